@@ -1,0 +1,29 @@
+#include "com/kestrovane/platform/media/AudioTrace.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace com::kestrovane::platform::media {
+namespace {
+AudioTraceSink& sink() {
+  static AudioTraceSink s;
+  return s;
+}
+}  // namespace
+
+void setAudioTraceSink(AudioTraceSink s) { sink() = std::move(s); }
+
+void audioTrace(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (sink()) {
+    sink()(line);
+  } else {
+    std::fputs(line, stderr);
+  }
+}
+
+}  // namespace com::kestrovane::platform::media

@@ -1,0 +1,523 @@
+#include "com/kestrovane/zip/InflaterInputStream.h"
+
+#include <cstring>
+#include <typeinfo>
+
+#include "java/io/ByteArrayInputStream.h"
+
+namespace com::kestrovane::zip {
+
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
+
+namespace {
+constexpr unsigned char reverse8(unsigned v) {
+  unsigned r = 0;
+  for (int i = 0; i < 8; ++i) r |= ((v >> i) & 1u) << (7 - i);
+  return static_cast<unsigned char>(r);
+}
+struct ReverseTable {
+  unsigned char v[256];
+  constexpr ReverseTable() : v() {
+    for (unsigned i = 0; i < 256; ++i) v[i] = reverse8(i);
+  }
+};
+constexpr ReverseTable kReverse;
+
+inline int minInt(int a, int b) { return a < b ? a : b; }
+}  // namespace
+
+const unsigned char InflaterInputStream::REVERSE_BITS[256] = {
+#define R(i) kReverse.v[i]
+#define R4(i) R(i), R(i + 1), R(i + 2), R(i + 3)
+#define R16(i) R4(i), R4(i + 4), R4(i + 8), R4(i + 12)
+#define R64(i) R16(i), R16(i + 16), R16(i + 32), R16(i + 48)
+    R64(0), R64(64), R64(128), R64(192)
+#undef R64
+#undef R16
+#undef R4
+#undef R
+};
+
+const int InflaterInputStream::G_CODELEN_ORDER[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                      11, 4,  12, 3, 13, 2, 14, 1, 15};
+const int InflaterInputStream::G_LEN_BASE[31] = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,  15,  17,  19,  23, 27, 31,
+                                                 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258, 0,  0};
+const int InflaterInputStream::G_LEN_EXTRA[31] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2,
+                                                  3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0, 0, 0};
+const int InflaterInputStream::G_DIST_BASE[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,    25,   33,
+                                                  49,   65,   97,   129,  193,  257,   385,   513,   769,   1025, 1537,
+                                                  2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 0,     0};
+const int InflaterInputStream::G_DIST_EXTRA[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6, 6,
+                                                   7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 0, 0};
+
+InflaterInputStream::InflaterInputStream(Reference<java::io::InputStream> source) : sourceStream(source) {
+  if (sourceStream && typeid(*sourceStream.object) == typeid(java::io::ByteArrayInputStream)) {
+    memorySource = static_cast<java::io::ByteArrayInputStream*>(sourceStream.object);
+  }
+  int cmf = static_cast<int>(takeBits(8));
+  takeBits(8);  // FLG: nothing of it is used
+  windowSize = 1 << (((cmf >> 4) & 15) + 8);
+  bitBuffer = 0;
+  bitCount = 0;
+  slidingWindow = new Array<char>(windowSize);
+}
+
+InflaterInputStream::~InflaterInputStream() { close(); }
+
+int InflaterInputStream::nextSourceByte() {
+  if (memorySource) {
+    java::io::ByteArrayInputStream* s = memorySource;
+    if (!s->buf || s->pos >= s->count) return 0xFF;
+    return static_cast<unsigned char>(s->buf->data[s->pos++]);
+  }
+  // The end of the source (-1) enters as the byte 0xFF.
+  return sourceStream->read() & 0xFF;
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n, const int* lengths) {
+  HuffmanTable* t = new HuffmanTable();
+  if (n > HuffmanTable::kMaxSymbols) n = HuffmanTable::kMaxSymbols;
+  t->symbolCount = n;
+  for (int i = 0; i < n; ++i) t->lengthCount[lengths[i] & 15]++;
+
+  // Canonical codes; the count of unused symbols raises next[L] by
+  // lengthCount[0] << L, which the mask of firstCode takes away again.
+  int next[17];
+  next[0] = 0;
+  for (int len = 1; len <= 16; ++len) next[len] = (next[len - 1] + t->lengthCount[len - 1]) << 1;
+  t->minLen = 16;
+  t->maxLen = 0;
+  for (int len = 1; len <= 15; ++len) {
+    if (t->lengthCount[len] > 0) {
+      if (len < t->minLen) t->minLen = len;
+      t->maxLen = len;
+    }
+  }
+
+  // Codes grow with (length, symbol) for any set of lengths, so the sorted
+  // order is the canonical one: unused symbols first, then by length.
+  int position = t->lengthCount[0];
+  for (int len = 1; len <= 15; ++len) {
+    t->firstIndex[len] = position;
+    if (t->lengthCount[len] > 0) {
+      t->firstCode[len] = (next[len] & ((1 << len) - 1)) << (t->maxLen - len);
+    }
+    position += t->lengthCount[len];
+  }
+  int slot[16];
+  std::memcpy(slot, t->firstIndex, sizeof slot);
+  for (int s = 0; s < n; ++s) {
+    int len = lengths[s] & 15;
+    if (len > 0) t->sortedSymbols[slot[len]++] = s;
+  }
+
+  // The one-step lookup, filled only for a code set that is not
+  // over-subscribed: there the walk and the prefix table agree.
+  t->lookupBits = t->maxLen < HuffmanTable::kMaxLookupBits ? t->maxLen : HuffmanTable::kMaxLookupBits;
+  long long kraft = 0;
+  for (int len = 1; len <= 15; ++len) kraft += static_cast<long long>(t->lengthCount[len]) << (15 - len);
+  if (t->maxLen > 0 && kraft <= (1 << 15)) {
+    int code[16];
+    for (int len = 1; len <= 15; ++len) code[len] = next[len] & ((1 << len) - 1);
+    const int size = 1 << t->lookupBits;
+    for (int s = 0; s < n; ++s) {
+      int len = lengths[s] & 15;
+      if (len == 0) continue;
+      int c = code[len]++;
+      if (len > t->lookupBits) continue;
+      int reversed = 0;
+      for (int i = 0; i < len; ++i) reversed |= ((c >> i) & 1) << (len - 1 - i);
+      std::uint16_t entry = static_cast<std::uint16_t>(s << 4 | len);
+      for (int j = reversed; j < size; j += 1 << len) t->lookup[j] = entry;
+    }
+  }
+  return t;
+}
+
+void InflaterInputStream::deleteHuffmanTable(HuffmanTable* table) { delete table; }
+
+void InflaterInputStream::buildPredefinedHuffmanTrees() {
+  if (fixedLiteralTable) return;
+  int lengths[288];
+  for (int i = 0; i < 144; ++i) lengths[i] = 8;
+  for (int i = 144; i < 256; ++i) lengths[i] = 9;
+  for (int i = 256; i < 280; ++i) lengths[i] = 7;
+  for (int i = 280; i < 288; ++i) lengths[i] = 8;
+  fixedLiteralTable = buildHuffmanTable(288, lengths);
+  for (int i = 0; i < 32; ++i) lengths[i] = 5;
+  fixedDistanceTable = buildHuffmanTable(32, lengths);
+}
+
+bool InflaterInputStream::readCodeLengths(HuffmanTable* codeLengthTable, int* lengths, int n) {
+  int written = 0;
+  while (written < n) {
+    int s = readHuffman(codeLengthTable);
+    if (s < 0) return false;
+    int repeat;
+    int value;
+    if (s < 16) {
+      lengths[written++] = s;
+      continue;
+    }
+    if (s == 16) {
+      repeat = 3 + static_cast<int>(takeBits(2));
+      value = written > 0 ? lengths[written - 1] : 0;
+    } else if (s == 17) {
+      repeat = 3 + static_cast<int>(takeBits(3));
+      value = 0;
+    } else {
+      repeat = 11 + static_cast<int>(takeBits(7));
+      value = 0;
+    }
+    // A repeat running past the count stops there: the rest is never used.
+    while (repeat-- > 0 && written < n) lengths[written++] = value;
+  }
+  return true;
+}
+
+bool InflaterInputStream::buildDynamicHuffmanTrees() {
+  int hlit = static_cast<int>(takeBits(5)) + 257;
+  int hdist = static_cast<int>(takeBits(5)) + 1;
+  int hclen = static_cast<int>(takeBits(4)) + 4;
+  int codeLengthLengths[19] = {};
+  for (int i = 0; i < hclen; ++i) codeLengthLengths[G_CODELEN_ORDER[i]] = static_cast<int>(takeBits(3));
+  HuffmanTable* codeLengthTable = buildHuffmanTable(19, codeLengthLengths);
+  int lengths[288 + 32];
+  bool ok = readCodeLengths(codeLengthTable, lengths, hlit + hdist);
+  deleteHuffmanTable(codeLengthTable);
+  if (!ok) return false;
+  literalTable = buildHuffmanTable(hlit, lengths);
+  distanceTable = buildHuffmanTable(hdist, lengths + hlit);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Symbols
+
+int InflaterInputStream::readHuffman(HuffmanTable* t) {
+  if (t->maxLen == 0) return -1;  // an empty table names no symbol
+  need(t->maxLen);
+  unsigned entry = t->lookup[bitBuffer & ((1u << t->lookupBits) - 1u)];
+  if (entry != 0) {
+    int len = static_cast<int>(entry & 15u);
+    bitBuffer >>= len;
+    bitCount -= len;
+    return static_cast<int>(entry >> 4);
+  }
+  return walkHuffman(t);
+}
+
+int InflaterInputStream::walkHuffman(HuffmanTable* t) {
+  const int maxLen = t->maxLen;
+  unsigned bits = bitBuffer & ((1u << maxLen) - 1u);
+  unsigned code;
+  if (maxLen <= 8) {
+    code = static_cast<unsigned>(REVERSE_BITS[bits]) >> (8 - maxLen);
+  } else {
+    code = (static_cast<unsigned>(REVERSE_BITS[bits & 0xFF]) << (maxLen - 8)) |
+           (static_cast<unsigned>(REVERSE_BITS[bits >> 8]) >> (16 - maxLen));
+  }
+  int len = t->minLen;
+  for (int l = t->minLen + 1; l <= maxLen; ++l) {
+    if (t->lengthCount[l] > 0) {
+      if (code < static_cast<unsigned>(t->firstCode[l])) break;
+      len = l;
+    }
+  }
+  int shift = maxLen - len;
+  long long index = t->firstIndex[len] +
+                    ((static_cast<long long>(code & ~((1u << shift) - 1u)) - t->firstCode[len]) >> shift);
+  // Incomplete or over-subscribed code sets can point past the symbols.
+  if (index < 0 || index >= t->symbolCount) return -1;
+  bitBuffer >>= len;
+  bitCount -= len;
+  return t->sortedSymbols[index];
+}
+
+// ---------------------------------------------------------------------------
+// The state machine
+
+void InflaterInputStream::releaseBlockTables() {
+  if (literalTable != fixedLiteralTable) deleteHuffmanTable(literalTable);
+  if (distanceTable != fixedDistanceTable) deleteHuffmanTable(distanceTable);
+  literalTable = nullptr;
+  distanceTable = nullptr;
+}
+
+void InflaterInputStream::endBlock() {
+  if (finalBlock) {
+    finished = true;
+    inflateState = 7;
+  } else {
+    inflateState = 0;
+  }
+  releaseBlockTables();
+}
+
+void InflaterInputStream::endStream() {
+  finalBlock = true;
+  endBlock();
+}
+
+void InflaterInputStream::readBlockHeader() {
+  unsigned header = takeBits(3);
+  finalBlock = (header & 1u) != 0;
+  switch (header >> 1) {
+    case 0: {
+      // Stored: from the next byte boundary, LEN and the unchecked NLEN.
+      takeBits(bitCount & 7);
+      need(32);
+      copyLength = static_cast<int>(bitBuffer & 0xFFFFu);
+      bitBuffer = 0;
+      bitCount = 0;
+      if (copyLength == 0) {
+        endBlock();  // an empty stored block (a sync flush) ends at once
+      } else {
+        inflateState = 1;
+      }
+      break;
+    }
+    case 1:
+      inflateState = 2;
+      break;
+    case 2:
+      inflateState = 3;
+      break;
+    default:
+      // The reserved type, which 0xFF bytes past the end of the input also
+      // read as, ends the stream.
+      endStream();
+      break;
+  }
+}
+
+int InflaterInputStream::readUncompressed(int n) {
+  int take = minInt(copyLength, n);
+  copyLength -= take;
+  int rest = take;
+  if (writePos + rest > windowSize) {
+    int first = windowSize - writePos;
+    sourceStream->read(slidingWindow, writePos, first);
+    writePos = 0;
+    rest -= first;
+  }
+  if (rest > 0) {
+    sourceStream->read(slidingWindow, writePos, rest);
+    writePos += rest;
+    if (writePos == windowSize) writePos = 0;
+  }
+  if (copyLength == 0) endBlock();
+  return take;
+}
+
+void InflaterInputStream::copyMatch(int length, int distance) {
+  char* window = slidingWindow->data;
+  const int mask = windowSize - 1;
+  int dst = writePos;
+  // Masking keeps a distance beyond the window (or beyond what was decoded)
+  // inside it; within the window this is the plain ring index.
+  int src = (dst - distance) & mask;
+  if (src == dst) {
+    // Distance 0 or a whole window: every byte is copied onto itself.
+    dst = (dst + length) & mask;
+  } else if (dst + length <= windowSize && src + length <= windowSize) {
+    if (src > dst || dst - src >= length) {
+      std::memmove(window + dst, window + src, static_cast<size_t>(length));
+    } else if (dst - src == 1) {
+      std::memset(window + dst, window[src], static_cast<size_t>(length));
+    } else {
+      // Overlapping: each step copies one period of the repeating pattern.
+      const int period = dst - src;
+      char* d = window + dst;
+      int left = length;
+      while (left > 0) {
+        int k = minInt(left, period);
+        std::memcpy(d, d - period, static_cast<size_t>(k));
+        d += k;
+        left -= k;
+      }
+    }
+    dst += length;
+    if (dst == windowSize) dst = 0;
+  } else {
+    for (int i = 0; i < length; ++i) {
+      window[dst] = window[src];
+      dst = (dst + 1) & mask;
+      src = (src + 1) & mask;
+    }
+  }
+  writePos = dst;
+}
+
+int InflaterInputStream::decodeSymbols(int n) {
+  int produced = 0;
+  HuffmanTable* lit = literalTable;
+  char* window = slidingWindow->data;
+  const int mask = windowSize - 1;
+  while (produced < n) {
+    int s = readHuffman(lit);
+    if (s < 256) {
+      if (s < 0) {
+        endStream();
+        return produced;
+      }
+      window[writePos] = static_cast<char>(s);
+      writePos = (writePos + 1) & mask;
+      ++produced;
+      continue;
+    }
+    if (s == 256) {
+      inflateState = 5;
+      return produced;
+    }
+    int length = G_LEN_BASE[s - 257] + static_cast<int>(takeBits(G_LEN_EXTRA[s - 257]));
+    int d = readHuffman(distanceTable);
+    if (d < 0) {
+      endStream();
+      return produced;
+    }
+    int distance = G_DIST_BASE[d] + static_cast<int>(takeBits(G_DIST_EXTRA[d]));
+    int count = minInt(length, n - produced);
+    if (count > 0) copyMatch(count, distance);
+    produced += count;
+    if (count < length) {
+      copyLength = length - count;
+      copyDistance = distance;
+      inflateState = 6;
+      return produced;
+    }
+  }
+  return produced;
+}
+
+int InflaterInputStream::inflateBytesImpl(int n) {
+  int produced = 0;
+  while (produced < n) {
+    switch (inflateState) {
+      case 0:
+        readBlockHeader();
+        break;
+      case 1:
+        produced += readUncompressed(n - produced);
+        break;
+      case 2:
+        buildPredefinedHuffmanTrees();
+        literalTable = fixedLiteralTable;
+        distanceTable = fixedDistanceTable;
+        inflateState = 4;
+        break;
+      case 3:
+        if (buildDynamicHuffmanTrees()) {
+          inflateState = 4;
+        } else {
+          endStream();
+        }
+        break;
+      case 4:
+        produced += decodeSymbols(n - produced);
+        break;
+      case 5:
+        endBlock();
+        break;
+      case 6: {
+        int count = minInt(copyLength, n - produced);
+        copyMatch(count, copyDistance);
+        copyLength -= count;
+        produced += count;
+        if (copyLength == 0) inflateState = 4;
+        break;
+      }
+      default:
+        return produced;
+    }
+  }
+  return produced;
+}
+
+// ---------------------------------------------------------------------------
+// Handing out
+
+void InflaterInputStream::fillWindow() {
+  if (!slidingWindow) return;
+  const int wanted = windowSize - availableBytes;
+  int produced = 0;
+  while (produced < wanted && !finished) {
+    int got = inflateBytesImpl(wanted - produced);
+    availableBytes += got;
+    produced += got;
+  }
+}
+
+int InflaterInputStream::available() {
+  if (!finished) return availableBytes;
+  return availableBytes > 0 ? availableBytes : -1;
+}
+
+int InflaterInputStream::read() {
+  if (availableBytes == 0) {
+    fillWindow();
+    if (availableBytes == 0) return -1;
+  }
+  int v = static_cast<unsigned char>(slidingWindow->data[readPos]);
+  readPos = (readPos + 1) & (windowSize - 1);
+  --availableBytes;
+  return v;
+}
+
+int InflaterInputStream::read(ArrayReference<char> b) { return read(b, 0, b->length); }
+
+int InflaterInputStream::read(ArrayReference<char> b, int off, int len) {
+  int total = 0;
+  while (len > 0) {
+    if (available() == -1) break;
+    if (availableBytes < len) fillWindow();
+    int n = minInt(availableBytes, len);
+    if (n <= 0) break;
+    const char* window = slidingWindow->data;
+    int first = minInt(n, windowSize - readPos);
+    std::memcpy(b->data + off, window + readPos, static_cast<size_t>(first));
+    if (n > first) std::memcpy(b->data + off + first, window, static_cast<size_t>(n - first));
+    readPos = (readPos + n) & (windowSize - 1);
+    availableBytes -= n;
+    len -= n;
+    off += n;
+    total += n;
+  }
+  return total;
+}
+
+long long InflaterInputStream::skip(long long count) {
+  int len = static_cast<int>(count);
+  int total = 0;
+  while (len > 0) {
+    if (available() == -1) break;
+    if (availableBytes < len) fillWindow();
+    int n = minInt(availableBytes, len);
+    if (n <= 0) break;
+    readPos = (readPos + n) & (windowSize - 1);
+    availableBytes -= n;
+    len -= n;
+    total += n;
+  }
+  return total;
+}
+
+void InflaterInputStream::close() {
+  slidingWindow.release();
+  if (sourceStream) {
+    sourceStream->close();
+    sourceStream.release();
+  }
+  memorySource = nullptr;
+  releaseBlockTables();
+  deleteHuffmanTable(fixedLiteralTable);
+  deleteHuffmanTable(fixedDistanceTable);
+  fixedLiteralTable = nullptr;
+  fixedDistanceTable = nullptr;
+}
+
+}  // namespace com::kestrovane::zip

@@ -1,0 +1,123 @@
+#pragma once
+// Decodes zlib-wrapped DEFLATE data read from another stream. The ring window
+// is both the match history and the bytes waiting to be read; decoding stops
+// after any requested number of bytes and resumes on the next read. Nothing
+// of the container is verified and invalid data is not reported.
+#include <cstdint>
+
+#include "com/kestrovane/memory/ArrayReference.h"
+#include "java/io/InputStream.h"
+
+namespace java::io {
+class ByteArrayInputStream;
+}
+
+namespace com::kestrovane::zip {
+
+class InflaterInputStream : public java::io::InputStream {
+ public:
+  // A canonical decode table. The lookup block resolves codes of up to
+  // lookupBits bits in one step; longer codes, unfilled entries and
+  // over-subscribed code sets go through the length walk.
+  struct HuffmanTable {
+    static constexpr int kMaxSymbols = 288;
+    static constexpr int kMaxLookupBits = 10;
+
+    int minLen;
+    int maxLen;
+    int lengthCount[16];
+    int firstIndex[16];
+    int firstCode[16];
+    int sortedSymbols[kMaxSymbols];
+    int symbolCount;
+    int lookupBits;
+    // symbol << 4 | code length; 0 sends the code through the walk.
+    std::uint16_t lookup[1 << kMaxLookupBits];
+  };
+
+  static const unsigned char REVERSE_BITS[256];
+  static const int G_CODELEN_ORDER[19];
+  static const int G_LEN_BASE[31];
+  static const int G_LEN_EXTRA[31];
+  static const int G_DIST_BASE[32];
+  static const int G_DIST_EXTRA[32];
+
+  Reference<java::io::InputStream> sourceStream;
+  int windowSize = 0;
+  com::kestrovane::memory::ArrayReference<char> slidingWindow;
+  int readPos = 0;
+  int writePos = 0;
+  // Unsigned: a stored-block header holds all 32 bits at once.
+  std::uint32_t bitBuffer = 0;
+  int bitCount = 0;
+  HuffmanTable* fixedLiteralTable = nullptr;
+  HuffmanTable* fixedDistanceTable = nullptr;
+  int availableBytes = 0;
+  bool finished = false;
+  int inflateState = 0;
+  int copyLength = 0;
+  int copyDistance = 0;
+  HuffmanTable* literalTable = nullptr;
+  HuffmanTable* distanceTable = nullptr;
+  bool finalBlock = false;
+
+  // Reads the two zlib header bytes and makes the zero-filled window.
+  explicit InflaterInputStream(Reference<java::io::InputStream> source);
+  ~InflaterInputStream() override;
+
+  // Decoded bytes waiting; -1 once finished and every byte was handed out.
+  int available() override;
+  // Releases the window and the source (closing it) and frees every table once.
+  void close() override;
+  int read() override;
+  int read(com::kestrovane::memory::ArrayReference<char> b) override;
+  // The number of bytes copied; 0 when len <= 0 or the data is exhausted.
+  int read(com::kestrovane::memory::ArrayReference<char> b, int off, int len) override;
+  // Only the low 32 bits of n count; a count of 0 or less skips nothing.
+  long long skip(long long n) override;
+
+ protected:
+  // Decodes at most n more bytes into the window; returns how many.
+  int inflateBytesImpl(int n);
+  // One symbol, or -1 when the bits name no symbol of the table.
+  int readHuffman(HuffmanTable* table);
+  // False when the code lengths cannot be decoded.
+  bool readCodeLengths(HuffmanTable* codeLengthTable, int* lengths, int n);
+  static HuffmanTable* buildHuffmanTable(int n, const int* lengths);
+  static void deleteHuffmanTable(HuffmanTable* table);
+  void buildPredefinedHuffmanTrees();
+  bool buildDynamicHuffmanTrees();
+  int readUncompressed(int n);
+  // The length walk over the table, for codes the lookup does not resolve.
+  int walkHuffman(HuffmanTable* table);
+
+ private:
+  // Null unless the source is a plain in-memory stream, whose bytes are then
+  // taken directly, exactly as its read() would hand them out.
+  java::io::ByteArrayInputStream* memorySource = nullptr;
+
+  int nextSourceByte();
+  void need(int k) {
+    while (bitCount < k) {
+      bitBuffer |= static_cast<std::uint32_t>(nextSourceByte()) << bitCount;
+      bitCount += 8;
+    }
+  }
+  std::uint32_t takeBits(int k) {
+    need(k);
+    std::uint32_t v = bitBuffer & ((1u << k) - 1u);
+    bitBuffer = k >= 32 ? 0 : bitBuffer >> k;
+    bitCount -= k;
+    return v;
+  }
+  void readBlockHeader();
+  void endBlock();
+  // Invalid data: ends the stream, as the end of the final block would.
+  void endStream();
+  void releaseBlockTables();
+  int decodeSymbols(int n);
+  void copyMatch(int length, int distance);
+  void fillWindow();
+};
+
+}  // namespace com::kestrovane::zip

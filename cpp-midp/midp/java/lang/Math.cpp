@@ -1,0 +1,1 @@
+#include "java/lang/Math.h"

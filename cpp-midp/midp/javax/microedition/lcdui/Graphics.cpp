@@ -1,0 +1,763 @@
+#include "javax/microedition/lcdui/Graphics.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "java/lang/String.h"
+#include "javax/microedition/lcdui/FontUtils.h"
+#if __has_include("javax/microedition/lcdui/Image.h")
+#include "javax/microedition/lcdui/Image.h"
+#define GRAPHICS_HAVE_IMAGE 1
+#endif
+
+namespace javax::microedition::lcdui {
+
+namespace {
+
+using std::uint32_t;
+
+// d + floor(a * (s - d) / 256) for red, green and blue: red and blue share
+// one product, green takes a second. The products may wrap; the masked
+// result does not depend on it.
+inline uint32_t blend(uint32_t s, uint32_t d, uint32_t a) {
+  const uint32_t drb = d & 0x00FF00FFu;
+  const uint32_t dg = d & 0x0000FF00u;
+  const uint32_t rb = (drb + ((a * ((s & 0x00FF00FFu) - drb)) >> 8)) & 0x00FF00FFu;
+  const uint32_t g = (dg + ((a * ((s & 0x0000FF00u) - dg)) >> 8)) & 0x0000FF00u;
+  return rb | g;
+}
+
+// One source pixel over one destination pixel. Alpha 0 keeps the destination,
+// alpha 255 stores the source (through opaqueMask), anything between blends
+// and gets the target's top byte.
+inline uint32_t over(uint32_t s, uint32_t d, uint32_t opaqueMask, uint32_t top) {
+  const uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s & opaqueMask;
+  return blend(s, d, a) | top;
+}
+
+// Four pixels at a time in 16-bit lanes (the compiler's generic vectors, so
+// no instruction set is assumed). Per channel the same value as blend():
+// d + floor(a * (s - d) / 256) = (a * s + (256 - a) * d) >> 8, whose partial
+// sums stay below 65536, so 16-bit products are exact.
+using Quad = uint32_t __attribute__((vector_size(16)));
+using Lanes16 = std::uint16_t __attribute__((vector_size(16)));
+
+inline Quad overQuad(Quad s, Quad d, uint32_t opaqueMask, uint32_t top) {
+  const Quad a = s >> 24;
+  const Lanes16 alpha = reinterpret_cast<Lanes16>(a | (a << 16));
+  const Lanes16 rest = reinterpret_cast<Lanes16>(0x01000100u - (a | (a << 16)));
+  const Lanes16 rb = reinterpret_cast<Lanes16>(s & 0x00FF00FFu) * alpha +
+                     reinterpret_cast<Lanes16>(d & 0x00FF00FFu) * rest;
+  const Lanes16 g = reinterpret_cast<Lanes16>((s >> 8) & 0xFFu) * alpha +
+                    reinterpret_cast<Lanes16>((d >> 8) & 0xFFu) * rest;
+  const Quad mixed = ((reinterpret_cast<Quad>(rb) >> 8) & 0x00FF00FFu) | (reinterpret_cast<Quad>(g) & 0xFF00u) | top;
+  const Quad clear = reinterpret_cast<Quad>(a == 0);
+  const Quad full = reinterpret_cast<Quad>(a == 255);
+  return (mixed & ~(clear | full)) | (d & clear) | (s & opaqueMask & full);
+}
+
+// A row of n pixels whose source advances by `step` words per pixel; kStep
+// fixes the step at compile time when it is 1 or -1 (0: the run-time step).
+// Groups of four wholly transparent or wholly opaque source pixels, the
+// common case in sprites, skip the blend.
+template <int kStep>
+inline void overRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask,
+                    uint32_t top) {
+  if constexpr (kStep != 0) step = kStep;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Quad sq;
+    uint32_t all, any;
+    if constexpr (kStep == 1) {
+      std::uint64_t lo, hi;
+      std::memcpy(&lo, s + i, sizeof lo);
+      std::memcpy(&hi, s + i + 2, sizeof hi);
+      all = static_cast<uint32_t>(((lo & hi) >> 32) & (lo & hi));
+      any = static_cast<uint32_t>(((lo | hi) >> 32) | (lo | hi));
+      std::memcpy(&sq, s + i, sizeof sq);
+    } else {
+      const uint32_t* p = s + i * step;
+      const uint32_t p0 = p[0], p1 = p[step], p2 = p[2 * step], p3 = p[3 * step];
+      all = p0 & p1 & p2 & p3;
+      any = p0 | p1 | p2 | p3;
+      sq = Quad{p0, p1, p2, p3};
+    }
+    if ((any >> 24) == 0) continue;
+    if ((all >> 24) == 255) {
+      sq &= opaqueMask;
+      std::memcpy(d + i, &sq, sizeof sq);
+      continue;
+    }
+    Quad dq;
+    std::memcpy(&dq, d + i, sizeof dq);
+    dq = overQuad(sq, dq, opaqueMask, top);
+    std::memcpy(d + i, &dq, sizeof dq);
+  }
+  for (; i < n; ++i) d[i] = over(s[i * step], d[i], opaqueMask, top);
+}
+
+inline void fillRow(uint32_t* d, int n, uint32_t c) { std::fill_n(d, n, c); }
+
+}  // namespace
+
+Graphics::Graphics(std::uint32_t* pixels, int width, int height, int colorScheme, bool screenTarget)
+    : pixels(pixels),
+      width(width),
+      height(height),
+      clipRight(width),
+      clipBottom(height),
+      colorScheme(colorScheme),
+      screenTarget(screenTarget),
+      font(Font::getDefaultFont()) {}
+
+Graphics::~Graphics() { font.release(); }
+
+// ---- State ------------------------------------------------------------------
+
+void Graphics::translate(int dx, int dy) {
+  translateX += dx;
+  translateY += dy;
+}
+
+int Graphics::getTranslateX() { return translateX; }
+int Graphics::getTranslateY() { return translateY; }
+
+void Graphics::setClip(int x, int y, int w, int h) {
+  const int X = x + translateX;
+  const int Y = y + translateY;
+  clipX = X;
+  clipY = Y;
+  if (X < 0) {
+    clipX = 0;
+    w += X;
+  } else if (X > width) {
+    clipX = width;
+    w = 0;
+  }
+  if (Y < 0) {
+    clipY = 0;
+    h += Y;
+  } else if (Y > height) {
+    clipY = height;
+    h = 0;
+  }
+  clipRight = std::min(clipX + w, width);
+  clipBottom = std::min(clipY + h, height);
+}
+
+void Graphics::clipRect(int x, int y, int w, int h) {
+  const int X = x + translateX;
+  const int Y = y + translateY;
+  const int left = std::max(X, clipX);
+  const int right = std::min(X + w, clipRight);
+  const int top = std::max(Y, clipY);
+  const int bottom = std::min(Y + h, clipBottom);
+  setClip(left - translateX, top - translateY, right - left, bottom - top);
+}
+
+int Graphics::getClipX() { return clipX - translateX; }
+int Graphics::getClipY() { return clipY - translateY; }
+int Graphics::getClipWidth() { return clipRight - clipX; }
+int Graphics::getClipHeight() { return clipBottom - clipY; }
+
+void Graphics::setColor(int c) {
+  color = c;
+  pixelValue = static_cast<uint32_t>(c) | 0xFF000000u;
+}
+
+void Graphics::setColor(int r, int g, int b) { setColor((r & 255) << 16 | (g & 255) << 8 | (b & 255)); }
+
+int Graphics::getColor() { return color; }
+int Graphics::getRedComponent() { return (color >> 16) & 255; }
+int Graphics::getGreenComponent() { return (color >> 8) & 255; }
+int Graphics::getBlueComponent() { return color & 255; }
+
+void Graphics::setFont(Reference<Font> f) { font = f; }
+
+Reference<Font> Graphics::getFont() { return font; }
+
+void Graphics::applyAnchor(int& x, int& y, int w, int h, int anchor) {
+  if (anchor & HCENTER) x -= w >> 1;
+  if (anchor & VCENTER) y -= h >> 1;
+  if (anchor & RIGHT) x -= w;
+  if (anchor & BOTTOM) y -= h;
+}
+
+// ---- Fills and drawing steps ------------------------------------------------
+
+void Graphics::fillRect(int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  int X = x + translateX;
+  if (X < clipX) {
+    w -= clipX - X;
+    X = clipX;
+  }
+  if (X + w > clipRight) w = clipRight - X;
+  int Y = y + translateY;
+  if (Y < clipY) {
+    h -= clipY - Y;
+    Y = clipY;
+  }
+  if (Y + h > clipBottom) h = clipBottom - Y;
+  if (w <= 0 || h <= 0) return;
+  const uint32_t c = colorWord();
+  uint32_t* row = pixels + static_cast<std::ptrdiff_t>(Y) * width + X;
+  for (int j = 0; j < h; ++j, row += width) fillRow(row, w, c);
+}
+
+void Graphics::point(int x, int y, uint32_t c) {
+  if (x >= clipX && x < clipRight && y >= clipY && y < clipBottom) {
+    pixels[static_cast<std::ptrdiff_t>(y) * width + x] = c;
+  }
+}
+
+void Graphics::span(int y, int a, int b, uint32_t c) {
+  if (y < clipY || y >= clipBottom) return;
+  const int lo = std::max(std::min(a, b), clipX);
+  const int hi = std::min(std::max(a, b), clipRight - 1);
+  if (lo > hi) return;
+  fillRow(pixels + static_cast<std::ptrdiff_t>(y) * width + lo, hi - lo + 1, c);
+}
+
+void Graphics::drawVerticalLineNoTranslate(int x, int y1, int y2) {
+  if (x < clipX || x >= clipRight) return;
+  const int lo = std::max(std::min(y1, y2), clipY);
+  const int hi = std::min(std::max(y1, y2), clipBottom - 1);
+  const uint32_t c = colorWord();
+  uint32_t* p = pixels + static_cast<std::ptrdiff_t>(lo) * width + x;
+  for (int y = lo; y <= hi; ++y, p += width) *p = c;
+}
+
+// ---- Lines ------------------------------------------------------------------
+
+void Graphics::drawLine(int x1, int y1, int x2, int y2) {
+  const int X1 = x1 + translateX;
+  const int Y1 = y1 + translateY;
+  const int X2 = x2 + translateX;
+  const int Y2 = y2 + translateY;
+  // The clip arithmetic is done in 64 bits: for the distances the callers
+  // keep (below 28672 pixels) it gives exactly the 32-bit results, and for
+  // larger ones it neither overflows nor traps. Every point is still tested
+  // against the clip, because 16.16 parameters lose a pixel on long lines.
+  using i64 = std::int64_t;
+  const i64 dx = static_cast<i64>(X2) - X1;
+  const i64 dy = static_cast<i64>(Y2) - Y1;
+  if (dx == 0) {
+    drawVerticalLineNoTranslate(X1, Y1, Y2);
+    return;
+  }
+  const uint32_t c = colorWord();
+  if (dy == 0) {
+    span(Y1, X1, X2, c);
+    return;
+  }
+
+  constexpr i64 kOne = 0x10000;
+  i64 tmin, tmax, t;
+  t = ((static_cast<i64>(X1) - clipX) * kOne) / (-dx);
+  if (dx > 0) {
+    if (t > kOne) return;
+    tmin = std::max<i64>(t, 0);
+    tmax = kOne;
+  } else {
+    if (t < 0) return;
+    tmin = 0;
+    tmax = std::min(t, kOne);
+  }
+  t = ((static_cast<i64>(clipRight) - X1 - 1) * kOne) / dx;
+  if (dx < 0) {
+    if (tmax < t) return;
+    tmin = std::max(tmin, t);
+  } else {
+    if (tmin > t) return;
+    tmax = std::min(tmax, t);
+  }
+  t = ((static_cast<i64>(Y1) - clipY) * kOne) / (-dy);
+  if (dy > 0) {
+    if (tmax < t) return;
+    tmin = std::max(tmin, t);
+  } else {
+    if (tmin > t) return;
+    tmax = std::min(tmax, t);
+  }
+  t = ((static_cast<i64>(clipBottom) - Y1 - 1) * kOne) / dy;
+  if (dy < 0) {
+    if (tmax < t) return;
+    tmin = std::max(tmin, t);
+  } else {
+    if (tmin > t) return;
+    tmax = std::min(tmax, t);
+  }
+
+  // Clipped end points, rounded with seven sixteenths of a pixel.
+  auto at = [&](i64 tt, i64& px, i64& py) {
+    if (tt >= kOne) {
+      px = X2;
+      py = Y2;
+    } else if (tt == 0) {
+      px = X1;
+      py = Y1;
+    } else {
+      px = X1 + ((tt * dx + 0x7000) >> 16);
+      py = Y1 + ((tt * dy + 0x7000) >> 16);
+    }
+  };
+  i64 sx, sy, ex, ey;
+  at(tmin, sx, sy);
+  at(tmax, ex, ey);
+
+  // Bresenham from both ends at once.
+  const bool yMajor = std::abs(ey - sy) > std::abs(ex - sx);
+  i64 aMaj = yMajor ? sy : sx, aMin = yMajor ? sx : sy;
+  i64 bMaj = yMajor ? ey : ex, bMin = yMajor ? ex : ey;
+  if (bMaj < aMaj) {
+    std::swap(aMaj, bMaj);
+    std::swap(aMin, bMin);
+  }
+  const i64 D = bMaj - aMaj;
+  const i64 m = std::abs(bMin - aMin);
+  const i64 s = aMin < bMin ? 1 : -1;
+  i64 err = (aMaj - bMaj) >> 1;
+  i64 n = (D >> 1) + 1;
+  auto plot = [&](i64 maj, i64 mnr) {
+    const i64 px = yMajor ? mnr : maj;
+    const i64 py = yMajor ? maj : mnr;
+    if (px >= clipX && px < clipRight && py >= clipY && py < clipBottom) {
+      pixels[py * width + px] = c;
+    }
+  };
+  for (; n > 0; --n) {
+    plot(aMaj, aMin);
+    plot(bMaj, bMin);
+    err += m;
+    ++aMaj;
+    --bMaj;
+    if (err > 0) {
+      aMin += s;
+      bMin -= s;
+      err -= D;
+    }
+  }
+}
+
+void Graphics::drawRect(int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  const int X = x + translateX;
+  const int Y = y + translateY;
+  const uint32_t c = colorWord();
+  span(Y, X, X + w, c);
+  span(Y + h, X, X + w, c);
+  drawVerticalLineNoTranslate(X, Y, Y + h);
+  drawVerticalLineNoTranslate(X + w, Y, Y + h);
+}
+
+// ---- Circles and ellipses ---------------------------------------------------
+
+void Graphics::drawCircle(int cx, int cy, int r, int, int, int dx, int dy) {
+  const uint32_t c = colorWord();
+  point(cx + dx, cy + dy + r, c);
+  point(cx + dx, cy - r, c);
+  point(cx + dx + r, cy + dy, c);
+  point(cx - r, cy + dy, c);
+  if (r <= 0) return;
+  int x = 0;
+  int y = r;
+  int e = 1 - r;
+  do {
+    if (e >= 0) {
+      y -= 1;
+      e -= 2 * y;
+    }
+    x += 1;
+    e += 2 * x + 1;
+    point(cx + dx + x, cy + dy + y, c);
+    point(cx - x, cy + dy + y, c);
+    point(cx + dx + x, cy - y, c);
+    point(cx - x, cy - y, c);
+    point(cx + dx + y, cy + dy + x, c);
+    point(cx - y, cy + dy + x, c);
+    point(cx + dx + y, cy - x, c);
+    point(cx - y, cy - x, c);
+  } while (y > x);
+}
+
+void Graphics::fillCircle(int cx, int cy, int r, int, int, int dx, int dy) {
+  const uint32_t c = colorWord();
+  span(cy, cx - r, cx + r + dx, c);
+  int x = 0;
+  int y = r;
+  int d = (5 - 4 * r) >> 2;
+  int lastY = 0;
+  for (;;) {
+    x += 1;
+    if (y <= x) break;
+    if (d >= 0) {
+      y -= 1;
+      d += 2 * (x - y) + 1;
+    } else {
+      d += 2 * x + 1;
+    }
+    if (y != lastY) {
+      span(cy - y, cx - x, cx + dx + x, c);
+      span(cy + dy + y, cx - x, cx + dx + x, c);
+      lastY = y;
+    }
+    if (y != x) {
+      span(cy + dy + x, cx - y, cx + dx + y, c);
+      span(cy - x, cx - y, cx + dx + y, c);
+    }
+  }
+}
+
+template <bool kFill>
+void Graphics::ellipse(int cx, int cy, int rx, int ry) {
+  const uint32_t c = colorWord();
+  int a2 = rx * rx;
+  int b2 = ry * ry;
+  int B;
+  if (b2 == 0) {
+    b2 = 1;
+    B = 0;
+  } else {
+    B = 1 - b2;
+  }
+  if (a2 == 0) a2 = 1;
+  int C = b2 + 2 * a2 * B + 2 * b2 * rx * (rx - 1);
+  int E = 4 * b2 * (1 - rx);
+  int D = rx * b2;
+  int F = 6 * a2;
+  int x = rx;
+  int y = 0;
+  int m = 0;
+  int sum = 0;
+
+  auto mark = [&]() {
+    if constexpr (kFill) {
+      span(cy - y, cx - x, cx + x, c);
+      span(cy + y, cx - x, cx + x, c);
+    } else {
+      point(cx - x, cy - y, c);
+      point(cx + x, cy - y, c);
+      point(cx - x, cy + y, c);
+      point(cx + x, cy + y, c);
+    }
+  };
+
+  if constexpr (kFill) {
+    span(cy, cx - rx, cx + rx, c);
+  } else {
+    point(cx - rx, cy, c);
+    point(cx + rx, cy, c);
+  }
+
+  // Region 1: y steps every pass.
+  do {
+    if (C >= 0) {
+      x -= 1;
+      C += E;
+      E += 4 * b2;
+      D -= b2;
+    }
+    y += 1;
+    mark();
+    m += 1;
+    sum += a2;
+    C += F;
+    F += 4 * a2;
+  } while (sum < D);
+
+  // Region 2: x steps every pass.
+  int G = a2 * (1 - 2 * b2) + 2 * b2 + 2 * b2 * x * (x - 2) + 2 * a2 * (m * m + m);
+  int H = 4 * a2 * (m + 1);
+  int e = 2 * b2 * (3 - 2 * x);
+  int k = x;
+  do {
+    bool stepped = false;
+    if (G <= 0) {
+      y += 1;
+      G += H;
+      H += 4 * a2;
+      stepped = true;
+    }
+    x -= 1;
+    if (!kFill || stepped) mark();
+    G += e;
+    e += 4 * b2;
+    k -= 1;
+  } while (kFill ? k > 0 : k > 1);
+
+  if constexpr (!kFill) {
+    point(cx, cy - y, c);
+    point(cx, cy + y, c);
+  }
+}
+
+void Graphics::drawEllipse(int cx, int cy, int rx, int ry) { ellipse<false>(cx, cy, rx, ry); }
+
+void Graphics::fillEllipse(int cx, int cy, int rx, int ry) {
+  if (rx <= 0 || ry <= 0) return;
+  ellipse<true>(cx, cy, rx, ry);
+}
+
+void Graphics::drawArc(int x, int y, int w, int h, int startAngle, int arcAngle) {
+  if (w <= 0 || h <= 0) return;
+  const int cx = x + translateX + (w >> 1);
+  const int cy = y + translateY + (h >> 1);
+  if (w == h) {
+    drawCircle(cx, cy, w >> 1, startAngle, arcAngle, 0, 0);
+  } else {
+    drawEllipse(cx, cy, w >> 1, h >> 1);
+  }
+}
+
+void Graphics::fillArc(int x, int y, int w, int h, int startAngle, int arcAngle) {
+  if (w <= 0 || h <= 0) return;
+  const int cx = x + translateX + (w >> 1);
+  const int cy = y + translateY + (h >> 1);
+  if (w == h) {
+    fillCircle(cx, cy, w >> 1, startAngle, arcAngle, 0, 0);
+  } else {
+    fillEllipse(cx, cy, w >> 1, h >> 1);
+  }
+}
+
+void Graphics::drawRoundRect(int x, int y, int w, int h, int arcWidth, int arcHeight) {
+  if (h <= 0 || w <= 0 || arcWidth != arcHeight) return;
+  const int X = x + translateX;
+  const int Y = y + translateY;
+  const int r = arcWidth >> 1;
+  drawCircle(X + r, Y + r, r, 0, 360, w - arcWidth, h - arcWidth);
+  const uint32_t c = colorWord();
+  span(Y, X + r, X + w - r, c);
+  span(Y + h, X + r, X + w - r, c);
+  drawVerticalLineNoTranslate(X, Y + r, Y + h - r);
+  drawVerticalLineNoTranslate(X + w, Y + r, Y + h - r);
+}
+
+void Graphics::fillRoundRect(int x, int y, int w, int h, int arcWidth, int arcHeight) {
+  if (h <= 0 || w <= 0 || arcWidth != arcHeight) return;
+  const int X = x + translateX;
+  const int Y = y + translateY;
+  const int r = arcWidth >> 1;
+  fillCircle(X + r, Y + r, r, 0, 360, w - arcWidth, h - arcWidth);
+  fillRect(x, y + r, w, h - arcWidth + 1);
+}
+
+// ---- Triangles --------------------------------------------------------------
+
+void Graphics::fillTriangle(int x1, int y1, int x2, int y2, int x3, int y3) {
+  struct P {
+    int x, y;
+  };
+  P A{x1 + translateX, y1 + translateY};
+  P B{x2 + translateX, y2 + translateY};
+  P C{x3 + translateX, y3 + translateY};
+  if (A.y > C.y) std::swap(A, C);
+  if (A.y > B.y) {
+    std::swap(A, B);
+  } else if (C.y < B.y) {
+    std::swap(B, C);
+  }
+  if (A.y == C.y) return;
+
+  // 16.16 x of the long edge A-C on row B.y.
+  const int q = (((C.x - A.x) << 8) * (B.y - A.y)) / (C.y - A.y);
+  const int M = ((A.x << 8) + q) << 8;
+  const int Bx = B.x << 16;
+  if (((M - Bx) >> 16) == 0) return;
+  const int L0 = std::min(M, Bx);
+  const int R0 = std::max(M, Bx);
+  const uint32_t c = colorWord();
+
+  auto rows = [&](int top, int bottom, int left, int right, int dL, int dR) {
+    int row = top;
+    if (row < clipY) {
+      left += dL * (clipY - row);
+      right += dR * (clipY - row);
+      row = clipY;
+    }
+    const int end = std::min(bottom, clipBottom);
+    for (; row < end; ++row) {
+      span(row, left >> 16, (right >> 16) + 1, c);
+      left += dL;
+      right += dR;
+    }
+  };
+
+  if (A.y != B.y && B.y >= clipY) {
+    const int n = B.y - A.y;
+    const int Ax = A.x << 16;
+    rows(A.y, B.y, Ax, Ax, (L0 - Ax) / n, (R0 - Ax) / n);
+  }
+  if (B.y != C.y && B.y < clipBottom) {
+    const int n = C.y - B.y;
+    const int Cx = C.x << 16;
+    rows(B.y, C.y, L0, R0, (Cx - L0) / n, (Cx - R0) / n);
+  }
+}
+
+// ---- Images -----------------------------------------------------------------
+
+void Graphics::drawImage(Reference<Image> image, int x, int y, int anchor, bool opaque) {
+#ifdef GRAPHICS_HAVE_IMAGE
+  drawPixels(image->pixels, image->width, image->height, x, y, anchor, opaque);
+#endif
+}
+
+void Graphics::drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight, int x, int y, int anchor,
+                          bool opaque) {
+  applyAnchor(x, y, srcWidth, srcHeight, anchor);
+  const int X = x + translateX;
+  const int Y = y + translateY;
+  int sx = 0;
+  int w = srcWidth;
+  if (X < clipX) {
+    sx = clipX - X;
+    w -= sx;
+  }
+  if (X + srcWidth > clipRight) w -= X + srcWidth - clipRight;
+  int sy = 0;
+  int h = srcHeight;
+  if (Y < clipY) {
+    sy = clipY - Y;
+    h -= sy;
+  }
+  if (Y + srcHeight > clipBottom) h -= Y + srcHeight - clipBottom;
+  if (w <= 0 || h <= 0) return;
+
+  const uint32_t* s = src + static_cast<std::ptrdiff_t>(sy) * srcWidth + sx;
+  uint32_t* d = pixels + static_cast<std::ptrdiff_t>(Y + sy) * width + (X + sx);
+  if (screenTarget && opaque) {
+    for (int j = 0; j < h; ++j, s += srcWidth, d += width) std::memcpy(d, s, sizeof(uint32_t) * w);
+    return;
+  }
+  // drawImage stores an opaque source word whole, also on the screen.
+  const uint32_t top = screenTarget ? 0u : 0xFF000000u;
+  for (int j = 0; j < h; ++j, s += srcWidth, d += width) overRow<1>(d, s, w, 1, 0xFFFFFFFFu, top);
+}
+
+void Graphics::drawRegion(Reference<Image> image, int xSrc, int ySrc, int w, int h, int transform, int x, int y,
+                          int anchor) {
+#ifdef GRAPHICS_HAVE_IMAGE
+  drawPixelRegion(image->pixels, image->width, xSrc, ySrc, w, h, transform, x, y, anchor);
+#endif
+}
+
+void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc, int ySrc, int w, int h,
+                               int transform, int x, int y, int anchor) {
+  const bool swapped = (transform & 4) != 0;
+  const int dw = swapped ? h : w;
+  const int dh = swapped ? w : h;
+  applyAnchor(x, y, dw, dh, anchor);
+  const int X0 = x + translateX;
+  const int Y0 = y + translateY;
+  if (transform < 0 || transform > 7) return;
+  const int xa = std::max(X0, clipX);
+  const int xb = std::min(X0 + dw, clipRight);
+  const int ya = std::max(Y0, clipY);
+  const int yb = std::min(Y0 + dh, clipBottom);
+  if (xa >= xb || ya >= yb) return;
+
+  // Source offsets (a, b) = (a0 + au*u + av*v, b0 + bu*u + bv*v) for the
+  // destination offsets (u, v), one row of coefficients per transform.
+  struct Map {
+    int a0w, au, av, b0h, bu, bv;  // a0 = a0w * (w - 1), b0 = b0h * (h - 1)
+  };
+  static constexpr Map kMaps[8] = {
+      {0, 1, 0, 0, 0, 1},  {0, 1, 0, 1, 0, -1},  {1, -1, 0, 0, 0, 1},  {1, -1, 0, 1, 0, -1},
+      {0, 0, 1, 0, 1, 0},  {0, 0, 1, 1, -1, 0},  {1, 0, -1, 0, 1, 0},  {1, 0, -1, 1, -1, 0},
+  };
+  const Map& mp = kMaps[transform];
+  const std::ptrdiff_t u0 = xa - X0;
+  const std::ptrdiff_t v0 = ya - Y0;
+  const std::ptrdiff_t a = static_cast<std::ptrdiff_t>(mp.a0w) * (w - 1) + mp.au * u0 + mp.av * v0;
+  const std::ptrdiff_t b = static_cast<std::ptrdiff_t>(mp.b0h) * (h - 1) + mp.bu * u0 + mp.bv * v0;
+  const std::ptrdiff_t pixelStep = mp.au + static_cast<std::ptrdiff_t>(mp.bu) * srcWidth;
+  const std::ptrdiff_t rowStep = mp.av + static_cast<std::ptrdiff_t>(mp.bv) * srcWidth;
+
+  const uint32_t* s = src + (ySrc + b) * srcWidth + (xSrc + a);
+  uint32_t* d = pixels + static_cast<std::ptrdiff_t>(ya) * width + xa;
+  const int n = xb - xa;
+  const uint32_t opaqueMask = screenTarget ? 0x00FFFFFFu : 0xFFFFFFFFu;
+  const uint32_t top = screenTarget ? 0u : 0xFF000000u;
+  for (int row = ya; row < yb; ++row, s += rowStep, d += width) {
+    if (pixelStep == 1) {
+      overRow<1>(d, s, n, 1, opaqueMask, top);
+    } else if (pixelStep == -1) {
+      overRow<-1>(d, s, n, -1, opaqueMask, top);
+    } else {
+      overRow<0>(d, s, n, pixelStep, opaqueMask, top);
+    }
+  }
+}
+
+void Graphics::drawRGB(com::kestrovane::memory::ArrayReference<int> rgb, int offset, int scanlength, int x, int y,
+                       int w, int h, bool processAlpha) {
+  drawRGBPixels(reinterpret_cast<const uint32_t*>(rgb->data), offset, scanlength, x, y, w, h, processAlpha);
+}
+
+void Graphics::drawRGBPixels(const std::uint32_t* rgb, int offset, int scanlength, int x, int y, int w, int h,
+                             bool processAlpha) {
+  int X = x + translateX;
+  int cx = 0;
+  if (X < clipX) {
+    cx = clipX - X;
+    w -= cx;
+    X = clipX;
+  }
+  if (X + w > clipRight) w = clipRight - X;
+  int Y = y + translateY;
+  int cy = 0;
+  if (Y < clipY) {
+    cy = clipY - Y;
+    h -= cy;
+    Y = clipY;
+  }
+  if (Y + h > clipBottom) h = clipBottom - Y;
+  if (w <= 0 || h <= 0) return;
+
+  const uint32_t* s = rgb + offset + static_cast<std::ptrdiff_t>(cy) * scanlength + cx;
+  uint32_t* d = pixels + static_cast<std::ptrdiff_t>(Y) * width + X;
+  if (processAlpha) {
+    const uint32_t opaqueMask = screenTarget ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    const uint32_t top = screenTarget ? 0u : 0xFF000000u;
+    for (int j = 0; j < h; ++j, s += scanlength, d += width) overRow<1>(d, s, w, 1, opaqueMask, top);
+  } else {
+    const uint32_t keep = screenTarget ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    const uint32_t set = screenTarget ? 0u : 0xFF000000u;
+    for (int j = 0; j < h; ++j, s += scanlength, d += width) {
+      for (int i = 0; i < w; ++i) d[i] = (s[i] & keep) | set;
+    }
+  }
+}
+
+// ---- Text -------------------------------------------------------------------
+
+void Graphics::drawSubstring(Reference<java::lang::String> str, int offset, int length, int x, int y, int anchor) {
+  int X = x + translateX;
+  int Y = y + translateY;
+  // The metrics never look at the font, so a null font is measured too.
+  const int w = FontUtils::substringWidth(font.object, str, offset, length);
+  const int h = FontUtils::getHeight(font.object);
+  applyAnchor(X, Y, w, h, anchor);
+  FontUtils::drawSubstring(font.object, color, str, offset, length, X, Y);
+}
+
+void Graphics::drawString(Reference<java::lang::String> str, int x, int y, int anchor) {
+  drawSubstring(str, 0, str ? str->length() : 0, x, y, anchor);
+}
+
+void Graphics::drawString(unsigned short* text, int x, int y, int anchor) {
+  Reference<java::lang::String> str(new java::lang::String(text));
+  drawString(str, x, y, anchor);
+  str.release();
+}
+
+void Graphics::drawChar(unsigned short, int, int, int) {}
+
+void Graphics::drawChars(com::kestrovane::memory::ArrayReference<unsigned short>, int, int, int, int, int) {}
+
+}  // namespace javax::microedition::lcdui

@@ -1,0 +1,317 @@
+#include "javax/microedition/lcdui/Image.h"
+
+#include <climits>
+#include <cstring>
+
+#include "com/kestrovane/zip/InflaterInputStream.h"
+#include "java/io/ByteArrayInputStream.h"
+#include "java/io/DataInputStream.h"
+#include "java/lang/Class.h"
+#include "java/lang/String.h"
+#include "javax/microedition/lcdui/Graphics.h"
+
+namespace javax::microedition::lcdui {
+
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
+
+Image::Image(std::uint32_t* pixels, int width, int height, int colorScheme, bool isMutable)
+    : pixels(pixels), width(width), height(height), colorScheme(colorScheme), isMutable(isMutable) {}
+
+Image::~Image() {
+  delete[] pixels;
+  pixels = nullptr;
+}
+
+Reference<Graphics> Image::getGraphics() {
+  return Reference<Graphics>(new Graphics(pixels, width, height, colorScheme, false));
+}
+
+int Image::getHeight() { return height; }
+int Image::getWidth() { return width; }
+int Image::getColorScheme() { return colorScheme; }
+
+void Image::getRGB(ArrayReference<int> rgb, int offset, int scanlength, int x, int y, int w, int h) {
+  int* out = rgb->data;
+  for (int row = 0; row < h; ++row) {
+    const std::uint32_t* src = pixels + static_cast<long long>(y + row) * width + x;
+    std::memcpy(out + offset + static_cast<long long>(row) * scanlength, src, static_cast<size_t>(w > 0 ? w : 0) * 4);
+  }
+}
+
+Reference<Image> Image::createImage(int w, int h) {
+  long long n = static_cast<long long>(w) * h;
+  if (w <= 0 || h <= 0 || n > INT_MAX) n = 0;  // nothing to hold
+  auto* block = new std::uint32_t[static_cast<size_t>(n ? n : 1)];
+  for (long long i = 0; i < n; ++i) block[i] = 0xFF000000u;
+  return Reference<Image>(new Image(block, w, h, COLOR_SCHEME_24, true));
+}
+
+Reference<Image> Image::createImage(Reference<java::lang::String> name) {
+  if (!name) return Reference<Image>();
+  Reference<java::lang::Class> cls(new java::lang::Class());
+  Reference<java::io::InputStream> stream = cls->getResourceAsStream(name);
+  return createImage(stream);
+}
+
+Reference<Image> Image::createImage(Reference<java::io::InputStream> stream) {
+  if (!stream) return Reference<Image>();
+  Reference<java::io::DataInputStream> data(new java::io::DataInputStream(stream));
+  for (int i = 0; i < 8; ++i) data->read();  // the signature, not compared
+  return parsePNG(data);
+}
+
+Reference<Image> Image::createImage(ArrayReference<char> bytes, int offset, int length) {
+  if (!bytes) return Reference<Image>();
+  Reference<java::io::InputStream> stream(new java::io::ByteArrayInputStream(bytes, offset, length));
+  return createImage(stream);
+}
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+namespace {
+
+constexpr int chunkType(const char (&t)[5]) {
+  return static_cast<int>(static_cast<unsigned>(static_cast<unsigned char>(t[0])) << 24 |
+                          static_cast<unsigned>(static_cast<unsigned char>(t[1])) << 16 |
+                          static_cast<unsigned>(static_cast<unsigned char>(t[2])) << 8 |
+                          static_cast<unsigned>(static_cast<unsigned char>(t[3])));
+}
+constexpr int kIHDR = chunkType("IHDR");
+constexpr int kPLTE = chunkType("PLTE");
+constexpr int kTRNS = chunkType("tRNS");
+constexpr int kIDAT = chunkType("IDAT");
+
+// Bytes gathered from chunks, growing as they really arrive: a chunk length
+// beyond what the stream holds allocates no more than was read.
+struct ByteBuffer {
+  ArrayReference<char> bytes;
+  int used = 0;
+
+  void reserve(int need) {
+    int have = bytes ? bytes->length : 0;
+    if (need <= have) return;
+    long long grown = have < 4096 ? 4096 : static_cast<long long>(have) * 2;
+    if (grown < need) grown = need;
+    if (grown > INT_MAX) grown = INT_MAX;
+    ArrayReference<char> next(new Array<char>(static_cast<int>(grown)));
+    if (used > 0) std::memcpy(next->data, bytes->data, static_cast<size_t>(used));
+    bytes = next;
+  }
+
+  // Reads up to length bytes from the stream; returns how many came.
+  int readFrom(java::io::DataInputStream& in, int length) {
+    const int kPiece = 1 << 16;
+    int got = 0;
+    while (got < length && used < INT_MAX) {
+      int piece = length - got < kPiece ? length - got : kPiece;
+      if (piece > INT_MAX - used) piece = INT_MAX - used;
+      reserve(used + piece);
+      int r = in.read(bytes, used, piece);
+      if (r <= 0) break;
+      used += r;
+      got += r;
+    }
+    return got;
+  }
+};
+
+// PLTE and tRNS: the first chunk makes the array; a later one is read into
+// it, or replaces it when it is longer than the array.
+void readTable(java::io::DataInputStream& in, ArrayReference<char>& table, int length) {
+  ByteBuffer b;
+  int got = b.readFrom(in, length);
+  if (!table || got > table->length) {
+    table = new Array<char>(got);
+    if (got > 0) std::memcpy(table->data, b.bytes->data, static_cast<size_t>(got));
+  } else if (got > 0) {
+    std::memcpy(table->data, b.bytes->data, static_cast<size_t>(got));
+  }
+}
+
+void skipFully(java::io::DataInputStream& in, long long n) {
+  while (n > 0) {
+    long long s = in.skip(n);
+    if (s <= 0) return;
+    n -= s;
+  }
+}
+
+inline int paeth(int a, int u, int c) {
+  int p = a + u - c;
+  int pa = p > a ? p - a : a - p;
+  int pb = p > u ? p - u : u - p;
+  int pc = p > c ? p - c : c - p;
+  if (pa <= pb && pa <= pc) return a;
+  if (pb <= pc) return u;
+  return c;
+}
+
+// Reconstructs one row in place, exactly as ReverseFilter does byte by byte.
+// False for an unknown filter type (the row is left as it is).
+bool unfilterRow(int type, unsigned char* row, const unsigned char* prev, int length, int n) {
+  switch (type) {
+    case 0:
+      return true;
+    case 1:
+      for (int i = n; i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - n]);
+      return true;
+    case 2:
+      if (prev) {
+        for (int i = 0; i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
+      }
+      return true;
+    case 3:
+      if (prev) {
+        int i = 0;
+        for (; i < n && i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + (prev[i] >> 1));
+        for (; i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + ((row[i - n] + prev[i]) >> 1));
+      } else {
+        for (int i = n; i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + (row[i - n] >> 1));
+      }
+      return true;
+    case 4:
+      if (prev) {
+        int i = 0;
+        for (; i < n && i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
+        for (; i < length; ++i) {
+          row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - n], prev[i], prev[i - n]));
+        }
+      } else {
+        for (int i = n; i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - n]);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int ReverseFilter(int filterType, char* data, int index, int row, int bytesPerPixel, int stride) {
+  unsigned char* base = reinterpret_cast<unsigned char*>(data);
+  unsigned char* b = base + static_cast<long long>(row) * stride + 1 + index;
+  bool hasLeft = index >= bytesPerPixel;
+  bool hasUp = row > 0;
+  int a = hasLeft ? b[-bytesPerPixel] : 0;
+  int u = hasUp ? b[-stride] : 0;
+  int c = hasLeft && hasUp ? b[-stride - bytesPerPixel] : 0;
+  int v = *b;
+  switch (filterType) {
+    case 0:
+      break;
+    case 1:
+      v += a;
+      break;
+    case 2:
+      v += u;
+      break;
+    case 3:
+      v += (a + u) >> 1;
+      break;
+    case 4:
+      v += paeth(a, u, c);
+      break;
+    default:
+      return 0;
+  }
+  *b = static_cast<unsigned char>(v);
+  return *b;
+}
+
+Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
+  if (!in) return Reference<Image>();
+  int w = 0;
+  int h = 0;
+  int colorType = 0;
+  ArrayReference<char> palette;
+  ArrayReference<char> transparency;
+  ByteBuffer imageData;
+
+  for (;;) {
+    int length = in->readInt();
+    if (length <= 0) break;  // IEND, any empty chunk, or the end of the data
+    int type = in->readInt();
+    if (type == kIHDR) {
+      w = in->readInt();
+      h = in->readInt();
+      in->readUnsignedByte();  // bit depth: taken as 8
+      colorType = in->readUnsignedByte();
+      skipFully(*in, static_cast<long long>(length) - 10);
+    } else if (type == kPLTE) {
+      readTable(*in, palette, length);
+    } else if (type == kTRNS) {
+      readTable(*in, transparency, length);
+    } else if (type == kIDAT) {
+      imageData.readFrom(*in, length);
+    } else {
+      skipFully(*in, length);
+    }
+    skipFully(*in, 4);  // CRC
+  }
+
+  if (w <= 0 || h <= 0) return Reference<Image>();
+  const long long pixelCount = static_cast<long long>(w) * h;
+  int bytesPerPixel = colorType == 3 ? 1 : colorType == 2 ? 3 : colorType == 6 ? 4 : 0;
+  const long long stride = 1 + static_cast<long long>(w) * bytesPerPixel;
+  const long long filteredSize = bytesPerPixel ? h * stride : h;
+  if (pixelCount > INT_MAX || filteredSize > INT_MAX) return Reference<Image>();
+
+  Reference<java::io::InputStream> compressed(
+      new java::io::ByteArrayInputStream(imageData.bytes ? imageData.bytes : ArrayReference<char>(new Array<char>(0)),
+                                         0, imageData.used));
+  Reference<com::kestrovane::zip::InflaterInputStream> inflater(new com::kestrovane::zip::InflaterInputStream(compressed));
+  ArrayReference<char> filtered(new Array<char>(static_cast<int>(filteredSize)));
+  inflater->read(filtered, 0, static_cast<int>(filteredSize));
+  inflater.release();
+  imageData.bytes.release();
+
+  auto* out = new std::uint32_t[static_cast<size_t>(pixelCount)];
+  if (bytesPerPixel) {
+    // Palette words, alpha from tRNS; indices beyond PLTE give 0.
+    std::uint32_t lut[256] = {};
+    if (colorType == 3 && palette) {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(palette->data);
+      int entries = palette->length / 3;
+      int alphas = transparency ? transparency->length : 0;
+      for (int i = 0; i < 256 && i < entries; ++i) {
+        std::uint32_t alpha = i < alphas ? static_cast<unsigned char>(transparency->data[i]) : 0xFFu;
+        lut[i] = alpha << 24 | static_cast<std::uint32_t>(p[3 * i]) << 16 |
+                 static_cast<std::uint32_t>(p[3 * i + 1]) << 8 | p[3 * i + 2];
+      }
+    }
+    unsigned char* data = reinterpret_cast<unsigned char*>(filtered->data);
+    const int rowBytes = static_cast<int>(stride - 1);
+    for (int y = 0; y < h; ++y) {
+      unsigned char* line = data + y * stride;
+      int filterType = static_cast<signed char>(line[0]);
+      unsigned char* row = line + 1;
+      const unsigned char* prev = y > 0 ? row - stride : nullptr;
+      std::uint32_t* px = out + static_cast<long long>(y) * w;
+      if (!unfilterRow(filterType, row, prev, rowBytes, bytesPerPixel)) {
+        // Every sample of the row reads as 0; the row keeps its bytes for
+        // the row below.
+        std::uint32_t word = colorType == 2 ? 0xFF000000u : colorType == 3 ? lut[0] : 0u;
+        for (int x = 0; x < w; ++x) px[x] = word;
+        continue;
+      }
+      if (colorType == 3) {
+        for (int x = 0; x < w; ++x) px[x] = lut[row[x]];
+      } else if (colorType == 2) {
+        for (int x = 0; x < w; ++x, row += 3) {
+          px[x] = 0xFF000000u | static_cast<std::uint32_t>(row[0]) << 16 | static_cast<std::uint32_t>(row[1]) << 8 |
+                  row[2];
+        }
+      } else {
+        for (int x = 0; x < w; ++x, row += 4) {
+          px[x] = static_cast<std::uint32_t>(row[3]) << 24 | static_cast<std::uint32_t>(row[0]) << 16 |
+                  static_cast<std::uint32_t>(row[1]) << 8 | row[2];
+        }
+      }
+    }
+  }
+  return Reference<Image>(new Image(out, w, h, COLOR_SCHEME_24, false));
+}
+
+}  // namespace javax::microedition::lcdui

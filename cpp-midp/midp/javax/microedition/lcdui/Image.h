@@ -1,0 +1,69 @@
+#pragma once
+// A picture as 32-bit pixel words (0xAARRGGBB), row by row from the top-left
+// corner: blank and mutable, or decoded from a PNG file. The decoder supports
+// the subset the art uses (8-bit RGB, palette and RGBA, no interlace) and
+// checks nothing of the container.
+#include <cstdint>
+
+#include "com/kestrovane/memory/ArrayReference.h"
+#include "java/lang/Object.h"
+
+namespace java::io {
+class DataInputStream;
+class InputStream;
+}  // namespace java::io
+namespace java::lang {
+class String;
+}
+
+namespace javax::microedition::lcdui {
+
+class Graphics;
+
+class Image : public java::lang::Object {
+ public:
+  static constexpr int COLOR_SCHEME_24 = 24;
+
+  // Owned; width × height words.
+  std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int colorScheme = COLOR_SCHEME_24;
+  bool isMutable = false;
+
+  // Takes ownership of the pixel block.
+  Image(std::uint32_t* pixels, int width, int height, int colorScheme, bool isMutable);
+  ~Image() override;
+
+  // A new context over the pixels on every call; drawing keeps alpha bytes.
+  virtual Reference<Graphics> getGraphics();
+  virtual int getHeight();
+  // Copies width × height words at (x, y) into rgb from offset on, rows
+  // scanlength apart. Nothing is checked: the caller keeps both in bounds.
+  virtual void getRGB(com::kestrovane::memory::ArrayReference<int> rgb, int offset, int scanlength, int x, int y,
+                      int width, int height);
+  virtual int getWidth();
+  virtual int getColorScheme();
+
+  // Opaque black, mutable.
+  static Reference<Image> createImage(int width, int height);
+  // A bundle resource; null when there is none.
+  static Reference<Image> createImage(Reference<java::lang::String> name);
+  // A PNG file from the stream; the stream is closed when this returns.
+  // Null for a null stream or an image the decoder refuses.
+  static Reference<Image> createImage(Reference<java::io::InputStream> stream);
+  // The PNG file in bytes offset to offset + length - 1.
+  static Reference<Image> createImage(com::kestrovane::memory::ArrayReference<char> data, int offset, int length);
+
+  // Decodes the chunks after the signature. Null when the size is not
+  // positive or too large to hold.
+  static Reference<Image> parsePNG(Reference<java::io::DataInputStream> in);
+};
+
+// Undoes the PNG filter of one byte in place: byte index within the row
+// (after its filter byte), row number, bytes per pixel and row stride
+// locate it in the filtered data. Returns the byte as 0 to 255; an unknown
+// filter type leaves the byte as it is and returns 0.
+int ReverseFilter(int filterType, char* data, int index, int row, int bytesPerPixel, int stride);
+
+}  // namespace javax::microedition::lcdui

@@ -1,0 +1,90 @@
+#include "javax/microedition/midlet/MIDlet.h"
+
+#include "com/kestrovane/platform/io/File.h"
+#include "com/kestrovane/platform/io/PlatformString.h"
+#include "defaultpkg/Config.h"
+#include "host/Screen.h"
+#include "java/io/InputStream.h"
+#include "java/lang/StringBuffer.h"
+#include "javax/microedition/lcdui/Display.h"
+
+namespace javax::microedition::midlet {
+
+using com::kestrovane::memory::Array;
+using java::lang::String;
+using java::lang::StringBuffer;
+
+MIDlet::MIDlet() : propertyCount(0) { loadProperties(); }
+
+MIDlet::~MIDlet() {
+  javax::microedition::lcdui::Display::deleteDisplay(this);
+  propertyValues.release();
+  propertyKeys.release();
+}
+
+// The file: per property a key, a colon, a value and a line end (CR or LF),
+// one byte per unit, key and value trimmed. The last byte of the file is
+// never kept, so the file must end with a line end.
+void MIDlet::loadProperties() {
+  Reference<StringBuffer> buffer(new StringBuffer(16));
+  buffer->append(defaultpkg::Config::PROJECT_NAME);
+  buffer->append(Reference<String>(new String(u".cfg")));
+  Reference<String> name = buffer->toString();
+
+  Reference<com::kestrovane::platform::io::File> file(new com::kestrovane::platform::io::File(name, true));
+  Reference<java::io::InputStream> in = file->read();
+
+  propertyKeys = new Array<Reference<String>>(MAX_PROPERTIES);
+  propertyValues = new Array<Reference<String>>(MAX_PROPERTIES);
+  // A missing file leaves the table empty.
+  if (!in) return;
+
+  while (in->available() > 0) {
+    // The table has room for 32; further properties are ignored.
+    if (propertyCount >= MAX_PROPERTIES) break;
+
+    buffer->setLength(0);
+    int c = in->read();
+    while (c != ':') {
+      if (in->available() == 0) break;
+      buffer->append(static_cast<unsigned short>(c));
+      c = in->read();
+    }
+    if (in->available() == 0) break;  // a key without a value ends the file
+    propertyKeys[propertyCount] = buffer->toString()->trim();
+
+    buffer->setLength(0);
+    c = in->read();
+    while (c != '\r' && c != '\n') {
+      if (in->available() == 0) break;
+      buffer->append(static_cast<unsigned short>(c));
+      c = in->read();
+    }
+    propertyValues[propertyCount] = buffer->toString()->trim();
+    ++propertyCount;
+  }
+}
+
+Reference<String> MIDlet::getAppProperty(Reference<String> key) {
+  for (int i = 0; i < propertyCount; ++i) {
+    if (propertyKeys[i]->equals(key)) return propertyValues[i];
+  }
+  return Reference<String>();
+}
+
+Reference<String> MIDlet::getAppProperty(unsigned short* key) {
+  return getAppProperty(Reference<String>(new String(key)));
+}
+
+void MIDlet::notifyDestroyed() { destroyed = true; }
+
+void MIDlet::invokeDestroyApp(bool unconditional) {
+  if (!destroyed) destroyApp(unconditional);
+}
+
+bool MIDlet::platformRequest(Reference<String> url) {
+  host::screen().openURL(com::kestrovane::platform::io::toPlatformString(url));
+  return true;
+}
+
+}  // namespace javax::microedition::midlet

@@ -1,0 +1,169 @@
+#include "javax/microedition/rms/RecordStore.h"
+
+#include <string>
+#include <vector>
+
+#include "com/kestrovane/platform/io/File.h"
+#include "com/kestrovane/platform/io/FileSystem.h"
+#include "com/kestrovane/platform/io/PlatformString.h"
+#include "host/Files.h"
+#include "java/io/DataInputStream.h"
+#include "java/io/DataOutputStream.h"
+#include "java/io/OutputStream.h"
+#include "java/lang/Class.h"
+#include "java/lang/StringBuffer.h"
+
+namespace javax::microedition::rms {
+
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
+using com::kestrovane::platform::io::File;
+using java::io::DataInputStream;
+using java::io::DataOutputStream;
+using java::io::InputStream;
+using java::lang::String;
+
+namespace {
+
+// Collects the bytes of the new store file, which then replaces the old one
+// in a single step.
+class ByteSink : public java::io::OutputStream {
+ public:
+  std::vector<char> bytes;
+  void write(int b) override { bytes.push_back(static_cast<char>(b)); }
+  void write(ArrayReference<char> b, int off, int len) override {
+    if (len > 0) bytes.insert(bytes.end(), b->data + off, b->data + off + len);
+  }
+};
+
+// A count or length field that reads back negative (a truncated or damaged
+// file) counts as 0, so it can never index below an array or skip backwards.
+int nonNegative(int v) { return v < 0 ? 0 : v; }
+
+Reference<InputStream> openForReading(const Reference<String>& fileName) {
+  Reference<java::lang::Class> files(new java::lang::Class());
+  return files->getResourceAsStream(fileName, false);
+}
+
+bool replaceFile(const Reference<String>& fileName, const std::vector<char>& bytes) {
+  Reference<File> file(new File(fileName, false));
+  if (!file->path) return false;
+  std::string path = com::kestrovane::platform::io::toPlatformString(file->path);
+  return host::files().atomicReplace(path, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool create) {
+  Reference<java::lang::StringBuffer> buffer(new java::lang::StringBuffer(16));
+  buffer->append(name);
+  buffer->append(Reference<String>(new String(u".rs")));
+  Reference<String> fileName = buffer->toString();
+
+  Reference<File> file(new File(fileName, false));
+  Reference<InputStream> stream = file->read();
+  if (!stream && create) {
+    if (com::kestrovane::platform::io::FileSystem::getFreeSpace() <= 0) return Reference<RecordStore>();
+    // A fresh store is the single byte 0, put in place whole.
+    if (!replaceFile(fileName, std::vector<char>{0})) return Reference<RecordStore>();
+    stream = openForReading(fileName);
+  }
+  if (!stream) return Reference<RecordStore>();
+
+  Reference<DataInputStream> in(new DataInputStream(stream));
+  int count = nonNegative(in->readByte());
+  in->close();
+  return Reference<RecordStore>(new RecordStore(name, fileName, create, count));
+}
+
+RecordStore::RecordStore(Reference<String> name, Reference<String> file, bool create, int count)
+    : recordStoreName(name), fileName(file), createIfNecessary(create), numRecords(count) {}
+
+RecordStore::~RecordStore() {
+  fileName.release();
+  recordStoreName.release();
+}
+
+int RecordStore::getNumRecords() { return numRecords; }
+
+long long RecordStore::getSizeAvailable() { return com::kestrovane::platform::io::FileSystem::getFreeSpace(); }
+
+int RecordStore::getRecord(int recordId, ArrayReference<char> buffer, int offset) {
+  Reference<InputStream> stream = openForReading(fileName);
+  if (!stream) return 0;  // the file went away: nothing to read
+  Reference<DataInputStream> in(new DataInputStream(stream));
+  int count = nonNegative(in->readByte());
+  if (recordId <= 0) return 0;
+  if (recordId > count) return -1;
+  for (int i = 1; i < recordId; ++i) {
+    int skip = nonNegative(in->readShort());
+    if (skip > 0) in->skipBytes(skip);
+  }
+  int length = nonNegative(in->readShort());
+  int room = buffer->length - offset;
+  int n = length < room ? length : room;
+  if (n > 0) in->read(buffer, offset, n);
+  return length;
+}
+
+void RecordStore::setRecord(int recordId, ArrayReference<char> data, int offset, int numBytes) {
+  // A longer record would be stored with a negative length and garble every
+  // record after it when read back.
+  if (numBytes < 0 || numBytes > MAX_RECORD_SIZE) return;
+  // The records now in the file. Its count is taken as the truth, so a file
+  // changed under this store never loses records or overruns the slots.
+  std::vector<ArrayReference<char>> slots;
+  Reference<InputStream> stream = openForReading(fileName);
+  if (stream) {
+    Reference<DataInputStream> in(new DataInputStream(stream));
+    int count = nonNegative(in->readByte());
+    for (int i = 1; i <= count; ++i) {
+      int length = nonNegative(in->readShort());
+      ArrayReference<char> bytes(new Array<char>(length));
+      // The old bytes are read even for the record being replaced, so the
+      // stream stays in step.
+      if (length > 0) in->read(bytes, 0, length);
+      slots.push_back(i == recordId ? data : bytes);
+    }
+    in->close();
+  }
+  int previousCount = numRecords;
+  numRecords = static_cast<int>(slots.size());
+  // The new record always becomes the next one, whatever id was asked for.
+  if (numRecords < recordId) {
+    // A 128th record would make the count byte read back negative, and the
+    // whole store empty.
+    if (numRecords >= MAX_RECORDS) {
+      numRecords = previousCount;
+      return;
+    }
+    slots.push_back(data);
+    ++numRecords;
+  }
+
+  Reference<ByteSink> sink(new ByteSink());
+  {
+    Reference<DataOutputStream> out(new DataOutputStream(Reference<java::io::OutputStream>(sink)));
+    out->writeByte(numRecords);
+    for (const ArrayReference<char>& slot : slots) {
+      if (slot.object == data.object) {
+        out->writeShort(numBytes);
+        out->write(data, offset, numBytes);
+      } else {
+        out->writeShort(slot->length);
+        out->write(slot, 0, slot->length);
+      }
+    }
+  }
+  if (!replaceFile(fileName, sink->bytes)) numRecords = previousCount;
+}
+
+int RecordStore::addRecord(ArrayReference<char> data, int offset, int numBytes) {
+  int id = numRecords + 1;
+  setRecord(id, data, offset, numBytes);
+  return id;
+}
+
+void RecordStore::closeRecordStore() {}
+
+}  // namespace javax::microedition::rms

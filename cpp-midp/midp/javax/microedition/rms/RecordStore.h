@@ -1,0 +1,49 @@
+#pragma once
+// Small numbered byte records kept in one Documents file per store, read and
+// rewritten whole on every operation.
+//
+// The file: one count byte, then per record a big-endian signed 16-bit length
+// and that many bytes. A store therefore holds at most 127 records of at most
+// 32767 bytes each.
+#include "com/kestrovane/memory/Array.h"
+#include "java/lang/String.h"
+
+namespace javax::microedition::rms {
+
+class RecordStore : public java::lang::Object {
+ public:
+  // What the file format can hold; a write beyond either is refused.
+  static constexpr int MAX_RECORDS = 127;
+  static constexpr int MAX_RECORD_SIZE = 32767;
+
+  Reference<java::lang::String> recordStoreName;
+  Reference<java::lang::String> fileName;  // recordStoreName + ".rs"
+  bool createIfNecessary = false;
+  int numRecords = 0;
+
+  // Null when the store does not exist and create is false, or when it
+  // cannot be created (no free space, the file cannot be written or reread).
+  static Reference<RecordStore> openRecordStore(Reference<java::lang::String> recordStoreName,
+                                                bool createIfNecessary);
+
+  RecordStore(Reference<java::lang::String> recordStoreName, Reference<java::lang::String> fileName,
+              bool createIfNecessary, int numRecords);
+  ~RecordStore() override;
+
+  int getNumRecords();
+  long long getSizeAvailable();
+  // Copies at most what fits after offset and returns the stored length; 0
+  // for an id of 0 or less; -1 for an id above the file's record count (the
+  // array is then untouched).
+  int getRecord(int recordId, com::kestrovane::memory::ArrayReference<char> buffer, int offset);
+  // Replaces record recordId, or appends a record when recordId is above the
+  // count. The file is replaced as a whole: a failure at any step leaves the
+  // previous file and the count as they were. A record longer than
+  // MAX_RECORD_SIZE, or one more than MAX_RECORDS, is not written.
+  void setRecord(int recordId, com::kestrovane::memory::ArrayReference<char> data, int offset, int numBytes);
+  int addRecord(com::kestrovane::memory::ArrayReference<char> data, int offset, int numBytes);
+  // Nothing is held open between operations; the store stays usable.
+  void closeRecordStore();
+};
+
+}  // namespace javax::microedition::rms

@@ -1,0 +1,195 @@
+// File access shared by every backend: bundle lookup, Documents paths, free
+// space, buffered reading, direct writing and atomic replacement.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/Files.h"
+
+namespace host {
+
+namespace {
+
+constexpr long kReadBufferSize = 64 * 1024;
+
+bool isRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// One write(2) loop; true when all n bytes went out.
+bool writeAll(int fd, const char* src, long n) {
+  while (n > 0) {
+    ssize_t k = ::write(fd, src, static_cast<size_t>(n));
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    src += k;
+    n -= k;
+  }
+  return true;
+}
+
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool isPlainFileName(const std::string& name) {
+  if (name.empty()) return false;
+  if (name.find('/') != std::string::npos) return false;
+  if (name.find("..") != std::string::npos) return false;
+  if (name.find('\0') != std::string::npos) return false;
+  return name != ".";
+}
+
+std::string Files::bundlePath(const std::string& name) const {
+  if (!isPlainFileName(name)) return "";
+  std::string path = bundleDir() + "/" + name;
+  return isRegularFile(path) ? path : "";
+}
+
+std::string Files::documentsPath(const std::string& name) const {
+  if (!isPlainFileName(name)) return "";
+  return documentsDir() + "/" + name;
+}
+
+bool Files::exists(const std::string& path) const {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+std::uint64_t Files::freeSpace() const {
+  if (freeSpaceOverride_ >= 0) return static_cast<std::uint64_t>(freeSpaceOverride_);
+  struct statvfs vfs {};
+  if (::statvfs(documentsDir().c_str(), &vfs) != 0) return 0;
+  return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+}
+
+bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_t size) {
+  std::string temp = path + ".tmp";
+  int fd = -1;
+  if (takeWriteStep()) fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = takeWriteStep() && writeAll(fd, bytes, static_cast<long>(size));
+  ok = ok && takeWriteStep() && ::fsync(fd) == 0;
+  // The descriptor is closed whatever happened; only a clean close counts.
+  bool closed = ::close(fd) == 0;
+  ok = ok && takeWriteStep() && closed;
+  ok = ok && takeWriteStep() && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable; the replacement has happened either way.
+  int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+InputFile::InputFile(const std::string& path) {
+  if (!path.empty()) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ >= 0) buf_ = static_cast<char*>(std::malloc(kReadBufferSize));
+  if (fd_ >= 0 && !buf_) close();
+}
+
+InputFile::~InputFile() { close(); }
+
+void InputFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  std::free(buf_);
+  buf_ = nullptr;
+  pos_ = end_ = 0;
+}
+
+bool InputFile::fill() {
+  if (fd_ < 0) return false;
+  pos_ = end_ = 0;
+  for (;;) {
+    ssize_t k = ::read(fd_, buf_, kReadBufferSize);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    end_ = k;
+    return true;
+  }
+}
+
+bool InputFile::hasBytesAvailable() { return pos_ < end_ || fill(); }
+
+long InputFile::read(char* dst, long max) {
+  long done = 0;
+  while (done < max) {
+    if (pos_ == end_) {
+      // Large reads go straight into the caller's array.
+      if (max - done >= kReadBufferSize && fd_ >= 0) {
+        ssize_t k = ::read(fd_, dst + done, static_cast<size_t>(max - done));
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) break;
+        done += k;
+        continue;
+      }
+      if (!fill()) break;
+    }
+    long k = end_ - pos_;
+    if (k > max - done) k = max - done;
+    for (long i = 0; i < k; ++i) dst[done + i] = buf_[pos_ + i];
+    pos_ += k;
+    done += k;
+  }
+  return done;
+}
+
+long InputFile::skip(long n) {
+  if (n <= 0 || fd_ < 0) return 0;
+  long inBuffer = end_ - pos_;
+  if (n <= inBuffer) {
+    pos_ += n;
+    return n;
+  }
+  long done = inBuffer;
+  pos_ = end_ = 0;
+  // Beyond the buffer: move the file position, never past the end.
+  off_t here = ::lseek(fd_, 0, SEEK_CUR);
+  struct stat st {};
+  if (here < 0 || ::fstat(fd_, &st) != 0) return done;
+  off_t left = st.st_size > here ? st.st_size - here : 0;
+  off_t step = n - done;
+  if (step > left) step = left;
+  if (step > 0 && ::lseek(fd_, step, SEEK_CUR) >= 0) done += static_cast<long>(step);
+  return done;
+}
+
+OutputFile::OutputFile(const std::string& path, bool append) {
+  if (path.empty() || !files().takeWriteStep()) return;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  fd_ = ::open(path.c_str(), flags, 0644);
+}
+
+OutputFile::~OutputFile() { close(); }
+
+bool OutputFile::write(const char* src, long n) {
+  if (fd_ < 0 || n <= 0) return fd_ >= 0;
+  if (!files().takeWriteStep()) return false;
+  return writeAll(fd_, src, n);
+}
+
+void OutputFile::close() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace host

@@ -1,0 +1,112 @@
+#pragma once
+// Where the application's read-only bundle and its saved data live, and the
+// byte-level file operations the runtime builds its streams on.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace host {
+
+class Files {
+ public:
+  virtual ~Files() = default;
+  // The bundle directory chosen at start; resources are found there by name.
+  virtual std::string bundleDir() const { return bundle_; }
+  // The Documents directory (created at start).
+  virtual std::string documentsDir() const { return documents_; }
+  void setBundleDir(std::string d) { bundle_ = std::move(d); }
+  void setDocumentsDir(std::string d) { documents_ = std::move(d); }
+
+  // Full path of the bundle file of exactly that name at the top level of the
+  // bundle, or "" when there is none (or the name is not a plain file name).
+  virtual std::string bundlePath(const std::string& name) const;
+  // Path of a Documents file of that name, whether it exists or not; "" when
+  // the name is not a plain file name.
+  virtual std::string documentsPath(const std::string& name) const;
+  // Whether anything exists at the path now.
+  virtual bool exists(const std::string& path) const;
+  // Free bytes, for an unprivileged writer, of the volume holding Documents;
+  // 0 when that cannot be found out.
+  virtual std::uint64_t freeSpace() const;
+
+  // Replaces the file at path by the given bytes so that a failure at any
+  // step leaves the old file as it was: writes beside it, flushes to disk,
+  // renames over it. False when any step failed (nothing changed then).
+  virtual bool atomicReplace(const std::string& path, const char* bytes, std::size_t size);
+
+  // Test hooks. The n-th step that changes a file from now on fails, once
+  // (1 = the next one; 0 = none). Steps are: opening a file for writing and
+  // each write of an output file; for an atomic replacement also flushing
+  // the new file to disk, closing it and renaming it over the old one.
+  void failWriteStep(int n) { failAt_ = n > 0 ? stepsTaken_ + n : 0; }
+  // Steps taken so far, failed ones included.
+  long long writeStepsTaken() const { return stepsTaken_; }
+  // A fixed free-space figure instead of the volume's; negative = the volume's.
+  void setFreeSpaceOverride(long long bytes) { freeSpaceOverride_ = bytes; }
+  // Counts one step; false when that step is to fail.
+  bool takeWriteStep() { return ++stepsTaken_ != failAt_; }
+
+ private:
+  std::string bundle_;
+  std::string documents_;
+  long long stepsTaken_ = 0;
+  long long failAt_ = 0;
+  long long freeSpaceOverride_ = -1;
+};
+
+Files& files();
+void installFiles(Files* f);
+
+// Creates a directory and its parents; true when it exists afterwards.
+bool makeDirectories(const std::string& path);
+
+// A name that stays inside its folder: not empty, no "/", no "..", no NUL.
+bool isPlainFileName(const std::string& name);
+
+// A file read from its start through a buffer of its own. A file that could
+// not be opened reads as ended.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // True while unread bytes remain.
+  bool hasBytesAvailable();
+  // Up to max bytes (fewer only at the end of the file); 0 at the end.
+  long read(char* dst, long max);
+  // Moves on by up to n bytes without reading them; returns how many.
+  long skip(long n);
+  void close();
+
+ private:
+  bool fill();
+
+  int fd_ = -1;
+  char* buf_ = nullptr;
+  long pos_ = 0;
+  long end_ = 0;
+};
+
+// A file written straight through: every write goes to the file at once.
+// A file that could not be opened drops its writes.
+class OutputFile {
+ public:
+  // Creates the file when missing; without append an existing file is emptied.
+  OutputFile(const std::string& path, bool append);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  // False when not every byte was written.
+  bool write(const char* src, long n);
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace host

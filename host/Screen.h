@@ -1,0 +1,68 @@
+#pragma once
+// The screen and its one content view: whole frames presented upright and
+// unscaled, a coalesced redraw request, the screen bounds, keep-awake and the
+// system's URL opener.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// An immutable snapshot of the back buffer: 0x00RRGGBB words, rows from the
+// top of the screen down, `width` words per row.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+using FrameRef = std::shared_ptr<const Frame>;
+
+// A copy of `width` x `height` words; the top byte of each is dropped, as
+// the screen has no alpha.
+FrameRef makeFrame(const std::uint32_t* words, int width, int height);
+
+// CRC-32 over the frame's pixels as bytes R, G, B, row by row.
+std::uint32_t frameChecksum(const Frame& frame);
+
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class Screen {
+ public:
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 480;
+  using DrawHandler = std::function<void()>;
+
+  virtual ~Screen() = default;
+  // The view's draw; the backend calls it on the main run loop.
+  void setDrawHandler(DrawHandler h) { drawHandler_ = std::move(h); }
+  // Asks for one later draw; requests made before that draw give one draw.
+  virtual void setNeedsDisplay() = 0;
+  // Shows the frame at the view's top left corner, first row at the top, one
+  // pixel per point. Called from inside the draw handler.
+  virtual void present(const FrameRef& frame) = 0;
+  virtual ScreenRect bounds() const { return ScreenRect{0, 0, kWidth, kHeight}; }
+  // Keeps the screen from dimming while true.
+  virtual void setIdleTimerDisabled(bool disabled) = 0;
+  // Hands an address to the system's browser; false when nothing was opened.
+  virtual bool openURL(const std::string& url) = 0;
+
+ protected:
+  void draw() {
+    if (drawHandler_) drawHandler_();
+  }
+
+ private:
+  DrawHandler drawHandler_;
+};
+
+Screen& screen();
+void installScreen(Screen* s);
+
+}  // namespace host

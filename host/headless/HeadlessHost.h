@@ -1,0 +1,38 @@
+#pragma once
+// The complete headless backend: virtual clock, run loop, files. Creating one
+// installs its services for the process; destroying it uninstalls them.
+#include <string>
+
+#include "host/Files.h"
+#include "host/headless/HeadlessAccelerometer.h"
+#include "host/headless/HeadlessAudioQueue.h"
+#include "host/headless/HeadlessAudioSession.h"
+#include "host/headless/HeadlessClock.h"
+#include "host/headless/HeadlessRunLoop.h"
+#include "host/headless/HeadlessScreen.h"
+#include "host/headless/HeadlessTextMeasure.h"
+
+namespace host::headless {
+
+class HeadlessHost {
+ public:
+  // Empty directories mean: a fresh temporary directory, removed at the end.
+  explicit HeadlessHost(std::string bundleDir = "", std::string documentsDir = "");
+  ~HeadlessHost();
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  HeadlessClock clock;
+  HeadlessRunLoop runLoop{clock};
+  HeadlessScreen screen{runLoop};
+  HeadlessAccelerometer accelerometer{runLoop};
+  Files files;
+  HeadlessTextMeasure textMeasure;
+  HeadlessAudioSession audioSession;
+  HeadlessAudioQueues audioQueues{clock, runLoop};
+
+ private:
+  std::string tempRoot_;
+};
+
+}  // namespace host::headless

@@ -1,0 +1,281 @@
+// Record stores: the file format, the record operations and their edge
+// cases, damaged files, and a save that fails at any step of the write.
+#include <gtest/gtest.h>
+
+#include "device/DeviceTestUtil.h"
+#include "host/headless/HeadlessHost.h"
+#include "javax/microedition/rms/RecordStore.h"
+
+using javax::microedition::rms::RecordStore;
+using namespace device_test;
+using Bytes = std::vector<unsigned char>;
+
+namespace {
+
+class RecordStoreTest : public ::testing::Test {
+ protected:
+  host::headless::HeadlessHost host;
+  std::string path(const std::string& file) { return host.files.documentsDir() + "/" + file; }
+  std::string storeFile() { return path("gamegd.rs"); }
+  Reference<RecordStore> open(bool create) { return RecordStore::openRecordStore(S(u"gamegd"), create); }
+};
+
+TEST_F(RecordStoreTest, OpeningAMissingStore) {
+  EXPECT_FALSE(open(false));
+  EXPECT_FALSE(fileExists(storeFile())) << "opening without the create flag creates nothing";
+
+  Reference<RecordStore> rs = open(true);
+  ASSERT_TRUE(rs);
+  EXPECT_EQ(rs->getNumRecords(), 0);
+  EXPECT_EQ(readFile(storeFile()), Bytes{0x00});
+  EXPECT_EQ(U(rs->recordStoreName), u"gamegd");
+  EXPECT_EQ(U(rs->fileName), u"gamegd.rs");
+
+  // Once it exists, opening without the flag finds it.
+  EXPECT_TRUE(open(false));
+}
+
+TEST_F(RecordStoreTest, NoFreeSpaceCreatesNothing) {
+  host.files.setFreeSpaceOverride(0);
+  EXPECT_FALSE(open(true));
+  EXPECT_FALSE(fileExists(storeFile()));
+}
+
+TEST_F(RecordStoreTest, AddThenReplaceRecordOne) {
+  Reference<RecordStore> rs = open(true);
+  EXPECT_EQ(rs->addRecord(bytes({1, 2, 3, 4, 5}), 0, 5), 1);
+  EXPECT_EQ(rs->getNumRecords(), 1);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x05, 1, 2, 3, 4, 5}));
+
+  rs->setRecord(1, bytes({9, 8, 7}), 0, 3);
+  EXPECT_EQ(rs->getNumRecords(), 1);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x03, 9, 8, 7}));
+
+  // A second object on the same file sees the count.
+  EXPECT_EQ(open(false)->getNumRecords(), 1);
+}
+
+TEST_F(RecordStoreTest, ReplacingRecordOneKeepsRecordTwo) {
+  Reference<RecordStore> rs = open(true);
+  rs->addRecord(bytes({0xAA, 0xBB}), 0, 2);
+  rs->addRecord(bytes({0x80, 0xFF, 0x00, 0x7F}), 0, 4);
+  rs->setRecord(1, bytes({0x11}), 0, 1);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x02, 0x00, 0x01, 0x11, 0x00, 0x04, 0x80, 0xFF, 0x00, 0x7F}));
+
+  auto buffer = bytes(Bytes(8, 0xEE));
+  EXPECT_EQ(rs->getRecord(2, buffer, 0), 4);
+  EXPECT_EQ(contents(buffer), (Bytes{0x80, 0xFF, 0x00, 0x7F, 0xEE, 0xEE, 0xEE, 0xEE}));
+}
+
+TEST_F(RecordStoreTest, StoresTheGivenRangeOnly) {
+  Reference<RecordStore> rs = open(true);
+  rs->addRecord(bytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), 2, 4);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x04, 2, 3, 4, 5}));
+}
+
+TEST_F(RecordStoreTest, AnIdBeyondTheCountAppendsTheNextRecord) {
+  Reference<RecordStore> rs = open(true);
+  rs->addRecord(bytes({1}), 0, 1);
+  rs->setRecord(5, bytes({2, 2}), 0, 2);
+  EXPECT_EQ(rs->getNumRecords(), 2);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x02, 0x00, 0x01, 1, 0x00, 0x02, 2, 2}));
+}
+
+TEST_F(RecordStoreTest, AnIdOfZeroOrLessRewritesTheFileUnchanged) {
+  Reference<RecordStore> rs = open(true);
+  rs->addRecord(bytes({1, 2}), 0, 2);
+  for (int id : {0, -1}) {
+    rs->setRecord(id, bytes({7}), 0, 1);
+    EXPECT_EQ(rs->getNumRecords(), 1);
+    EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x02, 1, 2}));
+  }
+}
+
+TEST_F(RecordStoreTest, GetRecordCopiesWhatFitsAndReturnsTheStoredLength) {
+  Reference<RecordStore> rs = open(true);
+  rs->addRecord(bytes({1, 2, 3, 4, 5, 6}), 0, 6);
+  struct Case {
+    int size, offset;
+    Bytes expected;
+  } cases[] = {
+      {6, 0, {1, 2, 3, 4, 5, 6}},
+      {8, 1, {0xEE, 1, 2, 3, 4, 5, 6, 0xEE}},
+      {4, 0, {1, 2, 3, 4}},
+      {4, 2, {0xEE, 0xEE, 1, 2}},
+      {4, 4, {0xEE, 0xEE, 0xEE, 0xEE}},
+      {0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    auto buffer = bytes(Bytes(static_cast<size_t>(c.size), 0xEE));
+    EXPECT_EQ(rs->getRecord(1, buffer, c.offset), 6) << c.size << "/" << c.offset;
+    EXPECT_EQ(contents(buffer), c.expected) << c.size << "/" << c.offset;
+  }
+}
+
+TEST_F(RecordStoreTest, IdsOutsideTheStoreReadNothing) {
+  Reference<RecordStore> rs = open(true);
+  rs->addRecord(bytes({1, 2}), 0, 2);
+  struct Case {
+    int id, result;
+  } cases[] = {{0, 0}, {-3, 0}, {2, -1}, {1000, -1}};
+  for (const Case& c : cases) {
+    auto buffer = bytes(Bytes(4, 0xEE));
+    EXPECT_EQ(rs->getRecord(c.id, buffer, 0), c.result) << c.id;
+    EXPECT_EQ(contents(buffer), Bytes(4, 0xEE)) << c.id;
+  }
+}
+
+TEST_F(RecordStoreTest, StaysUsableAfterClosing) {
+  Reference<RecordStore> rs = open(true);
+  rs->addRecord(bytes({4, 2}), 0, 2);
+  rs->closeRecordStore();
+  auto buffer = bytes(Bytes(2, 0));
+  EXPECT_EQ(rs->getRecord(1, buffer, 0), 2);
+  EXPECT_EQ(contents(buffer), (Bytes{4, 2}));
+  rs->setRecord(1, bytes({5}), 0, 1);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x01, 5}));
+}
+
+// Files cut short or damaged by an earlier crash: a negative count or length
+// reads as 0, and the next save writes a sound file.
+TEST_F(RecordStoreTest, DamagedFilesReadAsEmptyAndSaveCleanly) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    int count;
+    int record1Length;
+  } cases[] = {
+      {"zero-length file", {}, 0, -1},
+      {"negative count", {0xFF, 0x00, 0x01, 7}, 0, -1},
+      {"negative length", {0x01, 0xFF, 0xFF, 1, 2}, 1, 0},
+      {"length past the end", {0x01, 0x00, 0x09, 1, 2}, 1, 9},
+      {"count past the records", {0x03, 0x00, 0x01, 1}, 3, 1},
+  };
+  for (const Case& c : cases) {
+    writeFile(storeFile(), c.file);
+    Reference<RecordStore> rs = open(false);
+    ASSERT_TRUE(rs) << c.what;
+    EXPECT_EQ(rs->getNumRecords(), c.count) << c.what;
+    auto buffer = bytes(Bytes(2, 0xEE));
+    EXPECT_EQ(rs->getRecord(1, buffer, 0), c.record1Length) << c.what;
+
+    // The game's save: record 1 replaced when there is one, else added.
+    if (rs->getNumRecords() > 0) {
+      rs->setRecord(1, bytes({0x5A}), 0, 1);
+    } else {
+      EXPECT_EQ(rs->addRecord(bytes({0x5A}), 0, 1), 1) << c.what;
+    }
+    Bytes saved = readFile(storeFile());
+    ASSERT_GE(saved.size(), 4u) << c.what;
+    EXPECT_EQ(saved[0], static_cast<unsigned char>(rs->getNumRecords())) << c.what;
+    EXPECT_EQ((Bytes(saved.begin() + 1, saved.begin() + 4)), (Bytes{0x00, 0x01, 0x5A})) << c.what;
+    EXPECT_EQ(open(false)->getNumRecords(), rs->getNumRecords()) << c.what;
+  }
+}
+
+// A file that another store object changed keeps all its records.
+TEST_F(RecordStoreTest, AStaleStoreObjectLosesNoRecords) {
+  Reference<RecordStore> stale = open(true);
+  Reference<RecordStore> other = open(false);
+  other->addRecord(bytes({1}), 0, 1);
+  other->addRecord(bytes({2}), 0, 1);
+  EXPECT_EQ(stale->getNumRecords(), 0);
+  stale->setRecord(1, bytes({9}), 0, 1);
+  EXPECT_EQ(stale->getNumRecords(), 2);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x02, 0x00, 0x01, 9, 0x00, 0x01, 2}));
+}
+
+// The save is written beside the old file and renamed over it, so a failure
+// at any step of the write leaves the previous save byte for byte.
+TEST_F(RecordStoreTest, AFailureAtAnyWriteStepKeepsThePreviousSave) {
+  struct Save {
+    const char* what;
+    int id;
+  } saves[] = {{"replace", 1}, {"append", 3}};
+  for (const Save& save : saves) {
+    std::remove(storeFile().c_str());
+    Reference<RecordStore> rs = open(true);
+    rs->addRecord(bytes({1, 2, 3}), 0, 3);
+    rs->addRecord(bytes({4, 5}), 0, 2);
+    const Bytes previous = readFile(storeFile());
+
+    bool succeeded = false;
+    int failures = 0;
+    for (int step = 1; !succeeded && step < 50; ++step) {
+      long long before = host.files.writeStepsTaken();
+      host.files.failWriteStep(step);
+      rs->setRecord(save.id, bytes({0xC0, 0xFF, 0xEE}), 0, 3);
+      long long taken = host.files.writeStepsTaken() - before;
+      host.files.failWriteStep(0);
+      if (step <= taken) {
+        ++failures;
+        EXPECT_EQ(readFile(storeFile()), previous) << save.what << ", failing step " << step;
+        EXPECT_EQ(rs->getNumRecords(), 2) << save.what << ", failing step " << step;
+        EXPECT_EQ(open(false)->getNumRecords(), 2) << save.what << ", failing step " << step;
+      } else {
+        succeeded = true;
+      }
+    }
+    EXPECT_TRUE(succeeded) << save.what;
+    EXPECT_GE(failures, 3) << save.what << ": the write has several steps that can fail";
+    Bytes after = readFile(storeFile());
+    auto buffer = bytes(Bytes(3, 0));
+    EXPECT_EQ(rs->getRecord(save.id, buffer, 0), 3) << save.what;
+    EXPECT_EQ(contents(buffer), (Bytes{0xC0, 0xFF, 0xEE})) << save.what;
+    EXPECT_EQ(rs->getNumRecords(), save.id == 1 ? 2 : 3) << save.what;
+  }
+}
+
+TEST_F(RecordStoreTest, AFailedCreationLeavesNoStore) {
+  for (int step = 1; step <= 5; ++step) {
+    host.files.failWriteStep(step);
+    EXPECT_FALSE(open(true)) << "failing step " << step;
+    host.files.failWriteStep(0);
+    EXPECT_FALSE(fileExists(storeFile())) << "failing step " << step;
+  }
+  EXPECT_TRUE(open(true));
+}
+
+// What a process that died in the middle of a save leaves beside the store
+// is never read, and the next save replaces it.
+TEST_F(RecordStoreTest, AnInterruptedSaveLeftBesideTheStoreIsIgnored) {
+  Reference<RecordStore> rs = open(true);
+  rs->addRecord(bytes({1, 2, 3}), 0, 3);
+  writeFile(storeFile() + ".tmp", {0x7F, 0x00});
+
+  Reference<RecordStore> reopened = open(false);
+  EXPECT_EQ(reopened->getNumRecords(), 1);
+  reopened->setRecord(1, bytes({6}), 0, 1);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x01, 6}));
+  EXPECT_FALSE(fileExists(storeFile() + ".tmp"));
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the format cannot read back are refused: the save stays readable.
+TEST_F(RecordStoreTest, WritesBeyondTheFormatAreRefused) {
+  Reference<RecordStore> rs = open(true);
+  rs->addRecord(bytes({1}), 0, 1);
+  const Bytes one = readFile(storeFile());
+
+  auto big = bytes(Bytes(32768, 0x11));
+  rs->setRecord(1, big, 0, 32768);
+  EXPECT_EQ(readFile(storeFile()), one);
+  rs->addRecord(big, 0, 32768);
+  EXPECT_EQ(rs->getNumRecords(), 1);
+  EXPECT_EQ(readFile(storeFile()), one);
+  rs->setRecord(1, big, 0, 32767);
+  EXPECT_EQ(readFile(storeFile()).size(), 1u + 2u + 32767u);
+
+  for (int i = 2; i <= 127; ++i) rs->addRecord(bytes({static_cast<unsigned char>(i)}), 0, 1);
+  EXPECT_EQ(rs->getNumRecords(), 127);
+  const Bytes full = readFile(storeFile());
+  rs->addRecord(bytes({0xAB}), 0, 1);
+  EXPECT_EQ(rs->getNumRecords(), 127);
+  EXPECT_EQ(readFile(storeFile()), full);
+  EXPECT_EQ(open(false)->getNumRecords(), 127);
+}
+
+}  // namespace

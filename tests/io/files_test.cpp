@@ -1,0 +1,328 @@
+// Bundle and Documents files, their streams, the free space, and the host's
+// atomic replacement with its fault hook.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ByteFixtures.h"
+#include "com/kestrovane/platform/io/File.h"
+#include "com/kestrovane/platform/io/FileSystem.h"
+#include "com/kestrovane/platform/io/PlatformString.h"
+#include "host/headless/HeadlessHost.h"
+#include "java/io/DataInputStream.h"
+#include "java/io/DataOutputStream.h"
+
+using com::kestrovane::platform::io::File;
+using com::kestrovane::platform::io::FileInputStream;
+using com::kestrovane::platform::io::FileOutputStream;
+using com::kestrovane::platform::io::FileSystem;
+using iotest::ArrayReference;
+using iotest::bytes;
+using iotest::unsignedBytes;
+using java::lang::String;
+
+namespace {
+
+void put(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+Reference<File> file(const char16_t* name, bool resource) {
+  return Reference<File>(new File(Reference<String>(new String(name)), resource));
+}
+
+std::string utf8(const Reference<String>& s) { return com::kestrovane::platform::io::toPlatformString(s); }
+
+class Files : public ::testing::Test {
+ protected:
+  host::headless::HeadlessHost h;
+  std::string bundle(const std::string& n) { return h.files.bundleDir() + "/" + n; }
+  std::string docs(const std::string& n) { return h.files.documentsDir() + "/" + n; }
+};
+
+TEST_F(Files, PathRules) {
+  put(bundle("db"), "x");
+  put(bundle("Default.image"), "x");
+  put(bundle("$check"), "x");
+  ::mkdir(bundle("folder").c_str(), 0755);
+  struct Case {
+    const char16_t* given;
+    bool resource;
+    const char* name;  // the name kept
+    const char* path;  // nullptr: no path; else relative to its folder
+  };
+  const Case cases[] = {
+      {u"/db", true, "db", "db"},
+      {u"db", true, "db", "db"},
+      {u"//db", true, "/db", nullptr},  // only one "/" is dropped
+      {u"/Default.image", true, "Default.image", "Default.image"},
+      {u"/$check", true, "$check", "$check"},
+      {u"/nothing", true, "nothing", nullptr},
+      {u"/folder", true, "folder", nullptr},  // a directory is no resource
+      {u"/plimgd.rs", false, "plimgd.rs", "plimgd.rs"},  // set whether it exists or not
+      {u"plimgd.rs", false, "plimgd.rs", "plimgd.rs"},
+      // Names that would leave their folder name no file.
+      {u"/a/db", true, "a/db", nullptr},
+      {u"/../db", true, "../db", nullptr},
+      {u"..", true, "..", nullptr},
+      {u"/..", false, "..", nullptr},
+      {u"x/../../etc", false, "x/../../etc", nullptr},
+      {u"/sub/x.rs", false, "sub/x.rs", nullptr},
+      {u"/", false, "", nullptr},
+      {u"/.", false, ".", nullptr},
+  };
+  for (const Case& c : cases) {
+    Reference<File> f = file(c.given, c.resource);
+    std::string label = utf8(Reference<String>(new String(c.given)));
+    EXPECT_EQ(utf8(f->name), c.name) << label;
+    EXPECT_EQ(f->resourceFile, c.resource) << label;
+    if (!c.path) {
+      EXPECT_FALSE(f->path) << label;
+      EXPECT_FALSE(f->exists()) << label;
+      EXPECT_FALSE(f->read()) << label;
+      EXPECT_FALSE(f->write(false)) << label;
+    } else {
+      ASSERT_TRUE(f->path) << label;
+      EXPECT_EQ(utf8(f->path), (c.resource ? bundle(c.path) : docs(c.path))) << label;
+    }
+  }
+  // A name with a zero unit would be cut short by the platform: refused.
+  unsigned short withNul[] = {'d', 'b', 0, 'x'};
+  Reference<File> nul(new File(Reference<String>(new String(withNul, 4)), true));
+  EXPECT_FALSE(nul->path);
+  // Nothing was created by the refused names.
+  EXPECT_FALSE(h.files.exists(docs("..") + "/x"));
+}
+
+TEST_F(Files, BundleFilesAreFoundOnceAndNeverWritten) {
+  put(bundle("levels"), "abc");
+  Reference<File> f = file(u"/levels", true);
+  EXPECT_TRUE(f->exists());
+  EXPECT_FALSE(f->write(false));
+  EXPECT_FALSE(f->write(true));
+  EXPECT_EQ(slurp(bundle("levels")), "abc");
+  // The lookup happened at construction.
+  Reference<File> late = file(u"/later", true);
+  put(bundle("later"), "x");
+  EXPECT_FALSE(late->exists());
+  EXPECT_TRUE(file(u"/later", true)->exists());
+}
+
+TEST_F(Files, DocumentsFilesAreAskedAgainAndCreatedByWriting) {
+  Reference<File> f = file(u"/save.rs", false);
+  EXPECT_FALSE(f->exists());
+  EXPECT_FALSE(f->read());
+  Reference<FileOutputStream> out = f->write(false);
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(f->exists());  // opening created it
+  out->write(0x141);
+  out->close();
+  EXPECT_EQ(slurp(docs("save.rs")), "A");
+
+  put(docs("save.rs"), "0123456789");
+  out = f->write(false);  // without append: emptied
+  out->write('x');
+  out.release();          // the last release closes the file
+  EXPECT_EQ(slurp(docs("save.rs")), "x");
+  out = f->write(true);
+  out->write('y');
+  out->write(bytes({'a', 'b', 'c', 'd'}), 1, 2);
+  out->write(bytes({'a', 'b', 'c', 'd'}), 1, 0);
+  out->write(bytes({'!'}));
+  out->flush();
+  out->close();
+  out->close();  // does nothing
+  out->write('z');  // after close: dropped
+  EXPECT_EQ(slurp(docs("save.rs")), "xybc!");
+}
+
+TEST_F(Files, InputStreamReadsToTheEnd) {
+  put(docs("three"), std::string("\x01\xFF\x03", 3));
+  Reference<FileInputStream> in = file(u"three", false)->read();
+  ASSERT_TRUE(in);
+  ArrayReference<char> b = bytes({7, 7});
+  EXPECT_EQ(in->available(), 1);
+  EXPECT_EQ(in->read(), 1);
+  EXPECT_EQ(in->available(), 1);
+  EXPECT_EQ(in->read(), 255);
+  EXPECT_EQ(in->available(), 1);
+  EXPECT_EQ(in->read(), 3);
+  EXPECT_EQ(in->available(), 0);  // at once after the last byte
+  EXPECT_EQ(in->read(), -1);
+  EXPECT_EQ(in->read(b, 0, 0), 0);
+  EXPECT_EQ(in->read(b, 0, 2), -1);
+  EXPECT_EQ(in->skip(1), -1);
+  EXPECT_EQ(unsignedBytes(b), (std::vector<int>{7, 7}));
+}
+
+TEST_F(Files, RangeReadsGiveWhatIsLeftInOneCall) {
+  put(docs("four"), "ABCDEF");
+  Reference<FileInputStream> in = file(u"four", false)->read();
+  EXPECT_EQ(in->skip(2), 2);
+  ArrayReference<char> b = bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(in->read(b, 0, 10), 4);
+  EXPECT_EQ(unsignedBytes(b), (std::vector<int>{'C', 'D', 'E', 'F', 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(in->read(b, 0, 10), -1);
+
+  // A file larger than any read buffer still arrives whole in one read.
+  std::string big(300000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+  put(docs("big"), big);
+  for (int first : {0, 1, 65535, 65536, 100000}) {
+    Reference<FileInputStream> s = file(u"big", false)->read();
+    ArrayReference<char> head(new com::kestrovane::memory::Array<char>(first ? first : 1));
+    if (first) {
+      ASSERT_EQ(s->read(head), first);
+    }
+    ArrayReference<char> all(new com::kestrovane::memory::Array<char>(400000));
+    ASSERT_EQ(s->read(all, 5, 400000 - 5), static_cast<int>(big.size()) - first) << first;
+    EXPECT_EQ(std::string(all->data + 5, big.size() - first), big.substr(first)) << first;
+  }
+}
+
+TEST_F(Files, SkipMovesWithoutReadingAndStopsAtTheEnd) {
+  std::string big(200000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i % 253);
+  put(docs("big"), big);
+  struct Case {
+    int readFirst;  // bytes read before skipping (1 fills the read buffer)
+    std::vector<long long> skips;
+    std::vector<long long> results;
+    int nextPosition;  // of the byte read afterwards; -1: at the end
+  };
+  const Case cases[] = {
+      {0, {100000}, {100000}, 100000},
+      {1, {100000}, {100000}, 100001},
+      {1, {10, 70000, 5}, {10, 70000, 5}, 70016},
+      {1, {0, -5}, {0, 0}, 1},                 // 0 or less moves nothing
+      {0, {0x100000002LL}, {2}, 2},            // only the low 32 bits count
+      {1, {0x7FFFFFFF}, {199999}, -1},         // far beyond the end: what is left
+      {0, {199999, 5}, {199999, 1}, -1},
+      {0, {200000, 1}, {200000, -1}, -1},      // at the end: -1
+  };
+  for (const Case& c : cases) {
+    Reference<FileInputStream> in = file(u"big", false)->read();
+    for (int i = 0; i < c.readFirst; ++i) ASSERT_EQ(in->read(), i % 253);
+    for (size_t i = 0; i < c.skips.size(); ++i) EXPECT_EQ(in->skip(c.skips[i]), c.results[i]) << c.skips[i];
+    EXPECT_EQ(in->read(), c.nextPosition < 0 ? -1 : c.nextPosition % 253) << c.skips[0];
+  }
+}
+
+TEST_F(Files, ClosedInputStreamReadsAsEnded) {
+  put(docs("f"), "abc");
+  Reference<FileInputStream> in = file(u"f", false)->read();
+  in->close();
+  EXPECT_EQ(in->nativeStream, nullptr);
+  ArrayReference<char> b = bytes({0});
+  EXPECT_EQ(in->available(), 0);
+  EXPECT_EQ(in->read(), -1);
+  EXPECT_EQ(in->read(b, 0, 1), -1);
+  EXPECT_EQ(in->skip(1), -1);
+  in->close();
+}
+
+TEST_F(Files, StreamsOverAPathThatCannotBeOpened) {
+  Reference<FileInputStream> in(new FileInputStream(Reference<String>(new String(u"/nonexistent/dir/x"))));
+  EXPECT_EQ(in->available(), 0);
+  EXPECT_EQ(in->read(), -1);
+  Reference<FileOutputStream> out(
+      new FileOutputStream(Reference<String>(new String(u"/nonexistent/dir/x")), false));
+  out->write(1);  // dropped, not reported
+  out->close();
+}
+
+TEST_F(Files, DataStreamsOverFilesCloseThemOnRelease) {
+  Reference<File> f = file(u"/rec.rs", false);
+  {
+    Reference<java::io::DataOutputStream> d(
+        new java::io::DataOutputStream(Reference<java::io::OutputStream>(f->write(false))));
+    d->writeByte(1);
+    d->writeShort(3);
+    d->writeUTF(Reference<String>(new String(u"h\u00e9")));
+  }
+  EXPECT_EQ(slurp(docs("rec.rs")), std::string("\x01\x00\x03\x00\x03h\xC3\xA9", 8));
+  Reference<FileInputStream> raw = f->read();
+  FileInputStream* rawPtr = raw.object;
+  {
+    Reference<java::io::DataInputStream> d(
+        new java::io::DataInputStream(Reference<java::io::InputStream>(raw)));
+    EXPECT_EQ(d->readByte(), 1);
+    EXPECT_EQ(d->readShort(), 3);
+    EXPECT_EQ(utf8(d->readUTF()), "h\xC3\xA9");
+  }
+  EXPECT_EQ(rawPtr->nativeStream, nullptr);  // closed by the data stream's release
+}
+
+TEST_F(Files, FreeSpaceOfTheDocumentsVolume) {
+  EXPECT_GT(FileSystem::getFreeSpace(), 0);
+  h.files.setFreeSpaceOverride(0);
+  EXPECT_EQ(FileSystem::getFreeSpace(), 0);
+  h.files.setFreeSpaceOverride(12345);
+  EXPECT_EQ(FileSystem::getFreeSpace(), 12345);
+  h.files.setFreeSpaceOverride(-1);
+  h.files.setDocumentsDir("/nonexistent/documents");
+  EXPECT_EQ(FileSystem::getFreeSpace(), 0);  // no figure to be had
+}
+
+TEST_F(Files, AtomicReplaceKeepsTheOldFileWhenAnyStepFails) {
+  std::string path = docs("store.rs");
+  put(path, "old content");
+  const std::string fresh = "new content, longer than the old";
+  // Find how many steps a replacement takes, then fail each in turn.
+  long long before = h.files.writeStepsTaken();
+  ASSERT_TRUE(h.files.atomicReplace(docs("probe"), fresh.data(), fresh.size()));
+  long long steps = h.files.writeStepsTaken() - before;
+  EXPECT_GE(steps, 4);
+  for (int n = 1; n <= steps; ++n) {
+    h.files.failWriteStep(n);
+    EXPECT_FALSE(h.files.atomicReplace(path, fresh.data(), fresh.size())) << n;
+    EXPECT_EQ(slurp(path), "old content") << n;
+    EXPECT_FALSE(h.files.exists(path + ".tmp")) << n;
+  }
+  h.files.failWriteStep(0);
+  EXPECT_TRUE(h.files.atomicReplace(path, fresh.data(), fresh.size()));
+  EXPECT_EQ(slurp(path), fresh);
+  EXPECT_FALSE(h.files.exists(path + ".tmp"));
+  EXPECT_TRUE(h.files.atomicReplace(docs("empty"), "", 0));
+  EXPECT_EQ(slurp(docs("empty")), "");
+  EXPECT_FALSE(h.files.atomicReplace("/nonexistent/dir/x", "a", 1));
+}
+
+TEST_F(Files, FaultHookAlsoFailsPlainOutputFiles) {
+  Reference<File> f = file(u"plain", false);
+  h.files.failWriteStep(1);  // the open
+  Reference<FileOutputStream> out = f->write(false);
+  out->write('a');
+  out.release();
+  EXPECT_FALSE(h.files.exists(docs("plain")));
+  h.files.failWriteStep(3);  // step 1 is the open, so this is the second write
+  out = f->write(false);
+  out->write('a');
+  out->write('b');
+  out->write('c');
+  out.release();
+  EXPECT_EQ(slurp(docs("plain")), "ac");
+}
+
+TEST(PlatformString, NamesAndPathsRoundTrip) {
+  using com::kestrovane::platform::io::fromPlatformString;
+  const std::string paths[] = {"", "plain", "caf\xC3\xA9", "\xE2\x82\xAC/\xF0\x9F\x98\x80",
+                               std::string("raw\xFF\xC0\x80\xED\xA0\x80 bytes"), "\xE2\x82"};
+  for (const std::string& p : paths) {
+    EXPECT_EQ(utf8(fromPlatformString(p)), p);
+  }
+  EXPECT_EQ(iotest::unitsOf(fromPlatformString("\xF0\x9F\x98\x80")),
+            (std::vector<unsigned short>{0xD83D, 0xDE00}));
+  EXPECT_EQ(utf8(Reference<String>()), "");
+}
+
+}  // namespace

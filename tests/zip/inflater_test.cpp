@@ -1,0 +1,486 @@
+// The inflater against zlib's compressor, on hand-built streams, and on
+// damaged input that must end cleanly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "com/kestrovane/zip/InflaterInputStream.h"
+#include "java/io/ByteArrayInputStream.h"
+#include "zip/ZipTestData.h"
+
+#ifdef PLIM_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
+using com::kestrovane::zip::InflaterInputStream;
+using java::io::ByteArrayInputStream;
+using ziptest::Bytes;
+using ziptest::Rng;
+using ziptest::toArray;
+
+namespace {
+
+// Opens the internal steps to the tests.
+struct Probe : InflaterInputStream {
+  using InflaterInputStream::InflaterInputStream;
+  using InflaterInputStream::buildHuffmanTable;
+  using InflaterInputStream::deleteHuffmanTable;
+  using InflaterInputStream::HuffmanTable;
+  using InflaterInputStream::inflateBytesImpl;
+  using InflaterInputStream::readHuffman;
+  using InflaterInputStream::walkHuffman;
+};
+
+Reference<Probe> probeOver(const ziptest::Bytes& compressed) {
+  Reference<java::io::InputStream> src(new ByteArrayInputStream(ziptest::toArray(compressed)));
+  return Reference<Probe>(new Probe(src));
+}
+
+Reference<InflaterInputStream> inflaterOver(const Bytes& compressed) {
+  Reference<java::io::InputStream> src(new ByteArrayInputStream(toArray(compressed)));
+  return Reference<InflaterInputStream>(new InflaterInputStream(src));
+}
+
+// One range read of `size` bytes, as the image decoder does.
+Bytes inflateOnce(const Bytes& compressed, int size, int* got = nullptr) {
+  auto in = inflaterOver(compressed);
+  ArrayReference<char> out(new Array<char>(size));
+  int n = in->read(out, 0, size);
+  if (got) *got = n;
+  Bytes result(static_cast<size_t>(size));
+  if (size > 0) std::memcpy(result.data(), out->data, static_cast<size_t>(size));
+  return result;
+}
+
+// Random mixes of read(), range reads and skips; skipped bytes are taken from
+// `expected` so the result can be compared whole.
+Bytes inflatePieces(const Bytes& compressed, const Bytes& expected, std::uint32_t seed, int maxPiece) {
+  auto in = inflaterOver(compressed);
+  Rng r(seed);
+  Bytes out;
+  ArrayReference<char> buf(new Array<char>(maxPiece + 8));
+  while (out.size() < expected.size()) {
+    int kind = r.below(4);
+    int want = 1 + r.below(maxPiece);
+    if (kind == 0) {
+      int v = in->read();
+      if (v < 0) break;
+      out.push_back(static_cast<unsigned char>(v));
+    } else if (kind == 1) {
+      long long s = in->skip(want);
+      if (s <= 0) break;
+      for (long long i = 0; i < s && out.size() < expected.size(); ++i) out.push_back(expected[out.size()]);
+    } else {
+      int off = r.below(8);
+      int n = in->read(buf, off, want);
+      if (n <= 0) break;
+      for (int i = 0; i < n; ++i) out.push_back(static_cast<unsigned char>(buf->data[off + i]));
+    }
+  }
+  EXPECT_EQ(in->read(), -1);
+  EXPECT_EQ(in->available(), -1);
+  return out;
+}
+
+void expectExhausted(InflaterInputStream& in) {
+  ArrayReference<char> buf(new Array<char>(4));
+  EXPECT_EQ(in.read(buf, 0, 4), 0);
+  EXPECT_EQ(in.available(), -1);
+  EXPECT_EQ(in.read(), -1);
+  EXPECT_EQ(in.skip(3), 0);
+}
+
+// A little bit writer for hand-built streams (LSB first).
+struct BitWriter {
+  Bytes out;
+  std::uint32_t acc = 0;
+  int n = 0;
+  void bits(std::uint32_t v, int k) {
+    for (int i = 0; i < k; ++i) {
+      acc |= ((v >> i) & 1u) << n;
+      if (++n == 8) flushByte();
+    }
+  }
+  // Huffman codes go most significant bit first.
+  void code(std::uint32_t c, int len) {
+    for (int i = len - 1; i >= 0; --i) bits((c >> i) & 1u, 1);
+  }
+  void flushByte() {
+    out.push_back(static_cast<unsigned char>(acc));
+    acc = 0;
+    n = 0;
+  }
+  void align() {
+    if (n) flushByte();
+  }
+  // Fixed literal/length code of symbol s.
+  void fixedSymbol(int s) {
+    if (s < 144) code(0x30 + s, 8);
+    else if (s < 256) code(0x190 + s - 144, 9);
+    else if (s < 280) code(s - 256, 7);
+    else code(0xC0 + s - 280, 8);
+  }
+};
+
+Bytes zlibHeader() { return {0x78, 0x9C}; }
+
+Bytes withHeader(const Bytes& body) {
+  Bytes s = zlibHeader();
+  s.insert(s.end(), body.begin(), body.end());
+  return s;
+}
+
+}  // namespace
+
+// --- Hand-built streams ------------------------------------------------------
+
+TEST(Inflater, WindowSizeComesFromCinfoAlone) {
+  struct Case {
+    unsigned char cmf, flg;
+    int window;
+  } cases[] = {{0x78, 0x9C, 32768}, {0x78, 0x00, 32768}, {0x58, 0xFF, 8192}, {0x08, 0x1D, 256}, {0xF8, 0x00, 1 << 23}};
+  for (const auto& c : cases) {
+    auto in = inflaterOver({c.cmf, c.flg, 0x03, 0x00});
+    EXPECT_EQ(in->windowSize, c.window) << std::hex << int(c.cmf);
+    EXPECT_EQ(in->bitCount, 0);
+    EXPECT_EQ(in->inflateState, 0);
+  }
+}
+
+TEST(Inflater, FixedBlockWithOverlappingMatchRepeatsThePattern) {
+  BitWriter w;
+  w.bits(1, 1);  // final
+  w.bits(1, 2);  // fixed
+  for (char ch : {'a', 'b', 'c'}) w.fixedSymbol(ch);
+  w.fixedSymbol(260);  // length 6
+  w.code(2, 5);        // distance code 2: distance 3
+  w.fixedSymbol(256);
+  w.align();
+  Bytes s = withHeader(w.out);
+  auto in = inflaterOver(s);
+  ArrayReference<char> out(new Array<char>(20));
+  ASSERT_EQ(in->read(out, 0, 20), 9);
+  EXPECT_EQ(std::string(out->data, 9), "abcabcabc");
+  expectExhausted(*in);
+}
+
+TEST(Inflater, StoredBlocksDeliverTheirOwnLengthsAndStartOnAByteBoundary) {
+  BitWriter w;
+  // A fixed block with one literal, then two stored blocks.
+  w.bits(0, 1);
+  w.bits(1, 2);
+  w.fixedSymbol('x');
+  w.fixedSymbol(256);
+  w.bits(0, 1);
+  w.bits(0, 2);
+  w.align();
+  for (int v : {3, 0, 0xFC, 0xFF}) w.out.push_back(static_cast<unsigned char>(v));
+  for (char ch : {'a', 'b', 'c'}) w.out.push_back(ch);
+  w.bits(1, 1);
+  w.bits(0, 2);
+  w.align();
+  for (int v : {2, 0, 0xFD, 0xFF}) w.out.push_back(static_cast<unsigned char>(v));
+  w.out.push_back(0xE9);
+  w.out.push_back('z');
+  Bytes s = withHeader(w.out);
+  auto in = inflaterOver(s);
+  EXPECT_EQ(in->read(), 'x');
+  EXPECT_EQ(in->read(), 'a');
+  ArrayReference<char> out(new Array<char>(10));
+  EXPECT_EQ(in->available(), 4);
+  ASSERT_EQ(in->read(out, 0, 10), 4);
+  EXPECT_EQ(std::string(out->data, 4), "bc\xE9z");
+  expectExhausted(*in);
+
+  // The byte 0xE9 comes back from read() as 233.
+  auto again = inflaterOver(s);
+  EXPECT_EQ(again->skip(4), 4);
+  EXPECT_EQ(again->read(), 233);
+}
+
+TEST(Inflater, EmptyStoredBlockEndsAtOnce) {
+  // A non-final empty stored block (what a sync flush writes), then a final
+  // fixed block holding "ok".
+  BitWriter w;
+  w.bits(0, 3);
+  w.align();
+  for (int v : {0, 0, 0xFF, 0xFF}) w.out.push_back(static_cast<unsigned char>(v));
+  w.bits(1, 1);
+  w.bits(1, 2);
+  w.fixedSymbol('o');
+  w.fixedSymbol('k');
+  w.fixedSymbol(256);
+  w.align();
+  Bytes s = withHeader(w.out);
+  EXPECT_EQ(inflateOnce(s, 2), (Bytes{'o', 'k'}));
+
+  // A final empty stored block is a complete, empty stream.
+  auto in = inflaterOver(withHeader({0x01, 0x00, 0x00, 0xFF, 0xFF}));
+  expectExhausted(*in);
+  EXPECT_TRUE(in->finished);
+}
+
+TEST(Inflater, ReservedBlockTypeEndsTheStream) {
+  // Final block of type 3, and a stream cut off so that 0xFF bytes follow.
+  for (const Bytes& body : {Bytes{0x07}, Bytes{0x06, 0x00}, Bytes{}}) {
+    auto in = inflaterOver(withHeader(body));
+    ArrayReference<char> out(new Array<char>(64));
+    int n = in->read(out, 0, 64);
+    EXPECT_GE(n, 0);
+    EXPECT_TRUE(in->finished);
+    EXPECT_EQ(in->inflateState, 7);
+    EXPECT_EQ(in->literalTable, nullptr);
+  }
+}
+
+TEST(Inflater, ReadsOfZeroOrFewerBytesDoNoDecodingStep) {
+  BitWriter w;
+  w.bits(1, 1);
+  w.bits(1, 2);
+  w.fixedSymbol('q');
+  w.fixedSymbol(256);
+  w.align();
+  auto in = inflaterOver(withHeader(w.out));
+  ArrayReference<char> out(new Array<char>(4));
+  EXPECT_EQ(in->read(out, 0, 0), 0);
+  EXPECT_EQ(in->read(out, 0, -5), 0);
+  EXPECT_EQ(in->skip(0), 0);
+  EXPECT_EQ(in->skip(-1), 0);
+  EXPECT_EQ(in->skip(0x100000000LL), 0);  // only the low 32 bits count
+  EXPECT_EQ(in->inflateState, 0);
+  EXPECT_EQ(in->availableBytes, 0);
+  EXPECT_EQ(in->read(), 'q');
+}
+
+TEST(Inflater, DistancesBeyondTheDecodedDataReadTheZeroFilledWindow) {
+  // "ab", then a match of length 5 at distance 20 (before the start of the
+  // data) and one at 32768 in a 256-byte window (beyond the window itself).
+  for (unsigned char cmf : {0x78, 0x08}) {
+    BitWriter w;
+    w.bits(1, 1);
+    w.bits(1, 2);
+    w.fixedSymbol('a');
+    w.fixedSymbol('b');
+    w.fixedSymbol(259);  // length 5
+    w.code(8, 5);        // distance code 8: 17 + 3 extra bits
+    w.bits(3, 3);        // 20
+    w.fixedSymbol(259);
+    w.code(29, 5);  // 24577 + 13 extra bits
+    w.bits(8191, 13);
+    w.fixedSymbol(256);
+    w.align();
+    Bytes s = {cmf, 0x00};
+    s.insert(s.end(), w.out.begin(), w.out.end());
+    int got = 0;
+    Bytes out = inflateOnce(s, 12, &got);
+    EXPECT_EQ(got, 12);
+    EXPECT_EQ(out[0], 'a');
+    EXPECT_EQ(out[1], 'b');
+    if (cmf == 0x78) {
+      for (int i = 2; i < 12; ++i) EXPECT_EQ(out[i], 0) << i;
+    }
+  }
+}
+
+TEST(Inflater, UnusedLengthAndDistanceSymbolsDecodeToSomeValueSafely) {
+  // Length symbols 286 and 287 (length 0) and distance codes 30 and 31
+  // (distance 0) are in the tables and do no harm.
+  BitWriter w;
+  w.bits(1, 1);
+  w.bits(1, 2);
+  w.fixedSymbol('m');
+  w.fixedSymbol(286);
+  w.code(30, 5);
+  w.fixedSymbol(258);  // length 4
+  w.code(31, 5);
+  w.fixedSymbol(287);
+  w.code(0, 5);
+  w.fixedSymbol('n');
+  w.fixedSymbol(256);
+  w.align();
+  int got = 0;
+  Bytes out = inflateOnce(withHeader(w.out), 16, &got);
+  EXPECT_EQ(got, 6);
+  EXPECT_EQ(out[0], 'm');
+  EXPECT_EQ(out[5], 'n');
+}
+
+// Dynamic blocks whose code sets are incomplete or over-subscribed.
+TEST(Inflater, BadDynamicCodeSetsStayInsideTheTables) {
+  struct Case {
+    const char* name;
+    std::vector<int> litLengths;  // 257 + HLIT entries
+    std::vector<int> distLengths;
+  };
+  std::vector<int> one(257, 0);
+  one['A'] = 1;  // a single code: bit 1 names nothing
+  one[256] = 0;
+  std::vector<int> over(257, 1);  // 257 codes of length 1
+  std::vector<int> none(257, 0);
+  std::vector<int> normal(257, 9);
+  normal[256] = 9;
+  Case cases[] = {
+      {"single code", one, {1}},
+      {"over-subscribed", over, {1, 1, 1}},
+      {"empty literal table", none, {0}},
+      {"empty distance table", normal, {0}},
+  };
+  for (const auto& c : cases) {
+    BitWriter w;
+    w.bits(1, 1);
+    w.bits(2, 2);
+    int hlit = static_cast<int>(c.litLengths.size()) - 257;
+    int hdist = static_cast<int>(c.distLengths.size()) - 1;
+    w.bits(hlit, 5);
+    w.bits(hdist, 5);
+    w.bits(19 - 4, 4);
+    // Code-length code: every length symbol 0-15 gets 4 bits, 16-18 none...
+    // 16 symbols of length 4 make a complete code.
+    int cl[19] = {};
+    for (int i = 0; i < 16; ++i) cl[i] = 4;
+    for (int i = 0; i < 19; ++i) w.bits(cl[InflaterInputStream::G_CODELEN_ORDER[i]], 3);
+    auto emit = [&](int len) { w.code(len, 4); };  // canonical: symbol i has code i
+    for (int v : c.litLengths) emit(v);
+    for (int v : c.distLengths) emit(v);
+    // Then arbitrary bits for the symbols.
+    Rng r(99);
+    for (int i = 0; i < 64; ++i) w.bits(r.next(), 32);
+    w.align();
+    auto in = inflaterOver(withHeader(w.out));
+    ArrayReference<char> out(new Array<char>(5000));
+    int n = in->read(out, 0, 5000);
+    EXPECT_GE(n, 0) << c.name;
+    EXPECT_LE(n, 5000) << c.name;
+  }
+}
+
+TEST(Inflater, OutputLongerThanTheWindowComesThroughOneRead) {
+  Bytes payload = ziptest::textData(100 * 1024);
+  // Stored blocks of 60000 bytes each, so stored copies wrap the window too.
+  Bytes body;
+  size_t pos = 0;
+  while (pos < payload.size()) {
+    size_t len = std::min<size_t>(60000, payload.size() - pos);
+    body.push_back(pos + len == payload.size() ? 1 : 0);
+    body.push_back(static_cast<unsigned char>(len & 0xFF));
+    body.push_back(static_cast<unsigned char>(len >> 8));
+    body.push_back(static_cast<unsigned char>(~len & 0xFF));
+    body.push_back(static_cast<unsigned char>((~len >> 8) & 0xFF));
+    body.insert(body.end(), payload.begin() + pos, payload.begin() + pos + len);
+    pos += len;
+  }
+  Bytes s = withHeader(body);
+  int got = 0;
+  EXPECT_EQ(inflateOnce(s, static_cast<int>(payload.size()), &got), payload);
+  EXPECT_EQ(got, static_cast<int>(payload.size()));
+  EXPECT_EQ(inflatePieces(s, payload, 1, 40000), payload);
+}
+
+TEST(Inflater, SkipThenReadGivesTheEleventhByte) {
+  Bytes payload = ziptest::textData(64);
+  Bytes body = {0x01, 64, 0, 0xBF, 0xFF};
+  body.insert(body.end(), payload.begin(), payload.end());
+  auto in = inflaterOver(withHeader(body));
+  EXPECT_EQ(in->skip(10), 10);
+  EXPECT_EQ(in->read(), payload[10]);
+}
+
+TEST(Inflater, ReleaseMidBlockOrAfterTheEndFreesEveryTableOnce) {
+  // Under the sanitizer build a double free or a use after free shows here.
+  BitWriter w;
+  w.bits(0, 1);
+  w.bits(1, 2);
+  for (int i = 0; i < 50; ++i) w.fixedSymbol('a' + i % 26);
+  w.fixedSymbol(256);
+  w.bits(1, 1);
+  w.bits(1, 2);
+  w.fixedSymbol('!');
+  w.fixedSymbol(256);
+  w.align();
+  Bytes s = withHeader(w.out);
+  {
+    auto in = probeOver(s);
+    EXPECT_EQ(in->inflateBytesImpl(5), 5);  // stops inside the first fixed block
+    EXPECT_EQ(in->inflateState, 4);
+  }
+  {
+    auto in = inflaterOver(s);
+    ArrayReference<char> out(new Array<char>(60));
+    EXPECT_EQ(in->read(out, 0, 60), 51);
+    in->close();
+    in->close();
+    EXPECT_EQ(in->fixedLiteralTable, nullptr);
+    EXPECT_EQ(in->literalTable, nullptr);
+    EXPECT_FALSE(in->sourceStream);
+  }
+}
+
+// The one-step lookup must name the same symbol and length as the walk over
+// the code lengths, for complete, incomplete and over-subscribed sets.
+TEST(Inflater, LookupAgreesWithTheLengthWalk) {
+  std::vector<std::vector<int>> sets;
+  std::vector<int> fixed(288);
+  for (int i = 0; i < 288; ++i) fixed[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+  sets.push_back(fixed);
+  sets.push_back({1});
+  sets.push_back({0, 2, 0, 1});
+  sets.push_back({15, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1});  // complete, long codes
+  sets.push_back({1, 1, 1, 3});                                              // over-subscribed
+  Rng r(2024);
+  for (int k = 0; k < 40; ++k) {
+    std::vector<int> v(1 + r.below(288));
+    for (auto& x : v) x = r.below(3) == 0 ? 0 : 1 + r.below(15);
+    sets.push_back(v);
+  }
+  auto dummy = probeOver({0x78, 0x9C});
+  for (size_t si = 0; si < sets.size(); ++si) {
+    const auto& lengths = sets[si];
+    auto* t = Probe::buildHuffmanTable(static_cast<int>(lengths.size()), lengths.data());
+    ASSERT_GT(t->maxLen, 0);
+    for (unsigned bits = 0; bits < (1u << t->maxLen); ++bits) {
+      dummy->bitBuffer = bits;
+      dummy->bitCount = t->maxLen;
+      int fast = dummy->readHuffman(t);
+      int fastLeft = dummy->bitCount;
+      dummy->bitBuffer = bits;
+      dummy->bitCount = t->maxLen;
+      int slow = dummy->walkHuffman(t);
+      ASSERT_EQ(fast, slow) << "set " << si << " bits " << bits;
+      ASSERT_EQ(fastLeft, dummy->bitCount) << "set " << si << " bits " << bits;
+      ASSERT_LT(fast, static_cast<int>(lengths.size()));
+    }
+    Probe::deleteHuffmanTable(t);
+  }
+}
+
+TEST(Inflater, CanonicalTableLayout) {
+  // Lengths 3,3,3,3,3,2,4,4 (the RFC example): codes of length 2 first.
+  int lengths[] = {3, 3, 3, 3, 3, 2, 4, 4};
+  auto* t = Probe::buildHuffmanTable(8, lengths);
+  EXPECT_EQ(t->minLen, 2);
+  EXPECT_EQ(t->maxLen, 4);
+  EXPECT_EQ(t->lengthCount[2], 1);
+  EXPECT_EQ(t->lengthCount[3], 5);
+  EXPECT_EQ(t->lengthCount[4], 2);
+  int sorted[] = {5, 0, 1, 2, 3, 4, 6, 7};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(t->sortedSymbols[i], sorted[i]) << i;
+  EXPECT_EQ(t->firstCode[2], 0b0000);
+  EXPECT_EQ(t->firstCode[3], 0b0100);
+  EXPECT_EQ(t->firstCode[4], 0b1110);
+  EXPECT_EQ(t->firstIndex[3], 1);
+  Probe::deleteHuffmanTable(t);
+
+  // Unused symbols come first and shift nothing else.
+  int sparse[] = {0, 2, 0, 1, 2};
+  t = Probe::buildHuffmanTable(5, sparse);
+  EXPECT_EQ(t->lengthCount[0], 2);
+  EXPECT_EQ(t->firstIndex[1], 2);
+  EXPECT_EQ(t->sortedSymbols[2], 3);
+  EXPECT_EQ(t->sortedSymbols[3], 1);
+  EXPECT_EQ(t->sortedSymbols[4], 4);
+  EXPECT_EQ(t->firstCode[1], 0);
+  EXPECT_EQ(t->firstCode[2], 0b10);
+  Probe::deleteHuffmanTable(t);
+}

@@ -1,0 +1,242 @@
+// The inflater against zlib: every level, strategy and window size, flushes,
+// small read pieces, and truncated or corrupted streams.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "com/kestrovane/zip/InflaterInputStream.h"
+#include "java/io/ByteArrayInputStream.h"
+#include "zip/ZipTestData.h"
+
+#ifdef PLIM_HAVE_ZLIB
+#include <zlib.h>
+
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
+using com::kestrovane::zip::InflaterInputStream;
+using java::io::ByteArrayInputStream;
+using ziptest::Bytes;
+using ziptest::Rng;
+using ziptest::toArray;
+
+namespace {
+
+struct Deflate {
+  int level = Z_DEFAULT_COMPRESSION;
+  int strategy = Z_DEFAULT_STRATEGY;
+  int windowBits = 15;
+  int memLevel = 8;
+  // Bytes between flushes (0: none) and the flush to use.
+  size_t flushEvery = 0;
+  int flush = Z_SYNC_FLUSH;
+};
+
+Bytes compress(const Bytes& data, const Deflate& d) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, d.level, Z_DEFLATED, d.windowBits, d.memLevel, d.strategy), Z_OK);
+  Bytes out(deflateBound(&z, data.size()) + 64 + (d.flushEvery ? data.size() / d.flushEvery * 16 : 0));
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  size_t pos = 0;
+  for (;;) {
+    size_t piece = d.flushEvery ? std::min(d.flushEvery, data.size() - pos) : data.size() - pos;
+    z.next_in = const_cast<Bytef*>(data.data() + pos);
+    z.avail_in = static_cast<uInt>(piece);
+    pos += piece;
+    bool last = pos == data.size();
+    int rc = deflate(&z, last ? Z_FINISH : d.flush);
+    if (last) {
+      EXPECT_EQ(rc, Z_STREAM_END);
+      break;
+    }
+    EXPECT_EQ(rc, Z_OK);
+  }
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+Reference<InflaterInputStream> inflaterOver(const Bytes& compressed) {
+  Reference<java::io::InputStream> src(new ByteArrayInputStream(toArray(compressed)));
+  return Reference<InflaterInputStream>(new InflaterInputStream(src));
+}
+
+Bytes inflateOnce(const Bytes& compressed, int size, int* got = nullptr, int extra = 0) {
+  auto in = inflaterOver(compressed);
+  ArrayReference<char> out(new Array<char>(size + extra));
+  int n = in->read(out, 0, size + extra);
+  if (got) *got = n;
+  Bytes result(static_cast<size_t>(size));
+  if (size > 0) std::memcpy(result.data(), out->data, static_cast<size_t>(size));
+  return result;
+}
+
+Bytes inflatePieces(const Bytes& compressed, const Bytes& expected, std::uint32_t seed, int maxPiece) {
+  auto in = inflaterOver(compressed);
+  Rng r(seed);
+  Bytes out;
+  ArrayReference<char> buf(new Array<char>(maxPiece + 8));
+  while (out.size() < expected.size()) {
+    int kind = r.below(4);
+    int want = 1 + r.below(maxPiece);
+    if (kind == 0) {
+      int v = in->read();
+      if (v < 0) break;
+      out.push_back(static_cast<unsigned char>(v));
+    } else if (kind == 1) {
+      long long s = in->skip(want);
+      if (s <= 0) break;
+      for (long long i = 0; i < s && out.size() < expected.size(); ++i) out.push_back(expected[out.size()]);
+    } else {
+      int off = r.below(8);
+      int n = in->read(buf, off, want);
+      if (n <= 0) break;
+      for (int i = 0; i < n; ++i) out.push_back(static_cast<unsigned char>(buf->data[off + i]));
+    }
+  }
+  EXPECT_EQ(in->read(), -1);
+  EXPECT_EQ(in->available(), -1);
+  return out;
+}
+
+struct Payload {
+  const char* name;
+  Bytes data;
+};
+
+std::vector<Payload> payloads() {
+  return {
+      {"text", ziptest::textData(70000)},
+      {"random", ziptest::randomData(40000)},
+      {"image rows", ziptest::imageRows(120, 90)},
+      {"runs", ziptest::runsData(50000)},
+      {"one byte", Bytes{0x42}},
+  };
+}
+
+}  // namespace
+
+TEST(InflaterZlib, EveryLevelAndStrategy) {
+  const int strategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
+  for (const auto& p : payloads()) {
+    for (int level = 0; level <= 9; ++level) {
+      for (int strategy : strategies) {
+        Deflate d;
+        d.level = level;
+        d.strategy = strategy;
+        Bytes z = compress(p.data, d);
+        int got = 0;
+        // Asking for more than there is returns what there is.
+        EXPECT_EQ(inflateOnce(z, static_cast<int>(p.data.size()), &got, 100), p.data)
+            << p.name << " level " << level << " strategy " << strategy;
+        EXPECT_EQ(got, static_cast<int>(p.data.size()));
+      }
+    }
+  }
+}
+
+TEST(InflaterZlib, EveryWindowSize) {
+  for (const auto& p : payloads()) {
+    for (int wbits = 9; wbits <= 15; ++wbits) {
+      for (int level : {1, 6, 9}) {
+        Deflate d;
+        d.level = level;
+        d.windowBits = wbits;
+        d.memLevel = 9;
+        Bytes z = compress(p.data, d);
+        auto in = inflaterOver(z);
+        EXPECT_EQ(in->windowSize, 1 << wbits) << p.name;
+        EXPECT_EQ(inflateOnce(z, static_cast<int>(p.data.size())), p.data) << p.name << " wbits " << wbits;
+        EXPECT_EQ(inflatePieces(z, p.data, static_cast<std::uint32_t>(wbits), 700), p.data)
+            << p.name << " wbits " << wbits;
+      }
+    }
+  }
+}
+
+TEST(InflaterZlib, SyncAndFullFlushes) {
+  for (const auto& p : payloads()) {
+    for (int flush : {Z_SYNC_FLUSH, Z_FULL_FLUSH}) {
+      for (size_t every : {1, 97, 5000}) {
+        if (every == 1 && p.data.size() > 5000) continue;
+        Deflate d;
+        d.flush = flush;
+        d.flushEvery = every;
+        Bytes z = compress(p.data, d);
+        EXPECT_EQ(inflateOnce(z, static_cast<int>(p.data.size())), p.data) << p.name << " flush " << flush;
+        EXPECT_EQ(inflatePieces(z, p.data, 77, 300), p.data) << p.name << " flush " << flush;
+      }
+    }
+  }
+}
+
+TEST(InflaterZlib, SizesAroundTheWindowAndManySmallPieces) {
+  for (size_t n : {size_t(0), size_t(1), size_t(32767), size_t(32768), size_t(32769), size_t(100 * 1024)}) {
+    Bytes data = ziptest::textData(n, static_cast<std::uint32_t>(n + 1));
+    for (int level : {0, 1, 9}) {
+      Deflate d;
+      d.level = level;
+      Bytes z = compress(data, d);
+      EXPECT_EQ(inflateOnce(z, static_cast<int>(n)), data) << n;
+      for (int maxPiece : {1, 3, 64, 40000}) {
+        if (maxPiece < 4 && n > 40000) continue;
+        EXPECT_EQ(inflatePieces(z, data, static_cast<std::uint32_t>(maxPiece), maxPiece), data)
+            << n << " level " << level << " piece " << maxPiece;
+      }
+    }
+  }
+}
+
+TEST(InflaterZlib, EmptyInputEndsAtOnce) {
+  Bytes z = compress({}, Deflate{});
+  auto in = inflaterOver(z);
+  ArrayReference<char> out(new Array<char>(8));
+  EXPECT_EQ(in->read(out, 0, 8), 0);
+  EXPECT_EQ(in->available(), -1);
+  EXPECT_EQ(in->read(), -1);
+}
+
+// Truncated and corrupted streams end without any access outside the window
+// or the tables (checked by the sanitizer build); reads stay bounded.
+TEST(InflaterZlib, TruncatedStreamsEndCleanly) {
+  for (const auto& p : payloads()) {
+    if (p.data.size() > 60000) continue;
+    Bytes z = compress(p.data, Deflate{});
+    const int size = static_cast<int>(p.data.size());
+    size_t step = z.size() / 60 + 1;
+    for (size_t cut = 0; cut < z.size(); cut += step) {
+      Bytes part(z.begin(), z.begin() + static_cast<long>(cut));
+      int got = 0;
+      Bytes out = inflateOnce(part, size, &got);
+      EXPECT_GE(got, 0);
+      EXPECT_LE(got, size);
+    }
+  }
+}
+
+TEST(InflaterZlib, CorruptedStreamsEndCleanly) {
+  Rng r(31337);
+  for (const auto& p : payloads()) {
+    if (p.data.size() > 60000) continue;
+    for (int level : {1, 9}) {
+      Deflate d;
+      d.level = level;
+      Bytes z = compress(p.data, d);
+      for (int k = 0; k < 60; ++k) {
+        Bytes bad = z;
+        int flips = 1 + r.below(4);
+        for (int f = 0; f < flips; ++f) {
+          size_t at = 2 + static_cast<size_t>(r.below(static_cast<int>(bad.size() - 2)));
+          bad[at] ^= static_cast<unsigned char>(1u << r.below(8));
+        }
+        int got = 0;
+        inflateOnce(bad, static_cast<int>(p.data.size()) + 1000, &got);
+        EXPECT_GE(got, 0);
+      }
+    }
+  }
+}
+
+#else
+TEST(InflaterZlib, NeedsZlib) { GTEST_SKIP() << "zlib not found"; }
+#endif

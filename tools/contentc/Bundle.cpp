@@ -1,0 +1,172 @@
+#include "contentc/Bundle.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "contentc/Art.h"
+#include "contentc/Database.h"
+#include "contentc/Png.h"
+#include "contentc/Properties.h"
+#include "contentc/Source.h"
+
+namespace contentc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool readFile(const fs::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  out = buffer.str();
+  return true;
+}
+
+// Written beside the target and renamed over it, so a failed build never
+// leaves half a file in the bundle.
+bool writeFile(const fs::path& path, const std::string& file,
+               const std::vector<std::uint8_t>& bytes,
+               std::vector<Diagnostic>& diagnostics) {
+  fs::path temporary = path;
+  temporary += ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      diagnostics.push_back(Diagnostic{Location{file, 0}, "cannot write " + temporary.string()});
+      return false;
+    }
+  }
+  std::error_code error;
+  fs::rename(temporary, path, error);
+  if (error) {
+    diagnostics.push_back(Diagnostic{Location{file, 0}, "cannot write " + path.string()});
+    return false;
+  }
+  return true;
+}
+
+bool writePicture(const fs::path& dir, const char* name, const Picture& p,
+                  std::vector<Diagnostic>& diagnostics) {
+  return writeFile(dir / name, name, encodePng(p.width, p.height, p.argb, p.alpha),
+                   diagnostics);
+}
+
+bool ensureDirectory(const fs::path& dir, std::vector<Diagnostic>& diagnostics) {
+  std::error_code error;
+  fs::create_directories(dir, error);
+  if (error) {
+    diagnostics.push_back(Diagnostic{Location{dir.string(), 0}, "cannot create the directory"});
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CompiledFlow compileFlow(const std::vector<SourceText>& sources,
+                         const ValidationOptions& options) {
+  CompiledFlow result;
+  for (const SourceText& s : sources) {
+    parseSource(s.file, s.text, result.model, result.diagnostics);
+  }
+  resolveJunctionTargets(result.model, result.diagnostics);
+  validate(result.model, options, result.diagnostics);
+  if (result.ok()) result.database = serialiseDatabase(buildTables(result.model));
+  return result;
+}
+
+bool buildBundle(const std::string& contentDir, const std::string& outDir,
+                 std::vector<Diagnostic>& diagnostics) {
+  std::vector<fs::path> flowFiles;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(contentDir, error)) {
+    if (entry.path().extension() == ".flow") flowFiles.push_back(entry.path());
+  }
+  if (error) {
+    diagnostics.push_back(Diagnostic{Location{contentDir, 0}, "cannot read the content directory"});
+    return false;
+  }
+  std::sort(flowFiles.begin(), flowFiles.end());
+  std::vector<SourceText> sources;
+  for (const fs::path& path : flowFiles) {
+    SourceText s{path.string(), {}};
+    if (!readFile(path, s.text)) {
+      diagnostics.push_back(Diagnostic{Location{s.file, 0}, "cannot read the file"});
+      return false;
+    }
+    sources.push_back(std::move(s));
+  }
+
+  ValidationOptions options;
+  options.complete = true;
+  CompiledFlow flow = compileFlow(sources, options);
+  diagnostics.insert(diagnostics.end(), flow.diagnostics.begin(), flow.diagnostics.end());
+
+  fs::path cfgPath = fs::path(contentDir) / "plim.cfg";
+  std::string cfg;
+  if (!readFile(cfgPath, cfg)) {
+    diagnostics.push_back(Diagnostic{Location{cfgPath.string(), 0}, "cannot read the property file"});
+  } else {
+    PropertyRules rules;
+    rules.release = true;
+    checkProperties(cfgPath.string(), cfg, rules, diagnostics);
+  }
+  if (!diagnostics.empty()) return false;
+
+  fs::path out(outDir);
+  if (!ensureDirectory(out, diagnostics)) return false;
+  return writeFile(out / "db", "db", flow.database, diagnostics) &&
+         writeFile(out / "plim.cfg", "plim.cfg",
+                   std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics) &&
+         writePicture(out, "Default.image", drawStartUpPicture(), diagnostics) &&
+         writePicture(out, "splash1.image", drawMakerSplash(), diagnostics) &&
+         writePicture(out, "splash2.image", drawGameSplash(), diagnostics);
+}
+
+bool buildFixtureFromText(const std::string& name, const std::string& text,
+                          const std::string& outDir,
+                          std::vector<Diagnostic>& diagnostics) {
+  CompiledFlow flow = compileFlow({SourceText{name, text}}, ValidationOptions{});
+  diagnostics.insert(diagnostics.end(), flow.diagnostics.begin(), flow.diagnostics.end());
+  std::string cfg;
+  if (flow.model.hasProperties) {
+    for (const std::string& line : flow.model.propertyLines) cfg += line + "\n";
+    checkProperties(name, cfg, PropertyRules{}, diagnostics);
+  }
+  if (!diagnostics.empty()) return false;
+
+  fs::path out(outDir);
+  if (!ensureDirectory(out, diagnostics)) return false;
+  if (!writeFile(out / "db", "db", flow.database, diagnostics)) return false;
+  if (flow.model.hasProperties &&
+      !writeFile(out / "plim.cfg", "plim.cfg",
+                 std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics)) {
+    return false;
+  }
+  for (const ImageDef& image : flow.model.images) {
+    if (!writeFile(out / image.file, image.file,
+                   encodePng(image.width, image.height, image.argb, image.alpha),
+                   diagnostics)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool buildFixture(const std::string& sourceFile, const std::string& outDir,
+                  std::vector<Diagnostic>& diagnostics) {
+  std::string text;
+  if (!readFile(sourceFile, text)) {
+    diagnostics.push_back(Diagnostic{Location{sourceFile, 0}, "cannot read the file"});
+    return false;
+  }
+  return buildFixtureFromText(sourceFile, text, outDir, diagnostics);
+}
+
+}  // namespace contentc

@@ -1,0 +1,42 @@
+#pragma once
+// Building the bundle: the real content, or a small fixture for a test.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "contentc/Model.h"
+#include "contentc/Validate.h"
+
+namespace contentc {
+
+struct SourceText {
+  std::string file;  // the name faults are reported under
+  std::string text;
+};
+
+struct CompiledFlow {
+  FlowModel model;
+  std::vector<Diagnostic> diagnostics;
+  std::vector<std::uint8_t> database;  // empty when there are faults
+  bool ok() const { return diagnostics.empty(); }
+};
+
+// Parses, checks and compiles view-flow and table sources into "/db".
+CompiledFlow compileFlow(const std::vector<SourceText>& sources,
+                         const ValidationOptions& options);
+
+// The product: every "*.flow" file of contentDir (in name order) and its
+// plim.cfg, plus the drawn pictures, written into outDir.
+bool buildBundle(const std::string& contentDir, const std::string& outDir,
+                 std::vector<Diagnostic>& diagnostics);
+
+// A test bundle from one source: "db" always, plim.cfg when the source has
+// property lines, and its images.
+bool buildFixture(const std::string& sourceFile, const std::string& outDir,
+                  std::vector<Diagnostic>& diagnostics);
+bool buildFixtureFromText(const std::string& name, const std::string& text,
+                          const std::string& outDir,
+                          std::vector<Diagnostic>& diagnostics);
+
+}  // namespace contentc

@@ -1,0 +1,367 @@
+#include "contentc/Validate.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "contentc/Codes.h"
+#include "defaultpkg/ViewFlowCodes.h"
+
+namespace contentc {
+
+using namespace defaultpkg;
+
+bool isLoadingOperation(int op) {
+  switch (op) {
+    case 9: case 10: case 11: case 15: case 16: case 36: case 40: case 55:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The loading steps that store the save record (menu and save, reset,
+// leaving the options).
+bool loadingOperationStores(int op) { return op == 10 || op == 15 || op == 16; }
+
+namespace {
+
+constexpr int kTickPlatformInitialization = 60;
+constexpr int kTickLevelResult = 26;
+constexpr int kTickGame = 48;
+constexpr int kMinimumSplashMs = 6000;
+constexpr int kFirstTextString = 97;  // textStringId 1
+constexpr int kLastTextString = 303;  // the string table's last id
+
+// Views painted as loading screens: without a loading step they never end.
+constexpr int kLoadingScreens[] = {
+    VIEW_LOAD_MENU_RESOURCES_AFTER_GAME, VIEW_FROM_MENU_TO_OUTRO,
+    VIEW_FROM_MENU_TO_LOAD_GAME, VIEW_SAVE_RESULTS_AND_LOAD_MENU,
+    VIEW_RESET_GAME, VIEW_EXIT_OPTIONS, VIEW_SAVE_REVOLUTION,
+    VIEW_GET_MORE_GAMES_ACTION, VIEW_LOAD_BASIC_RESOURCES,
+    VIEW_LOAD_MENU_RESOURCES, VIEW_FROM_MENU_TO_LOCAL_HIGH_SCORES};
+
+const ViewCommandSet* commandSet(int view) {
+  for (const ViewCommandSet& set : VIEW_COMMAND_SETS) {
+    if (set.view == view) return &set;
+  }
+  return nullptr;
+}
+
+bool offers(int view, int command) {
+  const ViewCommandSet* set = commandSet(view);
+  if (!set) return false;
+  return std::find(set->commands, set->commands + set->count, command) !=
+         set->commands + set->count;
+}
+
+bool hasCustomText(int view) {
+#define PLIM_IS_CUSTOM(v, suffix) \
+  if (view == v) return true;
+  PLIM_CUSTOM_TEXT_VIEWS(PLIM_IS_CUSTOM)
+#undef PLIM_IS_CUSTOM
+  return false;
+}
+
+bool isHelpList(int view) {
+  return view == VIEW_HELP_MENU || view == VIEW_IN_GAME_HELP_MENU;
+}
+
+// Whether anything can raise this event trigger while the view is current.
+bool canRaise(const ViewDef& v, int view, int trigger) {
+  switch (trigger) {
+    case TRIGGER_TIMEOUT: return v.timeoutMs > 0;
+    case TRIGGER_ANY_KEY: return true;
+    case CEvents::SAVE_FAILED: return loadingOperationStores(v.tickOperation);
+    case CEvents::COMPLETE: return isLoadingOperation(v.tickOperation);
+    case TRIGGER_NEXT_RESULT: return v.tickOperation == kTickLevelResult;
+    case TRIGGER_VOLUME_CHANGED: return offers(view, CMD_VOLUME);
+    case TRIGGER_LEVEL_ENDED:
+    case TRIGGER_SPEECH:
+    case TRIGGER_PAUSE_SLIDER: return v.tickOperation == kTickGame;
+    case TRIGGER_PLATFORM_INITIALIZED:
+      return v.tickOperation == kTickPlatformInitialization;
+    default: return false;
+  }
+}
+
+class Checker {
+ public:
+  Checker(const FlowModel& model, const ValidationOptions& options,
+          std::vector<Diagnostic>& diagnostics)
+      : model_(model), options_(options), diagnostics_(diagnostics) {}
+
+  void run() {
+    if (model_.views[0].defined) {
+      fail(model_.views[0].where, "view 0 is no view: its row stays zeros");
+    }
+    for (int v = 1; v < VIEW_COUNT; ++v) {
+      const ViewDef& view = model_.views[v];
+      if (view.defined) {
+        checkView(v, view);
+      } else if (options_.complete) {
+        fail(Location{"(product)", 0},
+             std::string("view ") + viewName(v) + " is not defined");
+      }
+    }
+    for (const CommandDef& c : model_.commands) {
+      if (c.slot < 0 || c.slot > 5) {
+        fail(c.where, std::string("command ") + commandName(c.id) + " has slot " +
+                          std::to_string(c.slot) + "; slots are 0 to 5");
+      }
+    }
+    checkJunctions();
+    if (options_.complete) checkProductTables();
+  }
+
+ private:
+  void fail(const Location& where, const std::string& message) {
+    diagnostics_.push_back(Diagnostic{where, message});
+  }
+
+  const Transition* transition(const ViewDef& view, int trigger) const {
+    for (const Transition& t : view.transitions) {
+      if (t.trigger == trigger) return &t;
+    }
+    return nullptr;
+  }
+
+  const CommandDef* command(int id) const {
+    for (const CommandDef& c : model_.commands) {
+      if (c.id == id) return &c;
+    }
+    return nullptr;
+  }
+
+  bool validTarget(int target, bool inBranch) const {
+    int junctions = static_cast<int>(model_.junctions.size());
+    if (target >= FIRST_JUNCTION_ID) return target < FIRST_JUNCTION_ID + junctions;
+    if (inBranch) return target >= 0;
+    return target >= TARGET_BACK;
+  }
+
+  void checkView(int v, const ViewDef& view) {
+    std::string name = viewName(v);
+
+    // The component.
+    if (view.componentKind == COMPONENT_TEXT_BOX) {
+      if (view.textBoxIndex < 0 || view.textBoxIndex >= TEXT_BOX_COUNT) {
+        fail(view.componentWhere, "text box " + std::to_string(view.textBoxIndex) +
+                                      " does not exist (0 to 4)");
+      }
+      if (view.textStringId == 0 && !hasCustomText(v)) {
+        fail(view.componentWhere,
+             name + " has no text of its own: give its text box a string");
+      }
+      if (view.textStringId != 0) {
+        int string = view.textStringId + 96;
+        if (string < kFirstTextString || string > kLastTextString) {
+          fail(view.componentWhere, "string " + std::to_string(string) +
+                                        " cannot be a view text (97 to 303)");
+        }
+      }
+    }
+    if (view.componentKind == COMPONENT_LIST && !isHelpList(v)) {
+      // Any other list view starts with its selection at -1.
+      fail(view.componentWhere, "only the help chapter views are lists");
+    }
+    if (isHelpList(v) && view.componentKind != COMPONENT_LIST) {
+      fail(view.where, name + " lists the help chapters and must be a list");
+    }
+
+    // The commands it offers.
+    const ViewCommandSet* set = commandSet(v);
+    int menuItems = 0;
+    if (set) {
+      for (int i = 0; i < set->count; ++i) {
+        int c = set->commands[i];
+        const CommandDef* def = command(c);
+        if (!def) {
+          fail(view.where, name + " offers " + commandName(c) +
+                               ", which has no command declaration (slot)");
+          continue;
+        }
+        if (def->slot == COMMAND_SLOT_MENU_ITEM) ++menuItems;
+        if (!transition(view, c)) {
+          fail(view.where, name + " offers " + commandName(c) +
+                               " but has no transition for it");
+        }
+      }
+      // A later command of the same soft-key slot that is always shown
+      // replaces an earlier one for good.
+      for (int i = 0; i < set->count; ++i) {
+        const CommandDef* early = command(set->commands[i]);
+        if (!early || early->slot == COMMAND_SLOT_MENU_ITEM) continue;
+        for (int j = i + 1; j < set->count; ++j) {
+          const CommandDef* late = command(set->commands[j]);
+          const Transition* t = transition(view, set->commands[j]);
+          if (late && late->slot == early->slot && t && t->predicate == 0) {
+            const Transition* shadowed = transition(view, early->id);
+            fail(shadowed ? shadowed->where : view.where,
+                 std::string(commandName(early->id)) + " is never shown in " + name +
+                     ": " + commandName(late->id) + " always takes its slot");
+          }
+        }
+      }
+    }
+    if (menuItems > MAX_MENU_ITEMS) {
+      fail(view.where, name + " offers " + std::to_string(menuItems) +
+                           " menu items; at most 16 fit");
+    }
+
+    // The transitions.
+    for (const Transition& t : view.transitions) {
+      if (t.trigger < TRIGGER_TIMEOUT) {
+        if (!offers(v, t.trigger)) {
+          fail(t.where, name + " does not offer " + commandName(t.trigger) +
+                            ", so this transition can never fire");
+        }
+      } else if (!canRaise(view, v, t.trigger)) {
+        fail(t.where, std::string(triggerName(t.trigger)) +
+                          " is never raised in " + name);
+      }
+      if (!t.junctionName.empty() && t.target == 0) continue;  // reported
+      if (!validTarget(t.target, false)) {
+        fail(t.where, "target " + std::to_string(t.target) +
+                          " is neither -4 to 69 nor a defined junction");
+      }
+      if (t.target == TARGET_SELECTED_ITEM && menuItems == 0) {
+        fail(t.where, name + " has no menu items for TARGET_SELECTED_ITEM");
+      }
+    }
+
+    // Loading views end with their completion trigger, and with the failure
+    // trigger too where the step stores the save record.
+    bool loading = isLoadingOperation(view.tickOperation);
+    if (loading && !transition(view, CEvents::COMPLETE)) {
+      fail(view.where, name + " is a loading view without a transition for CEvents::COMPLETE");
+    }
+    if (loadingOperationStores(view.tickOperation) &&
+        !transition(view, CEvents::SAVE_FAILED)) {
+      fail(view.where, name + " can fail to save but has no transition for CEvents::SAVE_FAILED");
+    }
+    if (!loading && std::find(std::begin(kLoadingScreens), std::end(kLoadingScreens), v) !=
+                        std::end(kLoadingScreens)) {
+      fail(view.where, name + " is painted as a loading screen but runs no loading step");
+    }
+
+    // The platform initialisation measures its 6000 ms against the timeout.
+    if (view.tickOperation == kTickPlatformInitialization) {
+      if (view.timeoutMs != 0 && view.timeoutMs < kMinimumSplashMs) {
+        fail(view.where, name + " has timeout " + std::to_string(view.timeoutMs) +
+                             " ms: the platform initialisation needs 0 or at least 6000");
+      }
+      if (!transition(view, TRIGGER_PLATFORM_INITIALIZED)) {
+        fail(view.where, name + " initialises the platform but has no transition for TRIGGER_PLATFORM_INITIALIZED");
+      }
+    }
+  }
+
+  void checkJunctions() {
+    std::vector<bool> used(model_.junctions.size(), false);
+    auto mark = [&](int target) {
+      if (target >= FIRST_JUNCTION_ID &&
+          target < FIRST_JUNCTION_ID + static_cast<int>(used.size())) {
+        used[target - FIRST_JUNCTION_ID] = true;
+      }
+    };
+    for (const ViewDef& v : model_.views) {
+      for (const Transition& t : v.transitions) mark(t.target);
+    }
+    for (const JunctionDef& j : model_.junctions) {
+      for (const Branch& b : j.branches) mark(b.target);
+    }
+
+    for (std::size_t i = 0; i < model_.junctions.size(); ++i) {
+      const JunctionDef& j = model_.junctions[i];
+      if (!used[i]) fail(j.where, "junction " + j.name + " is never used");
+      if (j.branches.empty()) {
+        fail(j.where, "junction " + j.name + " has no branches");
+        continue;
+      }
+      for (std::size_t b = 0; b < j.branches.size(); ++b) {
+        const Branch& branch = j.branches[b];
+        bool last = b + 1 == j.branches.size();
+        if (last && branch.predicate != 0) {
+          fail(branch.where, "junction " + j.name +
+                                 " must end with an unconditional branch (else)");
+        }
+        if (!last && branch.predicate == 0) {
+          fail(branch.where, "junction " + j.name +
+                                 " has branches after an unconditional one");
+        }
+        if (!branch.junctionName.empty() && branch.target == 0) continue;
+        if (!validTarget(branch.target, true)) {
+          fail(branch.where, "branch target " + std::to_string(branch.target) +
+                                 " is neither 0 to 69 nor a defined junction "
+                                 "(special targets are not available in branches)");
+        }
+      }
+    }
+
+    // A junction that can reach itself through junctions alone may never
+    // settle on a view.
+    std::vector<int> state(model_.junctions.size(), 0);
+    std::function<bool(std::size_t)> cycles = [&](std::size_t i) {
+      if (state[i] == 1) return true;
+      if (state[i] == 2) return false;
+      state[i] = 1;
+      for (const Branch& b : model_.junctions[i].branches) {
+        int next = b.target - FIRST_JUNCTION_ID;
+        if (next >= 0 && next < static_cast<int>(state.size()) &&
+            cycles(static_cast<std::size_t>(next))) {
+          return true;
+        }
+      }
+      state[i] = 2;
+      return false;
+    };
+    for (std::size_t i = 0; i < model_.junctions.size(); ++i) {
+      if (state[i] == 0 && cycles(i)) {
+        fail(model_.junctions[i].where,
+             "junction " + model_.junctions[i].name + " leads back to itself");
+        break;
+      }
+    }
+  }
+
+  void checkProductTables() {
+    struct Expected {
+      int id;
+      int columns;
+      std::size_t minimumRows;
+      const char* name;
+    };
+    const Expected expected[] = {{DB_STRING_GROUPS, 1, 304, "DB_STRING_GROUPS"},
+                                 {DB_OUTFIT_GROUPS, 1, 170, "DB_OUTFIT_GROUPS"},
+                                 {DB_SOUND_GROUPS, 1, 33, "DB_SOUND_GROUPS"},
+                                 {DB_LEVELS, 4, 17, "DB_LEVELS"},
+                                 {DB_DEFAULT_HIGH_SCORES, 2, 20, "DB_DEFAULT_HIGH_SCORES"}};
+    for (const Expected& e : expected) {
+      const TableDef* def = nullptr;
+      for (const TableDef& t : model_.tables) {
+        if (t.id == e.id) def = &t;
+      }
+      if (!def) {
+        fail(Location{"(product)", 0}, std::string("table ") + e.name + " is not defined");
+      } else if (def->columns != e.columns || def->rows.size() < e.minimumRows) {
+        fail(def->where, std::string("table ") + e.name + " needs " +
+                             std::to_string(e.columns) + " columns and at least " +
+                             std::to_string(e.minimumRows) + " rows");
+      }
+    }
+  }
+
+  const FlowModel& model_;
+  const ValidationOptions& options_;
+  std::vector<Diagnostic>& diagnostics_;
+};
+
+}  // namespace
+
+void validate(const FlowModel& model, const ValidationOptions& options,
+              std::vector<Diagnostic>& diagnostics) {
+  Checker(model, options, diagnostics).run();
+}
+
+}  // namespace contentc
