@@ -79,6 +79,9 @@ class AppQELplim {
 
   static int getGlobalTime();
   static int getGameTime();
+
+  // ---- View flow: handler, commands, lists, item frames ----
+  // ---- end of view flow ----
 };
 
 }  // namespace defaultpkg

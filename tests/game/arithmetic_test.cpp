@@ -2,6 +2,7 @@
 // approximations against floating point where only a bound is promised.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>

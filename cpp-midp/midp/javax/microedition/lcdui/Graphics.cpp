@@ -6,10 +6,7 @@
 
 #include "java/lang/String.h"
 #include "javax/microedition/lcdui/FontUtils.h"
-#if __has_include("javax/microedition/lcdui/Image.h")
 #include "javax/microedition/lcdui/Image.h"
-#define GRAPHICS_HAVE_IMAGE 1
-#endif
 
 namespace javax::microedition::lcdui {
 
@@ -602,9 +599,7 @@ void Graphics::fillTriangle(int x1, int y1, int x2, int y2, int x3, int y3) {
 // ---- Images -----------------------------------------------------------------
 
 void Graphics::drawImage(Reference<Image> image, int x, int y, int anchor, bool opaque) {
-#ifdef GRAPHICS_HAVE_IMAGE
   drawPixels(image->pixels, image->width, image->height, x, y, anchor, opaque);
-#endif
 }
 
 void Graphics::drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight, int x, int y, int anchor,
@@ -641,9 +636,7 @@ void Graphics::drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight,
 
 void Graphics::drawRegion(Reference<Image> image, int xSrc, int ySrc, int w, int h, int transform, int x, int y,
                           int anchor) {
-#ifdef GRAPHICS_HAVE_IMAGE
   drawPixelRegion(image->pixels, image->width, xSrc, ySrc, w, h, transform, x, y, anchor);
-#endif
 }
 
 void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc, int ySrc, int w, int h,

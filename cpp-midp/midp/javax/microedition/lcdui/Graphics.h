@@ -101,14 +101,13 @@ class Graphics : public java::lang::Object {
   // Moves (x, y) by the anchor bits for a box of w by h.
   static void applyAnchor(int& x, int& y, int w, int h, int anchor);
 
+ private:
   // The image operations on a bare source block of srcWidth words per row.
   void drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight, int x, int y, int anchor, bool opaque);
   void drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc, int ySrc, int w, int h, int transform, int x,
                        int y, int anchor);
   void drawRGBPixels(const std::uint32_t* rgb, int offset, int scanlength, int x, int y, int w, int h,
                      bool processAlpha);
-
- private:
   // The word a colour write stores on this target.
   std::uint32_t colorWord() const { return screenTarget ? (pixelValue & 0x00FFFFFFu) : pixelValue; }
   void point(int x, int y, std::uint32_t c);

@@ -7,6 +7,7 @@
 
 #include "com/kestrovane/memory/ArrayReference.h"
 #include "java/lang/Object.h"
+#include "javax/microedition/lcdui/Graphics.h"
 
 namespace java::io {
 class DataInputStream;
@@ -17,8 +18,6 @@ class String;
 }
 
 namespace javax::microedition::lcdui {
-
-class Graphics;
 
 class Image : public java::lang::Object {
  public:

@@ -2,6 +2,7 @@
 
 #include "GraphicsFlusher.h"
 #include "host/Screen.h"
+#include "java/lang/String.h"
 #include "javax/microedition/lcdui/Image.h"
 
 namespace javax::microedition::lcdui::game {

@@ -1,0 +1,60 @@
+#pragma once
+// Audio of the SDL2 backend. The mixer runs on SDL's audio thread: it sums
+// the running queues at their volumes into one 16-bit stereo stream and moves
+// each played buffer to a locked list; a short run-loop timer on the main
+// thread hands those back through the queues' callbacks, so every callback
+// still runs on the main run loop.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/AudioQueue.h"
+#include "host/AudioSession.h"
+#include "host/Clock.h"
+#include "host/RunLoop.h"
+
+namespace host::sdl {
+
+// Nothing to set up on a desktop; the shell may raise interruptions (a debug key).
+class SdlAudioSession : public AudioSession {
+ public:
+  void interrupt(std::uint32_t state) { deliverInterruption(state); }
+};
+
+class SdlAudioQueues : public AudioQueues {
+ public:
+  static constexpr int kDeviceRate = 44100;
+
+  // The mixer on the default output device; null when no device opens.
+  static std::unique_ptr<SdlAudioQueues> open(Clock& clock, RunLoop& loop);
+  // A mixer without a device, fed through mix(); for tests.
+  SdlAudioQueues(Clock& clock, RunLoop& loop, int deviceRate);
+  ~SdlAudioQueues() override;
+
+  int deviceRate() const { return rate_; }
+  // Fills `frames` interleaved stereo frames (the audio thread calls this).
+  void mix(std::int16_t* out, int frames);
+  // How often the main thread collects played buffers.
+  static constexpr Micros kCollectInterval = 10000;
+
+ protected:
+  void changed(AudioQueueRef queue) override;
+  void post(std::function<void()> event) override { loop_.post(std::move(event)); }
+
+ private:
+  void collect();
+  bool busy();  // a queue runs or played buffers wait
+
+  Clock& clock_;
+  RunLoop& loop_;
+  int rate_;
+  std::uint32_t device_ = 0;  // 0: none
+  RunLoop::TimerId collectTimer_ = 0;
+  std::vector<std::int32_t> sum_;  // audio thread only
+};
+
+// The backend's audio queues: the SDL mixer, or, when no output device opens,
+// the virtual play head on this clock, so sounds still walk their states.
+std::unique_ptr<AudioQueues> makeAudioQueues(Clock& clock, RunLoop& loop);
+
+}  // namespace host::sdl

@@ -1,0 +1,158 @@
+// The SDL2 audio backend: the mixer fed by hand (no device), and a smoke test
+// that plays a short WAV to its end on SDL's dummy audio driver.
+#include <gtest/gtest.h>
+
+#ifdef PLIM_HAVE_HOST_SDL
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "com/kestrovane/platform/media/AudioPlayer.h"
+#include "host/headless/HeadlessHost.h"
+#include "host/sdl/SdlAudio.h"
+#include "java/lang/String.h"
+#include "javax/microedition/media/Manager.h"
+#include "media/WavFixture.h"
+
+using host::AudioQueueBuffer;
+using host::AudioQueueRef;
+using host::sdl::SdlAudioQueues;
+
+namespace {
+
+host::AudioStreamFormat pcm(double rate, std::uint32_t channels, std::uint32_t bits) {
+  host::AudioStreamFormat f;
+  f.sampleRate = rate;
+  f.formatId = host::kAudioFormatLinearPCM;
+  f.formatFlags = host::kAudioFormatFlagIsPacked | (bits == 16 ? host::kAudioFormatFlagIsSignedInteger : 0);
+  f.framesPerPacket = 1;
+  f.channelsPerFrame = channels;
+  f.bitsPerChannel = bits;
+  f.bytesPerFrame = f.bytesPerPacket = channels * bits / 8;
+  return f;
+}
+
+struct MixRig {
+  host::headless::HeadlessHost h;
+  SdlAudioQueues mixer{h.clock, h.runLoop, 44100};
+  std::vector<int> returned;  // queue index of each buffer handed back
+
+  AudioQueueRef queue(const host::AudioStreamFormat& f, int index) {
+    AudioQueueRef q = 0;
+    mixer.newOutput(f, [this, index](AudioQueueRef, AudioQueueBuffer*) { returned.push_back(index); }, &q);
+    return q;
+  }
+  void enqueue(AudioQueueRef q, const std::vector<std::uint8_t>& bytes) {
+    AudioQueueBuffer* b = nullptr;
+    mixer.allocateBuffer(q, static_cast<std::uint32_t>(bytes.size()), &b);
+    std::memcpy(b->audioData, bytes.data(), bytes.size());
+    b->audioDataByteSize = static_cast<std::uint32_t>(bytes.size());
+    mixer.enqueueBuffer(q, b, 0, nullptr);
+  }
+  std::vector<std::int16_t> mix(int frames) {
+    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2, 99);
+    mixer.mix(out.data(), frames);
+    return out;
+  }
+};
+
+std::vector<std::uint8_t> s16(std::initializer_list<int> samples) {
+  std::vector<std::uint8_t> v;
+  for (int s : samples) {
+    v.push_back(static_cast<std::uint8_t>(s & 0xFF));
+    v.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
+  }
+  return v;
+}
+
+TEST(SdlMixerTest, SumsRunningQueuesAtTheirVolumes) {
+  MixRig r;
+  AudioQueueRef a = r.queue(pcm(44100, 2, 16), 0);
+  AudioQueueRef b = r.queue(pcm(44100, 1, 16), 1);
+  AudioQueueRef idle = r.queue(pcm(44100, 1, 16), 2);
+  r.enqueue(a, s16({1000, -1000, 2000, -2000}));
+  r.enqueue(b, s16({30000, 30000}));
+  r.enqueue(idle, s16({5000, 5000}));  // never started: not heard
+  r.mixer.start(a);
+  r.mixer.start(b);
+  r.mixer.setParameter(b, host::kAudioQueueParamVolume, 0.5f);
+  std::vector<std::int16_t> out = r.mix(3);
+  // a: stereo as it is; b: mono on both sides at half volume; then silence.
+  EXPECT_EQ(out, (std::vector<std::int16_t>{16000, 14000, 17000, 13000, 0, 0}));
+  r.mixer.setParameter(b, host::kAudioQueueParamVolume, 1.0f);
+  r.enqueue(a, s16({30000, -30000}));
+  r.enqueue(b, s16({30000}));
+  EXPECT_EQ(r.mix(1), (std::vector<std::int16_t>{32767, 0})) << "clipped, not wrapped";
+}
+
+TEST(SdlMixerTest, ConvertsRateAndSampleSize) {
+  MixRig r;
+  AudioQueueRef q = r.queue(pcm(22050, 1, 8), 0);
+  r.enqueue(q, {128, 192, 64});  // 0, +16384, -16384
+  r.mixer.start(q);
+  // Twice the frames at 44.1 kHz, halfway frames interpolated.
+  EXPECT_EQ(r.mix(6), (std::vector<std::int16_t>{0, 0, 8192, 8192, 16384, 16384, 0, 0, -16384, -16384,
+                                                 -16384, -16384}));
+}
+
+TEST(SdlMixerTest, PlayedBuffersComeBackOnTheMainLoop) {
+  MixRig r;
+  AudioQueueRef q = r.queue(pcm(44100, 1, 16), 0);
+  r.enqueue(q, s16({1, 2}));
+  r.enqueue(q, s16({3, 4}));
+  std::vector<std::uint32_t> running;
+  r.mixer.addPropertyListener(q, host::kAudioQueuePropertyIsRunning, [&](AudioQueueRef qq, std::uint32_t) {
+    std::uint32_t v = 9;
+    r.mixer.getIsRunning(qq, &v);
+    running.push_back(v);
+  });
+  r.mixer.start(q);
+  r.mixer.stop(q, false);  // play out, then report
+  r.mix(3);
+  EXPECT_TRUE(r.returned.empty()) << "no callback on the mixing thread";
+  r.h.runLoop.runFor(SdlAudioQueues::kCollectInterval);
+  EXPECT_EQ(r.returned, std::vector<int>{0});
+  r.mix(2);
+  r.h.runLoop.runFor(SdlAudioQueues::kCollectInterval);
+  EXPECT_EQ(r.returned, (std::vector<int>{0, 0}));
+  EXPECT_EQ(running, (std::vector<std::uint32_t>{1, 0}));
+}
+
+TEST(SdlAudioSmokeTest, PlaysAShortWavToItsEndOnTheDummyDriver) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  host::headless::HeadlessHost h;
+  std::unique_ptr<SdlAudioQueues> sdl = SdlAudioQueues::open(h.clock, h.runLoop);
+  if (!sdl) GTEST_SKIP() << "the dummy audio driver did not open";
+  host::installAudioQueues(sdl.get());
+  {
+    media_test::WavSpec spec{22050, 16, 1, 2205};  // 0.1 s
+    media_test::writeWav(h.files.bundleDir(), "beep.wav", spec);
+    std::u16string name = u"/beep.wav";
+    Reference<javax::microedition::media::Player> p =
+        javax::microedition::media::Manager::createPlayer(new java::lang::String(name.c_str()));
+    p->realize();
+    p->prefetch();
+    p->start();
+    ASSERT_EQ(p->getState(), javax::microedition::media::Player::STARTED);
+    // The device plays in real time; collect on the run loop until it ends
+    // (a generous bound only keeps a broken driver from hanging the test).
+    for (int i = 0; i < 2000 && p->getState() == javax::microedition::media::Player::STARTED; ++i) {
+      h.runLoop.runFor(SdlAudioQueues::kCollectInterval);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(p->getState(), javax::microedition::media::Player::PREFETCHED);
+    p->close();
+  }
+  host::installAudioQueues(&h.audioQueues);
+}
+
+}  // namespace
+
+#else
+
+TEST(SdlAudioTest, NeedsTheSdlBackend) { GTEST_SKIP() << "built without host_sdl"; }
+
+#endif
