@@ -21,8 +21,8 @@ void ours(benchmark::State& state, const pngpeer::Bytes* file) {
     pixels = static_cast<long long>(img->width) * img->height;
     benchmark::DoNotOptimize(img->pixels);
   }
-  if (pngpeer::readPng(*file) != std::vector<std::uint32_t>(Image::createImage(a, 0, a->length)->pixels,
-                                                             Image::createImage(a, 0, a->length)->pixels + pixels)) {
+  Reference<Image> check = Image::createImage(a, 0, a->length);
+  if (pngpeer::readPng(*file) != std::vector<std::uint32_t>(check->pixels, check->pixels + pixels)) {
     state.SkipWithError("pixels differ from libpng");
   }
   state.SetItemsProcessed(state.iterations() * pixels);

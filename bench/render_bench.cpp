@@ -1,16 +1,14 @@
 // The renderer's hot paths on the 320x480 screen target, each beside the
-// same operation done by pixman. The table printed at the end gives, per
-// operation, our time over pixman's (below 1 is faster than pixman); run
-// with --benchmark_repetitions=N to take the fastest of N.
+// same operation done by pixman; the table at the end gives pixman's time
+// over ours per operation (above 1: ours is faster).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "javax/microedition/lcdui/Graphics.h"
+#include "BenchRatio.h"
 #include "javax/microedition/lcdui/Image.h"
 
 #ifdef PLIM_HAVE_PIXMAN
@@ -257,45 +255,9 @@ void registerAll() {
 #undef PEER
 }
 
-// Prints the usual table, then ours / pixman per operation.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // The fastest repetition of each, or the median when only aggregates
-    // are reported: the least disturbed by other work on the machine.
-    for (const Run& r : runs) {
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (r.run_type != Run::RT_Iteration && !median) continue;
-      const std::string name = r.run_name.function_name;
-      const auto slash = name.rfind('/');
-      double& slot = times_[name.substr(0, slash)][name.substr(slash + 1)];
-      const double ns = r.GetAdjustedRealTime();
-      if (median || slot == 0 || ns < slot) slot = ns;
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n%-36s %12s %12s %8s\n", "operation (320x480)", "ours us", "pixman us", "ratio");
-    for (const auto& [op, t] : times_) {
-      const auto o = t.find("ours"), p = t.find("pixman");
-      if (o == t.end() || p == t.end()) continue;
-      std::printf("%-36s %12.1f %12.1f %8.2f\n", op.c_str(), o->second / 1e3, p->second / 1e3,
-                  o->second / p->second);
-    }
-  }
-
- private:
-  std::map<std::string, std::map<std::string, double>> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   registerAll();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return benchratio::runAndCompare(argc, argv, "pixman");
 }

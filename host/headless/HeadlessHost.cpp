@@ -29,9 +29,11 @@ HeadlessHost::HeadlessHost(std::string bundleDir, std::string documentsDir) {
   installTextMeasure(&textMeasure);
   installAudioSession(&audioSession);
   installAudioQueues(&audioQueues);
+  installApplication(&application);
 }
 
 HeadlessHost::~HeadlessHost() {
+  installApplication(nullptr);
   installAudioQueues(nullptr);
   installAudioSession(nullptr);
   installTextMeasure(nullptr);

@@ -3,6 +3,7 @@
 // installs its services for the process; destroying it uninstalls them.
 #include <string>
 
+#include "host/Application.h"
 #include "host/Files.h"
 #include "host/headless/HeadlessAccelerometer.h"
 #include "host/headless/HeadlessAudioQueue.h"
@@ -30,6 +31,7 @@ class HeadlessHost {
   HeadlessTextMeasure textMeasure;
   HeadlessAudioSession audioSession;
   HeadlessAudioQueues audioQueues{clock, runLoop};
+  Application application;
 
  private:
   std::string tempRoot_;

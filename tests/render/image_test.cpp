@@ -2,6 +2,7 @@
 // clipping of drawImage, the eight drawRegion transforms, and drawRGB.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -130,6 +131,43 @@ TEST(ImageDrawing, BlendMatchesThePackedRule) {
       const std::uint32_t want = i % 256 == 255 ? dst[i] : reference(static_cast<std::uint32_t>(src[i]), dst[i], a);
       if (t.pixels()[i] != want) {
         FAIL() << "alpha " << a << " at " << i << std::hex << " got " << t.pixels()[i] << " want " << want;
+      }
+    }
+  }
+}
+
+// A repeated row of one word (the game's translucent rectangles) follows
+// the same rules as any other source.
+TEST(ImageDrawing, RepeatedRowOfOneWord) {
+  auto rule = [](std::uint32_t s, std::uint32_t d, bool screen) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return screen ? s & 0x00FFFFFFu : s;
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+      const int sc = (s >> shift) & 255, dc = (d >> shift) & 255;
+      const int v = dc + static_cast<int>(std::floor(static_cast<double>(a) * (sc - dc) / 256.0));
+      out |= static_cast<std::uint32_t>(v) << shift;
+    }
+    return out | (screen ? 0u : 0xFF000000u);
+  };
+  for (bool screen : {false, true}) {
+    for (std::uint32_t word : {0x00FFFFFFu, 0x01FFFFFFu, 0x80FFFFFFu, 0x80123456u, 0xFE000000u, 0xFF804020u}) {
+      const int w = 13, h = 5;
+      ArrayReference<int> row(new Array<int>(w));
+      for (int i = 0; i < w; ++i) row[i] = static_cast<int>(word);
+      Target t(16, 8, screen);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) t.set(x, y, static_cast<std::uint32_t>(x * 0x10305 + y * 0x2B0911) | 0x40000000u);
+      std::vector<std::uint32_t> before(t.pixels(), t.pixels() + 16 * 8);
+      t.g().drawRGB(row, 0, 0, 1, 2, w, h, true);
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+          const std::uint32_t d = before[y * 16 + x];
+          const bool inside = x >= 1 && x < 1 + w && y >= 2 && y < 2 + h;
+          ASSERT_EQ(t.at(x, y), inside ? rule(word, d, screen) : d)
+              << std::hex << "word " << word << " screen " << screen << " at " << std::dec << x << "," << y;
+        }
       }
     }
   }

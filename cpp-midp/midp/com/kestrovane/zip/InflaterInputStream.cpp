@@ -212,8 +212,18 @@ int InflaterInputStream::readHuffman(HuffmanTable* t) {
 }
 
 int InflaterInputStream::walkHuffman(HuffmanTable* t) {
+  int len = 0;
+  int s = walkCode(t, bitBuffer, &len);
+  if (s >= 0) {
+    bitBuffer >>= len;
+    bitCount -= len;
+  }
+  return s;
+}
+
+int InflaterInputStream::walkCode(const HuffmanTable* t, std::uint32_t bitsHeld, int* length) {
   const int maxLen = t->maxLen;
-  unsigned bits = bitBuffer & ((1u << maxLen) - 1u);
+  unsigned bits = bitsHeld & ((1u << maxLen) - 1u);
   unsigned code;
   if (maxLen <= 8) {
     code = static_cast<unsigned>(REVERSE_BITS[bits]) >> (8 - maxLen);
@@ -233,8 +243,7 @@ int InflaterInputStream::walkHuffman(HuffmanTable* t) {
                     ((static_cast<long long>(code & ~((1u << shift) - 1u)) - t->firstCode[len]) >> shift);
   // Incomplete or over-subscribed code sets can point past the symbols.
   if (index < 0 || index >= t->symbolCount) return -1;
-  bitBuffer >>= len;
-  bitCount -= len;
+  *length = len;
   return t->sortedSymbols[index];
 }
 
@@ -353,8 +362,107 @@ void InflaterInputStream::copyMatch(int length, int distance) {
   writePos = dst;
 }
 
-int InflaterInputStream::decodeSymbols(int n) {
+// The bulk of a block from an in-memory source: input is taken eight bytes
+// at a time into a 64-bit buffer, and whole bytes not used are handed back
+// to the source at the end, which leaves the same state as taking them one
+// by one. Stops with room for a whole match still left, at a block's end,
+// near the end of the input, or on invalid data (left to the careful loop).
+int InflaterInputStream::decodeSymbolsFast(int n) {
+  java::io::ByteArrayInputStream* src = memorySource;
+  if (!src || !src->buf || !literalTable || !distanceTable) return 0;
+  const unsigned char* base = reinterpret_cast<const unsigned char*>(src->buf->data);
+  const unsigned char* in = base + src->pos;
+  const unsigned char* inLimit = base + src->count - 8;
+  if (in > inLimit || n < 258 + 8) return 0;
+  const HuffmanTable* lit = literalTable;
+  const HuffmanTable* dist = distanceTable;
+  const std::uint64_t litMask = (1u << lit->lookupBits) - 1u;
+  const std::uint64_t distMask = (1u << dist->lookupBits) - 1u;
+  char* window = slidingWindow->data;
+  const int mask = windowSize - 1;
+  std::uint64_t bb = bitBuffer;
+  int bc = bitCount;
   int produced = 0;
+  // Room for a whole match and the eight-byte overrun of its copy.
+  const int stopAt = n - 258 - 8;
+  while (produced <= stopAt && in <= inLimit) {
+    std::uint64_t word;
+    std::memcpy(&word, in, 8);
+    bb |= word << bc;
+    in += (63 - bc) >> 3;
+    bc |= 56;
+
+    int s;
+    int len;
+    unsigned e = lit->lookup[bb & litMask];
+    if (e != 0) {
+      s = static_cast<int>(e >> 4);
+      len = static_cast<int>(e & 15u);
+    } else if (lit->maxLen == 0 || (s = walkCode(lit, static_cast<std::uint32_t>(bb), &len)) < 0) {
+      break;
+    }
+    if (s < 256) {
+      bb >>= len;
+      bc -= len;
+      window[writePos] = static_cast<char>(s);
+      writePos = (writePos + 1) & mask;
+      ++produced;
+      continue;
+    }
+    if (s == 256) break;  // the careful loop ends the block
+    // Length extra bits, distance code and its extra bits: at most 48 bits.
+    std::uint64_t b = bb >> len;
+    int used = len;
+    int extra = G_LEN_EXTRA[s - 257];
+    int length = G_LEN_BASE[s - 257] + static_cast<int>(b & ((1u << extra) - 1u));
+    b >>= extra;
+    used += extra;
+    int d;
+    int dlen;
+    unsigned de = dist->lookup[b & distMask];
+    if (de != 0) {
+      d = static_cast<int>(de >> 4);
+      dlen = static_cast<int>(de & 15u);
+    } else if (dist->maxLen == 0 || (d = walkCode(dist, static_cast<std::uint32_t>(b), &dlen)) < 0) {
+      break;  // leaves the whole symbol to the careful loop
+    }
+    b >>= dlen;
+    used += dlen;
+    int dextra = G_DIST_EXTRA[d];
+    int distance = G_DIST_BASE[d] + static_cast<int>(b & ((1u << dextra) - 1u));
+    used += dextra;
+    bb >>= used;
+    bc -= used;
+    const int src = writePos - distance;
+    if (distance >= 8 && src >= 0 && writePos + length + 8 <= windowSize) {
+      // Eight bytes at a time; the few bytes written past the match lie in
+      // the free part of the window and are decoded over later.
+      char* d = window + writePos;
+      const char* from = window + src;
+      for (int i = 0; i < length; i += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, from + i, 8);
+        std::memcpy(d + i, &chunk, 8);
+      }
+      writePos = (writePos + length) & mask;
+    } else {
+      copyMatch(length, distance);
+    }
+    produced += length;
+  }
+  // Hand back whole unused bytes.
+  int back = bc >> 3;
+  in -= back;
+  bc -= back * 8;
+  bb &= (std::uint64_t{1} << bc) - 1u;
+  src->pos = static_cast<int>(in - base);
+  bitBuffer = static_cast<std::uint32_t>(bb);
+  bitCount = bc;
+  return produced;
+}
+
+int InflaterInputStream::decodeSymbols(int n) {
+  int produced = decodeSymbolsFast(n);
   HuffmanTable* lit = literalTable;
   char* window = slidingWindow->data;
   const int mask = windowSize - 1;

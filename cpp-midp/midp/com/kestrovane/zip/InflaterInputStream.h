@@ -116,6 +116,10 @@ class InflaterInputStream : public java::io::InputStream {
   void endStream();
   void releaseBlockTables();
   int decodeSymbols(int n);
+  int decodeSymbolsFast(int n);
+  // Symbol and code length for the low bits held, by the walk; -1 when they
+  // name no symbol.
+  static int walkCode(const HuffmanTable* table, std::uint32_t bitsHeld, int* length);
   void copyMatch(int length, int distance);
   void fillWindow();
 };

@@ -96,6 +96,26 @@ inline void overRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, 
   for (; i < n; ++i) d[i] = over(s[i * step], d[i], opaqueMask, top);
 }
 
+// A row of n destination pixels under one partly transparent source word s
+// with alpha a: the source's share a * s is the same for every pixel.
+inline void overRowConstant(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
+  const Quad sq = Quad{s, s, s, s};
+  const Lanes16 rest = reinterpret_cast<Lanes16>(Quad{} + (0x01000100u - (a | (a << 16))));
+  const Lanes16 alpha = reinterpret_cast<Lanes16>(Quad{} + (a | (a << 16)));
+  const Lanes16 srb = reinterpret_cast<Lanes16>(sq & 0x00FF00FFu) * alpha;
+  const Lanes16 sg = reinterpret_cast<Lanes16>((sq >> 8) & 0xFFu) * alpha;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Quad dq;
+    std::memcpy(&dq, d + i, sizeof dq);
+    const Lanes16 rb = srb + reinterpret_cast<Lanes16>(dq & 0x00FF00FFu) * rest;
+    const Lanes16 g = sg + reinterpret_cast<Lanes16>((dq >> 8) & 0xFFu) * rest;
+    dq = ((reinterpret_cast<Quad>(rb) >> 8) & 0x00FF00FFu) | (reinterpret_cast<Quad>(g) & 0xFF00u) | top;
+    std::memcpy(d + i, &dq, sizeof dq);
+  }
+  for (; i < n; ++i) d[i] = blend(s, d[i], a) | top;
+}
+
 inline void fillRow(uint32_t* d, int n, uint32_t c) { std::fill_n(d, n, c); }
 
 }  // namespace
@@ -717,6 +737,19 @@ void Graphics::drawRGBPixels(const std::uint32_t* rgb, int offset, int scanlengt
   if (processAlpha) {
     const uint32_t opaqueMask = screenTarget ? 0x00FFFFFFu : 0xFFFFFFFFu;
     const uint32_t top = screenTarget ? 0u : 0xFF000000u;
+    // The game's translucent rectangles: one row of equal words, repeated.
+    if (scanlength == 0 && std::all_of(s, s + w, [&](uint32_t v) { return v == s[0]; })) {
+      const uint32_t a = s[0] >> 24;
+      if (a == 0) return;
+      for (int j = 0; j < h; ++j, d += width) {
+        if (a == 255) {
+          fillRow(d, w, s[0] & opaqueMask);
+        } else {
+          overRowConstant(d, w, s[0], a, top);
+        }
+      }
+      return;
+    }
     for (int j = 0; j < h; ++j, s += scanlength, d += width) overRow<1>(d, s, w, 1, opaqueMask, top);
   } else {
     const uint32_t keep = screenTarget ? 0x00FFFFFFu : 0xFFFFFFFFu;

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "com/kestrovane/zip/InflaterInputStream.h"
 #include "java/io/ByteArrayInputStream.h"
@@ -86,34 +87,30 @@ constexpr int kIDAT = chunkType("IDAT");
 // Bytes gathered from chunks, growing as they really arrive: a chunk length
 // beyond what the stream holds allocates no more than was read.
 struct ByteBuffer {
-  ArrayReference<char> bytes;
-  int used = 0;
-
-  void reserve(int need) {
-    int have = bytes ? bytes->length : 0;
-    if (need <= have) return;
-    long long grown = have < 4096 ? 4096 : static_cast<long long>(have) * 2;
-    if (grown < need) grown = need;
-    if (grown > INT_MAX) grown = INT_MAX;
-    ArrayReference<char> next(new Array<char>(static_cast<int>(grown)));
-    if (used > 0) std::memcpy(next->data, bytes->data, static_cast<size_t>(used));
-    bytes = next;
-  }
+  std::vector<char> bytes;
+  ArrayReference<char> piece;
 
   // Reads up to length bytes from the stream; returns how many came.
   int readFrom(java::io::DataInputStream& in, int length) {
     const int kPiece = 1 << 16;
+    if (!piece) piece = new Array<char>(kPiece);
     int got = 0;
-    while (got < length && used < INT_MAX) {
-      int piece = length - got < kPiece ? length - got : kPiece;
-      if (piece > INT_MAX - used) piece = INT_MAX - used;
-      reserve(used + piece);
-      int r = in.read(bytes, used, piece);
+    while (got < length && bytes.size() < static_cast<size_t>(INT_MAX)) {
+      int want = length - got < kPiece ? length - got : kPiece;
+      int r = in.read(piece, 0, want);
       if (r <= 0) break;
-      used += r;
+      bytes.insert(bytes.end(), piece->data, piece->data + r);
       got += r;
     }
     return got;
+  }
+
+  int size() const { return static_cast<int>(bytes.size() < static_cast<size_t>(INT_MAX) ? bytes.size() : INT_MAX); }
+
+  ArrayReference<char> toArray() const {
+    ArrayReference<char> a(new Array<char>(size()));
+    if (size() > 0) std::memcpy(a->data, bytes.data(), static_cast<size_t>(size()));
+    return a;
   }
 };
 
@@ -123,10 +120,9 @@ void readTable(java::io::DataInputStream& in, ArrayReference<char>& table, int l
   ByteBuffer b;
   int got = b.readFrom(in, length);
   if (!table || got > table->length) {
-    table = new Array<char>(got);
-    if (got > 0) std::memcpy(table->data, b.bytes->data, static_cast<size_t>(got));
+    table = b.toArray();
   } else if (got > 0) {
-    std::memcpy(table->data, b.bytes->data, static_cast<size_t>(got));
+    std::memcpy(table->data, b.bytes.data(), static_cast<size_t>(got));
   }
 }
 
@@ -138,24 +134,62 @@ void skipFully(java::io::DataInputStream& in, long long n) {
   }
 }
 
+inline int absInt(int v) { return v < 0 ? -v : v; }
+
+// p = a + u - c; the distances of p from a, u and c, ties to a, then u.
 inline int paeth(int a, int u, int c) {
-  int p = a + u - c;
-  int pa = p > a ? p - a : a - p;
-  int pb = p > u ? p - u : u - p;
-  int pc = p > c ? p - c : c - p;
-  if (pa <= pb && pa <= pc) return a;
-  if (pb <= pc) return u;
-  return c;
+  int pa = absInt(u - c);
+  int pb = absInt(a - c);
+  int pc = absInt(a + u - 2 * c);
+  int best = pb <= pc ? u : c;
+  return (pa <= pb && pa <= pc) ? a : best;
+}
+
+// The left-neighbour filters for N bytes per pixel. The N channels form
+// independent chains, kept in registers.
+template <int N>
+void subRow(unsigned char* row, int length) {
+  for (int i = N; i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - N]);
+}
+
+template <int N>
+void averageRow(unsigned char* row, const unsigned char* prev, int length) {
+  int a[N];
+  for (int k = 0; k < N; ++k) a[k] = row[k] = static_cast<unsigned char>(row[k] + (prev[k] >> 1));
+  for (int i = N; i + N <= length; i += N) {
+    for (int k = 0; k < N; ++k) {
+      a[k] = row[i + k] = static_cast<unsigned char>(row[i + k] + ((a[k] + prev[i + k]) >> 1));
+    }
+  }
+}
+
+template <int N>
+void paethRow(unsigned char* row, const unsigned char* prev, int length) {
+  int a[N];
+  int c[N];
+  // At the left edge a and c are 0, so the predictor is u.
+  for (int k = 0; k < N; ++k) {
+    a[k] = row[k] = static_cast<unsigned char>(row[k] + prev[k]);
+    c[k] = prev[k];
+  }
+  for (int i = N; i + N <= length; i += N) {
+    for (int k = 0; k < N; ++k) {
+      int u = prev[i + k];
+      a[k] = row[i + k] = static_cast<unsigned char>(row[i + k] + paeth(a[k], u, c[k]));
+      c[k] = u;
+    }
+  }
 }
 
 // Reconstructs one row in place, exactly as ReverseFilter does byte by byte.
 // False for an unknown filter type (the row is left as it is).
-bool unfilterRow(int type, unsigned char* row, const unsigned char* prev, int length, int n) {
+template <int N>
+bool unfilterRowN(int type, unsigned char* row, const unsigned char* prev, int length) {
   switch (type) {
     case 0:
       return true;
     case 1:
-      for (int i = n; i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - n]);
+      subRow<N>(row, length);
       return true;
     case 2:
       if (prev) {
@@ -164,26 +198,32 @@ bool unfilterRow(int type, unsigned char* row, const unsigned char* prev, int le
       return true;
     case 3:
       if (prev) {
-        int i = 0;
-        for (; i < n && i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + (prev[i] >> 1));
-        for (; i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + ((row[i - n] + prev[i]) >> 1));
+        averageRow<N>(row, prev, length);
       } else {
-        for (int i = n; i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + (row[i - n] >> 1));
+        for (int i = N; i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + (row[i - N] >> 1));
       }
       return true;
     case 4:
+      // Without a row above, Paeth predicts the left byte, as Sub does.
       if (prev) {
-        int i = 0;
-        for (; i < n && i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + prev[i]);
-        for (; i < length; ++i) {
-          row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - n], prev[i], prev[i - n]));
-        }
+        paethRow<N>(row, prev, length);
       } else {
-        for (int i = n; i < length; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - n]);
+        subRow<N>(row, length);
       }
       return true;
     default:
       return false;
+  }
+}
+
+bool unfilterRow(int type, unsigned char* row, const unsigned char* prev, int length, int n) {
+  switch (n) {
+    case 1:
+      return unfilterRowN<1>(type, row, prev, length);
+    case 3:
+      return unfilterRowN<3>(type, row, prev, length);
+    default:
+      return unfilterRowN<4>(type, row, prev, length);
   }
 }
 
@@ -258,14 +298,12 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
   const long long filteredSize = bytesPerPixel ? h * stride : h;
   if (pixelCount > INT_MAX || filteredSize > INT_MAX) return Reference<Image>();
 
-  Reference<java::io::InputStream> compressed(
-      new java::io::ByteArrayInputStream(imageData.bytes ? imageData.bytes : ArrayReference<char>(new Array<char>(0)),
-                                         0, imageData.used));
+  Reference<java::io::InputStream> compressed(new java::io::ByteArrayInputStream(imageData.toArray()));
+  imageData = ByteBuffer();
   Reference<com::kestrovane::zip::InflaterInputStream> inflater(new com::kestrovane::zip::InflaterInputStream(compressed));
   ArrayReference<char> filtered(new Array<char>(static_cast<int>(filteredSize)));
   inflater->read(filtered, 0, static_cast<int>(filteredSize));
   inflater.release();
-  imageData.bytes.release();
 
   auto* out = new std::uint32_t[static_cast<size_t>(pixelCount)];
   if (bytesPerPixel) {

@@ -1,0 +1,55 @@
+#include "host/Application.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace host {
+namespace {
+Application* gApplication = nullptr;
+}  // namespace
+
+Application& application() {
+  if (!gApplication) {
+    std::fprintf(stderr, "host: no application installed\n");
+    std::abort();
+  }
+  return *gApplication;
+}
+
+void installApplication(Application* a) { gApplication = a; }
+
+void Application::launch() {
+  if (launched_ || terminated_) return;
+  launched_ = true;
+  if (delegate_) delegate_->applicationDidFinishLaunching();
+}
+
+void Application::becomeActive() {
+  if (!launched_ || terminated_) return;
+  active_ = true;
+  if (delegate_) delegate_->applicationDidBecomeActive();
+}
+
+void Application::resignActive() {
+  if (!launched_ || terminated_) return;
+  active_ = false;
+  if (delegate_) delegate_->applicationWillResignActive();
+}
+
+void Application::terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  if (launched_ && delegate_) delegate_->applicationWillTerminate();
+}
+
+void Application::touch(TouchPhase phase, const std::vector<TouchPoint>& touches) {
+  if (!launched_ || terminated_ || !touchReceiver_) return;
+  switch (phase) {
+    case TouchPhase::Began: touchReceiver_->touchesBegan(touches); break;
+    case TouchPhase::Moved: touchReceiver_->touchesMoved(touches); break;
+    case TouchPhase::Ended: touchReceiver_->touchesEnded(touches); break;
+    case TouchPhase::Cancelled: touchReceiver_->touchesCancelled(touches); break;
+  }
+}
+
+}  // namespace host

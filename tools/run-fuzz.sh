@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of tests/fuzz with clang (libFuzzer, ASan, UBSan)
+# in build-fuzz and runs each for a bounded time. Exits non-zero when a target
+# finds a crash; does nothing (successfully) when clang++ is not installed.
+#   FUZZ_SECONDS  time per target (default 20)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "run-fuzz: clang++ not found, fuzzing skipped"
+  exit 0
+fi
+seconds="${FUZZ_SECONDS:-20}"
+build=build-fuzz
+
+cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+
+# Seeds: small valid inputs, made fresh each run (python3's zlib when there).
+corpus="$build/corpus"
+mkdir -p "$corpus/inflate_fuzz" "$corpus/png_fuzz"
+if command -v python3 >/dev/null 2>&1; then
+  python3 - "$corpus" <<'PY'
+import os, struct, sys, zlib
+root = sys.argv[1]
+def put(target, name, data):
+    with open(os.path.join(root, target, name), "wb") as f:
+        f.write(data)
+text = b"paint the grey city, roll the ball " * 40
+for level in (0, 1, 6, 9):
+    put("inflate_fuzz", "text%d" % level, zlib.compress(text, level))
+for wbits in (9, 12, 15):
+    c = zlib.compressobj(6, zlib.DEFLATED, wbits)
+    put("inflate_fuzz", "w%d" % wbits, c.compress(text) + c.flush(zlib.Z_SYNC_FLUSH) + c.compress(b"xyz") + c.flush())
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+def png(w, h, ctype, rows, extra=b""):
+    ihdr = struct.pack(">IIBBBBB", w, h, 8, ctype, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + extra + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+put("png_fuzz", "rgba", png(3, 2, 6, bytes([0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 4, 9, 9, 9, 9, 1, 1, 1, 1, 2, 2, 2, 2])))
+put("png_fuzz", "rgb", png(2, 2, 2, bytes([1, 10, 20, 30, 5, 5, 5, 2, 1, 1, 1, 3, 3, 3])))
+put("png_fuzz", "pal", png(4, 1, 3, bytes([0, 0, 1, 2, 1]), chunk(b"PLTE", bytes(range(9))) + chunk(b"tRNS", b"\x00\x80")))
+PY
+fi
+
+status=0
+for target in inflate_fuzz png_fuzz; do
+  echo "run-fuzz: $target for ${seconds}s"
+  mkdir -p "$build/artifacts/$target"
+  if ! "$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \
+      -artifact_prefix="$build/artifacts/$target/" -print_final_stats=1 \
+      "$corpus/$target" >"$build/$target.log" 2>&1; then
+    echo "run-fuzz: $target FAILED (see $build/$target.log and $build/artifacts/$target/)"
+    tail -40 "$build/$target.log"
+    status=1
+  else
+    grep -E "stat::number_of_executed_units|cov:" "$build/$target.log" | tail -2 || true
+  fi
+done
+exit $status
