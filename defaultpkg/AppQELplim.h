@@ -1,15 +1,249 @@
 #pragma once
-// The game's application class. Nearly all of its state lives in class
-// statics.
+// The game's application class: the MIDlet and every framework interface in
+// one object. Nearly all of its state lives in class statics; its code is
+// split into one source file per part of the game.
 #include "com/kestrovane/memory/ArrayReference.h"
 #include "com/kestrovane/memory/Reference.h"
 #include "defaultpkg/Clock.h"
+#include "defaultpkg/ICustomKeySupport.h"
+#include "defaultpkg/ICustomLanguageSupport.h"
+#include "defaultpkg/ICustomLifetimeSupport.h"
+#include "defaultpkg/ICustomResourceSupport.h"
+#include "defaultpkg/ICustomTextBoxSupport.h"
+#include "defaultpkg/IFontSupport.h"
+#include "defaultpkg/IListSupport.h"
+#include "defaultpkg/IPersistenceSupport.h"
+#include "defaultpkg/ISoundManipulation.h"
+#include "defaultpkg/IThreadSupport.h"
+#include "defaultpkg/IViewHandlerHooks.h"
+#include "defaultpkg/_ICommandSupport.h"
+#include "defaultpkg/_ILanguageSupport.h"
+#include "defaultpkg/_IMainControl.h"
+#include "defaultpkg/_ISoundSupport.h"
+#include "defaultpkg/_ITextBoxSupport.h"
 #include "java/lang/Object.h"
+#include "java/lang/Runnable.h"
+#include "java/lang/String.h"
+#include "java/lang/Thread.h"
+#include "java/util/Timer.h"
+#include "javax/microedition/lcdui/Display.h"
+#include "javax/microedition/lcdui/Graphics.h"
+#include "javax/microedition/lcdui/Image.h"
+#include "javax/microedition/midlet/MIDlet.h"
+#include "javax/microedition/sensor/DataListener.h"
+#include "javax/microedition/sensor/SensorConnection.h"
 
 namespace defaultpkg {
 
-class AppQELplim {
+class AppCanvas;
+class TextBox;
+class TickerTask;
+class Unit;
+class Vector3D;
+
+class AppQELplim : public javax::microedition::midlet::MIDlet,
+                   public _IMainControl,
+                   public _ISoundSupport,
+                   public ISoundManipulation,
+                   public ICustomResourceSupport,
+                   public IFontSupport,
+                   public ICustomKeySupport,
+                   public IPersistenceSupport,
+                   public _ICommandSupport,
+                   public _ILanguageSupport,
+                   public ICustomLanguageSupport,
+                   public _ITextBoxSupport,
+                   public ICustomTextBoxSupport,
+                   public IListSupport,
+                   public IThreadSupport,
+                   public java::lang::Runnable,
+                   public ICustomLifetimeSupport,
+                   public IViewHandlerHooks,
+                   public javax::microedition::sensor::DataListener {
  public:
+  using Graphics = javax::microedition::lcdui::Graphics;
+  using Image = javax::microedition::lcdui::Image;
+  using String = java::lang::String;
+  template <class T>
+  using ArrayReference = com::kestrovane::memory::ArrayReference<T>;
+
+  // ---- Frame: start-up, main loop, painting, database ----
+
+  // The timer that drives the main loop, and the task scheduled on it
+  // (empty while the main loop does not run).
+  Reference<java::util::Timer> mainLoopTimer;
+  Reference<TickerTask> mainLoopTask;
+
+  AppQELplim();
+  ~AppQELplim() override;
+
+  // MIDlet
+  void destroyApp(bool unconditional) override;
+  void pauseApp() override;
+  void startApp() override;
+
+  // _IMainControl
+  void _initializeMainControl() override;
+  void _startMainLoop() override;
+  void _pauseMainLoop() override;
+  void _stopMainLoop() override;
+  void _paintFrame(Reference<Graphics> graphics, int width, int height) override;
+
+  // _ICommandSupport, except the soft keys of the command support
+  void _initializeCommandSupport() override;
+  void _commandsChanged() override;
+  void _performBufferedCommands() override;
+
+  // IThreadSupport, Runnable, ICustomLifetimeSupport
+  void runThread_VmStopDetection() override;
+  void runThread_Initialization() override;
+  void run() override;
+  void applicationPaused() override;
+  void applicationResumed() override;
+
+  // The application's own virtual operations (the tilt-visibility hooks
+  // among them belong to the input).
+  virtual void _stopOldPlayer();
+  virtual bool _isVmStopDetectionEnabled(long long time);
+  virtual void _talvorDestroyApp(bool unconditional);
+  virtual void _talvorStartApp();
+  virtual int drawColoredString(Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
+                                int y, int anchor);
+  virtual void hook_prepareLanguageChange();
+  virtual Reference<String> getTextForView_ShowCredits();
+  virtual Reference<String> getTextForView_ShowCreditsQelEMEA();
+  virtual Reference<String> getTextForView_ShowCreditsQelUS();
+  virtual void loadCustomResource(int task);
+  virtual bool shouldLoadCustomResource(int task);
+  virtual void loadAttackButtons();
+
+  // View-flow operations of the start-up.
+  void hook_initialize() override;
+  void hook_setRevolutionModeSelected() override;
+  void hook_tickPlatformInitialization() override;
+  void hook_platformInitializationCompleted() override;
+
+  static constexpr int SUPER_STATE_INITIAL = 0;
+  static constexpr int SUPER_STATE_RUNNING = 1;
+  static constexpr int SUPER_STATE_SUSPENDED = 2;
+  static constexpr int PLATFORM_STRING_COUNT = 5;
+  static constexpr int SPLASH_SCREEN_COUNT = 2;
+  static constexpr int THREAD_COUNT = 3;
+  // The platform initialisation raises its trigger this long after its
+  // view was entered.
+  static constexpr int PLATFORM_INITIALIZATION_MS = 6000;
+  static constexpr int ITEM_STACK_SIZE = 72;
+  static constexpr int VIEW_COMMAND_BYTES = 10;
+  static constexpr int COMMAND_SLOT_COUNT = 6;
+  static constexpr int TEST_MODE_BANNER_MS = 2500;
+
+  // Start-up
+  static Reference<AppQELplim> Instance;
+  static Reference<javax::microedition::lcdui::Display> display;
+  static Reference<AppCanvas> appCanvas;
+  static int _applicationSuperState;
+  // Pause, select, exit, resume and landscape labels, from Config.
+  static ArrayReference<Reference<String>> _platformStrings;
+  static ArrayReference<Reference<Image>> _splashScreens;
+  static ArrayReference<Reference<java::lang::Thread>> _threads;
+  // Grows from 0: stages 0 to 5, then the completion test on every tick.
+  static int _platformInitializationState;
+  static bool _platformInitialized;
+
+  static void _initializeRoot(Reference<AppQELplim> app);
+  static void _initPlatformBasicData();
+  static void _prepareInitialization();
+  static void startThread(int slot, int priority);
+
+  // Main loop and application states
+  static int tickInterval;
+  static int tickNumber;
+
+  static void _tick();
+  static void _hideNotify();
+  static void _showNotify();
+  static void _resumeFromSuspendedState();
+  static void _pauseAppImpl();
+  static void _startAppImpl(bool firstStart);
+
+  // Frame painting
+  static Reference<Graphics> graphics;
+  static bool _repaintRequested;
+  static bool _fullRepaintInternal;
+  static bool _fullRepaintPublic;
+  static int _lastPaintTime;
+  static bool _viewAlreadyPainted;
+
+  static void _paintAppCanvas(Reference<Graphics> graphics, int width, int height);
+  static void _paintView(Reference<Graphics> graphics);
+  static void prePaint(Reference<Graphics> graphics);
+  static void postPaint();
+  static void requestRepaint(bool full);
+  static bool isFullRepaint();
+  static void displaySizeChanged();
+
+  // Database tables
+  static Reference<String> _DATABASE_RESOURCE_NAME;
+  // Per table all values, row after row, and the column count.
+  static ArrayReference<ArrayReference<int>> _dbTables;
+  static ArrayReference<int> _dbRowSizes;
+
+  static void _initializeDatabase();
+  static void _loadDatabaseTables();
+  // Reads the tables from the first `length` bytes of `data`. Null when they
+  // are all there; otherwise what is wrong, and nothing has been stored.
+  static const char* _parseDatabaseTables(const char* data, int length);
+  // Null when the tables the view flow reads are all there, with the rows
+  // and columns it reads; otherwise what is missing.
+  static const char* _checkDatabaseTables();
+  // Unchecked: the caller keeps table, row and column inside the table.
+  static int readDatabase(int table, int row, int column) {
+    return _dbTables[table][row * _dbRowSizes[table] + column];
+  }
+  // 0 for a table without columns.
+  static int _getRowCount(int table);
+
+  // Class statics
+  static void __staticInitializer();
+  static void __staticFinalizer();
+
+  // Statics the static initialiser sets for the view flow, the commands and
+  // the input; their code lives with those parts.
+  static ArrayReference<int> _itemStack;
+  static ArrayReference<Reference<TextBox>> _textBoxes;
+  // Row v: the commands view v may offer, command 8j + i at bit i of byte j.
+  static ArrayReference<ArrayReference<char>> _viewCommands;
+  static ArrayReference<int> _selectedMenuItemIndices;
+  static int _currentView;
+  static int _lastTrigger;
+  static ArrayReference<int> _currentCommands;
+  static ArrayReference<int> _menuItems;
+  static int _timeout;
+  static bool _inTransition;
+  static int _lastComponentPrimaryCommand;
+  static ArrayReference<int> _lastView;
+  static Reference<TextBox> _textBox;
+  static int _lastPointerPressTick;
+  static int _lastPointerReleaseTick;
+  static Reference<javax::microedition::sensor::SensorConnection> sensor;
+  static ArrayReference<int> channels;
+  static Reference<Vector3D> defaultX;
+  static Reference<Vector3D> defaultY;
+  static Reference<Vector3D> defaultZ;
+  static Reference<Vector3D> tempDefaultX;
+  static Reference<Vector3D> tempDefaultY;
+  static Reference<Vector3D> tempDefaultZ;
+  static Reference<Vector3D> accelerometerX;
+  static Reference<Vector3D> accelerometerY;
+  static Reference<Vector3D> accelerometerZ;
+  static Reference<Vector3D> tmpVector;
+  static int GRAVITY;
+  static int pbx;
+  static int pby;
+  static int pauseSliderStartTime;
+
+  // ---- end of frame ----
+
   // Game arithmetic
   //
   // Exact integer helpers; no floating point, so the world replays bit for
@@ -80,8 +314,351 @@ class AppQELplim {
   static int getGlobalTime();
   static int getGameTime();
 
+  // ---- Resources, text, sound and persistence ----
+  //
+  // The least that lets the frame run: loading completes at once, the
+  // platform stages do nothing, nothing sounds. Replaced by the real
+  // services in AppQELplim_resources.cpp.
+
+  static constexpr int RESOURCE_BUFFER_SIZE = 1330050;
+  static constexpr int LOADED_STRING_COUNT = 304;
+  static constexpr int SOUND_CHANNEL_COUNT = 3;
+  static constexpr int SOUND_STOP_ALL = 0x7FC00000;
+
+  // Shared by every loader; valid until the next load.
+  static ArrayReference<char> resourceBuffer;
+  static ArrayReference<Reference<String>> _loadedStrings;
+  // Volume level 0 to 4 of each channel: effects, music, ambience.
+  static ArrayReference<int> _volumeLevel;
+
+  static void _initFontSupport();
+  static void _initOutfitSupport();
+  static void _initTextBoxSupport();
+  static void _initStringSupport();
+  static ArrayReference<Reference<String>> getSupportedLanguages();
+  static Reference<String> convertStringToUnicode(Reference<String> s);
+  static Reference<Image> loadImage(Reference<String> name);
+  // The number of bytes read into resourceBuffer, or -1 when there is no
+  // such resource.
+  static int loadResourceToResourceBuffer(Reference<String> name);
+  static void storeOptions();
+  static void restoreOptions();
+  static void _controlSound(int command);
+  static void _tickAudioCommands();
+  static void _commandStopAllSounds();
+  static void _setUpTextBoxForCurrentState();
+  static void _checkStrings();
+  static void _checkBitmapFonts();
+  static void _paintFontCheckResults(Reference<Graphics> graphics, int width, int height);
+  static void _paintStringCheckResults(Reference<Graphics> graphics, int width, int height);
+
+  void _initSoundSupport() override;
+  Reference<AudioPlayer> _createPlayer() override;
+  Reference<IAudioFile> _createAudioFile(int id, int type, int fileType, int priority, bool looped, bool manipulable,
+                                         int objectIndex, int offset) override;
+  bool _isAnySoundPlaying() override;
+  int prepareCustomResourceLoading(int customResources) override;
+  bool loadNextCustomResource() override;
+  int drawString_CustomFont(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
+                            int y, int anchor) override;
+  int charWidth_CustomFont(int font, unsigned short c) override;
+  int stringWidth_CustomFont(int font, Reference<String> text, int offset, int length) override;
+  int drawString_coloredFont(Reference<Graphics> g, Reference<String> text, int offset, int count, int x, int y,
+                             int anchor) override;
+  int storePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
+  int restorePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
+  void restoringPersistentDataFailed(Reference<String> store) override;
+  void storingPersistentDataFailed(Reference<String> store) override;
+  int getLanguageCount() override;
+  Reference<String> getLanguageCode() override;
+  int getSelectedLanguageIndex() override;
+  void changeLanguage(int index) override;
+  bool isInLanguageMenu() override;
+  void _setSelectedLanguage(int index) override;
+  int getListItemCount_Language() override;
+  Reference<String> getListItemLabel_Language(int i) override;
+  void runThread_ResourceLoader() override;
+
+  void hook_tickLoadOutro() override;
+  void hook_tickLoadMenuAndSave() override;
+  void hook_tickLoadGame() override;
+  void hook_prepareResourceLoading() override;
+  void hook_tickResetGame() override;
+  void hook_tickExitOptions() override;
+  void hook_playMenu() override;
+  void hook_playVictory() override;
+  void hook_exitGetMoreGames() override;
+  void hook_tickLoadBasicResources() override;
+  void hook_setSoundsOn() override;
+  void hook_setSoundsOff() override;
+  void hook_adjustSelectedOption() override;
+  void hook_tickLoadMenuResources() override;
+  void hook_stopMusic() override;
+  void hook_resumeMusic() override;
+  void hook_tickLoadLocalHighScore() override;
+  void hook_toggleSounds() override;
+  bool hook_isMoreText() override;
+  bool hook_isNotMissionSpeechAndMoreText() override;
+
+  // ---- end of resources ----
+
+  // ---- World and rules ----
+  //
+  // The least that lets the frame run: no world, no progress, every
+  // predicate false. Replaced by the world in AppQELplim_world.cpp.
+
+  static Reference<Clock> effectClock;
+  static Reference<Unit> avatar;
+  static int currentAnchorX;
+  static int currentAnchorY;
+  static int currentDistrict;
+  static int currentLevel;
+  static int currentGameMode;
+  static bool messageWaiting;
+  static bool levelCompleted;
+  static int paintedBuildingTilesCount;
+  static int totalBuildingTilesCount;
+  static int plimSize;
+  static int plimColor;
+  static ArrayReference<bool> unlockedRevolutionLevels;
+  static ArrayReference<bool> unlockedFreeSplashLevels;
+  static ArrayReference<bool> trophiesGained;
+
+  static void initGameModes();
+  static void initLocalHighScoresAndTrophies();
+  static void initResultShowing();
+  static void initRevolutionaryMissions();
+  static void initPlimLetters();
+  static void tickGameLogic();
+  static void updateTimeLeft(int ms, bool relative);
+  static void addToLevelScore(int points, bool combo);
+
+  void hook_setFirstLevelStartedAndResumeGameLogic() override;
+  void hook_prepareGameResourceLoading() override;
+  void hook_cleanUpLevelResources() override;
+  void hook_resetRevolutionGame() override;
+  void hook_setGameModeRevolution() override;
+  void hook_setNextRevolutionMission() override;
+  void hook_enterRevolutionStatus() override;
+  void hook_setGameModeFreeSplash() override;
+  void hook_prepareNextResult() override;
+  void hook_tickLevelResult() override;
+  void hook_setTrainingMission() override;
+  void hook_setGameModeTraining() override;
+  void hook_startGameLogic() override;
+  void hook_pauseGameLogic() override;
+  void hook_resumeGameLogic() override;
+  void hook_stopGameLogic() override;
+  void hook_tickGame() override;
+  void hook_calculateLevelResults() override;
+  void hook_calculateLevelResultsAndEndGame() override;
+  void hook_acceptMission() override;
+  bool hook_isDistrictAvailable() override;
+  bool hook_isLevelAvailable() override;
+  bool hook_isTrainingMode() override;
+  bool hook_isLastLevel() override;
+  bool hook_isRevolutionSaved() override;
+  bool hook_isFirstRevolutionMission() override;
+  bool hook_isRevolutionFirstBlockInDistrict() override;
+  bool hook_isMoreResults() override;
+  bool hook_isTrophiesEarned() override;
+  bool hook_isFreeSplash() override;
+  bool hook_isFirstPlayedMission() override;
+  bool hook_isMissionSpeech() override;
+  bool hook_isLevelPassed() override;
+  bool hook_isLevelFailedAndRevolutionMode() override;
+
+  // ---- end of world ----
+
+  // ---- Presentation ----
+  //
+  // The least that lets the frame run and shows which view is current:
+  // every painter fills the screen with a colour of its own. Replaced by
+  // the presentation in AppQELplim_presentation.cpp.
+
+  static int VIEWPORT_WIDTH;
+  static int vewportWidth;
+  static int viewportDeccelerateDist;
+  static int trophyViewportX;
+  static int trophyViewportTargetX;
+  static int selectedTrophiesList;
+  static bool textSet;
+
+  // The colour the placeholder painter of that view fills the screen with.
+  static int placeholderViewColor(int view);
+  static void updateLayoutDependentValues();
+  static void setClip(Reference<Graphics> g, int x, int y, int width, int height);
+  static void clipRect(Reference<Graphics> g, int x, int y, int width, int height);
+  static void fillRect(Reference<Graphics> g, int x, int y, int width, int height);
+  static void paintListItem();
+  static void paintAccelerometerPosition(bool shown);
+  static void paintSensitivityAdjustment();
+  static void setCreditsSelection(int direction);
+  static void setHighScoreList(int direction);
+  static void setTrophyDirection(int direction);
+
+#define PLIM_DECLARE_PAINTER(id, name, suffix) void paintView_##suffix() override;
+  PLIM_VIEWS(PLIM_DECLARE_PAINTER)
+#undef PLIM_DECLARE_PAINTER
+#define PLIM_DECLARE_TEXT(view, suffix) Reference<String> getTextForView_##suffix() override;
+  PLIM_CUSTOM_TEXT_VIEWS(PLIM_DECLARE_TEXT)
+#undef PLIM_DECLARE_TEXT
+  int getListItemCount_HelpChapter() override;
+  Reference<String> getListItemLabel_HelpChapter(int i) override;
+  int getListItemCount_TrophiesList() override;
+  Reference<String> getListItemLabel_TrophiesList(int i) override;
+  void paintCustomLanguageSelection(Reference<Graphics> g, int x, int y) override;
+
+  void hook_enterMenu() override;
+  void hook_setOtherMenuSplatterLocations() override;
+  void hook_setMainMenuSplatterLocations() override;
+  void hook_tickCreditsSelection() override;
+  void hook_resetCreditsSetting() override;
+  void hook_tickTrophiesList() override;
+  void hook_resetTrophyLocation() override;
+  void hook_tickLocalHighScoreList() override;
+  void hook_enterHighScoreLists() override;
+
+  // ---- end of presentation ----
+
+  // ---- Cheats, test mode and the games-catalogue link ----
+  //
+  // The least that lets the frame run: no cheat applies, no test mode, no
+  // catalogue link. Replaced in AppQELplim_cheats.cpp.
+
+  // Holds a block while test mode is on.
+  static ArrayReference<char> _testModeOverHead;
+  static int _testModeToggleTime;
+  static int _cheatCode;
+  static Reference<String> JAD_PROPERTY_ENABLE_CHEATS;
+  static Reference<String> JAD_VALUE_ENABLE_CHEATS_TRUE;
+  static Reference<String> JAD_PROPERTY_VALUE_FOR_ENABLING_GET_MORE_GAMES;
+  static Reference<String> JAD_PROPERTY_GAME_LINK_ENABLED;
+  static Reference<String> JAD_PROPERTY_GAME_LINK_NAME;
+  static Reference<String> moreGamesMenuItemLabel;
+
+  static void initCheats();
+  static void initGetMoreGames();
+
+  void cheat(int code) override;
+  void hook_openGetMoreGamesWapBrowser() override;
+  void hook_enterGetMoreGames() override;
+  bool hook_isGetMoreGamesEnabled() override;
+
+  // ---- end of cheats ----
+
   // ---- View flow: handler, commands, lists, item frames ----
   // ---- end of view flow ----
+  // ---- Input: pointer, keys, tilt ----
+
+  static constexpr int POINTER_IDLE = 0;
+  static constexpr int POINTER_PRESSED = 1;
+  static constexpr int POINTER_HELD = 2;
+  static constexpr int POINTER_RELEASED = 3;
+  static constexpr int DIR_UP = 1;
+  static constexpr int DIR_RIGHT = 2;
+  static constexpr int DIR_DOWN = 4;
+  static constexpr int DIR_LEFT = 8;
+  // Game actions, as the device profile numbers them.
+  static constexpr int GAME_ACTION_UP = 1;
+  static constexpr int GAME_ACTION_LEFT = 2;
+  static constexpr int GAME_ACTION_RIGHT = 5;
+  static constexpr int GAME_ACTION_DOWN = 6;
+  static constexpr int GAME_ACTION_FIRE = 8;
+  // The pause slider's band at the bottom, and its start and end zones.
+  static constexpr int PAUSE_SLIDER_BAND = 72;
+  static constexpr int PAUSE_SLIDER_EDGE = 70;
+
+  // Pointer: the position as reported, the position in the current item
+  // frame, the resolved state of this frame and the ticks of the last
+  // press and release.
+  static int _px;
+  static int _py;
+  static int px;
+  static int py;
+  static int _pState;
+  // Keys: bit k of the positive set for key k (1 to 63), of the negative set
+  // for key -k; game action n at bit n. Releases that a frame has not seen
+  // the press of yet wait in the release sets until the frame's end.
+  static long long _positiveKeys;
+  static long long _negativeKeys;
+  static long long _positiveKeyReleases;
+  static long long _negativeKeyReleases;
+  static long long _actions;
+  static long long _actionReleases;
+  static int _lastKeyPress;
+  static int _lastKeyPressTick;
+  static int _lastKeyPressTime;
+  static int _lastKeyReleaseTime;
+
+  static void _setPointer(int x, int y, int kind);
+  static void _updatePointerState();
+  static bool isPointerPressed();
+  static bool isPointerReleased();
+  static bool isPointerDown();
+  static int getCurrentPointerDirection();
+  static void tickPauseSlider();
+  static int getAllCurrentGameDirections(bool ignored);
+  static int getCurrentDirection();
+  static int getDeltaY(int dirs);
+  static bool isActionButtonPressed();
+  static void resetAllKeys();
+  static void resetAllActions();
+  static int shouldDoDelayedKeyDrivenAction(int lastActionTime, int delay);
+  static void _keyPressed(int key);
+  static void _keyReleased(int key);
+  static bool _sendActionEvent(int action);
+  // Keypad codes: every key press passes here; "#" applies the code. The
+  // game cheats work only when the application property enables them.
+  static void _checkCheat(int key);
+  static void _toggleTestMode();
+  static bool useCheats;
+  static bool cheatsUsed;
+  // The games-catalogue entry is offered.
+  static bool useGetMoreGames;
+
+  void hook_resetKeys() override;
+  int getCustomCurrentDirection() override;
+  int getAllCustomCurrentDirections() override;
+  bool isCustomFireKey(int key) override;
+
+  // Tilt: the analog steering against the rest frame, the player's
+  // sensitivity and the tilt flags.
+  static int realAdjX;
+  static int realAdjY;
+  static int currentSensitivityLevel;
+  static int currentSensitivityAdjustment;
+  static bool accelerometerEnabled;
+  static bool defaultPositionSet;
+  static bool calibrationAccessedFromPause;
+  static bool firstLevelLaunch;
+  static bool tiltShown;
+
+  static void initSensors();
+  static void setChannelDefaultsToCurrentPosition();
+  static void updateAdjustmentValues(bool calibrating);
+  static int updateSensorControlDirections();
+  static int getSensorDirection();
+
+  void dataReceived(Reference<javax::microedition::sensor::SensorConnection> connection,
+                    ArrayReference<Reference<javax::microedition::sensor::Data>> data, bool isDataLost) override;
+
+  void hook_enableTiltControl() override;
+  void hook_disableTiltControl() override;
+  void hook_setTiltControlDefaultPosition() override;
+  void hook_setTiltControlAccessFromStartUp() override;
+  void hook_setTiltControlAccessFromPause() override;
+  void hook_toggleTiltControl() override;
+  bool hook_isFirstLevelStart() override;
+  bool hook_isTiltControlAccessedFromPause() override;
+  bool hook_isTiltControlEnabled() override;
+  bool hook_isCalibrated() override;
+  // Reached by no operation or predicate code.
+  virtual bool hook_isTiltControlEnabledAndTiltHidden();
+  virtual bool hook_isTiltControlEnabledAndTiltShown();
+  virtual void hook_toggleTiltVisibility();
+
+  // ---- end of input ----
 };
 
 }  // namespace defaultpkg

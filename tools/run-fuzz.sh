@@ -14,7 +14,7 @@ seconds="${FUZZ_SECONDS:-20}"
 build=build-fuzz
 
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target inflate_fuzz png_fuzz >/dev/null
 
 # Seeds: small valid inputs, made fresh each run (python3's zlib when there).
 corpus="$build/corpus"

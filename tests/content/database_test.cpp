@@ -49,7 +49,8 @@ const char kFixture[] =
     "  textbox 1 string 104\n"
     "  on CMD_OK -> TARGET_QUIT\n"
     "table DB_LEVELS columns 4 rows 3 fill 1 2 3 4\n"
-    "  row 1: -1 300 -32768 70000\n";
+    "  row 1: -1 300 -32768 70000\n"
+    "  row 010 0x10 -0x10 4\n";  // decimal even with a leading 0
 
 std::vector<ReadTable> compileFixture() {
   contentc::CompiledFlow flow = contentc::compileFlow(
@@ -133,7 +134,9 @@ TEST(ContentDatabase, DataTablesKeepTheirValuesInTheNarrowestWidths) {
   EXPECT_EQ(levels.at(1, 1), 300);
   EXPECT_EQ(levels.at(1, 2), -32768);
   EXPECT_EQ(levels.at(1, 3), 70000);
-  EXPECT_EQ(levels.at(2, 1), 2);
+  EXPECT_EQ(levels.at(2, 0), 10);
+  EXPECT_EQ(levels.at(2, 1), 16);
+  EXPECT_EQ(levels.at(2, 2), -16);
 }
 
 TEST(ContentDatabase, ExplicitWidthsFollowTheFormat) {

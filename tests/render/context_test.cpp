@@ -2,6 +2,9 @@
 // anchor rule, fillRect and the text operations (measured, never drawn).
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "host/headless/HeadlessHost.h"
 #include "java/lang/String.h"
 #include "javax/microedition/lcdui/Font.h"

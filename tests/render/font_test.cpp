@@ -1,6 +1,9 @@
 // System fonts: three stored codes, metrics from the host's text measure.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessTextMeasure.h"
 #include "java/lang/String.h"

@@ -327,6 +327,28 @@ TEST(ImageDrawing, ClippingOnlyRemovesPixels) {
   }
 }
 
+// Placements whose sums leave the 32-bit range draw nothing outside the clip.
+TEST(ImageDrawing, WrappingSumsStayInTheClip) {
+  constexpr int kMax = 0x7FFFFFFF;
+  Reference<Image> img = numbered(16, 16);
+  ArrayReference<int> rgb(new Array<int>(64));
+  const std::function<void(Graphics&)> ops[] = {
+      [&](Graphics& g) { g.drawImage(img, kMax - 3, 0, 0); },
+      [&](Graphics& g) { g.drawImage(img, kMax - 3, kMax - 3, 0, true); },
+      [&](Graphics& g) { g.drawRegion(img, 0, 0, 16, 16, 5, kMax - 3, 4, 0); },
+      [&](Graphics& g) { g.drawRegion(img, 0, 0, 16, 16, 2, 4, kMax - 1, 0); },
+      [&](Graphics& g) { g.drawRGB(rgb, 0, 0, 10, 10, kMax, 3, true); },
+      [&](Graphics& g) { g.drawRGB(rgb, 0, 0, kMax - 1, 10, 40, 3, false); },
+  };
+  for (const auto& op : ops) {
+    Target t(24, 24, true);
+    t.g().setClip(2, 2, 20, 20);
+    op(t.g());
+    EXPECT_TRUE(t.guardsIntact());
+    EXPECT_TRUE(t.untouchedOutside(2, 2, 22, 22));
+  }
+}
+
 TEST(ImageDrawing, DrawRGBRows) {
   ArrayReference<int> rgb(new Array<int>(12));
   for (int i = 0; i < 12; ++i) rgb[i] = static_cast<int>(0xFF000000u + i);

@@ -204,6 +204,34 @@ TEST(Lines, FarEndPoints) {
   EXPECT_EQ(t.at(29, 29), 0u);
 }
 
+// Coordinates and sizes whose sums leave the 32-bit range are the caller's
+// to avoid; they may draw wrong pixels but never outside the clip, and
+// never trap.
+TEST(Shapes, WrappingSumsStayInTheClip) {
+  constexpr int kMax = 0x7FFFFFFF;
+  constexpr int kMin = static_cast<int>(0x80000000u);
+  const std::function<void(Graphics&)> ops[] = {
+      [](Graphics& g) { g.fillRect(10, 0, kMax, 5); },
+      [](Graphics& g) { g.fillRect(kMax - 2, kMax - 2, 100, 100); },
+      [](Graphics& g) { g.fillRect(kMin, kMin, kMax, kMax); },
+      [](Graphics& g) { g.drawRect(5, 5, kMax, kMax); },
+      [](Graphics& g) { g.drawRoundRect(5, 5, kMax, 20, 4, 4); },
+      [](Graphics& g) { g.fillRoundRect(5, 5, kMax, 20, 4, 4); },
+      // The long edge's quotient is INT_MIN / -1 in 32 bits.
+      [](Graphics& g) { g.fillTriangle(0, kMin, 5, kMin + (1 << 23), 1, kMax); },
+      [](Graphics& g) { g.fillTriangle(kMin, 0, kMax, 10, 0, 20); },
+      [](Graphics& g) { g.fillTriangle(3, -1, kMax, 0, 7, kMax); },
+  };
+  for (const auto& op : ops) {
+    Target t(24, 24, false);
+    t.g().setClip(2, 2, 20, 20);
+    t.g().setColor(0xFFFFFF);
+    op(t.g());
+    EXPECT_TRUE(t.guardsIntact());
+    EXPECT_TRUE(t.untouchedOutside(2, 2, 22, 22));
+  }
+}
+
 TEST(Shapes, TrianglesDoNotDependOnVertexOrder) {
   std::mt19937 rng(99);
   auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };

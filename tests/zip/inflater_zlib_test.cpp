@@ -237,6 +237,86 @@ TEST(InflaterZlib, CorruptedStreamsEndCleanly) {
   }
 }
 
+namespace {
+
+// A source that is not an in-memory stream, so the inflater takes its bytes
+// one read() at a time.
+class PlainSource : public java::io::InputStream {
+ public:
+  explicit PlainSource(Bytes b) : bytes_(std::move(b)) {}
+  int read() override { return pos_ < bytes_.size() ? bytes_[pos_++] : -1; }
+  int read(ArrayReference<char> b, int off, int len) override {
+    int n = 0;
+    while (n < len && pos_ < bytes_.size()) b->data[off + n++] = static_cast<char>(bytes_[pos_++]);
+    return n > 0 ? n : (len == 0 ? 0 : -1);
+  }
+  long long skip(long long) override { return 0; }
+
+ private:
+  Bytes bytes_;
+  size_t pos_ = 0;
+};
+
+// Level changes in mid-stream put stored blocks right after Huffman blocks.
+Bytes compressMixedLevels(const Bytes& data) {
+  z_stream z{};
+  deflateInit(&z, 6);
+  Bytes out(deflateBound(&z, data.size()) * 2 + 1024);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int levels[] = {6, 0, 9, 0, 1};
+  size_t part = data.size() / 5 + 1;
+  for (int i = 0; i < 5; ++i) {
+    size_t from = std::min(data.size(), part * i);
+    size_t to = std::min(data.size(), part * (i + 1));
+    z.next_in = const_cast<Bytef*>(data.data() + from);
+    z.avail_in = static_cast<uInt>(to - from);
+    deflate(&z, i == 4 ? Z_FINISH : Z_NO_FLUSH);
+    if (i < 4) deflateParams(&z, levels[i + 1], Z_DEFAULT_STRATEGY);
+  }
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+}  // namespace
+
+TEST(InflaterZlib, AnySourceGivesTheSameBytesAndStops) {
+  for (const auto& p : payloads()) {
+    // Variants: level 6, fixed codes, mixed levels, and a stream cut short
+    // (whose 0xFF padding decodes for as long as it is read).
+    for (int variant = 0; variant < 4; ++variant) {
+      Deflate d;
+      d.level = variant == 0 ? 6 : 9;
+      d.strategy = variant == 1 ? Z_FIXED : Z_DEFAULT_STRATEGY;
+      Bytes z = variant == 2 ? compressMixedLevels(p.data) : compress(p.data, d);
+      const bool cut = variant == 3;
+      if (cut) z.resize(z.size() * 2 / 3 + 1);
+      Reference<java::io::InputStream> plain(new PlainSource(z));
+      Reference<InflaterInputStream> a(new InflaterInputStream(plain));
+      auto b = inflaterOver(z);
+      Rng r(static_cast<std::uint32_t>(variant + 1));
+      ArrayReference<char> bufA(new Array<char>(5000));
+      ArrayReference<char> bufB(new Array<char>(5000));
+      Bytes got;
+      for (int step = 0; step < 100000; ++step) {
+        int want = 1 + r.below(step % 3 == 0 ? 5000 : 40);
+        int na = a->read(bufA, 0, want);
+        int nb = b->read(bufB, 0, want);
+        ASSERT_EQ(na, nb) << p.name << " variant " << variant << " step " << step;
+        ASSERT_EQ(std::memcmp(bufA->data, bufB->data, static_cast<size_t>(na)), 0) << p.name;
+        ASSERT_EQ(a->available(), b->available()) << p.name << " step " << step;
+        ASSERT_EQ(a->inflateState, b->inflateState) << p.name << " step " << step;
+        got.insert(got.end(), bufB->data, bufB->data + nb);
+        if (nb == 0 || got.size() > 2 * p.data.size() + 10000) break;
+      }
+      if (!cut) {
+        EXPECT_EQ(got, p.data) << p.name << " variant " << variant;
+      }
+    }
+  }
+}
+
 #else
 TEST(InflaterZlib, NeedsZlib) { GTEST_SKIP() << "zlib not found"; }
 #endif

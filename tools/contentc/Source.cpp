@@ -31,7 +31,10 @@ std::optional<std::int64_t> parseNumber(const std::string& word) {
   const char* begin = word.c_str();
   char* end = nullptr;
   errno = 0;
-  long long value = std::strtoll(begin, &end, 0);
+  // Decimal, or hexadecimal after 0x; a leading 0 is not octal here.
+  bool hex = word.size() > 2 && word[word[0] == '-' ? 1 : 0] == '0' &&
+             (word.find('x') != std::string::npos || word.find('X') != std::string::npos);
+  long long value = std::strtoll(begin, &end, hex ? 16 : 10);
   if (errno != 0 || *end != '\0' || end == begin) return std::nullopt;
   return value;
 }

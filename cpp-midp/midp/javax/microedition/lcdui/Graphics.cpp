@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
 
 #include "java/lang/String.h"
 #include "javax/microedition/lcdui/FontUtils.h"
@@ -96,6 +97,21 @@ inline void overRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, 
   for (; i < n; ++i) d[i] = over(s[i * step], d[i], opaqueMask, top);
 }
 
+// A row of source words stored as opaque: (s & keep) | set.
+inline void opaqueRow(uint32_t* d, const uint32_t* s, int n, uint32_t keep, uint32_t set) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    Quad a, b;
+    std::memcpy(&a, s + i, sizeof a);
+    std::memcpy(&b, s + i + 4, sizeof b);
+    a = (a & keep) | set;
+    b = (b & keep) | set;
+    std::memcpy(d + i, &a, sizeof a);
+    std::memcpy(d + i + 4, &b, sizeof b);
+  }
+  for (; i < n; ++i) d[i] = (s[i] & keep) | set;
+}
+
 // A row of n destination pixels under one partly transparent source word s
 // with alpha a: the source's share a * s is the same for every pixel.
 inline void overRowConstant(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
@@ -116,7 +132,30 @@ inline void overRowConstant(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t
   for (; i < n; ++i) d[i] = blend(s, d[i], a) | top;
 }
 
-inline void fillRow(uint32_t* d, int n, uint32_t c) { std::fill_n(d, n, c); }
+// A run of n equal words. The C library's wide-character fill is the
+// fastest word fill at hand (wchar_t is a 32-bit unit here).
+static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+inline void fillRow(uint32_t* d, int n, uint32_t c) {
+  std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), static_cast<size_t>(n));
+}
+
+// Cuts the run of len pixels from start to the clip's [lo, hi): first and
+// count give what is left, skipped how many were cut at the start. Worked
+// in 64 bits, so that a coordinate plus a size can never wrap around past
+// the clip and lead a fill out of the buffer.
+inline bool cutRun(int start, int len, int lo, int hi, int& first, int& count, int& skipped) {
+  const std::int64_t a = std::max<std::int64_t>(start, lo);
+  const std::int64_t b = std::min<std::int64_t>(static_cast<std::int64_t>(start) + len, hi);
+  if (a >= b) return false;
+  first = static_cast<int>(a);
+  count = static_cast<int>(b - a);
+  skipped = static_cast<int>(a - start);
+  return true;
+}
+
+// a / b rounding towards zero with the wrap of 32-bit arithmetic, which
+// never traps (the one quotient that does not fit, INT_MIN / -1, wraps).
+inline int quotient(int a, int b) { return static_cast<int>(static_cast<std::int64_t>(a) / b); }
 
 }  // namespace
 
@@ -207,21 +246,15 @@ void Graphics::applyAnchor(int& x, int& y, int w, int h, int anchor) {
 
 void Graphics::fillRect(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
-  int X = x + translateX;
-  if (X < clipX) {
-    w -= clipX - X;
-    X = clipX;
-  }
-  if (X + w > clipRight) w = clipRight - X;
-  int Y = y + translateY;
-  if (Y < clipY) {
-    h -= clipY - Y;
-    Y = clipY;
-  }
-  if (Y + h > clipBottom) h = clipBottom - Y;
-  if (w <= 0 || h <= 0) return;
+  int X, Y, skipped;
+  if (!cutRun(x + translateX, w, clipX, clipRight, X, w, skipped)) return;
+  if (!cutRun(y + translateY, h, clipY, clipBottom, Y, h, skipped)) return;
   const uint32_t c = colorWord();
   uint32_t* row = pixels + static_cast<std::ptrdiff_t>(Y) * width + X;
+  if (w == width) {
+    fillRow(row, w * h, c);  // whole rows are one run
+    return;
+  }
   for (int j = 0; j < h; ++j, row += width) fillRow(row, w, c);
 }
 
@@ -581,7 +614,7 @@ void Graphics::fillTriangle(int x1, int y1, int x2, int y2, int x3, int y3) {
   if (A.y == C.y) return;
 
   // 16.16 x of the long edge A-C on row B.y.
-  const int q = (((C.x - A.x) << 8) * (B.y - A.y)) / (C.y - A.y);
+  const int q = quotient(((C.x - A.x) << 8) * (B.y - A.y), C.y - A.y);
   const int M = ((A.x << 8) + q) << 8;
   const int Bx = B.x << 16;
   if (((M - Bx) >> 16) == 0) return;
@@ -607,12 +640,12 @@ void Graphics::fillTriangle(int x1, int y1, int x2, int y2, int x3, int y3) {
   if (A.y != B.y && B.y >= clipY) {
     const int n = B.y - A.y;
     const int Ax = A.x << 16;
-    rows(A.y, B.y, Ax, Ax, (L0 - Ax) / n, (R0 - Ax) / n);
+    rows(A.y, B.y, Ax, Ax, quotient(L0 - Ax, n), quotient(R0 - Ax, n));
   }
   if (B.y != C.y && B.y < clipBottom) {
     const int n = C.y - B.y;
     const int Cx = C.x << 16;
-    rows(B.y, C.y, L0, R0, (Cx - L0) / n, (Cx - R0) / n);
+    rows(B.y, C.y, L0, R0, quotient(Cx - L0, n), quotient(Cx - R0, n));
   }
 }
 
@@ -625,27 +658,18 @@ void Graphics::drawImage(Reference<Image> image, int x, int y, int anchor, bool 
 void Graphics::drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight, int x, int y, int anchor,
                           bool opaque) {
   applyAnchor(x, y, srcWidth, srcHeight, anchor);
-  const int X = x + translateX;
-  const int Y = y + translateY;
-  int sx = 0;
-  int w = srcWidth;
-  if (X < clipX) {
-    sx = clipX - X;
-    w -= sx;
-  }
-  if (X + srcWidth > clipRight) w -= X + srcWidth - clipRight;
-  int sy = 0;
-  int h = srcHeight;
-  if (Y < clipY) {
-    sy = clipY - Y;
-    h -= sy;
-  }
-  if (Y + srcHeight > clipBottom) h -= Y + srcHeight - clipBottom;
-  if (w <= 0 || h <= 0) return;
+  // sx, sy: the source columns and rows cut away by the clip.
+  int X, Y, w, h, sx, sy;
+  if (!cutRun(x + translateX, srcWidth, clipX, clipRight, X, w, sx)) return;
+  if (!cutRun(y + translateY, srcHeight, clipY, clipBottom, Y, h, sy)) return;
 
   const uint32_t* s = src + static_cast<std::ptrdiff_t>(sy) * srcWidth + sx;
-  uint32_t* d = pixels + static_cast<std::ptrdiff_t>(Y + sy) * width + (X + sx);
+  uint32_t* d = pixels + static_cast<std::ptrdiff_t>(Y) * width + X;
   if (screenTarget && opaque) {
+    if (w == width && w == srcWidth) {
+      std::memcpy(d, s, sizeof(uint32_t) * w * h);  // whole rows are one block
+      return;
+    }
     for (int j = 0; j < h; ++j, s += srcWidth, d += width) std::memcpy(d, s, sizeof(uint32_t) * w);
     return;
   }
@@ -668,11 +692,9 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
   const int X0 = x + translateX;
   const int Y0 = y + translateY;
   if (transform < 0 || transform > 7) return;
-  const int xa = std::max(X0, clipX);
-  const int xb = std::min(X0 + dw, clipRight);
-  const int ya = std::max(Y0, clipY);
-  const int yb = std::min(Y0 + dh, clipBottom);
-  if (xa >= xb || ya >= yb) return;
+  int xa, ya, n, rows, u0, v0;
+  if (!cutRun(X0, dw, clipX, clipRight, xa, n, u0)) return;
+  if (!cutRun(Y0, dh, clipY, clipBottom, ya, rows, v0)) return;
 
   // Source offsets (a, b) = (a0 + au*u + av*v, b0 + bu*u + bv*v) for the
   // destination offsets (u, v), one row of coefficients per transform.
@@ -684,19 +706,17 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
       {0, 0, 1, 0, 1, 0},  {0, 0, 1, 1, -1, 0},  {1, 0, -1, 0, 1, 0},  {1, 0, -1, 1, -1, 0},
   };
   const Map& mp = kMaps[transform];
-  const std::ptrdiff_t u0 = xa - X0;
-  const std::ptrdiff_t v0 = ya - Y0;
   const std::ptrdiff_t a = static_cast<std::ptrdiff_t>(mp.a0w) * (w - 1) + mp.au * u0 + mp.av * v0;
   const std::ptrdiff_t b = static_cast<std::ptrdiff_t>(mp.b0h) * (h - 1) + mp.bu * u0 + mp.bv * v0;
+
   const std::ptrdiff_t pixelStep = mp.au + static_cast<std::ptrdiff_t>(mp.bu) * srcWidth;
   const std::ptrdiff_t rowStep = mp.av + static_cast<std::ptrdiff_t>(mp.bv) * srcWidth;
 
   const uint32_t* s = src + (ySrc + b) * srcWidth + (xSrc + a);
   uint32_t* d = pixels + static_cast<std::ptrdiff_t>(ya) * width + xa;
-  const int n = xb - xa;
   const uint32_t opaqueMask = screenTarget ? 0x00FFFFFFu : 0xFFFFFFFFu;
   const uint32_t top = screenTarget ? 0u : 0xFF000000u;
-  for (int row = ya; row < yb; ++row, s += rowStep, d += width) {
+  for (int row = 0; row < rows; ++row, s += rowStep, d += width) {
     if (pixelStep == 1) {
       overRow<1>(d, s, n, 1, opaqueMask, top);
     } else if (pixelStep == -1) {
@@ -714,23 +734,10 @@ void Graphics::drawRGB(com::kestrovane::memory::ArrayReference<int> rgb, int off
 
 void Graphics::drawRGBPixels(const std::uint32_t* rgb, int offset, int scanlength, int x, int y, int w, int h,
                              bool processAlpha) {
-  int X = x + translateX;
-  int cx = 0;
-  if (X < clipX) {
-    cx = clipX - X;
-    w -= cx;
-    X = clipX;
-  }
-  if (X + w > clipRight) w = clipRight - X;
-  int Y = y + translateY;
-  int cy = 0;
-  if (Y < clipY) {
-    cy = clipY - Y;
-    h -= cy;
-    Y = clipY;
-  }
-  if (Y + h > clipBottom) h = clipBottom - Y;
-  if (w <= 0 || h <= 0) return;
+  // cx, cy: the columns and rows of the block cut away by the clip.
+  int X, Y, cx, cy;
+  if (!cutRun(x + translateX, w, clipX, clipRight, X, w, cx)) return;
+  if (!cutRun(y + translateY, h, clipY, clipBottom, Y, h, cy)) return;
 
   const uint32_t* s = rgb + offset + static_cast<std::ptrdiff_t>(cy) * scanlength + cx;
   uint32_t* d = pixels + static_cast<std::ptrdiff_t>(Y) * width + X;
@@ -754,9 +761,7 @@ void Graphics::drawRGBPixels(const std::uint32_t* rgb, int offset, int scanlengt
   } else {
     const uint32_t keep = screenTarget ? 0x00FFFFFFu : 0xFFFFFFFFu;
     const uint32_t set = screenTarget ? 0u : 0xFF000000u;
-    for (int j = 0; j < h; ++j, s += scanlength, d += width) {
-      for (int i = 0; i < w; ++i) d[i] = (s[i] & keep) | set;
-    }
+    for (int j = 0; j < h; ++j, s += scanlength, d += width) opaqueRow(d, s, w, keep, set);
   }
 }
 

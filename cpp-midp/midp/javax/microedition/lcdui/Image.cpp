@@ -93,10 +93,11 @@ struct ByteBuffer {
   // Reads up to length bytes from the stream; returns how many came.
   int readFrom(java::io::DataInputStream& in, int length) {
     const int kPiece = 1 << 16;
-    if (!piece) piece = new Array<char>(kPiece);
+    int pieceSize = length < kPiece ? length : kPiece;
+    if (!piece || piece->length < pieceSize) piece = new Array<char>(pieceSize);
     int got = 0;
     while (got < length && bytes.size() < static_cast<size_t>(INT_MAX)) {
-      int want = length - got < kPiece ? length - got : kPiece;
+      int want = length - got < pieceSize ? length - got : pieceSize;
       int r = in.read(piece, 0, want);
       if (r <= 0) break;
       bytes.insert(bytes.end(), piece->data, piece->data + r);

@@ -1,0 +1,216 @@
+#include "PlimProgram.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "host/PngWriter.h"
+#include "host/headless/HeadlessHost.h"
+#include "host/headless/HeadlessScript.h"
+#include "plimAppDelegate.h"
+
+namespace {
+
+bool parseCount(const std::string& s, long long lo, long long& out) {
+  if (s.empty() || s.size() > 12) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  out = std::stoll(s);
+  return out >= lo;
+}
+
+}  // namespace
+
+const char* plimUsage() {
+  return "usage: plim [options]\n"
+         "  --scale N        window scale (default: the largest whole factor that fits)\n"
+         "  --headless       run without a window, on virtual time\n"
+         "  --ticks N        run N main-loop ticks (60 ms each), then terminate\n"
+         "  --script FILE    headless: timed touches, tilt, lifecycle events, interruptions\n"
+         "  --frames DIR     write presented frames as PNG into DIR\n"
+         "  --every K        with --frames: every K-th presented frame (default 1)\n"
+         "  --frame-at T     with --frames: the frame of main-loop tick T (repeatable)\n"
+         "  --bundle DIR     the application bundle (default: bundle/ beside the program)\n"
+         "  --data DIR       the saved data (default: $XDG_DATA_HOME/plim or ~/.local/share/plim;\n"
+         "                   headless: a fresh temporary folder)\n";
+}
+
+bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--ticks" || a == "--every" || a == "--frame-at" || a == "--scale") {
+      if (!value(v)) return false;
+      long long lo = (a == "--every" || a == "--scale") ? 1 : 0;
+      if (!parseCount(v, lo, n) || (a == "--scale" && n > 16) || (a == "--every" && n > 1000000000)) {
+        error = "bad value for " + a + ": " + v;
+        return false;
+      }
+      if (a == "--ticks") o.ticks = n;
+      if (a == "--every") o.every = static_cast<int>(n);
+      if (a == "--frame-at") o.frameAt.insert(n);
+      if (a == "--scale") o.scale = static_cast<int>(n);
+    } else if (a == "--script") {
+      if (!value(o.script)) return false;
+    } else if (a == "--frames") {
+      if (!value(o.framesDir)) return false;
+    } else if (a == "--bundle") {
+      if (!value(o.bundleDir)) return false;
+    } else if (a == "--data") {
+      if (!value(o.dataDir)) return false;
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (!o.headless && !o.script.empty()) {
+    error = "--script needs --headless";
+    return false;
+  }
+  return true;
+}
+
+std::string defaultBundleDir() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "bundle";
+  return (exe.parent_path() / "bundle").string();
+}
+
+std::string defaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/plim";
+  const char* home = std::getenv("HOME");
+  if (home && home[0]) return std::string(home) + "/.local/share/plim";
+  return ".plim";
+}
+
+FrameRecorder::FrameRecorder(const PlimOptions& o) : dir_(o.framesDir), every_(o.every), pending_(o.frameAt) {
+  if (every_ == 0 && pending_.empty()) every_ = 1;
+  if (!dir_.empty() && !host::makeDirectories(dir_)) {
+    std::fprintf(stderr, "plim: cannot create %s\n", dir_.c_str());
+    failed_ = true;
+    dir_.clear();
+  }
+}
+
+void FrameRecorder::write(const host::FrameRef& frame, const char* prefix, long long n) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/%s-%06lld.png", prefix, n);
+  std::string path = dir_ + name;
+  if (!host::writePng(path, frame->pixels.data(), frame->width, frame->height)) {
+    std::fprintf(stderr, "plim: cannot write %s\n", path.c_str());
+    failed_ = true;
+  }
+}
+
+void FrameRecorder::onPresent(const host::FrameRef& frame) {
+  if (!frame) return;
+  ++presented_;
+  if (dir_.empty()) return;
+  if (every_ > 0 && presented_ % every_ == 0) {
+    write(frame, "frame", presented_);
+  }
+  if (tickSource && !pending_.empty()) {
+    long long tick = tickSource();
+    if (pending_.erase(tick)) write(frame, "tick", tick);
+  }
+}
+
+namespace {
+
+// The headless screen, with every presented frame also shown to the recorder.
+class RecordingScreen : public host::headless::HeadlessScreen {
+ public:
+  RecordingScreen(host::RunLoop& loop, FrameRecorder& recorder) : HeadlessScreen(loop), recorder_(recorder) {}
+  void present(const host::FrameRef& frame) override {
+    HeadlessScreen::present(frame);
+    recorder_.onPresent(frame);
+  }
+
+ private:
+  FrameRecorder& recorder_;
+};
+
+}  // namespace
+
+int runHeadless(const PlimOptions& o, const std::function<long long()>& tickSource) {
+  using host::headless::HeadlessScript;
+  std::vector<host::headless::ScriptEvent> events;
+  if (!o.script.empty()) {
+    std::string error;
+    if (!HeadlessScript::load(o.script, events, error)) {
+      std::fprintf(stderr, "plim: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  host::headless::HeadlessHost h(o.bundleDir, o.dataDir);
+  FrameRecorder recorder(o);
+  recorder.tickSource = tickSource;
+  RecordingScreen screen(h.runLoop, recorder);
+  host::installScreen(&screen);
+
+  plimAppDelegate delegate;
+  h.application.setDelegate(&delegate);
+
+  const host::Micros origin = h.clock.now();
+  host::Micros length = 200 * HeadlessScript::kTick;
+  if (o.ticks >= 0) {
+    length = o.ticks * HeadlessScript::kTick;
+  } else if (!events.empty()) {
+    host::Micros last = 0;
+    for (const auto& e : events) last = std::max(last, e.at);
+    length = last + HeadlessScript::kTick;
+  }
+
+  h.application.launch();
+  // The platform reports the launched application active at once.
+  h.application.becomeActive();
+  HeadlessScript::schedule(events, h, origin);
+  h.runLoop.runUntil([&] { return delegate.applicationHasEnded() || h.application.terminated(); },
+                     origin + length - h.clock.now());
+  h.application.terminate();
+  h.application.setDelegate(nullptr);
+  host::installScreen(&h.screen);
+  return recorder.failed() ? 1 : 0;
+}
+
+int plimMain(int argc, char** argv, const WindowedRun& windowed, const std::function<long long()>& tickSource) {
+  PlimOptions o;
+  std::string error;
+  if (!parsePlimOptions(argc, argv, o, error)) {
+    std::fprintf(stderr, "plim: %s\n%s", error.c_str(), plimUsage());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(plimUsage(), stdout);
+    return 0;
+  }
+  if (o.bundleDir.empty()) o.bundleDir = defaultBundleDir();
+  if (!std::filesystem::is_directory(o.bundleDir)) {
+    std::fprintf(stderr, "plim: no bundle at %s (build it, or give --bundle DIR)\n", o.bundleDir.c_str());
+    return 1;
+  }
+  if (o.headless) return runHeadless(o, tickSource);
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (!windowed) {
+    std::fprintf(stderr, "plim: this build has no window backend; use --headless\n");
+    return 1;
+  }
+  return windowed(o);
+}

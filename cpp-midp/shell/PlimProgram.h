@@ -1,0 +1,57 @@
+#pragma once
+// The `plim` program: its options, the headless run and the frame recorder.
+// The windowed run lives with the program itself, so that this library needs
+// no window system.
+#include <functional>
+#include <set>
+#include <string>
+
+#include "host/Screen.h"
+
+struct PlimOptions {
+  bool headless = false;
+  bool help = false;
+  long long ticks = -1;  // -1: not given
+  std::string script;
+  std::string framesDir;
+  int every = 0;  // 0: not given (every frame, unless --frame-at chooses)
+  std::set<long long> frameAt;
+  std::string bundleDir;  // "" until defaults are applied
+  std::string dataDir;
+  int scale = 0;  // 0: the largest whole factor that fits
+};
+
+// Parses the arguments after the program name; false with a message on a
+// bad or unknown option.
+bool parsePlimOptions(int argc, char** argv, PlimOptions& options, std::string& error);
+const char* plimUsage();
+// The built bundle beside the executable, and the player's data folder.
+std::string defaultBundleDir();
+std::string defaultDataDir();
+
+// Writes presented frames as PNG: every K-th one as frame-NNNNNN.png (counted
+// from 1), and the first one presented in each chosen tick as tick-NNNNNN.png.
+class FrameRecorder {
+ public:
+  explicit FrameRecorder(const PlimOptions& options);
+  // The main-loop tick a frame belongs to.
+  std::function<long long()> tickSource;
+  void onPresent(const host::FrameRef& frame);
+  bool failed() const { return failed_; }
+  long long presented() const { return presented_; }
+
+ private:
+  void write(const host::FrameRef& frame, const char* prefix, long long n);
+  std::string dir_;
+  int every_;
+  std::set<long long> pending_;
+  long long presented_ = 0;
+  bool failed_ = false;
+};
+
+// Runs the game on the headless backend as the options ask; the exit status.
+int runHeadless(const PlimOptions& options, const std::function<long long()>& tickSource);
+
+// The windowed run, given by the program when it has a window backend.
+using WindowedRun = std::function<int(const PlimOptions&)>;
+int plimMain(int argc, char** argv, const WindowedRun& windowed, const std::function<long long()>& tickSource);

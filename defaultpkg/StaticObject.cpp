@@ -1,0 +1,11 @@
+#include "defaultpkg/StaticObject.h"
+
+namespace defaultpkg {
+
+StaticObject::~StaticObject() = default;
+
+void StaticObject::__staticInitializer() {}
+
+void StaticObject::__staticFinalizer() {}
+
+}  // namespace defaultpkg

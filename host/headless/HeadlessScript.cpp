@@ -1,0 +1,132 @@
+#include "host/headless/HeadlessScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "host/headless/HeadlessHost.h"
+
+namespace host::headless {
+namespace {
+
+bool parseNumber(const std::string& word, double& out) {
+  if (word.empty()) return false;
+  std::istringstream in(word);
+  in >> out;
+  return !in.fail() && in.eof() && std::isfinite(out);
+}
+
+bool parseTime(const std::string& word, Micros& out) {
+  double v = 0.0;
+  if (word.size() > 1 && word[0] == 't') {
+    if (!parseNumber(word.substr(1), v) || v < 0 || v != std::floor(v) || v > 1e9) return false;
+    out = static_cast<Micros>(v) * HeadlessScript::kTick + HeadlessScript::kTick / 2;
+    return true;
+  }
+  if (!parseNumber(word, v) || v < 0 || v > 1e12) return false;
+  out = static_cast<Micros>(std::llround(v * 1000.0));
+  return true;
+}
+
+struct Verb {
+  const char* name;
+  ScriptEvent::Kind kind;
+  int numbers;
+};
+
+constexpr Verb kVerbs[] = {
+    {"press", ScriptEvent::Press, 2},   {"move", ScriptEvent::Move, 2},         {"release", ScriptEvent::Release, 2},
+    {"cancel", ScriptEvent::Cancel, 2}, {"tap", ScriptEvent::Tap, 2},           {"tilt", ScriptEvent::Tilt, 3},
+    {"resign", ScriptEvent::Resign, 0}, {"activate", ScriptEvent::Activate, 0}, {"terminate", ScriptEvent::Terminate, 0},
+};
+
+}  // namespace
+
+bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
+  std::istringstream lines(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(lines, raw)) {
+    ++lineNo;
+    if (size_t hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    std::istringstream in(raw);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) continue;
+    auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(lineNo) + ": " + why;
+      return false;
+    };
+    ScriptEvent e;
+    e.line = lineNo;
+    if (!parseTime(words[0], e.at)) return fail("bad time \"" + words[0] + "\"");
+    if (words.size() < 2) return fail("missing event");
+    const std::string& verb = words[1];
+    if (verb == "interrupt") {
+      if (words.size() != 3 || (words[2] != "begin" && words[2] != "end")) {
+        return fail("interrupt takes begin or end");
+      }
+      e.kind = words[2] == "begin" ? ScriptEvent::InterruptBegin : ScriptEvent::InterruptEnd;
+      events.push_back(e);
+      continue;
+    }
+    const Verb* found = nullptr;
+    for (const Verb& v : kVerbs) {
+      if (verb == v.name) found = &v;
+    }
+    if (!found) return fail("unknown event \"" + verb + "\"");
+    if (static_cast<int>(words.size()) != 2 + found->numbers) {
+      return fail(verb + " takes " + std::to_string(found->numbers) + " numbers");
+    }
+    e.kind = found->kind;
+    double* slots[3] = {&e.x, &e.y, &e.z};
+    for (int i = 0; i < found->numbers; ++i) {
+      if (!parseNumber(words[2 + i], *slots[i])) return fail("bad number \"" + words[2 + i] + "\"");
+    }
+    events.push_back(e);
+  }
+  return true;
+}
+
+bool HeadlessScript::load(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  std::stringstream all;
+  all << in.rdbuf();
+  if (!parse(all.str(), events, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+void HeadlessScript::deliver(const ScriptEvent& e, HeadlessHost& host) {
+  std::vector<TouchPoint> at{TouchPoint{e.x, e.y}};
+  switch (e.kind) {
+    case ScriptEvent::Press: host.application.touch(TouchPhase::Began, at); break;
+    case ScriptEvent::Move: host.application.touch(TouchPhase::Moved, at); break;
+    case ScriptEvent::Release: host.application.touch(TouchPhase::Ended, at); break;
+    case ScriptEvent::Cancel: host.application.touch(TouchPhase::Cancelled, at); break;
+    case ScriptEvent::Tap:
+      host.application.touch(TouchPhase::Began, at);
+      host.application.touch(TouchPhase::Ended, at);
+      break;
+    case ScriptEvent::Tilt: host.accelerometer.feed(e.x, e.y, e.z); break;
+    case ScriptEvent::Resign: host.application.resignActive(); break;
+    case ScriptEvent::Activate: host.application.becomeActive(); break;
+    case ScriptEvent::InterruptBegin: host.audioSession.interrupt(kAudioSessionBeginInterruption); break;
+    case ScriptEvent::InterruptEnd: host.audioSession.interrupt(kAudioSessionEndInterruption); break;
+    case ScriptEvent::Terminate: host.application.terminate(); break;
+  }
+}
+
+void HeadlessScript::schedule(const std::vector<ScriptEvent>& events, HeadlessHost& host, Micros origin) {
+  for (const ScriptEvent& e : events) {
+    host.runLoop.addTimer(origin + e.at, 0, [e, &host] { deliver(e, host); });
+  }
+}
+
+}  // namespace host::headless

@@ -1,0 +1,59 @@
+#pragma once
+// Timed input for headless runs: touches, tilt samples, lifecycle events and
+// audio-session interruptions, read from a small text format.
+//
+// One event per line; "#" starts a comment; blank lines are ignored.
+//
+//   <time> <event> [arguments]
+//
+// <time> is virtual time since launch: milliseconds ("1500", "12.5"), or
+// "t<N>" for the middle of the interval after main-loop tick N (N x 60 + 30
+// ms), so "t3 tap 10 20" lands between ticks 3 and 4. Events at the same time
+// happen in file order.
+//
+//   press X Y           a touch begins at view point (X, Y)
+//   move X Y            the touch moves
+//   release X Y         the touch ends
+//   cancel X Y          the platform cancels the touch
+//   tap X Y             press and release at the same instant
+//   tilt X Y Z          an accelerometer sample, in g
+//   resign              the application resigns active (focus lost)
+//   activate            the application becomes active (focus regained)
+//   interrupt begin     an audio-session interruption begins
+//   interrupt end       ... and ends
+//   terminate           the platform ends the application
+#include <string>
+#include <vector>
+
+#include "host/Clock.h"
+
+namespace host::headless {
+
+class HeadlessHost;
+
+struct ScriptEvent {
+  enum Kind { Press, Move, Release, Cancel, Tap, Tilt, Resign, Activate, InterruptBegin, InterruptEnd, Terminate };
+  Micros at = 0;  // since launch
+  Kind kind = Tap;
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  int line = 0;
+};
+
+class HeadlessScript {
+ public:
+  static constexpr Micros kTick = 60000;
+
+  // False with a message naming the line when the text is not a script.
+  static bool parse(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
+  static bool load(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
+
+  // Puts every event on the host's run loop at origin + its time, delivered
+  // through the host's application, accelerometer and audio session.
+  static void schedule(const std::vector<ScriptEvent>& events, HeadlessHost& host, Micros origin);
+  // Delivers one event now.
+  static void deliver(const ScriptEvent& event, HeadlessHost& host);
+};
+
+}  // namespace host::headless
