@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all play check build test asan bench clean deps-play deps-check
+.PHONY: all play check build test asan fuzz bench clean deps-play deps-check
 
 all: build
 
@@ -30,7 +30,11 @@ asan: deps-check
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-check: test asan
+# Short, bounded fuzzing runs of the decoders (skipped where clang is missing).
+fuzz: deps-check
+	bash tools/run-fuzz.sh
+
+check: test asan fuzz
 
 bench: deps-check
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLIM_BENCH=ON -DPLIM_TESTS=OFF
@@ -38,4 +42,4 @@ bench: deps-check
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

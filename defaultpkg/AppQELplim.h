@@ -521,10 +521,11 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of presentation ----
 
-  // ---- Cheats, test mode and the games-catalogue link ----
+  // ---- Cheats, test mode, games-catalogue link ----
   //
-  // The least that lets the frame run: no cheat applies, no test mode, no
-  // catalogue link. Replaced in AppQELplim_cheats.cpp.
+  // Keypad codes (AppQELplim_cheats.cpp) and the catalogue entry
+  // (AppQELplim_gamelink.cpp). _checkCheat, _toggleTestMode, useCheats,
+  // cheatsUsed and useGetMoreGames are declared with the key input.
 
   // Holds a block while test mode is on.
   static ArrayReference<char> _testModeOverHead;
@@ -548,6 +549,101 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // ---- end of cheats ----
 
   // ---- View flow: handler, commands, lists, item frames ----
+
+  // View handler
+  //
+  // The view flow is data: views, transitions and junctions come from the
+  // "/db" tables; operation and predicate codes reach the game through the
+  // hooks. Hooks never change the view themselves, they raise triggers.
+
+  static int _entryTime;
+  static bool _viewSpecificOperationAlreadyPerformed;
+  static bool _viewSpecificThreadAlreadyStarted;
+  static int _listItemCount;
+  static int _selectedListItemIndex;
+  static int selectedHelpChapter;
+
+  // Codes 1 to 62 call their hook on Instance; any other code does nothing.
+  static void performOperation(int code);
+  // Bit 7 negates; 0 and the codes without a hook hold (14 never does).
+  static bool invokePredicate(int code);
+  // The PackedTransition of the first DB_TRANSITIONS row for the view and
+  // trigger, 0 when there is none.
+  static int findTransition(int view, int trigger);
+  static void enterView(int view, bool back);
+  static void exitCurrentView();
+  static void enterCurrentView();
+  static void setTimeoutForCurrentView();
+  // True when the trigger was handled in the current view.
+  static bool _triggerNow(int trigger);
+  // False only when the target leads nowhere.
+  static bool enterTarget(int target);
+  static void enterJunction(int junction);
+  static void _tickViewHandler();
+
+  // Commands, soft keys and lists
+
+  static int _menuItemCount;
+  static bool _primary;
+
+  static void _initializeViewHandler(Reference<AppCanvas> canvas);
+  // Null when the tables hold what the views offer and use (a row for every
+  // offered command, slots 0 to 5, at most 16 menu items per view, text
+  // boxes 0 to 4); otherwise what is wrong. The view flow must not run on
+  // tables that fail.
+  static const char* _checkViewFlowTables();
+  static void addCommandsForCurrentView();
+  static bool areCommandsChanged();
+  static void refreshCommands();
+  static void removeCommand(int command);
+  static void swapComponentCommands();
+  static Reference<String> getCommandLabel(int command);
+  static Reference<String> getPrimarySoftKeyLabel();
+  static Reference<String> getSecondarySoftKeyLabel();
+  // Called by a soft key's painter inside the key's item frame on every
+  // frame; returns primary.
+  static bool triggerCommandIfPointerReleasedInsideCurrentElement(bool primary, int margin);
+  static int getListItemCount();
+  static Reference<String> getListItemLabel(int i);
+  // The direction comes from the game actions; the key is not looked at.
+  static bool _handleMenu(int key = 0);
+  static void setGeneralSelectedListItemIndex(int current, int direction);
+  static Reference<TextBox> getTextBoxComponent();
+
+  bool _handleSoftKey(int key) override;
+  int getMenuStatus(int i) override;
+  Reference<String> _getCustomTextBoxText() override;
+  void hook_tickDistrictSelection() override;
+  void hook_tickLevelSelection() override;
+
+  // Item frames
+  //
+  // A stack of nested screen rectangles: inside a frame, drawing and pointer
+  // tests use its local coordinates and drawing is clipped to it.
+
+  static constexpr int ITEM_FRAME_INTS = 6;
+  static constexpr int MAX_ITEM_FRAMES = (ITEM_STACK_SIZE - 2) / ITEM_FRAME_INTS;
+
+  static int itemStackStop;
+  static int cw;
+  static int ch;
+  static int _translatedX;
+  static int _translatedY;
+  // Frames opened beyond the stack's room (release builds only): neither
+  // pushed nor, when closed, popped.
+  static int _ignoredItemFrames;
+
+  // The stack back to the whole screen, for the start of a paint.
+  static void _resetItemStack();
+  static void __if(int x, int y, int width, int height, int dx, int dy);
+  static void _if(long long item, int ox, int oy);
+  static void _endIf();
+  static long long getCurrentItem();
+  static int itemD3(long long item) { return static_cast<int>(item >> 16 & 0xFFFF); }
+  static int itemD4(long long item) { return static_cast<int>(item & 0xFFFF); }
+  // Both bounds included: one pixel more than the frame each way.
+  static bool isInsideElement(int x, int y) { return 0 <= x && x <= cw && 0 <= y && y <= ch; }
+
   // ---- end of view flow ----
   // ---- Input: pointer, keys, tilt ----
 

@@ -97,6 +97,20 @@ void AppQELplim::_tickAudioCommands() {}
 
 void AppQELplim::_commandStopAllSounds() {}
 
+void AppQELplim::_setUpTextBoxForCurrentState() {
+  _textBox = Instance->getTextBoxComponent();
+  if (!_textBox) return;
+  int textStringId = (readDatabase(DB_VIEWS, _currentView, 2) >> 16) & 0xFF;
+  if (textStringId == 0) {
+    _textBox->_setText(Instance->_getCustomTextBoxText());
+  } else if (textStringId + 96 < LOADED_STRING_COUNT) {
+    _textBox->_setText(_loadedStrings[textStringId + 96]);
+  } else {
+    // Beyond the string table: no text rather than a read past it.
+    _textBox->_setText(Reference<String>(new String()));
+  }
+}
+
 void AppQELplim::_checkStrings() {}
 
 void AppQELplim::_checkBitmapFonts() {}

@@ -149,7 +149,7 @@ class RecordingScreen : public host::headless::HeadlessScreen {
 
 }  // namespace
 
-int runHeadless(const PlimOptions& o, const std::function<long long()>& tickSource) {
+int runHeadless(const PlimOptions& o, const PlimGame& game) {
   using host::headless::HeadlessScript;
   std::vector<host::headless::ScriptEvent> events;
   if (!o.script.empty()) {
@@ -161,11 +161,11 @@ int runHeadless(const PlimOptions& o, const std::function<long long()>& tickSour
   }
   host::headless::HeadlessHost h(o.bundleDir, o.dataDir);
   FrameRecorder recorder(o);
-  recorder.tickSource = tickSource;
+  recorder.tickSource = game.tickNumber;
   RecordingScreen screen(h.runLoop, recorder);
   host::installScreen(&screen);
 
-  plimAppDelegate delegate;
+  plimAppDelegate delegate(game.environment);
   h.application.setDelegate(&delegate);
 
   const host::Micros origin = h.clock.now();
@@ -190,7 +190,7 @@ int runHeadless(const PlimOptions& o, const std::function<long long()>& tickSour
   return recorder.failed() ? 1 : 0;
 }
 
-int plimMain(int argc, char** argv, const WindowedRun& windowed, const std::function<long long()>& tickSource) {
+int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game) {
   PlimOptions o;
   std::string error;
   if (!parsePlimOptions(argc, argv, o, error)) {
@@ -206,11 +206,11 @@ int plimMain(int argc, char** argv, const WindowedRun& windowed, const std::func
     std::fprintf(stderr, "plim: no bundle at %s (build it, or give --bundle DIR)\n", o.bundleDir.c_str());
     return 1;
   }
-  if (o.headless) return runHeadless(o, tickSource);
+  if (o.headless) return runHeadless(o, game);
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();
   if (!windowed) {
     std::fprintf(stderr, "plim: this build has no window backend; use --headless\n");
     return 1;
   }
-  return windowed(o);
+  return windowed(o, game);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/Screen.h"
+#include "plimAppDelegate.h"
 
 struct PlimOptions {
   bool headless = false;
@@ -49,9 +50,17 @@ class FrameRecorder {
   bool failed_ = false;
 };
 
+// What the program runs: the game's environment and its tick counter.
+struct PlimGame {
+  plimAppDelegate::Environment environment;
+  std::function<long long()> tickNumber;
+};
+
 // Runs the game on the headless backend as the options ask; the exit status.
-int runHeadless(const PlimOptions& options, const std::function<long long()>& tickSource);
+// The run ends after the ticks asked for, when the script terminates the
+// application, or when the application records its end.
+int runHeadless(const PlimOptions& options, const PlimGame& game);
 
 // The windowed run, given by the program when it has a window backend.
-using WindowedRun = std::function<int(const PlimOptions&)>;
-int plimMain(int argc, char** argv, const WindowedRun& windowed, const std::function<long long()>& tickSource);
+using WindowedRun = std::function<int(const PlimOptions&, const PlimGame&)>;
+int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game);

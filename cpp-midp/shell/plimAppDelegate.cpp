@@ -8,11 +8,6 @@
 #include "javax/microedition/lcdui/Canvas.h"
 #include "javax/microedition/lcdui/Display.h"
 
-#if __has_include("defaultpkg/MIDletEnvironment.h")
-#include "defaultpkg/MIDletEnvironment.h"
-#define PLIM_HAVE_MIDLET_ENVIRONMENT 1
-#endif
-
 using com::kestrovane::platform::media::AudioPlayer;
 using com::kestrovane::platform::sensor::AcceleratorEventDispatcher;
 using javax::microedition::lcdui::Canvas;
@@ -22,23 +17,12 @@ using javax::microedition::midlet::MIDlet;
 
 namespace {
 
-plimAppDelegate::Environment gameEnvironment() {
-  plimAppDelegate::Environment e;
-#ifdef PLIM_HAVE_MIDLET_ENVIRONMENT
-  e.initialize = [] { return defaultpkg::MIDletEnvironment::initializeMIDletEnvironment(); };
-  e.finalize = [](plimAppDelegate::MIDletRef m) { defaultpkg::MIDletEnvironment::finalizeMIDletEnvironment(m); };
-#endif
-  return e;
-}
-
 void setMediaPlayback() {
   host::audioSession().setProperty(host::kAudioSessionPropertyAudioCategory,
                                    host::kAudioSessionCategoryMediaPlayback);
 }
 
 }  // namespace
-
-plimAppDelegate::plimAppDelegate() : plimAppDelegate(gameEnvironment()) {}
 
 plimAppDelegate::plimAppDelegate(Environment environment) : environment_(std::move(environment)) {}
 

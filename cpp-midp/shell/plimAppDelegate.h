@@ -21,8 +21,6 @@ class plimAppDelegate : public host::ApplicationDelegate {
     std::function<void(MIDletRef)> finalize;
   };
 
-  // The game's own environment.
-  plimAppDelegate();
   explicit plimAppDelegate(Environment environment);
   ~plimAppDelegate() override;
 

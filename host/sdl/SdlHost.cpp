@@ -152,11 +152,7 @@ void SdlScreen::setIdleTimerDisabled(bool disabled) {
   }
 }
 
-namespace {
-
-// An address we hand on: http or https, then only printable ASCII without
-// blanks, so it reaches the browser as the one address it is.
-bool isWebAddress(const std::string& url) {
+bool SdlScreen::isWebAddress(const std::string& url) {
   auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
   size_t rest = starts("https://") ? 8 : starts("http://") ? 7 : 0;
   if (rest == 0 || url.size() == rest) return false;
@@ -165,8 +161,6 @@ bool isWebAddress(const std::string& url) {
   }
   return true;
 }
-
-}  // namespace
 
 bool SdlScreen::openURL(const std::string& url) {
   if (!isWebAddress(url)) return false;

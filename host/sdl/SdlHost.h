@@ -84,6 +84,9 @@ class SdlScreen : public Screen {
 
   // The whole factor that fits a 320x480 frame into w x h (at least 1).
   static int fittingScale(int w, int h);
+  // An address openURL hands on: http or https, with only printable ASCII
+  // and no blanks, so it reaches the browser as the one address it is.
+  static bool isWebAddress(const std::string& url);
 
  private:
   void draw_();

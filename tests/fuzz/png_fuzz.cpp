@@ -11,8 +11,11 @@ using com::kestrovane::memory::ArrayReference;
 using javax::microedition::lcdui::Image;
 
 namespace {
-std::uint32_t be32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+// Bytes past the end read as 0xFF, as the decoder's streams give them.
+std::uint32_t be32(const std::uint8_t* data, size_t size, size_t at) {
+  std::uint32_t v = 0;
+  for (size_t i = at; i < at + 4; ++i) v = v << 8 | (i < size ? data[i] : 0xFFu);
+  return v;
 }
 }  // namespace
 
@@ -20,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;
   // The decoder trusts the stated size of an image; keep the fuzzer's
   // allocations small by passing over inputs that state a large one.
-  for (size_t i = 0; i + 12 <= size; ++i) {
+  for (size_t i = 0; i + 4 <= size; ++i) {
     if (std::memcmp(data + i, "IHDR", 4) == 0) {
-      unsigned long long w = be32(data + i + 4);
-      unsigned long long h = be32(data + i + 8);
+      unsigned long long w = be32(data, size, i + 4);
+      unsigned long long h = be32(data, size, i + 8);
       if (w * h > (1u << 20)) return 0;
     }
   }

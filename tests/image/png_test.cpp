@@ -245,6 +245,11 @@ TEST(Image, RefusedOrMissingInputGivesANullImage) {
     auto img = decode(PngBuilder().ihdr(c.w, c.h, 6).idat({0, 1, 2, 3, 4}).iend().out);
     EXPECT_FALSE(img) << c.name;
   }
+  // A size the image data could never fill (a damaged or cut-off file).
+  EXPECT_FALSE(decode(PngBuilder().ihdr(2, 20000, 6).idat({0, 1, 2, 3, 4}).iend().out));
+  Bytes cut = PngBuilder().ihdr(2, 0x30, 6).out;
+  cut.resize(cut.size() - 11);  // the height's low bytes read as 0xFF
+  EXPECT_FALSE(decode(cut));
   // No IHDR at all, or no data at all.
   EXPECT_FALSE(decode(PngBuilder().idat({0, 1, 2, 3, 4}).iend().out));
   EXPECT_FALSE(decode({}));

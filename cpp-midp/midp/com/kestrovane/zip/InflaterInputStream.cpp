@@ -372,8 +372,8 @@ int InflaterInputStream::decodeSymbolsFast(int n) {
   if (!src || !src->buf || !literalTable || !distanceTable) return 0;
   const unsigned char* base = reinterpret_cast<const unsigned char*>(src->buf->data);
   const unsigned char* in = base + src->pos;
-  const unsigned char* inLimit = base + src->count - 8;
-  if (in > inLimit || n < 258 + 8) return 0;
+  const unsigned char* const end = base + src->count;
+  if (end - in < 8 || n < 258 + 8) return 0;
   const HuffmanTable* lit = literalTable;
   const HuffmanTable* dist = distanceTable;
   const std::uint64_t litMask = (1u << lit->lookupBits) - 1u;
@@ -385,7 +385,7 @@ int InflaterInputStream::decodeSymbolsFast(int n) {
   int produced = 0;
   // Room for a whole match and the eight-byte overrun of its copy.
   const int stopAt = n - 258 - 8;
-  while (produced <= stopAt && in <= inLimit) {
+  while (produced <= stopAt && end - in >= 8) {
     std::uint64_t word;
     std::memcpy(&word, in, 8);
     bb |= word << bc;
@@ -433,16 +433,16 @@ int InflaterInputStream::decodeSymbolsFast(int n) {
     used += dextra;
     bb >>= used;
     bc -= used;
-    const int src = writePos - distance;
-    if (distance >= 8 && src >= 0 && writePos + length + 8 <= windowSize) {
+    const int from = writePos - distance;
+    if (distance >= 8 && from >= 0 && writePos + length + 8 <= windowSize) {
       // Eight bytes at a time; the few bytes written past the match lie in
       // the free part of the window and are decoded over later.
-      char* d = window + writePos;
-      const char* from = window + src;
+      char* to = window + writePos;
+      const char* source = window + from;
       for (int i = 0; i < length; i += 8) {
         std::uint64_t chunk;
-        std::memcpy(&chunk, from + i, 8);
-        std::memcpy(d + i, &chunk, 8);
+        std::memcpy(&chunk, source + i, 8);
+        std::memcpy(to + i, &chunk, 8);
       }
       writePos = (writePos + length) & mask;
     } else {

@@ -298,6 +298,10 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
   const long long stride = 1 + static_cast<long long>(w) * bytesPerPixel;
   const long long filteredSize = bytesPerPixel ? h * stride : h;
   if (pixelCount > INT_MAX || filteredSize > INT_MAX) return Reference<Image>();
+  // DEFLATE expands at most 1032 times: a size the image data could never
+  // fill comes from a damaged file and would only cost a huge allocation.
+  const long long mostInflated = 1032LL * imageData.size() + 1032;
+  if (filteredSize > mostInflated || pixelCount > 8 * mostInflated) return Reference<Image>();
 
   Reference<java::io::InputStream> compressed(new java::io::ByteArrayInputStream(imageData.toArray()));
   imageData = ByteBuffer();

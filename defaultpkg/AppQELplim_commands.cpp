@@ -1,0 +1,343 @@
+// Commands, soft keys and lists: which of a view's commands are shown and
+// where, their labels, the text box's own command, the touch soft keys, and
+// the list and selection services of the painters.
+#include <climits>
+
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/TextBox.h"
+#include "defaultpkg/ViewFlowCodes.h"
+
+namespace defaultpkg {
+
+using java::lang::String;
+
+int AppQELplim::_menuItemCount = 0;
+bool AppQELplim::_primary = false;
+
+namespace {
+
+bool isHelpList(int view) { return view == VIEW_HELP_MENU || view == VIEW_IN_GAME_HELP_MENU; }
+
+int commandSlot(int command) { return AppQELplim::readDatabase(DB_COMMANDS, command, 0); }
+
+bool isOffered(int view, int command) {
+  return (AppQELplim::_viewCommands[view][command >> 3] >> (command & 7) & 1) != 0;
+}
+
+// Whether the view's transition for the command lets it be shown.
+bool isShown(int view, int command) {
+  return AppQELplim::invokePredicate(AppQELplim::findTransition(view, command) & 0xFF);
+}
+
+// A later command of the same soft-key slot replaces an earlier one.
+void placeCommand(int command) {
+  int slot = commandSlot(command);
+  if (slot == COMMAND_SLOT_MENU_ITEM) {
+    AppQELplim::_menuItems[AppQELplim::_menuItemCount] = command;
+    ++AppQELplim::_menuItemCount;
+  } else {
+    AppQELplim::_currentCommands[slot] = command;
+  }
+}
+
+bool isMenuItem(int command) {
+  for (int i = 0; i < AppQELplim::_menuItemCount; ++i) {
+    if (AppQELplim::_menuItems[i] == command) return true;
+  }
+  return false;
+}
+
+int primaryCommand() {
+  int c = AppQELplim::_currentCommands[COMMAND_SLOT_PRIMARY];
+  return c != NO_COMMAND ? c : AppQELplim::_currentCommands[COMMAND_SLOT_PRIMARY_ALT];
+}
+
+int secondaryCommand() {
+  int c = AppQELplim::_currentCommands[COMMAND_SLOT_SECONDARY];
+  return c != NO_COMMAND ? c : AppQELplim::_currentCommands[COMMAND_SLOT_SECONDARY_ALT];
+}
+
+int wrapped(int value, int top) {
+  if (value < 0) return top;
+  if (value > top) return 0;
+  return value;
+}
+
+void clearKeysAndActions() {
+  AppQELplim::_actions = 0;
+  AppQELplim::_positiveKeys = 0;
+  AppQELplim::_negativeKeys = 0;
+}
+
+// Operations 17 and 18: right steps up, left steps down, within 0 to 3.
+void stepByDirection(int& value) {
+  int d = AppQELplim::getCurrentDirection();
+  int step;
+  if (d == AppQELplim::DIR_RIGHT) {
+    step = 1;
+  } else if (d == AppQELplim::DIR_LEFT) {
+    step = -1;
+  } else {
+    return;
+  }
+  value = wrapped(value + step, 3);
+  clearKeysAndActions();
+  AppQELplim::refreshCommands();
+}
+
+}  // namespace
+
+void AppQELplim::_initializeViewHandler(Reference<AppCanvas>) {
+  _menuItemCount = 0;
+  for (int i = 0; i < COMMAND_SLOT_COUNT; ++i) _currentCommands[i] = NO_COMMAND;
+  for (const ViewCommandSet& set : VIEW_COMMAND_SETS) {
+    ArrayReference<char> row = _viewCommands[set.view];
+    for (int i = 0; i < set.count; ++i) {
+      int c = set.commands[i];
+      row[c >> 3] = static_cast<char>(row[c >> 3] | 1 << (c & 7));
+    }
+  }
+  enterView(FIRST_VIEW, false);
+}
+
+const char* AppQELplim::_checkViewFlowTables() {
+  int rows = _getRowCount(DB_COMMANDS);
+  auto validCommand = [rows](int c) {
+    if (c >= rows) return false;
+    int slot = commandSlot(c);
+    return slot >= COMMAND_SLOT_PRIMARY && slot <= COMMAND_SLOT_PRIMARY_ALT;
+  };
+  // The text boxes page with their own command, placed like any other.
+  if (!validCommand(CMD_MORE)) return "the text boxes' paging command has no row or a slot outside 0 to 5";
+  for (const ViewCommandSet& set : VIEW_COMMAND_SETS) {
+    int menuItems = 0;
+    for (int i = 0; i < set.count; ++i) {
+      int c = set.commands[i];
+      if (!validCommand(c)) return "a command a view offers has no row or a slot outside 0 to 5";
+      if (commandSlot(c) == COMMAND_SLOT_MENU_ITEM) ++menuItems;
+    }
+    if (menuItems > MAX_MENU_ITEMS) return "a view offers more than 16 menu items";
+  }
+  int views = _getRowCount(DB_VIEWS) < VIEW_COUNT ? _getRowCount(DB_VIEWS) : VIEW_COUNT;
+  for (int v = 0; v < views; ++v) {
+    int component = readDatabase(DB_VIEWS, v, 2);
+    if ((component & 0xFF) == COMPONENT_TEXT_BOX && (component >> 8 & 0xFF) >= TEXT_BOX_COUNT) {
+      return "a view uses a text box outside 0 to 4";
+    }
+  }
+  return nullptr;
+}
+
+void AppQELplim::addCommandsForCurrentView() {
+  int view = _currentView;
+  for (int c = 0; c < VIEW_COMMAND_BYTES * 8; ++c) {
+    if (isOffered(view, c) && isShown(view, c)) placeCommand(c);
+  }
+  int selected = _selectedMenuItemIndices[view];
+  if (selected > 0 && selected > _menuItemCount - 1) _selectedMenuItemIndices[view] = _menuItemCount - 1;
+  // So that a text box's own command is placed again.
+  _lastComponentPrimaryCommand = NO_COMMAND;
+  swapComponentCommands();
+}
+
+bool AppQELplim::areCommandsChanged() {
+  int view = _currentView;
+  for (int c = 0; c < VIEW_COMMAND_BYTES * 8; ++c) {
+    if (!isOffered(view, c)) continue;
+    int slot = commandSlot(c);
+    bool placed = slot == COMMAND_SLOT_MENU_ITEM ? isMenuItem(c) : _currentCommands[slot] == c;
+    if (isShown(view, c) != placed) return true;
+  }
+  return false;
+}
+
+void AppQELplim::refreshCommands() {
+  // A view change half done rebuilds the commands itself.
+  if (_inTransition || !areCommandsChanged()) return;
+  _menuItemCount = 0;
+  for (int i = 0; i < COMMAND_SLOT_COUNT; ++i) _currentCommands[i] = NO_COMMAND;
+  addCommandsForCurrentView();
+  Instance->_commandsChanged();
+  _repaintRequested = true;
+  _fullRepaintInternal = true;
+}
+
+void AppQELplim::removeCommand(int command) {
+  if (command == NO_COMMAND) return;
+  int slot = commandSlot(command);
+  if (slot != COMMAND_SLOT_MENU_ITEM) {
+    _currentCommands[slot] = NO_COMMAND;
+    return;
+  }
+  for (int i = 0; i < _menuItemCount; ++i) {
+    if (_menuItems[i] != command) continue;
+    for (int k = i; k < MAX_MENU_ITEMS - 1; ++k) _menuItems[k] = _menuItems[k + 1];
+    --_menuItemCount;
+    return;
+  }
+}
+
+void AppQELplim::swapComponentCommands() {
+  if (!_textBox) return;
+  int more = _textBox->_getMoreCommand();
+  if (more == _lastComponentPrimaryCommand) return;
+  removeCommand(_currentCommands[COMMAND_SLOT_PRIMARY]);
+  removeCommand(_currentCommands[COMMAND_SLOT_PRIMARY_ALT]);
+  _lastComponentPrimaryCommand = more;
+  if (more == NO_COMMAND) {
+    // The view's own primary command comes back.
+    refreshCommands();
+  } else {
+    placeCommand(more);
+  }
+  Instance->_commandsChanged();
+  _repaintRequested = true;
+  _fullRepaintInternal = true;
+}
+
+Reference<String> AppQELplim::getCommandLabel(int command) {
+  if (command < 70) return _loadedStrings[command + 13];
+  return _platformStrings[command - 69];
+}
+
+Reference<String> AppQELplim::getPrimarySoftKeyLabel() {
+  int c = primaryCommand();
+  return c == NO_COMMAND ? Reference<String>() : getCommandLabel(c);
+}
+
+Reference<String> AppQELplim::getSecondarySoftKeyLabel() {
+  int c = secondaryCommand();
+  return c == NO_COMMAND ? Reference<String>() : getCommandLabel(c);
+}
+
+bool AppQELplim::triggerCommandIfPointerReleasedInsideCurrentElement(bool primary, int margin) {
+  auto inside = [margin](int x, int y) {
+    return -margin <= x && x <= cw + margin && -margin <= y && y <= ch + margin;
+  };
+  if (inside(px, py)) {
+    if (_pState == POINTER_PRESSED) {
+      pbx = px;
+      pby = py;
+      _primary = primary;
+      return primary;
+    }
+    if (_pState != POINTER_RELEASED) return primary;
+    // Only a touch that began on this key too chooses its command.
+    if (inside(pbx, pby) && _primary == primary) {
+      int c = primary ? primaryCommand() : secondaryCommand();
+      if (c != NO_COMMAND) _lastTrigger = c;
+    }
+    pbx = -1;
+    pby = INT_MAX;
+  } else if (_pState == POINTER_RELEASED && _primary == primary) {
+    pbx = -1;
+    pby = INT_MAX;
+  }
+  return primary;
+}
+
+bool AppQELplim::_handleSoftKey(int key) {
+  if (_applicationSuperState == SUPER_STATE_SUSPENDED) {
+    if (key == 0) _resumeFromSuspendedState();
+    return true;
+  }
+  if (key != 0) return false;
+  int c = primaryCommand();
+  if (c == NO_COMMAND) return false;
+  _triggerNow(c);
+  return true;
+}
+
+int AppQELplim::getListItemCount() {
+  if (isHelpList(_currentView)) return Instance->getListItemCount_HelpChapter();
+  return _menuItemCount;
+}
+
+Reference<String> AppQELplim::getListItemLabel(int i) {
+  if (isHelpList(_currentView)) return Instance->getListItemLabel_HelpChapter(i);
+  return getCommandLabel(_menuItems[i]);
+}
+
+int AppQELplim::getMenuStatus(int i) {
+  if (i < _menuItemCount && _menuItems[i] == CMD_VOLUME) return _volumeLevel[1] | 0x20005000;
+  return 0;
+}
+
+bool AppQELplim::_handleMenu(int) {
+  if (_menuItemCount == 0) return false;
+  int view = _currentView;
+  switch (view) {
+    case VIEW_IN_GAME_PAUSE:
+    case VIEW_MAIN_MENU:
+    case VIEW_OPTION_MENU:
+    case VIEW_PLAY_MENU:
+    case VIEW_REVOLUTION_MENU:
+    case VIEW_LEVEL_END_CONFIRM:
+    case VIEW_LOCAL_HIGH_SCORE_MENU:
+      break;
+    default:
+      return false;
+  }
+  int d = getCurrentDirection();
+  int step = ((d & DIR_DOWN) != 0 ? 1 : 0) - ((d & DIR_UP) != 0 ? 1 : 0);
+  if (step == 0) return false;
+  int old = _selectedMenuItemIndices[view];
+  int selected = wrapped(old + step, _menuItemCount - 1);
+  clearKeysAndActions();
+  if (selected == old) return false;
+  _selectedMenuItemIndices[view] = selected;
+  _repaintRequested = true;
+  return true;
+}
+
+void AppQELplim::setGeneralSelectedListItemIndex(int current, int direction) {
+  int step = direction == DIR_LEFT ? -1 : 1;
+  clearKeysAndActions();
+  int view = _currentView;
+  switch (view) {
+    case VIEW_SELECT_DISTRICT:
+      currentDistrict = wrapped(currentDistrict + step, 3);
+      break;
+    case VIEW_SELECT_LEVEL:
+      currentLevel = wrapped(currentLevel + step, 3);
+      break;
+    case VIEW_TROPHIES:
+      setTrophyDirection(direction);
+      break;
+    case VIEW_CREDITS:
+      setCreditsSelection(direction);
+      break;
+    case VIEW_LOCAL_HIGH_SCORES:
+      setHighScoreList(direction);
+      break;
+    default:
+      _selectedMenuItemIndices[view] = wrapped(current + step, getListItemCount() - 1);
+      _repaintRequested = true;
+      break;
+  }
+  refreshCommands();
+}
+
+void AppQELplim::hook_tickDistrictSelection() { stepByDirection(currentDistrict); }
+
+void AppQELplim::hook_tickLevelSelection() { stepByDirection(currentLevel); }
+
+Reference<TextBox> AppQELplim::getTextBoxComponent() {
+  int component = readDatabase(DB_VIEWS, _currentView, 2);
+  if ((component & 0xFF) != COMPONENT_TEXT_BOX) return Reference<TextBox>();
+  return _textBoxes[component >> 8 & 0xFF];
+}
+
+Reference<String> AppQELplim::_getCustomTextBoxText() {
+  switch (_currentView) {
+#define PLIM_CUSTOM_TEXT_CASE(view, suffix) \
+  case view:                                \
+    return getTextForView_##suffix();
+    PLIM_CUSTOM_TEXT_VIEWS(PLIM_CUSTOM_TEXT_CASE)
+#undef PLIM_CUSTOM_TEXT_CASE
+    default:
+      return Reference<String>();
+  }
+}
+
+}  // namespace defaultpkg

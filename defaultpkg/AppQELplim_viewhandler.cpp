@@ -1,0 +1,283 @@
+// The view handler: entering and leaving views, the back chain, triggers,
+// targets, junctions, timeouts and the handler's work in every frame.
+#include <climits>
+
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/TextBox.h"
+#include "defaultpkg/ViewFlowCodes.h"
+
+namespace defaultpkg {
+
+int AppQELplim::_entryTime = 0;
+bool AppQELplim::_viewSpecificOperationAlreadyPerformed = false;
+bool AppQELplim::_viewSpecificThreadAlreadyStarted = false;
+int AppQELplim::_listItemCount = 0;
+int AppQELplim::_selectedListItemIndex = 0;
+int AppQELplim::selectedHelpChapter = 0;
+
+namespace {
+
+bool isHelpList(int view) { return view == VIEW_HELP_MENU || view == VIEW_IN_GAME_HELP_MENU; }
+
+// Column 0 of a view's row: its tick, exit, enter and once-operation codes.
+int viewOperations(int view) { return AppQELplim::readDatabase(DB_VIEWS, view, 0); }
+
+int onceOperation(int operations) { return static_cast<int>(static_cast<unsigned>(operations) >> 24); }
+
+// Steps a selection by one with wrap-around inside 0 to count - 1.
+int wrapped(int index, int count) {
+  if (index < 0) return count - 1;
+  if (index > count - 1) return 0;
+  return index;
+}
+
+}  // namespace
+
+void AppQELplim::performOperation(int code) {
+  switch (code) {
+#define PLIM_OPERATION_CASE(number, hook) \
+  case number:                            \
+    Instance->hook();                     \
+    break;
+    PLIM_OPERATIONS(PLIM_OPERATION_CASE)
+#undef PLIM_OPERATION_CASE
+    default:
+      break;
+  }
+}
+
+bool AppQELplim::invokePredicate(int code) {
+  bool result;
+  switch (code & 0x7F) {
+#define PLIM_PREDICATE_CASE(number, hook) \
+  case number:                            \
+    result = Instance->hook();            \
+    break;
+    PLIM_PREDICATES(PLIM_PREDICATE_CASE)
+#undef PLIM_PREDICATE_CASE
+    case 14:  // no hook: never holds
+      result = false;
+      break;
+    default:
+      result = true;
+      break;
+  }
+  return code > 127 ? !result : result;
+}
+
+int AppQELplim::findTransition(int view, int trigger) {
+  int key = view | trigger << 16;
+  int rows = _getRowCount(DB_TRANSITIONS);
+  for (int row = 0; row < rows; ++row) {
+    if (readDatabase(DB_TRANSITIONS, row, 0) == key) return readDatabase(DB_TRANSITIONS, row, 1);
+  }
+  return 0;
+}
+
+bool AppQELplim::_triggerNow(int trigger) {
+  _lastTrigger = NO_TRIGGER;
+
+  // The help lists step their selection with every trigger, which goes on
+  // to be looked up as usual.
+  if (_listItemCount > 0 && isHelpList(_currentView)) {
+    int d = getCurrentDirection();
+    int step = ((d & DIR_DOWN) != 0 ? 1 : 0) - ((d & DIR_UP) != 0 ? 1 : 0);
+    if (step != 0) {
+      int index = wrapped(_selectedListItemIndex + step, _listItemCount);
+      _actions = 0;
+      _positiveKeys = 0;
+      _negativeKeys = 0;
+      int old = _selectedListItemIndex;
+      _selectedListItemIndex = index;
+      if (index != old) {
+        _repaintRequested = true;
+        if (selectedHelpChapter != index) {
+          selectedHelpChapter = index;
+          refreshCommands();
+        }
+      }
+    }
+  }
+
+  if (_textBox && trigger == _textBox->_getMoreCommand()) {
+    _textBox->nextPage();
+    swapComponentCommands();
+    return true;
+  }
+
+  int view = _currentView;
+  int transition = findTransition(view, trigger);
+  if (!invokePredicate(transition & 0xFF)) return false;
+  performOperation(transition >> 8 & 0xFF);
+  // A transition found for one view never leads on from another.
+  if (_currentView != view) return false;
+  return enterTarget(transition >> 16);
+}
+
+bool AppQELplim::enterTarget(int target) {
+  switch (target) {
+    case TARGET_NONE:
+      return false;
+    case TARGET_CONSUME:
+      return true;
+    case TARGET_SELECTED_ITEM: {
+      // A list view starts with no selection (-1); without a valid one the
+      // trigger is only consumed.
+      int selected = _selectedMenuItemIndices[_currentView];
+      if (selected >= 0 && selected < _menuItemCount) _triggerNow(_menuItems[selected]);
+      return true;
+    }
+    case TARGET_QUIT: {
+      _currentView = VIEW_NONE;
+      _menuItemCount = 0;
+      for (int i = 0; i < COMMAND_SLOT_COUNT; ++i) _currentCommands[i] = NO_COMMAND;
+      Reference<AppQELplim> app = Instance;
+      app->destroyApp(true);
+      app->notifyDestroyed();
+      return true;
+    }
+    case TARGET_BACK:
+      enterView(_lastView[_currentView], true);
+      return true;
+    default:
+      break;
+  }
+  if (target >= FIRST_JUNCTION_ID) {
+    // Only a junction with a row is a place to go.
+    if (target - FIRST_JUNCTION_ID >= _getRowCount(DB_JUNCTIONS)) return false;
+    enterJunction(target);
+    return true;
+  }
+  if (target < TARGET_BACK) return false;
+  enterView(target, false);
+  return true;
+}
+
+void AppQELplim::enterJunction(int junction) {
+  int row = readDatabase(DB_JUNCTIONS, junction - FIRST_JUNCTION_ID, 0);
+  int rows = _getRowCount(DB_JUNCTION_BRANCHES);
+  // The branches are tried in order; a junction whose branches all fail
+  // runs out at the end of the table and goes nowhere.
+  int branch;
+  do {
+    if (row < 0 || row >= rows) return;
+    branch = readDatabase(DB_JUNCTION_BRANCHES, row, 0);
+    ++row;
+  } while (!invokePredicate(branch & 0xFF));
+  performOperation(branch >> 8 & 0xFF);
+  enterTarget(branch >> 16 & 0xFFFF);
+}
+
+void AppQELplim::enterView(int view, bool back) {
+  int current = _currentView;
+  if (back) {
+    _lastView[current] = 0;
+  } else if (_lastView[view] == 0) {
+    _lastView[view] = current;
+  } else if (current != 0 && current != view) {
+    // The view is already on the chain: unwind it from here back to there.
+    int p = current;
+    for (;;) {
+      int next = _lastView[p];
+      _lastView[p] = 0;
+      if (next == 0 || next == view) break;
+      p = next;
+    }
+  }
+  _inTransition = true;
+  exitCurrentView();
+  _currentView = view;
+  enterCurrentView();
+  _inTransition = false;
+  Instance->_commandsChanged();
+  _repaintRequested = true;
+  if (view != current) _fullRepaintInternal = true;
+}
+
+void AppQELplim::exitCurrentView() {
+  int operations = viewOperations(_currentView);
+  // A view left before its first paint still runs its once-operation.
+  if (!_viewSpecificOperationAlreadyPerformed) {
+    performOperation(onceOperation(operations));
+    _viewSpecificOperationAlreadyPerformed = true;
+  }
+  performOperation(operations >> 8 & 0xFF);
+  if (_textBox) {
+    _textBox->_empty();
+    _textBox.release();
+  }
+  _listItemCount = 0;
+  _selectedListItemIndex = 0;
+  _menuItemCount = 0;
+  for (int i = 0; i < COMMAND_SLOT_COUNT; ++i) _currentCommands[i] = NO_COMMAND;
+  _lastKeyPressTime = 0;
+  _lastKeyReleaseTime = 0;
+}
+
+void AppQELplim::enterCurrentView() {
+  int view = _currentView;
+  _viewSpecificOperationAlreadyPerformed = false;
+  _viewAlreadyPainted = false;
+  _viewSpecificThreadAlreadyStarted = false;
+  // First, so that it can prepare what the component, the commands and the
+  // timeout look at.
+  performOperation(viewOperations(view) >> 16 & 0xFF);
+
+  int component = readDatabase(DB_VIEWS, view, 2) & 0xFF;
+  if (component == COMPONENT_TEXT_BOX) {
+    _setUpTextBoxForCurrentState();
+  } else if (component == COMPONENT_LIST) {
+    _listItemCount = getListItemCount();
+    bool help = isHelpList(view);
+    int selected = help ? selectedHelpChapter : _selectedMenuItemIndices[view];
+    _selectedListItemIndex = selected;
+    if (selected >= _listItemCount) {
+      selected = _listItemCount - 1;
+      _selectedListItemIndex = selected;
+      if (help) {
+        selectedHelpChapter = selected;
+      } else {
+        _selectedMenuItemIndices[view] = selected;
+        _repaintRequested = true;
+      }
+    }
+  }
+  addCommandsForCurrentView();
+  setTimeoutForCurrentView();
+}
+
+void AppQELplim::setTimeoutForCurrentView() {
+  _clock->update();
+  _entryTime = _clock->getTime();
+  int transition = findTransition(_currentView, TRIGGER_TIMEOUT);
+  // A refused timeout keeps the one armed before, perhaps by another view.
+  if (invokePredicate(transition & 0xFF)) {
+    int ms = static_cast<int>(static_cast<unsigned>(readDatabase(DB_VIEWS, _currentView, 1)) >> 16);
+    _timeout = ms > 0 ? _entryTime + ms : INT_MAX;
+  }
+}
+
+void AppQELplim::_tickViewHandler() {
+  if (_lastPaintTime >= _timeout) _triggerNow(TRIGGER_TIMEOUT);
+  // Read after the timeout, which may have changed the view.
+  int view = _currentView;
+  int operations = viewOperations(view);
+  performOperation(operations & 0xFF);
+  if (_viewAlreadyPainted) {
+    if (!_viewSpecificOperationAlreadyPerformed) {
+      _viewSpecificOperationAlreadyPerformed = true;
+      performOperation(onceOperation(operations));
+    }
+    if (!_viewSpecificThreadAlreadyStarted) {
+      _viewSpecificThreadAlreadyStarted = true;
+      int slot = readDatabase(DB_VIEWS, view, 1) >> 8 & 0xFF;
+      if (slot != THREAD_NONE) startThread(slot, 1);
+    }
+  }
+  if (_textBox) {
+    _textBox->_tick();
+    swapComponentCommands();
+  }
+}
+
+}  // namespace defaultpkg

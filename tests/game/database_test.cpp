@@ -1,0 +1,242 @@
+// The "/db" loader and its readers: value widths, the ignored header, row
+// counts, damaged files that must be refused without reading past the data,
+// and the checks of the tables the view flow reads.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/StaticInitializationService.h"
+#include "defaultpkg/ViewFlowCodes.h"
+#include "host/headless/HeadlessHost.h"
+#include "support/DatabaseFixture.h"
+
+using defaultpkg::AppQELplim;
+using testsupport::DbTableSpec;
+using testsupport::encodeDatabase;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppQELplim::_dbTables.release();
+    AppQELplim::_dbRowSizes.release();
+  }
+  void TearDown() override { SetUp(); }
+
+  // Parses bytes held in a buffer of exactly their size, so that the address
+  // sanitizer sees any read past the data.
+  static const char* parse(const std::vector<std::uint8_t>& bytes) {
+    std::vector<char> exact(bytes.begin(), bytes.end());
+    return AppQELplim::_parseDatabaseTables(exact.data(), static_cast<int>(exact.size()));
+  }
+};
+
+TEST_F(DatabaseTest, ValuesOfEveryWidth) {
+  struct Case {
+    const char* what;
+    int width;
+    std::vector<std::uint8_t> bytes;
+    int expected;
+  };
+  const Case cases[] = {
+      {"1 byte 0xFF is signed", 1, {0xFF}, -1},
+      {"1 byte 0x7F", 1, {0x7F}, 127},
+      {"2 bytes 0x80 0x00", 2, {0x80, 0x00}, -32768},
+      {"2 bytes 0x00 0xFF: later bytes unsigned", 2, {0x00, 0xFF}, 255},
+      {"3 bytes 0xFF 0xFF 0xFE", 3, {0xFF, 0xFF, 0xFE}, -2},
+      {"4 bytes 0x80000000", 4, {0x80, 0x00, 0x00, 0x00}, INT_MIN},
+      {"4 bytes 0x7FFFFFFF", 4, {0x7F, 0xFF, 0xFF, 0xFF}, INT_MAX},
+      {"5 bytes keep the low 32 bits", 5, {0x01, 0x82, 0x03, 0x04, 0x05}, static_cast<int>(0x82030405u)},
+      {"6 bytes keep the low 32 bits", 6, {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x07}, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    // One table of two columns: the value under test, then a 1-byte marker
+    // that shows the value consumed exactly its width.
+    std::vector<std::uint8_t> db = {'x', 'y', 'z', 1, 2, static_cast<std::uint8_t>(c.width), 1, 0, 1};
+    db.insert(db.end(), c.bytes.begin(), c.bytes.end());
+    db.push_back(0x2A);
+    ASSERT_EQ(parse(db), nullptr);
+    EXPECT_EQ(AppQELplim::readDatabase(0, 0, 0), c.expected);
+    EXPECT_EQ(AppQELplim::readDatabase(0, 0, 1), 42);
+  }
+}
+
+TEST_F(DatabaseTest, ColumnsWithoutBytesReadZero) {
+  // Widths 0 and -1 store nothing; the 2-byte column beside them keeps its
+  // own values row by row.
+  DbTableSpec t{{0, 2, -1}, {{0, 300, 0}, {0, -5, 0}, {0, 7, 0}}};
+  auto db = encodeDatabase({t});
+  ASSERT_EQ(db.size(), 4u + 1 + 3 + 2 + 3 * 2);
+  ASSERT_EQ(parse(db), nullptr);
+  const int middle[] = {300, -5, 7};
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(AppQELplim::readDatabase(0, r, 0), 0);
+    EXPECT_EQ(AppQELplim::readDatabase(0, r, 1), middle[r]);
+    EXPECT_EQ(AppQELplim::readDatabase(0, r, 2), 0);
+  }
+}
+
+TEST_F(DatabaseTest, HeaderBytesAreIgnoredAndTablesKeepTheirOrder) {
+  std::vector<DbTableSpec> tables = {{{1}, {{5}, {6}}}, {{2, 4}, {{-1, 1 << 20}}}, {{1}, {}}};
+  for (const std::string& header : {std::string("\0\0\0", 3), std::string("\xFF\xFF\xFF", 3), std::string("db!")}) {
+    SetUp();
+    ASSERT_EQ(parse(encodeDatabase(tables, header)), nullptr);
+    ASSERT_EQ(AppQELplim::_dbTables->length, 3);
+    EXPECT_EQ(AppQELplim::_getRowCount(0), 2);
+    EXPECT_EQ(AppQELplim::readDatabase(0, 1, 0), 6);
+    EXPECT_EQ(AppQELplim::_getRowCount(1), 1);
+    EXPECT_EQ(AppQELplim::readDatabase(1, 0, 0), -1);
+    EXPECT_EQ(AppQELplim::readDatabase(1, 0, 1), 1 << 20);
+    EXPECT_EQ(AppQELplim::_getRowCount(2), 0);
+  }
+}
+
+TEST_F(DatabaseTest, RowCounts) {
+  DbTableSpec views{{1, 1, 1}, std::vector<std::vector<long long>>(70, {0, 0, 0})};
+  // Rows of a table without columns hold no values: it has no rows.
+  DbTableSpec noColumns{{}, std::vector<std::vector<long long>>(9, std::vector<long long>{})};
+  ASSERT_EQ(parse(encodeDatabase({views, noColumns})), nullptr);
+  EXPECT_EQ(AppQELplim::_dbTables[0]->length, 210);
+  EXPECT_EQ(AppQELplim::_getRowCount(0), 70);
+  EXPECT_EQ(AppQELplim::_dbTables[1]->length, 0);
+  EXPECT_EQ(AppQELplim::_getRowCount(1), 0);
+}
+
+TEST_F(DatabaseTest, TransitionKeysWithNegativeTriggers) {
+  struct Key {
+    int view;
+    int trigger;
+  };
+  const Key keys[] = {{15, 7}, {52, -1}, {5, -8}, {69, 81}, {1, -128}};
+  DbTableSpec transitions{{4, 4}, {}};
+  for (const Key& k : keys) {
+    long long key = static_cast<std::int32_t>(static_cast<std::uint32_t>(k.view) |
+                                              static_cast<std::uint32_t>(k.trigger) << 16);
+    transitions.rows.push_back({key, 0});
+  }
+  ASSERT_EQ(parse(encodeDatabase({transitions})), nullptr);
+  for (int r = 0; r < 5; ++r) {
+    int key = AppQELplim::readDatabase(0, r, 0);
+    EXPECT_EQ(key & 0xFFFF, keys[r].view);
+    EXPECT_EQ(key >> 16, keys[r].trigger);
+    if (keys[r].trigger < 0) {
+      EXPECT_LT(key, 0);
+    }
+  }
+}
+
+TEST_F(DatabaseTest, NoTablesGivesEmptyArrays) {
+  for (std::uint8_t count : {0x00, 0x80, 0xFF}) {
+    SetUp();
+    ASSERT_EQ(parse({0, 0, 0, count}), nullptr);
+    ASSERT_TRUE(AppQELplim::_dbTables);
+    EXPECT_EQ(AppQELplim::_dbTables->length, 0);
+    EXPECT_EQ(AppQELplim::_dbRowSizes->length, 0);
+  }
+}
+
+TEST_F(DatabaseTest, DamagedFilesAreRefusedAndStoreNothing) {
+  auto good = encodeDatabase({{{1, 2}, {{1, 2}, {3, 4}}}, {{4}, {{9}}}});
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Case> cases = {
+      {"empty", {}},
+      {"header only in part", {0, 0, 0}},
+      {"more tables than records", std::vector<std::uint8_t>(good.begin(), good.end())},
+      {"cut in a width", std::vector<std::uint8_t>(good.begin(), good.begin() + 6)},
+      {"cut in the row count", std::vector<std::uint8_t>(good.begin(), good.begin() + 8)},
+      {"cut in the values", std::vector<std::uint8_t>(good.begin(), good.begin() + 12)},
+      {"last value cut", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
+      {"negative column count", {0, 0, 0, 1, 0xFE, 1, 1, 0, 0}},
+      {"row count far beyond the data", {0, 0, 0, 1, 1, 4, 0xFF, 0xFF, 1, 2, 3, 4}},
+  };
+  cases[2].bytes[3] = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const char* error = parse(c.bytes);
+    EXPECT_NE(error, nullptr);
+    EXPECT_FALSE(AppQELplim::_dbTables);
+  }
+}
+
+TEST_F(DatabaseTest, ASecondLoadKeepsTheTablesInMemory) {
+  ASSERT_EQ(parse(encodeDatabase({{{1}, {{1}}}, {{2}, {{2}, {3}}}})), nullptr);
+  // The second file has other values and one more table, which has no entry.
+  ASSERT_EQ(parse(encodeDatabase({{{1}, {{7}, {8}}}, {{1}, {{9}}}, {{1}, {{10}}}})), nullptr);
+  ASSERT_EQ(AppQELplim::_dbTables->length, 2);
+  EXPECT_EQ(AppQELplim::_getRowCount(0), 1);
+  EXPECT_EQ(AppQELplim::readDatabase(0, 0, 0), 1);
+  EXPECT_EQ(AppQELplim::readDatabase(1, 1, 0), 3);
+}
+
+TEST_F(DatabaseTest, TheViewFlowTablesMustHoldWhatIsRead) {
+  ASSERT_EQ(parse(encodeDatabase(testsupport::emptyFlowTables())), nullptr);
+  EXPECT_EQ(AppQELplim::_checkDatabaseTables(), nullptr);
+
+  struct Case {
+    const char* what;
+    void (*damage)(std::vector<DbTableSpec>&);
+  };
+  const Case cases[] = {
+      {"no transitions table", [](std::vector<DbTableSpec>& t) { t.pop_back(); }},
+      {"a view missing", [](std::vector<DbTableSpec>& t) { t[defaultpkg::DB_VIEWS].rows.pop_back(); }},
+      {"views with two columns",
+       [](std::vector<DbTableSpec>& t) {
+         t[defaultpkg::DB_VIEWS].widths.pop_back();
+         for (auto& row : t[defaultpkg::DB_VIEWS].rows) row.pop_back();
+       }},
+      {"a platform command missing", [](std::vector<DbTableSpec>& t) { t[defaultpkg::DB_COMMANDS].rows.pop_back(); }},
+      {"transitions without their packed word",
+       [](std::vector<DbTableSpec>& t) { t[defaultpkg::DB_TRANSITIONS].widths = {4}; }},
+      {"slot 6", [](std::vector<DbTableSpec>& t) { t[defaultpkg::DB_COMMANDS].rows[7] = {6}; }},
+      {"slot -1", [](std::vector<DbTableSpec>& t) { t[defaultpkg::DB_COMMANDS].rows[0] = {-1}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    auto tables = testsupport::emptyFlowTables();
+    c.damage(tables);
+    ASSERT_EQ(parse(encodeDatabase(tables)), nullptr);
+    EXPECT_NE(AppQELplim::_checkDatabaseTables(), nullptr);
+  }
+}
+
+// Loading at start-up: a resource that cannot be used ends the process with
+// a message instead of running a view flow over garbage.
+class DatabaseResourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    defaultpkg::StaticInitializationService::__initStaticData();
+  }
+  void TearDown() override { defaultpkg::StaticInitializationService::__finalizeStaticData(); }
+  host::headless::HeadlessHost host;
+};
+
+TEST_F(DatabaseResourceTest, AGoodResourceLoads) {
+  testsupport::writeFile(host.files.bundleDir(), "db", encodeDatabase(testsupport::emptyFlowTables()));
+  AppQELplim::_initializeDatabase();
+  EXPECT_EQ(AppQELplim::_getRowCount(defaultpkg::DB_VIEWS), defaultpkg::VIEW_COUNT);
+}
+
+TEST_F(DatabaseResourceTest, MissingTruncatedOrMalformedResourcesEndTheProcess) {
+  auto good = encodeDatabase(testsupport::emptyFlowTables());
+  EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1), "\"/db\".*missing");
+  testsupport::writeFile(host.files.bundleDir(), "db", std::vector<std::uint8_t>(good.begin(), good.end() - 3));
+  EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1), "\"/db\".*cut off");
+  auto tables = testsupport::emptyFlowTables();
+  tables[defaultpkg::DB_VIEWS].rows.resize(10);
+  testsupport::writeFile(host.files.bundleDir(), "db", encodeDatabase(tables));
+  EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1), "\"/db\".*table 0");
+}
+
+}  // namespace
