@@ -247,7 +247,7 @@ void AppQELplim::_prepareInitialization() {
         Reference<String>(new String(u"/")) + Config::SPLASH_RESOURCE_NAME + (i + 1) + Config::SPLASH_RESOURCE_SUFFIX;
     _splashScreens[i] = loadImage(name);
   }
-  Instance->_initializeViewHandler(appCanvas);
+  _initializeViewHandler(appCanvas);
 }
 
 void AppQELplim::startThread(int slot, int priority) {
@@ -274,18 +274,9 @@ void AppQELplim::runThread_VmStopDetection() {}
 
 bool AppQELplim::_isVmStopDetectionEnabled(long long) { return true; }
 
-void AppQELplim::runThread_Initialization() {
-  java::lang::Thread::sleep(500);
-  for (int stage = 0; stage < 5; ++stage) hook_tickPlatformInitialization();
-  for (;;) {
-    int left = _entryTime + PLATFORM_INITIALIZATION_MS - _clock->getTime();
-    if (left <= 99) break;
-    java::lang::Thread::sleep(left);
-    _clock->update();
-  }
-  _triggerNow(TRIGGER_PLATFORM_INITIALIZED);
-  _platformInitialized = true;
-}
+// The thread form of the platform initialisation. No thread ever runs here
+// (and none could sleep), so the live path is operation 60 alone.
+void AppQELplim::runThread_Initialization() {}
 
 void AppQELplim::applicationPaused() {}
 
@@ -499,13 +490,7 @@ void AppQELplim::_paintView(Reference<Graphics> g) {
 
 void AppQELplim::prePaint(Reference<Graphics> g) {
   graphics = g;
-  _translatedX = 0;
-  _translatedY = 0;
-  _itemStack[0] = Config::SCREEN_WIDTH;
-  _itemStack[1] = Config::SCREEN_HEIGHT;
-  itemStackStop = 2;
-  cw = Config::SCREEN_WIDTH;
-  ch = Config::SCREEN_HEIGHT;
+  _resetItemStack();
   if (_applicationSuperState == SUPER_STATE_SUSPENDED) {
     g->setColor(0);
     fillRect(g, 0, 0, Config::SCREEN_WIDTH, Config::SCREEN_HEIGHT);

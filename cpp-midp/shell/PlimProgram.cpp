@@ -182,8 +182,10 @@ int runHeadless(const PlimOptions& o, const PlimGame& game) {
   // The platform reports the launched application active at once.
   h.application.becomeActive();
   HeadlessScript::schedule(events, h, origin);
-  h.runLoop.runUntil([&] { return delegate.applicationHasEnded() || h.application.terminated(); },
-                     origin + length - h.clock.now());
+  auto ended = [&] { return delegate.applicationHasEnded() || h.application.terminated(); };
+  h.runLoop.runUntil(ended, origin + length - h.clock.now());
+  // With nothing left to run, the virtual time still runs out in full.
+  if (!ended() && h.clock.now() < origin + length) h.runLoop.runFor(origin + length - h.clock.now());
   h.application.terminate();
   h.application.setDelegate(nullptr);
   host::installScreen(&h.screen);

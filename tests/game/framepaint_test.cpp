@@ -6,6 +6,8 @@
 
 #include "defaultpkg/AppCanvas.h"
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/CItem.h"
+#include "defaultpkg/Config.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "support/GameHarness.h"
 
@@ -112,6 +114,22 @@ TEST(FramePaint, TheTestModeBannerKeepsTheViewRepaintingForItsTime) {
   EXPECT_EQ(AppQELplim::_testModeToggleTime, 0);
   game.runMs(600);
   EXPECT_EQ(game.app->paints.size(), before + 42);
+}
+
+TEST(FramePaint, ASizeChangeLaysOutAgainAndPaintsOneFullFrame) {
+  GameHarness game(tablesWith(false));
+  game.app->startApp();
+  game.runMs(120);
+  size_t paints = game.app->paints.size();
+  AppQELplim::appCanvas->sizeChanged(300, 400);
+  EXPECT_EQ(defaultpkg::Config::SCREEN_WIDTH, 300);
+  EXPECT_EQ(defaultpkg::Config::SCREEN_HEIGHT, 400);
+  EXPECT_EQ(defaultpkg::CItem::BACKGROUND_WIDTH, 300);
+  // The canvas keeps its own size and its buffer.
+  EXPECT_EQ(AppQELplim::appCanvas->getWidth(), 320);
+  ASSERT_EQ(game.app->paints.size(), paints + 1);
+  EXPECT_TRUE(game.app->paints.back().full);
+  ASSERT_TRUE(AppQELplim::_textBoxes[0]);
 }
 
 }  // namespace

@@ -140,6 +140,30 @@ TEST_F(TiltTest, InitSensorsResetsTheStateAndListens) {
   EXPECT_EQ(AppQELplim::channels[2], -2300);
 }
 
+TEST_F(TiltTest, SamplesInGBecomeDirectionBits) {
+  using A = AppQELplim;
+  struct Case {
+    double x, y;  // g, as the phone reports them lying face up
+    int dirs;
+    bool boost;
+  } cases[] = {
+      {0.0, 0.0, 0, false},
+      {-0.06, 0.0, 0, false},         // X channel 138: inside the dead zone
+      {-0.1, 0.0, A::DIR_LEFT, false},  // 230
+      {0.1, 0.0, A::DIR_RIGHT, false},  // -230
+      {0.25, 0.0, A::DIR_RIGHT, true},  // -575
+      {0.0, 0.1, A::DIR_UP, false},     // Y channel -230
+      {0.0, -0.1, A::DIR_DOWN, false},
+      {-0.5, 0.5, A::DIR_LEFT | A::DIR_UP, true},
+  };
+  for (const Case& c : cases) {
+    sample(c.x, c.y, -1.0);
+    Unit::boostPressed = false;
+    EXPECT_EQ(A::getAllCurrentGameDirections(false), c.dirs) << c.x << "," << c.y;
+    EXPECT_EQ(Unit::boostPressed, c.boost) << c.x << "," << c.y;
+  }
+}
+
 TEST_F(TiltTest, FirstSampleGivesItsDirectionAndTheFrameFollows) {
   EXPECT_EQ(str(AppQELplim::accelerometerZ), "0,0,0");
   sample(0, 0, -1);  // lying face up
@@ -188,7 +212,8 @@ TEST_F(TiltTest, FilteringGoesOnWhileTiltIsDisabled) {
   game.app->hook_disableTiltControl();
   channels(500, 0, 0);
   EXPECT_EQ(AppQELplim::channels[0], 500);
-  EXPECT_EQ(str(AppQELplim::accelerometerZ), "4096,0,0");
+  // Weaker than GRAVITY (1000): (500, 0, -500), then unit.
+  EXPECT_EQ(str(AppQELplim::accelerometerZ), "2896,0,-2896");
   EXPECT_EQ(AppQELplim::updateSensorControlDirections(), 0);
   EXPECT_FALSE(Unit::boostPressed);
 }
@@ -288,15 +313,17 @@ TEST_F(TiltTest, AnalogSteeringAgainstTheRestFrame) {
     EXPECT_EQ(A::realAdjY, 0) << c.level << " " << c.fzz;
   }
 
-  // Tipped along y instead: the steering goes to realAdjY.
+  // Tipped along y instead: the steering goes to realAdjY. The angle of a
+  // vector straight down the screen floors to 129, one step past the axis.
   A::defaultX->set(4096, 0, 0);
   A::defaultY->set(0, 4096, 0);
   A::defaultZ->set(0, 0, -4096);
   A::accelerometerZ->set(0, -2709, -3072);
   A::currentSensitivityLevel = 3;
   A::updateAdjustmentValues(false);
-  EXPECT_EQ(A::realAdjX, 0);
-  EXPECT_EQ(A::realAdjY, 1024);
+  EXPECT_EQ(A::realAdjX, A::sin(129 + 128, 1024));
+  EXPECT_EQ(A::realAdjX, -13);
+  EXPECT_EQ(A::realAdjY, 1023);
 }
 
 TEST_F(TiltTest, OperationsAndPredicatesOfTheViewFlow) {

@@ -50,7 +50,7 @@ case $mode in
     [ -d "$work/data/plim" ] || fail "the data folder was not created"
     ;;
   xvfb)
-    command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed: nothing to compare"; exit 0; }
+    command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed: skipped"; exit 77; }
     XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 640x1000x24" \
       "$plim" --scale 1 --ticks 40 --frames "$work/x" --frame-at 30 || fail "windowed run: exit status $?"
     "$plim" --headless --ticks 40 --frames "$work/y" --frame-at 30 || fail "headless run: exit status $?"

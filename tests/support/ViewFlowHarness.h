@@ -77,12 +77,21 @@ class RecordingGame : public defaultpkg::AppQELplim {
   PLIM_VIEWS(PLIM_RECORD_PAINTER)
 #undef PLIM_RECORD_PAINTER
 
+  // Each view's own text names its text operation.
+#define PLIM_RECORD_TEXT(view, suffix) \
+  Reference<java::lang::String> getTextForView_##suffix() override { return text(u"" #suffix); }
+  PLIM_CUSTOM_TEXT_VIEWS(PLIM_RECORD_TEXT)
+#undef PLIM_RECORD_TEXT
+
   void _talvorDestroyApp(bool unconditional) override;
 
  private:
   void operation(int code, const char* name, const std::function<void()>& real);
   bool predicate(int code);
   void paint(int view);
+  static Reference<java::lang::String> text(const char16_t* s) {
+    return Reference<java::lang::String>(new java::lang::String(s));
+  }
 };
 
 // A recording game over a fixture "/db" on the headless host. Statics are

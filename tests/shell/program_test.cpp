@@ -1,0 +1,171 @@
+// The plim program: its options, and headless runs that end when asked, when
+// a script terminates them, or when the application records its end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PlimProgram.h"
+#include "defaultpkg/Config.h"
+#include "host/Clock.h"
+#include "host/RunLoop.h"
+#include "javax/microedition/lcdui/Display.h"
+
+namespace {
+
+bool parse(std::vector<std::string> args, PlimOptions& o, std::string& error) {
+  args.insert(args.begin(), "plim");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return parsePlimOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
+TEST(PlimOptionsTest, AcceptsTheDocumentedOptions) {
+  PlimOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"--headless", "--ticks", "200", "--script", "s.txt", "--frames", "out", "--every", "50",
+                     "--frame-at", "7", "--frame-at", "3", "--bundle", "b", "--data", "d", "--scale", "2"},
+                    o, error))
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.ticks, 200);
+  EXPECT_EQ(o.script, "s.txt");
+  EXPECT_EQ(o.framesDir, "out");
+  EXPECT_EQ(o.every, 50);
+  EXPECT_EQ(o.frameAt, (std::set<long long>{3, 7}));
+  EXPECT_EQ(o.bundleDir, "b");
+  EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(o.scale, 2);
+
+  PlimOptions d;
+  ASSERT_TRUE(parse({}, d, error));
+  EXPECT_FALSE(d.headless);
+  EXPECT_EQ(d.ticks, -1);
+  EXPECT_EQ(d.scale, 0);
+}
+
+TEST(PlimOptionsTest, RejectsBadOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--ticks"}, "--ticks needs a value"},
+      {{"--ticks", "-1"}, "bad value for --ticks: -1"},
+      {{"--ticks", "12x"}, "bad value for --ticks: 12x"},
+      {{"--every", "0"}, "bad value for --every: 0"},
+      {{"--scale", "17"}, "bad value for --scale: 17"},
+      {{"--scale", "0"}, "bad value for --scale: 0"},
+      {{"--script", "x"}, "--script needs --headless"},
+  };
+  for (const Case& c : cases) {
+    PlimOptions o;
+    std::string error;
+    EXPECT_FALSE(parse(c.args, o, error)) << c.args[0];
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(PlimOptionsTest, DataFolderFollowsXdg) {
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  std::string keep = oldXdg ? oldXdg : "";
+  setenv("XDG_DATA_HOME", "/tmp/xdg-here", 1);
+  EXPECT_EQ(defaultDataDir(), "/tmp/xdg-here/plim");
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);  // only absolute paths count
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(defaultDataDir(), "/home/someone/.local/share/plim");
+  if (oldXdg) {
+    setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+}
+
+// An application that records when its run ends, and can end itself.
+std::vector<std::string> gEvents;
+host::Micros gStart = 0;
+long long gQuitAfterMs = -1;
+
+class EndingMIDlet : public javax::microedition::midlet::MIDlet {
+ public:
+  void startApp() override {
+    gStart = host::clock().now();
+    if (gQuitAfterMs >= 0) {
+      host::runLoop().addTimer(gStart + gQuitAfterMs * 1000, 0, [this] { notifyDestroyed(); });
+    }
+  }
+  void pauseApp() override { gEvents.push_back("pause"); }
+  void destroyApp(bool) override { gEvents.push_back("destroy"); }
+};
+
+class HeadlessRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    defaultpkg::Config::__staticInitializer();
+    gEvents.clear();
+    gQuitAfterMs = -1;
+    game.environment.initialize = [this] {
+      midlet = new EndingMIDlet();
+      return plimAppDelegate::MIDletRef(midlet);
+    };
+    game.environment.finalize = [](plimAppDelegate::MIDletRef) {
+      gEvents.push_back("finalize at " + std::to_string((host::clock().now() - gStart) / 1000));
+    };
+    dir = std::filesystem::temp_directory_path() / ("plim-program-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "bundle");
+    options.headless = true;
+    options.bundleDir = (dir / "bundle").string();
+  }
+  void TearDown() override {
+    if (midlet && midlet->refCount == 0) delete midlet;
+    javax::microedition::lcdui::Display::_display.release();
+    defaultpkg::Config::__staticFinalizer();
+    std::filesystem::remove_all(dir);
+  }
+  std::string writeScript(const std::string& text) {
+    std::string path = (dir / "script.txt").string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  PlimGame game;
+  PlimOptions options;
+  std::filesystem::path dir;
+  javax::microedition::midlet::MIDlet* midlet = nullptr;
+};
+
+TEST_F(HeadlessRunTest, TicksRunOutThenTheApplicationTerminates) {
+  options.ticks = 50;
+  EXPECT_EQ(runHeadless(options, game), 0);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"destroy", "finalize at 3000"}));
+}
+
+TEST_F(HeadlessRunTest, RecordedEndTerminatesAtOnceWithoutASecondDestroy) {
+  options.ticks = 100000;
+  gQuitAfterMs = 1234;
+  EXPECT_EQ(runHeadless(options, game), 0);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"finalize at 1234"}));
+}
+
+TEST_F(HeadlessRunTest, ScriptDrivesLifecycleAndTerminates) {
+  options.script = writeScript("100 resign\n200 activate\n300 resign\n700 terminate\n");
+  EXPECT_EQ(runHeadless(options, game), 0);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"pause", "pause", "destroy", "finalize at 700"}));
+}
+
+TEST_F(HeadlessRunTest, BadScriptIsAUsageError) {
+  options.script = writeScript("10 jump\n");
+  EXPECT_EQ(runHeadless(options, game), 2);
+  EXPECT_TRUE(gEvents.empty());
+}
+
+TEST_F(HeadlessRunTest, UnwritableFramesFolderFailsTheRun) {
+  std::ofstream(dir / "file") << "x";
+  options.framesDir = (dir / "file" / "frames").string();
+  options.ticks = 2;
+  EXPECT_EQ(runHeadless(options, game), 1);
+}
+
+}  // namespace
