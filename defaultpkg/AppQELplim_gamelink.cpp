@@ -35,4 +35,9 @@ void AppQELplim::hook_openGetMoreGamesWapBrowser() {
 
 void AppQELplim::hook_enterGetMoreGames() { _controlSound(SOUND_STOP_ALL); }
 
+Reference<String> AppQELplim::getTextForView_GetMoreGames() {
+  return Reference<String>(
+      new String(u"The application will now close, and the games catalog will open in the browser. Continue?"));
+}
+
 }  // namespace defaultpkg

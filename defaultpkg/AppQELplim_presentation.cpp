@@ -70,10 +70,19 @@ void paintPlaceholder(int view) {
 PLIM_VIEWS(PLIM_DEFINE_PAINTER)
 #undef PLIM_DEFINE_PAINTER
 
-#define PLIM_DEFINE_TEXT(view, suffix) \
+// The texts the presentation will write; the catalogue confirmation's text is
+// the game link's own (AppQELplim_gamelink.cpp).
+#define PLIM_PRESENTATION_TEXTS(X)                                             \
+  X(EnableTiltControlsPrompt) X(CalibrateTiltControls)                         \
+  X(CalibrateTiltControlsConfirm) X(LevelStartConfirm) X(InGameTiltConfirm)    \
+  X(FirstBlockInDistrictText) X(LevelInfo) X(Credits) X(Help)                  \
+  X(InGameHelpView) X(InGameSpeech) X(About) X(DisplayLevelTrophies)           \
+  X(LocalHighScores) X(Trophies)
+#define PLIM_DEFINE_TEXT(suffix) \
   Reference<String> AppQELplim::getTextForView_##suffix() { return Reference<String>(new String()); }
-PLIM_CUSTOM_TEXT_VIEWS(PLIM_DEFINE_TEXT)
+PLIM_PRESENTATION_TEXTS(PLIM_DEFINE_TEXT)
 #undef PLIM_DEFINE_TEXT
+#undef PLIM_PRESENTATION_TEXTS
 
 Reference<String> AppQELplim::getTextForView_ShowCredits() { return Reference<String>(new String()); }
 

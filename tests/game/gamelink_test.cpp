@@ -177,3 +177,9 @@ TEST_F(GameLink, TheMenuEntryOpensTheCatalogueInTheBrowser) {
 }
 
 }  // namespace
+
+TEST_F(GameLink, TheConfirmationSaysTheApplicationWillClose) {
+  GameHarness game(linkTables());
+  EXPECT_EQ(text(game.app->getTextForView_GetMoreGames()),
+            u"The application will now close, and the games catalog will open in the browser. Continue?");
+}

@@ -31,6 +31,8 @@ constexpr int kPredTiltEnabled = 3;  // hook_isTiltControlEnabled
 constexpr int kPredCalibrated = 4;   // hook_isCalibrated
 constexpr int kPredTraining = 7;     // hook_isTrainingMode
 constexpr int kPredFreeSplash = 16;  // hook_isFreeSplash
+constexpr int kOpTickDistrictSelection = 17;
+constexpr int kOpTickLevelSelection = 18;
 
 const char* const kCommands = R"(
 command CMD_OK COMMAND_SLOT_PRIMARY
@@ -376,16 +378,13 @@ TEST_F(Commands, TheDistrictAndLevelTicksStepByLeftAndRightOnly) {
       {false, 1, AppQELplim::GAME_ACTION_UP, 1},    {true, 2, AppQELplim::GAME_ACTION_RIGHT, 3},
       {true, 0, AppQELplim::GAME_ACTION_LEFT, 3},   {true, 2, 0, 2},
   };
+  game().realOperations = {kOpTickDistrictSelection, kOpTickLevelSelection};
   enter(VIEW_SELECT_DISTRICT);
   for (const Case& c : cases) {
     int& value = c.level ? AppQELplim::currentLevel : AppQELplim::currentDistrict;
     value = c.start;
     AppQELplim::_actions = c.action ? 1LL << c.action : 0;
-    if (c.level) {
-      game().AppQELplim::hook_tickLevelSelection();
-    } else {
-      game().AppQELplim::hook_tickDistrictSelection();
-    }
+    AppQELplim::performOperation(c.level ? kOpTickLevelSelection : kOpTickDistrictSelection);
     EXPECT_EQ(value, c.want) << c.level << " " << c.start << " " << c.action;
     if (c.want != c.start) {
       EXPECT_EQ(AppQELplim::_actions, 0);

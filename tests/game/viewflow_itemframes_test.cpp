@@ -26,9 +26,9 @@ class ItemFrames : public ::testing::Test {
   void SetUp() override {
     defaultpkg::StaticInitializationService::__initStaticData();
     screen_ = Image::createImage(defaultpkg::Config::SCREEN_WIDTH, defaultpkg::Config::SCREEN_HEIGHT);
-    AppQELplim::graphics = screen_->getGraphics();
+    // A paint starts with the stack at the whole screen.
+    AppQELplim::prePaint(screen_->getGraphics());
     AppQELplim::graphics->setColor(static_cast<int>(kInk));
-    AppQELplim::_resetItemStack();
   }
   void TearDown() override {
     screen_.release();
@@ -169,6 +169,13 @@ TEST_F(ItemFrames, ElevenFramesFitAndATwelfthIsRefused) {
 #ifdef NDEBUG
   EXPECT_EQ(AppQELplim::itemStackStop, 2);
   EXPECT_EQ(AppQELplim::cw, 320);
+  // A paint left with a refused frame still open does not spoil the next.
+  for (int i = 0; i <= AppQELplim::MAX_ITEM_FRAMES; ++i) AppQELplim::__if(1, 1, 100, 100, 1, 1);
+  AppQELplim::prePaint(screen_->getGraphics());
+  AppQELplim::__if(10, 20, 30, 40, 0, 0);
+  AppQELplim::_endIf();
+  EXPECT_EQ(AppQELplim::itemStackStop, 2);
+  EXPECT_EQ(AppQELplim::graphics->translateX, 0);
 #endif
 }
 
