@@ -330,6 +330,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static ArrayReference<Reference<String>> _loadedStrings;
   // Volume level 0 to 4 of each channel: effects, music, ambience.
   static ArrayReference<int> _volumeLevel;
+  // The save record's record store: the project name + "gd".
+  static Reference<String> GAME_DATA_STORE;
 
   static void _initFontSupport();
   static void _initOutfitSupport();

@@ -133,6 +133,8 @@ void AppQELplim::__staticInitializer() {
   resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE);
   _loadedStrings = new Array<Reference<String>>(LOADED_STRING_COUNT);
   _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
+  // Needs Config's initialiser to have run.
+  GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
   unlockedRevolutionLevels = new Array<bool>(16);
   unlockedFreeSplashLevels = new Array<bool>(16);
   trophiesGained = new Array<bool>(16);
@@ -167,6 +169,7 @@ void AppQELplim::__staticFinalizer() {
   resourceBuffer.release();
   _loadedStrings.release();
   _volumeLevel.release();
+  GAME_DATA_STORE.release();
   effectClock.release();
   avatar.release();
   unlockedRevolutionLevels.release();
@@ -663,6 +666,15 @@ const char* AppQELplim::_checkDatabaseTables() {
     if (slot < 0 || slot >= COMMAND_SLOT_COUNT) {
       std::snprintf(databaseError, sizeof databaseError, "command %d has slot %d, not one of 0 to %d", command, slot,
                     COMMAND_SLOT_COUNT - 1);
+      return databaseError;
+    }
+  }
+  // A view's thread slot is written into the three thread slots.
+  for (int view = 0; view < VIEW_COUNT; ++view) {
+    int slot = readDatabase(DB_VIEWS, view, 1) >> 8 & 0xFF;
+    if (slot >= THREAD_COUNT && slot != THREAD_NONE) {
+      std::snprintf(databaseError, sizeof databaseError, "view %d has thread slot %d, not one of 0 to %d or %d", view,
+                    slot, THREAD_COUNT - 1, THREAD_NONE);
       return databaseError;
     }
   }

@@ -25,6 +25,7 @@ using javax::microedition::lcdui::Image;
 ArrayReference<char> AppQELplim::resourceBuffer;
 ArrayReference<Reference<String>> AppQELplim::_loadedStrings;
 ArrayReference<int> AppQELplim::_volumeLevel;
+Reference<String> AppQELplim::GAME_DATA_STORE;
 
 void AppQELplim::_initFontSupport() {}
 

@@ -24,6 +24,20 @@ int viewOperations(int view) { return AppQELplim::readDatabase(DB_VIEWS, view, 0
 
 int onceOperation(int operations) { return static_cast<int>(static_cast<unsigned>(operations) >> 24); }
 
+// How deep the re-entrant targets are nested. A damaged table can make a
+// junction lead back to itself, or a selected item select itself again;
+// such a chain is cut off once it is longer than any that settles.
+int junctionDepth = 0;
+int selectedItemDepth = 0;
+
+struct Nesting {
+  int& depth;
+  explicit Nesting(int& d) : depth(d) { ++depth; }
+  ~Nesting() { --depth; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+};
+
 // Steps a selection by one with wrap-around inside 0 to count - 1.
 int wrapped(int index, int count) {
   if (index < 0) return count - 1;
@@ -122,9 +136,13 @@ bool AppQELplim::enterTarget(int target) {
       return true;
     case TARGET_SELECTED_ITEM: {
       // A list view starts with no selection (-1); without a valid one the
-      // trigger is only consumed.
+      // trigger is only consumed. So it is when a selection would be fired
+      // from inside more selections than a menu holds.
       int selected = _selectedMenuItemIndices[_currentView];
-      if (selected >= 0 && selected < _menuItemCount) _triggerNow(_menuItems[selected]);
+      if (selected >= 0 && selected < _menuItemCount && selectedItemDepth < MAX_MENU_ITEMS) {
+        Nesting nesting(selectedItemDepth);
+        _triggerNow(_menuItems[selected]);
+      }
       return true;
     }
     case TARGET_QUIT: {
@@ -154,6 +172,10 @@ bool AppQELplim::enterTarget(int target) {
 }
 
 void AppQELplim::enterJunction(int junction) {
+  // A chain of more junctions than the table holds repeats one of them and
+  // would never settle.
+  if (junctionDepth >= _getRowCount(DB_JUNCTIONS)) return;
+  Nesting nesting(junctionDepth);
   int row = readDatabase(DB_JUNCTIONS, junction - FIRST_JUNCTION_ID, 0);
   int rows = _getRowCount(DB_JUNCTION_BRANCHES);
   // The branches are tried in order; a junction whose branches all fail

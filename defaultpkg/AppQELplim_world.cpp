@@ -1,8 +1,9 @@
 // The game world and its rules.
 //
 // Only what the frame needs to run: the world's statics, initialisers that
-// reset nothing, view operations that do nothing and predicates that never
-// hold.
+// reset nothing, predicates that never hold, and of the view operations only
+// what the frame and the input read: the effect clock, the first-level flag,
+// the pointer reset on resume, the pause slider and the game time.
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/Unit.h"
 
@@ -37,13 +38,21 @@ void AppQELplim::initRevolutionaryMissions() {}
 
 void AppQELplim::initPlimLetters() {}
 
-void AppQELplim::tickGameLogic() {}
+// One game step per frame: no world moves yet, but the pause slider runs and
+// game time advances.
+void AppQELplim::tickGameLogic() {
+  tickPauseSlider();
+  gameClock += 60;
+}
 
 void AppQELplim::updateTimeLeft(int, bool) {}
 
 void AppQELplim::addToLevelScore(int, bool) {}
 
-void AppQELplim::hook_setFirstLevelStartedAndResumeGameLogic() {}
+void AppQELplim::hook_setFirstLevelStartedAndResumeGameLogic() {
+  firstLevelLaunch = false;
+  hook_resumeGameLogic();
+}
 
 void AppQELplim::hook_prepareGameResourceLoading() {}
 
@@ -67,19 +76,35 @@ void AppQELplim::hook_setTrainingMission() {}
 
 void AppQELplim::hook_setGameModeTraining() {}
 
-void AppQELplim::hook_startGameLogic() { gameClock = 0; }
+void AppQELplim::hook_startGameLogic() {
+  gameClock = 0;
+  // Effects run on game-view time, which stops with the application clock.
+  if (!effectClock) effectClock = new Clock(_clock);
+  effectClock->start();
+}
 
-void AppQELplim::hook_pauseGameLogic() {}
+void AppQELplim::hook_pauseGameLogic() {
+  if (effectClock) effectClock->pause();
+}
 
-void AppQELplim::hook_resumeGameLogic() {}
+void AppQELplim::hook_resumeGameLogic() {
+  if (effectClock) effectClock->start();
+  // A touch held across the pause is forgotten.
+  _pState = POINTER_IDLE;
+}
 
-void AppQELplim::hook_stopGameLogic() {}
+void AppQELplim::hook_stopGameLogic() {
+  if (effectClock) effectClock->stop();
+}
 
-void AppQELplim::hook_tickGame() { tickGameLogic(); }
+void AppQELplim::hook_tickGame() {
+  if (effectClock) effectClock->update();
+  tickGameLogic();
+}
 
 void AppQELplim::hook_calculateLevelResults() {}
 
-void AppQELplim::hook_calculateLevelResultsAndEndGame() {}
+void AppQELplim::hook_calculateLevelResultsAndEndGame() { hook_stopGameLogic(); }
 
 void AppQELplim::hook_acceptMission() {}
 

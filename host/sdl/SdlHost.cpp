@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 #include "host/AudioSession.h"
@@ -169,10 +171,15 @@ bool SdlScreen::openURL(const std::string& url) {
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
     return false;
   }
-  // xdg-open hands the address on and returns; reap it so no zombie stays.
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  // Without a running browser xdg-open runs the new one in the foreground,
+  // so it is reaped on a thread of its own: the main loop never waits for it
+  // and no zombie stays.
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
 }
 
 // ---- accelerometer ----

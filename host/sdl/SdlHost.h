@@ -68,7 +68,8 @@ class SdlScreen : public Screen {
   void present(const FrameRef& frame) override;
   void setIdleTimerDisabled(bool disabled) override;
   // http and https addresses only, opened by xdg-open started directly with
-  // the address as its one argument (no shell).
+  // the address as its one argument (no shell); true once it is started,
+  // without waiting for it.
   bool openURL(const std::string& url) override;
 
   void show();

@@ -132,6 +132,12 @@ const FaultCase kFaults[] = {
     {"selected item in a view without menu items",
      "view VIEW_HELP\n  textbox 0 custom\n  on CMD_BACK -> TARGET_SELECTED_ITEM\n", 3,
      "has no menu items for TARGET_SELECTED_ITEM"},
+    {"menu item that selects the menu item again",
+     "view VIEW_MAIN_MENU\n  on CMD_SELECT -> TARGET_SELECTED_ITEM\n"
+     "  on CMD_PLAY -> TARGET_SELECTED_ITEM\n  on CMD_OPTIONS -> VIEW_OPTION_MENU\n"
+     "  on CMD_HELP -> VIEW_HELP_MENU\n  on CMD_ABOUT -> VIEW_ABOUT\n"
+     "  on CMD_HIGH_SCORES_AND_TROPHIES -> VIEW_ABOUT\n  on CMD_GET_MORE_GAMES -> VIEW_ABOUT\n",
+     3, "CMD_PLAY is a menu item whose transition selects the menu item again"},
     {"soft key always taken by a later command",
      "view VIEW_IN_GAME_SPEECH\n  textbox 4 custom\n  on CMD_OK -> VIEW_GAME\n"
      "  on CMD_ACCEPT_MISSION -> VIEW_GAME\n  on CMD_DECLINE_MISSION -> VIEW_GAME\n"

@@ -195,6 +195,38 @@ TEST_F(GameCanvasTest, FramesAreChecksummedAndWrittenAsPng) {
   EXPECT_EQ(readFile(png), host::encodePng(f->pixels.data(), W, H));
 }
 
+// A damaged start-up picture in the bundle never stops the canvas: what
+// cannot be decoded is not drawn, and the first frame is still whole.
+TEST_F(GameCanvasTest, ADamagedStartUpPictureNeverStopsTheCanvas) {
+  using Bytes = std::vector<unsigned char>;
+  const Bytes signature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  Bytes hugeHeader = signature;
+  // An IHDR of 0x7FFFFFFF by 0x7FFFFFFF pixels and nothing after it.
+  const Bytes ihdr = {0, 0, 0, 13, 'I', 'H', 'D', 'R', 0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 8, 6, 0, 0,
+                      0, 0, 0, 0, 0};
+  hugeHeader.insert(hugeHeader.end(), ihdr.begin(), ihdr.end());
+  struct Case {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"empty file", {}},
+      {"not a PNG", Bytes(64, 0x5A)},
+      {"signature only", signature},
+      {"huge header, no data", hugeHeader},
+  };
+  for (const Case& k : cases) {
+    writeFile(host.files.bundleDir() + "/Default.image", k.file);
+    Reference<GameCanvas> c(new GameCanvas(false));
+    c->flushGraphics();
+    drawPass();
+    host::FrameRef f = host.screen.lastFrame();
+    ASSERT_TRUE(f) << k.what;
+    EXPECT_EQ(f->width, W) << k.what;
+    EXPECT_EQ(f->height, H) << k.what;
+    EXPECT_EQ(at(f, W - 1, H - 1), 0u) << k.what;
+  }
+}
+
 #ifdef PLIM_HAVE_LIBPNG
 // An RGBA PNG written by libpng, for the start-up picture.
 std::vector<unsigned char> rgbaPng(int w, int h, const std::vector<std::uint32_t>& argb) {

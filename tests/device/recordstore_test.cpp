@@ -279,3 +279,62 @@ TEST_F(RecordStoreTest, WritesBeyondTheFormatAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 4-byte array that sits inside a larger block of guard bytes, so a read
+// or write outside it shows in the guards instead of in the heap.
+struct GuardedArray {
+  unsigned char block[16];
+  com::kestrovane::memory::ArrayReference<char> array;
+  char* own = nullptr;
+
+  explicit GuardedArray(const Bytes& inner) : array(new com::kestrovane::memory::Array<char>(4)) {
+    for (unsigned char& b : block) b = 0x99;
+    for (size_t i = 0; i < 4; ++i) block[6 + i] = inner[i];
+    own = array->data;
+    array->data = reinterpret_cast<char*>(block + 6);
+  }
+  ~GuardedArray() { array->data = own; }
+  Bytes guards() const {
+    Bytes g(block, block + 6);
+    g.insert(g.end(), block + 10, block + 16);
+    return g;
+  }
+};
+
+TEST_F(RecordStoreTest, RangesOutsideTheCallersArrayAreNeverTouched) {
+  Reference<RecordStore> rs = open(true);
+  rs->addRecord(bytes({1, 2, 3, 4, 5, 6}), 0, 6);
+  const Bytes stored = readFile(storeFile());
+
+  // Reading with an offset before the array writes nothing below it.
+  for (int offset : {-1, -4, -6}) {
+    GuardedArray g({0xEE, 0xEE, 0xEE, 0xEE});
+    EXPECT_EQ(rs->getRecord(1, g.array, offset), 6) << offset;
+    EXPECT_EQ(g.guards(), Bytes(12, 0x99)) << offset;
+    EXPECT_EQ(contents(g.array), Bytes(4, 0xEE)) << offset;
+  }
+
+  // Writing a range that reaches outside the array stores nothing.
+  struct Case {
+    int offset, count;
+  } cases[] = {{-1, 2}, {0, 5}, {2, 3}, {4, 1}, {8, 1}};
+  for (const Case& c : cases) {
+    GuardedArray g({7, 7, 7, 7});
+    rs->setRecord(1, g.array, c.offset, c.count);
+    EXPECT_EQ(readFile(storeFile()), stored) << c.offset << "+" << c.count;
+    rs->addRecord(g.array, c.offset, c.count);
+    EXPECT_EQ(rs->getNumRecords(), 1) << c.offset << "+" << c.count;
+    EXPECT_EQ(readFile(storeFile()), stored) << c.offset << "+" << c.count;
+  }
+
+  // The edges of the array are fine, and an empty record needs no bytes.
+  GuardedArray g({7, 8, 9, 10});
+  rs->setRecord(1, g.array, 2, 2);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x02, 9, 10}));
+  rs->setRecord(1, g.array, 4, 0);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x00}));
+}
+
+}  // namespace

@@ -181,6 +181,14 @@ TEST_F(DatabaseTest, ASecondLoadKeepsTheTablesInMemory) {
 TEST_F(DatabaseTest, TheViewFlowTablesMustHoldWhatIsRead) {
   ASSERT_EQ(parse(encodeDatabase(testsupport::emptyFlowTables())), nullptr);
   EXPECT_EQ(AppQELplim::_checkDatabaseTables(), nullptr);
+  // The three thread slots and "none".
+  for (int slot : {0, 1, 2, 255}) {
+    SetUp();
+    auto tables = testsupport::emptyFlowTables();
+    tables[defaultpkg::DB_VIEWS].rows[69][1] = slot << 8;
+    ASSERT_EQ(parse(encodeDatabase(tables)), nullptr);
+    EXPECT_EQ(AppQELplim::_checkDatabaseTables(), nullptr) << slot;
+  }
 
   struct Case {
     const char* what;
@@ -199,6 +207,8 @@ TEST_F(DatabaseTest, TheViewFlowTablesMustHoldWhatIsRead) {
        [](std::vector<DbTableSpec>& t) { t[defaultpkg::DB_TRANSITIONS].widths = {4}; }},
       {"slot 6", [](std::vector<DbTableSpec>& t) { t[defaultpkg::DB_COMMANDS].rows[7] = {6}; }},
       {"slot -1", [](std::vector<DbTableSpec>& t) { t[defaultpkg::DB_COMMANDS].rows[0] = {-1}; }},
+      {"thread slot 3", [](std::vector<DbTableSpec>& t) { t[defaultpkg::DB_VIEWS].rows[15][1] = 3 << 8; }},
+      {"thread slot 254", [](std::vector<DbTableSpec>& t) { t[defaultpkg::DB_VIEWS].rows[0][1] = 254 << 8; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

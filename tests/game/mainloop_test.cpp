@@ -2,6 +2,9 @@
 // what ticks (or does not) in each state.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "defaultpkg/AppCanvas.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/Clock.h"
@@ -101,6 +104,63 @@ TEST_F(MainLoopTest, TheShellsDestroyAfterTheGameEndedItselfDoesNotRunAgain) {
   game.app->notifyDestroyed();
   game.app->invokeDestroyApp(false);
   EXPECT_EQ(game.app->destroys, 1);
+}
+
+// The first view as a game view: the game starts on entry and its step is
+// the view's tick; the pause slider leads to the main menu.
+std::vector<testsupport::DbTableSpec> gameViewTables() {
+  auto tables = testsupport::emptyFlowTables();
+  testsupport::setView(tables, defaultpkg::VIEW_INITIAL_WAIT, 48, 0, 44, 0, false, 0);
+  auto key = static_cast<std::int32_t>(defaultpkg::VIEW_INITIAL_WAIT |
+                                       static_cast<std::uint32_t>(defaultpkg::TRIGGER_PAUSE_SLIDER) << 16);
+  tables[defaultpkg::DB_TRANSITIONS].rows.push_back({key, defaultpkg::VIEW_MAIN_MENU << 16});
+  return tables;
+}
+
+TEST(MainLoopGameView, EveryTickOfTheGameViewStepsTheGameAndItsEffectClock) {
+  GameHarness game(gameViewTables());
+  game.app->startApp();
+  ASSERT_TRUE(AppQELplim::effectClock);
+  EXPECT_EQ(AppQELplim::effectClock->parent.object, AppQELplim::_clock.object);
+  game.runMs(600);
+  EXPECT_EQ(AppQELplim::gameClock, 600);
+  EXPECT_EQ(AppQELplim::effectClock->getTime(), 600);
+
+  // Pause and resume of the game logic: effect time stands still between,
+  // and a touch held across the pause is forgotten.
+  game.app->hook_pauseGameLogic();
+  game.runMs(300);
+  EXPECT_EQ(AppQELplim::effectClock->getTime(), 600);
+  AppQELplim::_pState = AppQELplim::POINTER_HELD;
+  AppQELplim::firstLevelLaunch = true;
+  game.app->hook_setFirstLevelStartedAndResumeGameLogic();
+  EXPECT_FALSE(AppQELplim::firstLevelLaunch);
+  EXPECT_EQ(AppQELplim::_pState, AppQELplim::POINTER_IDLE);
+  game.runMs(60);
+  EXPECT_EQ(AppQELplim::effectClock->getTime(), 660);
+
+  // A new game restarts the game time and the same effect clock.
+  auto clock = AppQELplim::effectClock;
+  game.app->hook_stopGameLogic();
+  EXPECT_EQ(AppQELplim::effectClock->state, defaultpkg::Clock::_STATE_STOPPED);
+  game.app->hook_startGameLogic();
+  EXPECT_EQ(AppQELplim::gameClock, 0);
+  EXPECT_EQ(AppQELplim::effectClock.object, clock.object);
+  EXPECT_EQ(AppQELplim::effectClock->state, defaultpkg::Clock::_STATE_RUNNING);
+  // Ending the level stops the game as the stop operation does.
+  game.app->hook_calculateLevelResultsAndEndGame();
+  EXPECT_EQ(AppQELplim::effectClock->state, defaultpkg::Clock::_STATE_STOPPED);
+}
+
+TEST(MainLoopGameView, ThePauseSliderRunsInTheGameStep) {
+  GameHarness game(gameViewTables());
+  game.app->startApp();
+  game.runMs(120);
+  AppQELplim::appCanvas->pointerPressed(20, 470);
+  game.runMs(60);
+  AppQELplim::appCanvas->pointerDragged(300, 470);
+  game.runMs(60);
+  EXPECT_EQ(AppQELplim::_currentView, defaultpkg::VIEW_MAIN_MENU);
 }
 
 TEST(MainLoopStates, PauseBeforeTheFirstStartDoesNothing) {

@@ -7,6 +7,7 @@
 
 #include "defaultpkg/AppCanvas.h"
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/CItem.h"
 #include "defaultpkg/Config.h"
 #include "defaultpkg/MIDletEnvironment.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -28,6 +29,9 @@ TEST(StartUp, TheEnvironmentMakesOneGameObjectThatStartsAndEnds) {
   // since the application's depend on them.
   EXPECT_EQ(AppQELplim::tickInterval, 60);
   EXPECT_EQ(defaultpkg::Config::SCREEN_WIDTH, 320);
+  // The layout table, third, was computed from Config's screen size.
+  EXPECT_EQ(defaultpkg::CItem::BACKGROUND_WIDTH, 320);
+  EXPECT_EQ(defaultpkg::CItem::BACKGROUND_HEIGHT, 480);
   midlet->startApp();
   EXPECT_EQ(AppQELplim::Instance.object, midlet.object);
   EXPECT_EQ(AppQELplim::_applicationSuperState, AppQELplim::SUPER_STATE_RUNNING);
@@ -107,9 +111,13 @@ TEST(StartUp, TheSplashImagesAreNumberedFromOne) {
 TEST(StartUp, MissingSplashImagesLeaveEmptyEntries) {
   GameHarness game;
   std::remove((game.host.files.bundleDir() + "/splash2.image").c_str());
+  // A damaged picture is no picture either; the start goes on.
+  testsupport::writeFile(game.host.files.bundleDir(), "splash1.image", {0x89, 'P', 'N', 'G', 0, 0, 0, 9, 'I'});
   game.app->startApp();
   ASSERT_TRUE(AppQELplim::_splashScreens);
+  EXPECT_FALSE(AppQELplim::_splashScreens[0]);
   EXPECT_FALSE(AppQELplim::_splashScreens[1]);
+  EXPECT_EQ(AppQELplim::_currentView, defaultpkg::VIEW_INITIAL_WAIT);
 }
 
 // The platform initialisation as the tick operation of the first view.

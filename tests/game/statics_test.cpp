@@ -101,6 +101,8 @@ TEST(ClassStatics, TheInitialiserSetsTheTable) {
   EXPECT_TRUE(equals(AppQELplim::JAD_PROPERTY_VALUE_FOR_ENABLING_GET_MORE_GAMES, u"TRUE"));
   EXPECT_TRUE(equals(AppQELplim::JAD_PROPERTY_GAME_LINK_ENABLED, u"GameLinkEnabled"));
   EXPECT_TRUE(equals(AppQELplim::JAD_PROPERTY_GAME_LINK_NAME, u"GameLinkName-"));
+  // Built from Config's project name, so Config's initialiser ran first.
+  EXPECT_TRUE(equals(AppQELplim::GAME_DATA_STORE, u"plimgd"));
 
   ASSERT_TRUE(AppQELplim::_clock);
   EXPECT_FALSE(AppQELplim::_clock->parent);
@@ -165,6 +167,7 @@ TEST(ClassStatics, TheFinaliserEmptiesEveryHolderAndKeepsPlainValues) {
   EXPECT_FALSE(AppQELplim::tmpVector);
   EXPECT_FALSE(AppQELplim::JAD_PROPERTY_GAME_LINK_NAME);
   EXPECT_FALSE(AppQELplim::resourceBuffer);
+  EXPECT_FALSE(AppQELplim::GAME_DATA_STORE);
   EXPECT_FALSE(defaultpkg::Config::PROJECT_NAME);
   // Plain statics keep their last values.
   EXPECT_EQ(AppQELplim::_applicationSuperState, AppQELplim::SUPER_STATE_RUNNING);

@@ -334,6 +334,56 @@ view VIEW_PLAY_MENU
   EXPECT_EQ(AppQELplim::_lastView[VIEW_REVOLUTION_MENU], VIEW_PLAY_MENU);
 }
 
+// Re-entrant targets that a damaged table makes go round for ever: each
+// chain is cut off, nothing else changes, and the flow works on after it.
+TEST_F(ViewHandler, ChainsOfTargetsThatNeverSettleAreCutOff) {
+  // Junctions that lead back to themselves until a predicate holds.
+  start(testsupport::compileViewFlowUnchecked(R"(
+view VIEW_INITIAL_WAIT
+  on TRIGGER_ANY_KEY -> FIRST
+junction FIRST
+  if hook_isTrainingMode -> VIEW_LEVEL_START_CONFIRM
+  else do hook_playMenu -> SECOND
+junction SECOND
+  else -> FIRST
+)"));
+  EXPECT_TRUE(AppQELplim::_triggerNow(TRIGGER_ANY_KEY));
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_INITIAL_WAIT);
+  EXPECT_EQ(game().operations, Ops{"hook_playMenu"}) << "each junction of the chain tried once";
+  game().predicates[kPredTraining] = true;
+  EXPECT_TRUE(AppQELplim::_triggerNow(TRIGGER_ANY_KEY));
+  EXPECT_EQ(AppQELplim::_currentView, A);
+  harness_.reset();
+
+  // A menu item whose own row selects the selected item again (the
+  // compiler lets this through).
+  start(testsupport::compileViewFlow(R"(
+command CMD_SELECT COMMAND_SLOT_PRIMARY_ALT
+command CMD_BACK COMMAND_SLOT_SECONDARY
+command CMD_TRAINING COMMAND_SLOT_MENU_ITEM
+command CMD_REVOLUTION COMMAND_SLOT_MENU_ITEM
+command CMD_FREE_SPLASH COMMAND_SLOT_MENU_ITEM
+view VIEW_INITIAL_WAIT
+  on TRIGGER_ANY_KEY -> VIEW_PLAY_MENU
+view VIEW_PLAY_MENU
+  on CMD_SELECT -> TARGET_SELECTED_ITEM
+  on CMD_BACK -> TARGET_BACK
+  on CMD_TRAINING do hook_playMenu -> TARGET_SELECTED_ITEM
+  on CMD_REVOLUTION -> VIEW_REVOLUTION_MENU
+  on CMD_FREE_SPLASH -> VIEW_SELECT_DISTRICT
+)"));
+  AppQELplim::_triggerNow(TRIGGER_ANY_KEY);
+  ASSERT_EQ(AppQELplim::_menuItemCount, 3);
+  AppQELplim::_selectedMenuItemIndices[VIEW_PLAY_MENU] = 0;
+  game().clearLog();
+  EXPECT_TRUE(AppQELplim::_triggerNow(CMD_SELECT));
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_PLAY_MENU);
+  EXPECT_EQ(game().operations, Ops(MAX_MENU_ITEMS, "hook_playMenu"));
+  AppQELplim::_selectedMenuItemIndices[VIEW_PLAY_MENU] = 1;
+  EXPECT_TRUE(AppQELplim::_triggerNow(CMD_SELECT));
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_REVOLUTION_MENU);
+}
+
 // Timeouts: A is left for B before its timeout; B's own timeout row is
 // refused at entry, so B keeps A's passed time and fires on every tick
 // until its predicate holds. C has no timeout row and no time.

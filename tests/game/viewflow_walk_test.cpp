@@ -35,6 +35,7 @@ view VIEW_INITIAL_WAIT
 view VIEW_LEVEL_START_CONFIRM
   repaint
   once hook_playVictory
+  thread 2
   on CMD_OK -> VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM
 
 view VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM
@@ -189,14 +190,23 @@ TEST_F(ViewFlowWalk, WhileSuspendedTheSoftKeySwallowsKeysAndKeyZeroResumes) {
 
 TEST_F(ViewFlowWalk, TheOnceOperationRunsOnTheTickAfterTheFirstPaint) {
   int onceTick = -1;
-  game().onOperation[kOpPlayVictory] = [&] { onceTick = AppQELplim::tickNumber; };
+  bool threadBeforeOnce = true;
+  game().onOperation[kOpPlayVictory] = [&] {
+    onceTick = AppQELplim::tickNumber;
+    threadBeforeOnce = static_cast<bool>(AppQELplim::_threads[2]);
+  };
   reachFirstConfirmation();
+  EXPECT_FALSE(AppQELplim::_threads[2]) << "the thread slot waits for the first paint too";
   ASSERT_FALSE(game().paints.empty());
   int firstPaint = game().paints.back().tick;
   ASSERT_EQ(game().paints.back().view, VIEW_LEVEL_START_CONFIRM);
   EXPECT_EQ(onceTick, -1) << "not before the first paint";
   h().runMs(5 * kTick);
   EXPECT_EQ(onceTick, firstPaint + 1);
+  // The view's thread slot is started in the same tick, after the
+  // once-operation.
+  EXPECT_FALSE(threadBeforeOnce);
+  EXPECT_TRUE(AppQELplim::_threads[2]);
   int count = 0;
   for (const std::string& op : game().operations) count += op == "hook_playVictory";
   EXPECT_EQ(count, 1);

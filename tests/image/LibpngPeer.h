@@ -18,8 +18,23 @@ struct Picture {
   // Row-major samples: 3 or 4 bytes per pixel, or 1 palette index.
   Bytes samples;
   Bytes palette;  // RGB triples
-  Bytes trns;     // alpha per palette entry
+  Bytes trns;     // alpha per palette entry; for RGB, the transparent colour
 };
+
+// Bytes per pixel of the 8-bit colour types.
+inline int samplesPerPixel(int colorType) {
+  switch (colorType) {
+    case PNG_COLOR_TYPE_PALETTE:
+    case PNG_COLOR_TYPE_GRAY:
+      return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    default:
+      return 4;
+  }
+}
 
 // Smooth areas, edges and noise, so every filter has work to do.
 inline Picture makePicture(int w, int h, int colorType, std::uint32_t seed, int paletteSize = 40) {
@@ -90,11 +105,18 @@ inline Bytes writePng(const Picture& p, const WriteOptions& o = {}) {
       png_set_tRNS(png, info, const_cast<png_bytep>(p.trns.data()), static_cast<int>(p.trns.size()), nullptr);
     }
   }
+  if (p.colorType == PNG_COLOR_TYPE_RGB && p.trns.size() == 3) {
+    png_color_16 key{};
+    key.red = p.trns[0];
+    key.green = p.trns[1];
+    key.blue = p.trns[2];
+    png_set_tRNS(png, info, nullptr, 0, &key);
+  }
   png_set_filter(png, PNG_FILTER_TYPE_BASE, o.filters);
   png_set_compression_level(png, o.level);
   png_set_compression_buffer_size(png, o.idatSize);
   png_write_info(png, info);
-  int n = p.colorType == PNG_COLOR_TYPE_PALETTE ? 1 : p.colorType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+  int n = samplesPerPixel(p.colorType);
   for (int y = 0; y < p.height; ++y) {
     png_write_row(png, const_cast<png_bytep>(p.samples.data() + static_cast<size_t>(y) * p.width * n));
   }
@@ -128,6 +150,7 @@ inline std::vector<std::uint32_t> readPng(const Bytes& file, int* width = nullpt
   png_set_read_fn(png, &cur, readBytes);
   png_read_info(png, info);
   png_set_palette_to_rgb(png);
+  png_set_gray_to_rgb(png);
   png_set_tRNS_to_alpha(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   png_read_update_info(png, info);

@@ -108,6 +108,45 @@ TEST(PngLibpng, ManyIdatChunksAndCompressionLevels) {
   }
 }
 
+// Where ours decodes differently from libpng: grey and grey with alpha give
+// an image of the right size whose pixels are all 0, and a tRNS colour key of
+// an RGB file is ignored (every pixel opaque).
+TEST(PngLibpng, GreyTypesAndRgbColourKeyDifferFromLibpngAsIntended) {
+  for (int colorType : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA}) {
+    for (const auto& f : kFilters) {
+      pngpeer::Picture pic;
+      pic.width = 37;
+      pic.height = 11;
+      pic.colorType = colorType;
+      int n = pngpeer::samplesPerPixel(colorType);
+      for (int i = 0; i < pic.width * pic.height * n; ++i) pic.samples.push_back(static_cast<unsigned char>(i * 13 + 1));
+      pngpeer::WriteOptions o;
+      o.filters = f.filters;
+      auto file = pngpeer::writePng(pic, o);
+      int w = 0;
+      int h = 0;
+      auto theirs = pngpeer::readPng(file, &w, &h);
+      ASSERT_FALSE(theirs.empty()) << f.name;
+      auto img = decodeOurs(file);
+      ASSERT_TRUE(img) << f.name;
+      EXPECT_EQ(img->getWidth(), w);
+      EXPECT_EQ(img->getHeight(), h);
+      for (int i = 0; i < w * h; ++i) ASSERT_EQ(img->pixels[i], 0u) << "type " << colorType << " " << f.name << " " << i;
+    }
+  }
+
+  auto pic = pngpeer::makePicture(40, 20, PNG_COLOR_TYPE_RGB, 5);
+  // The key is the colour of the first pixel; libpng makes it transparent.
+  pic.trns = {pic.samples[0], pic.samples[1], pic.samples[2]};
+  auto file = pngpeer::writePng(pic);
+  auto theirs = pngpeer::readPng(file);
+  ASSERT_FALSE(theirs.empty());
+  EXPECT_EQ(theirs[0] >> 24, 0u);
+  auto img = decodeOurs(file);
+  ASSERT_TRUE(img);
+  for (size_t i = 0; i < theirs.size(); ++i) ASSERT_EQ(img->pixels[i], theirs[i] | 0xFF000000u) << i;
+}
+
 #else
 TEST(PngLibpng, NeedsLibpng) { GTEST_SKIP() << "libpng not found"; }
 #endif

@@ -10,6 +10,7 @@
 #include "image/PngBuilder.h"
 #include "java/io/ByteArrayInputStream.h"
 #include "java/lang/String.h"
+#include "javax/microedition/lcdui/Graphics.h"
 #include "javax/microedition/lcdui/Image.h"
 
 using com::kestrovane::memory::Array;
@@ -96,6 +97,20 @@ TEST(Image, BlankImagesAreOpaqueBlackAndMutable) {
   EXPECT_TRUE(img->isMutable);
   for (auto p : pixelsOf(*img)) EXPECT_EQ(p, 0xFF000000u);
   EXPECT_TRUE(img->getGraphics());
+}
+
+TEST(Image, BlankImagesOfAnImpossibleSizeHoldNoPixels) {
+  // Drawing into one must stay inside its block: it is an image of no pixels.
+  const int sizes[][2] = {{0, 5}, {5, -1}, {65536, 65536}, {INT_MAX, 2}};
+  for (auto& wh : sizes) {
+    auto img = Image::createImage(wh[0], wh[1]);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->getWidth(), 0) << wh[0] << "x" << wh[1];
+    EXPECT_EQ(img->getHeight(), 0) << wh[0] << "x" << wh[1];
+    auto g = img->getGraphics();
+    g->setColor(0xFFFFFF);
+    g->fillRect(0, 0, 100, 100);
+  }
 }
 
 TEST(Image, GetRgbCopiesRowsAtTheScanLength) {

@@ -216,7 +216,7 @@ TEST(DataInputStream, ReadFullyMakesOneReadAndSkipBytesPassesOn) {
   EXPECT_EQ(r->read(), -1);
 }
 
-TEST(DataStreams, PartExamples) {
+TEST(DataStreams, WorkedExamples) {
   EXPECT_EQ(reader({0x00, 0x00, 0x01, 0x02})->readInt(), 258);
   EXPECT_EQ(reader({0xFF, 0xFF, 0xFF, 0xFE})->readInt(), -2);
   EXPECT_EQ(reader({0x80, 0x00})->readShort(), -32768);

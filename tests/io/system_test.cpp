@@ -34,6 +34,12 @@ TEST(System, CurrentTimeMillisCountsFrom2001AndTruncatesTowardZero) {
       {-1500000, -1500},
       {(1767225600LL - host::kUnixTo2001Seconds) * 1000000LL + 123456,
        (1767225600LL - host::kUnixTo2001Seconds) * 1000LL + 123},
+      // Whole milliseconds whose seconds, as a double times 1000.0, fall
+      // just below them: the count must still be exact.
+      {270151424043000LL, 270151424043LL},
+      {546412687986000LL, 546412687986LL},
+      {1091735899324000LL, 1091735899324LL},
+      {544087856961000LL, 544087856961LL},
   };
   for (const Case& c : cases) {
     h.clock.set(c.now);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TextUtil.h"
+#include "defaultpkg/CItem.h"
 #include "defaultpkg/Config.h"
 
 using defaultpkg::Config;
@@ -58,6 +59,15 @@ TEST(Config, LifeFromLoadToFinaliser) {
   EXPECT_NE(Config::PROJECT_NAME.object, oldName.object);
   EXPECT_EQ(oldName->refCount, 1);
   EXPECT_EQ(text(oldName), u"plim");
+
+  // The layout scaling stores whatever size the canvas reports.
+  struct Size { int w, h; };
+  for (Size sz : {Size{480, 320}, Size{0, 0}, Size{-5, 7}, Size{320, 480}}) {
+    defaultpkg::CItem::scaleLayout(sz.w, sz.h);
+    EXPECT_EQ(Config::SCREEN_WIDTH, sz.w);
+    EXPECT_EQ(Config::SCREEN_HEIGHT, sz.h);
+  }
+  EXPECT_EQ(text(Config::PROJECT_NAME), u"plim");  // the texts are untouched
 
   // The canvas overwrites the size; the finaliser leaves it.
   Config::SCREEN_WIDTH = 640;

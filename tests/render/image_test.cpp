@@ -327,6 +327,91 @@ TEST(ImageDrawing, ClippingOnlyRemovesPixels) {
   }
 }
 
+// Sources that mix alpha 0, 255 and partial values within every group of
+// four pixels, drawn by all three operations with every transform, anchor,
+// clip and target, against the rules applied one pixel at a time.
+TEST(ImageDrawing, MixedAlphaAgainstThePixelRules) {
+  std::mt19937 rng(2024);
+  auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  constexpr int kIw = 23, kIh = 19;
+  Reference<Image> img = Image::createImage(kIw, kIh);
+  ArrayReference<int> rgb(new Array<int>(kIw * kIh));
+  for (int i = 0; i < kIw * kIh; ++i) {
+    const std::uint32_t alphas[] = {0u, 255u, static_cast<std::uint32_t>(r(1, 254))};
+    const std::uint32_t word = alphas[r(0, 2)] << 24 | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFFu);
+    img->pixels[i] = word;
+    rgb[i] = static_cast<int>(word);
+  }
+  auto rule = [](std::uint32_t s, std::uint32_t d, bool screen, bool keepTop) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return screen && !keepTop ? s & 0x00FFFFFFu : s;
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+      const int sc = (s >> shift) & 255, dc = (d >> shift) & 255;
+      const int num = static_cast<int>(a) * (sc - dc);
+      out |= static_cast<std::uint32_t>(dc + (num >= 0 ? num / 256 : -((-num + 255) / 256))) << shift;
+    }
+    return out | (screen ? 0u : 0xFF000000u);
+  };
+  const int anchors[] = {0, Graphics::HCENTER | Graphics::VCENTER, Graphics::RIGHT | Graphics::BOTTOM};
+  for (int iter = 0; iter < 1500; ++iter) {
+    const bool screen = iter & 1;
+    const int op = iter % 3;  // 0 drawRegion, 1 drawImage, 2 drawRGB
+    const int tr = r(0, 7), w = r(1, 13), h = r(1, 13), xs = r(0, kIw - w), ys = r(0, kIh - h);
+    const int x = r(-10, 30), y = r(-10, 30), anchor = anchors[r(0, 2)];
+    const int scan = r(0, 3) == 0 ? 0 : kIw;
+    Target t(28, 28, screen);
+    for (int py = 0; py < 28; ++py)
+      for (int px = 0; px < 28; ++px) t.set(px, py, static_cast<std::uint32_t>(rng()));
+    std::vector<std::uint32_t> before(t.pixels(), t.pixels() + 28 * 28);
+    Graphics& g = t.g();
+    g.translate(r(-4, 4), r(-4, 4));
+    g.setClip(r(-5, 20), r(-5, 20), r(0, 30), r(0, 30));
+    const int cx0 = g.clipX, cy0 = g.clipY, cx1 = g.clipRight, cy1 = g.clipBottom;
+    // The expected source index of each destination pixel, or -1.
+    auto source = [&](int px, int py) -> int {
+      if (px < cx0 || px >= cx1 || py < cy0 || py >= cy1) return -1;
+      if (op == 0) {
+        const int dw = tr & 4 ? h : w, dh = tr & 4 ? w : h;
+        int X0 = x, Y0 = y;
+        Graphics::applyAnchor(X0, Y0, dw, dh, anchor);
+        X0 += g.translateX;
+        Y0 += g.translateY;
+        const int u = px - X0, v = py - Y0;
+        if (u < 0 || u >= dw || v < 0 || v >= dh) return -1;
+        const int a[8] = {u, u, w - 1 - u, w - 1 - u, v, v, w - 1 - v, w - 1 - v};
+        const int b[8] = {v, h - 1 - v, v, h - 1 - v, u, h - 1 - u, u, h - 1 - u};
+        return (ys + b[tr]) * kIw + xs + a[tr];
+      }
+      int X0 = x, Y0 = y;
+      if (op == 1) Graphics::applyAnchor(X0, Y0, kIw, kIh, anchor);
+      X0 += g.translateX;
+      Y0 += g.translateY;
+      const int u = px - X0, v = py - Y0;
+      if (op == 1) return u >= 0 && u < kIw && v >= 0 && v < kIh ? v * kIw + u : -1;
+      return u >= 0 && u < w && v >= 0 && v < h ? ys * kIw + xs + v * scan + u : -1;
+    };
+    std::vector<int> expectedSource(28 * 28);
+    for (int py = 0; py < 28; ++py)
+      for (int px = 0; px < 28; ++px) expectedSource[py * 28 + px] = source(px, py);
+    if (op == 0) {
+      g.drawRegion(img, xs, ys, w, h, tr, x, y, anchor);
+    } else if (op == 1) {
+      g.drawImage(img, x, y, anchor, false);
+    } else {
+      g.drawRGB(rgb, ys * kIw + xs, scan, x, y, w, h, true);
+    }
+    ASSERT_TRUE(t.guardsIntact());
+    for (int i = 0; i < 28 * 28; ++i) {
+      const int si = expectedSource[i];
+      const std::uint32_t want = si < 0 ? before[i] : rule(img->pixels[si], before[i], screen, op == 1);
+      ASSERT_EQ(t.pixels()[i], want) << "iteration " << iter << " op " << op << " transform " << tr << " at "
+                                     << i % 28 << "," << i / 28;
+    }
+  }
+}
+
 // Placements whose sums leave the 32-bit range draw nothing outside the clip.
 TEST(ImageDrawing, WrappingSumsStayInTheClip) {
   constexpr int kMax = 0x7FFFFFFF;

@@ -232,6 +232,45 @@ TEST(Shapes, WrappingSumsStayInTheClip) {
   }
 }
 
+// Clips emptied by the most negative sizes (a sum that does not wrap) or by
+// widths whose edge wraps: no operation draws anything, inside the buffer or
+// past it.
+TEST(Shapes, ExtremeEmptyClipsDrawNothing) {
+  constexpr int kMax = 0x7FFFFFFF;
+  constexpr int kMin = static_cast<int>(0x80000000u);
+  struct ClipCase {
+    int x, y, w, h;
+  };
+  const ClipCase clips[] = {
+      {0, 0, kMin, 10}, {10, 2, kMax - 9, 10}, {0, 0, kMin, kMin}, {2, 10, 10, kMax - 9}, {0, 0, 10, kMin},
+  };
+  const std::function<void(Graphics&)> ops[] = {
+      [](Graphics& g) { g.drawLine(0, 5, 40, 5); },
+      [](Graphics& g) { g.drawLine(5, 0, 5, 40); },
+      [](Graphics& g) { g.drawLine(0, 0, 30, 17); },
+      [](Graphics& g) { g.drawRect(0, 0, 30, 30); },
+      [](Graphics& g) { g.fillRect(0, 0, 30, 30); },
+      [](Graphics& g) { g.fillArc(0, 0, 30, 30, 0, 360); },
+      [](Graphics& g) { g.drawArc(0, 0, 30, 30, 0, 360); },
+      [](Graphics& g) { g.fillArc(0, 0, 30, 20, 0, 360); },
+      [](Graphics& g) { g.drawArc(0, 0, 30, 20, 0, 360); },
+      [](Graphics& g) { g.fillRoundRect(0, 0, 30, 30, 6, 6); },
+      [](Graphics& g) { g.drawRoundRect(0, 0, 30, 30, 6, 6); },
+      [](Graphics& g) { g.fillTriangle(0, 0, 40, 3, 2, 40); },
+  };
+  for (const auto& c : clips) {
+    for (size_t i = 0; i < std::size(ops); ++i) {
+      Target t(24, 24, false);
+      t.g().setClip(c.x, c.y, c.w, c.h);
+      t.g().setColor(0xFFFFFF);
+      ops[i](t.g());
+      EXPECT_TRUE(t.guardsIntact()) << "clip " << c.x << "," << c.y << " " << c.w << "x" << c.h << " op " << i;
+      EXPECT_TRUE(t.untouchedOutside(0, 0, 0, 0)) << "clip " << c.x << "," << c.y << " " << c.w << "x" << c.h
+                                                  << " op " << i;
+    }
+  }
+}
+
 TEST(Shapes, TrianglesDoNotDependOnVertexOrder) {
   std::mt19937 rng(99);
   auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };

@@ -6,6 +6,13 @@
 #ifdef PLIM_HAVE_HOST_SDL
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "host/headless/HeadlessHost.h"
 #include "host/sdl/SdlHost.h"
@@ -43,6 +50,51 @@ TEST(SdlScreenRules, OnlyPlainWebAddressesAreOpened) {
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(SdlScreen::isWebAddress(c.url), c.ok) << c.url;
+}
+
+// A browser that is not running yet keeps xdg-open in the foreground until
+// it closes; the window must not wait for it. The stand-in opener records
+// its argument and waits until the test lets it go, which the test can do
+// only once openURL has returned.
+TEST(SdlScreenRules, OpeningAnAddressDoesNotWaitForTheBrowser) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-opener-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "bin");
+  const std::string d = dir.string();
+  {
+    std::ofstream script(dir / "bin" / "xdg-open");
+    script << "#!/bin/sh\n"
+              "printf '%s' \"$1\" > '" << d << "/arg'\n"
+              "i=0\n"
+              "while [ ! -e '" << d << "/go' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+              "if [ -e '" << d << "/go' ]; then echo released; else echo waited; fi > '" << d << "/result'\n";
+  }
+  fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  ::setenv("PATH", (d + "/bin:" + savedPath).c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  auto read = [](const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  };
+  {
+    host::sdl::SdlHost h(host::sdl::SdlOptions{1, d, d + "/data"});
+    ASSERT_TRUE(h.ok()) << h.error();
+    EXPECT_FALSE(h.screen->openURL("file:///etc/passwd"));
+    EXPECT_TRUE(h.screen->openURL("https://example.org/catalogue?a=1&b=2"));
+    std::ofstream(dir / "go") << "";
+    // The opener ends on its own within its bound either way.
+    for (int i = 0; i < 800 && read(dir / "result").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(read(dir / "result"), "released\n");
+    EXPECT_EQ(read(dir / "arg"), "https://example.org/catalogue?a=1&b=2");
+  }
+  ::setenv("PATH", savedPath.c_str(), 1);
+  fs::remove_all(dir);
 }
 
 TEST(SdlTilt, ArrowsAndTheDragTipThePhoneFromFaceUp) {

@@ -484,3 +484,102 @@ TEST(Inflater, CanonicalTableLayout) {
   EXPECT_EQ(t->firstCode[2], 0b10);
   Probe::deleteHuffmanTable(t);
 }
+
+TEST(Inflater, MatchesOfTheWholeWindowDistanceReadTheOldestBytes) {
+  // A 512-byte window: 512 literals fill it, then 20 more, a match of length
+  // 10 at distance 8, and matches reaching back the whole window (512) and
+  // one byte less (511). Those read bytes decoded a window ago, which must
+  // still be there after the match before them.
+  Bytes lit;
+  for (int i = 0; i < 532; ++i) lit.push_back(static_cast<unsigned char>((i * 37 + i / 256) & 0xFF));
+  BitWriter w;
+  w.bits(1, 1);
+  w.bits(1, 2);
+  for (unsigned char c : lit) w.fixedSymbol(c);
+  w.fixedSymbol(264);  // length 10
+  w.code(5, 5);        // distance code 5: 7 + 1 extra bit
+  w.bits(1, 1);        // 8
+  w.fixedSymbol(257);  // length 3
+  w.code(17, 5);       // distance code 17: 385 + 7 extra bits
+  w.bits(127, 7);      // 512
+  w.fixedSymbol(257);
+  w.code(17, 5);
+  w.bits(126, 7);  // 511
+  w.fixedSymbol(256);
+  w.align();
+  for (int i = 0; i < 16; ++i) w.out.push_back(0);  // more input, as an Adler-32 trailer and beyond
+  Bytes expected = lit;
+  for (int i = 0; i < 10; ++i) expected.push_back(expected[expected.size() - 8]);
+  for (int k = 0; k < 2; ++k) {
+    int distance = k == 0 ? 512 : 511;
+    for (int i = 0; i < 3; ++i) expected.push_back(expected[expected.size() - distance]);
+  }
+  Bytes s = {0x18, 0x00};
+  s.insert(s.end(), w.out.begin(), w.out.end());
+  int got = 0;
+  Bytes out = inflateOnce(s, static_cast<int>(expected.size()), &got);
+  EXPECT_EQ(got, static_cast<int>(expected.size()));
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(inflatePieces(s, expected, 17, 40), expected);
+}
+
+TEST(Inflater, ZeroLengthMatchesPastTheEndOfTheInputEndTheStream) {
+  // A dynamic block whose all-ones codes name length symbol 287 (a copy of
+  // nothing) and a distance: cut off, the 0xFF bytes that follow decode to
+  // that symbol for ever unless the stream ends there.
+  for (int litSymbol : {286, 287}) {
+    BitWriter w;
+    w.bits(1, 1);
+    w.bits(2, 2);
+    w.bits(31, 5);      // 288 literal/length codes
+    w.bits(1, 5);       // 2 distance codes
+    w.bits(19 - 4, 4);  // every code-length code length
+    int cl[19] = {};
+    for (int i = 0; i < 16; ++i) cl[i] = 4;  // symbol i has the 4-bit code i
+    for (int i = 0; i < 19; ++i) w.bits(cl[InflaterInputStream::G_CODELEN_ORDER[i]], 3);
+    for (int sym = 0; sym < 288; ++sym) w.code(sym == 'z' || sym == litSymbol ? 1 : 0, 4);
+    w.code(1, 4);
+    w.code(1, 4);
+    w.code(0, 1);  // 'z'
+    w.code(1, 1);  // the zero-length symbol, with distance code 0
+    w.code(0, 1);
+    w.code(0, 1);  // 'z'
+    while (w.n) w.bits(1, 1);  // pad with what follows the end anyway
+    for (bool bytewise : {false, true}) {
+      Bytes s = withHeader(w.out);
+      Reference<java::io::InputStream> src;
+      if (bytewise) {
+        // A source of another kind, taken through its read().
+        struct Plain : java::io::InputStream {
+          Bytes data;
+          size_t pos = 0;
+          int read() override { return pos < data.size() ? data[pos++] : -1; }
+          long long skip(long long) override { return 0; }
+        };
+        auto* p = new Plain();
+        p->data = s;
+        src = p;
+      } else {
+        src = new ByteArrayInputStream(toArray(s));
+      }
+      Reference<InflaterInputStream> in(new InflaterInputStream(src));
+      ArrayReference<char> out(new Array<char>(64));
+      EXPECT_EQ(in->read(out, 0, 64), 2) << litSymbol;
+      EXPECT_EQ(out->data[0], 'z');
+      EXPECT_EQ(out->data[1], 'z');
+      EXPECT_TRUE(in->finished);
+      expectExhausted(*in);
+    }
+  }
+}
+
+TEST(Inflater, ReadingAfterCloseGivesTheEndOfInput) {
+  Bytes payload = ziptest::textData(300);
+  Bytes body = {0x01, 44, 1, 0xD3, 0xFE};
+  body.insert(body.end(), payload.begin(), payload.end());
+  auto in = inflaterOver(withHeader(body));
+  EXPECT_EQ(in->read(), payload[0]);
+  ASSERT_GT(in->available(), 0);  // decoded bytes still waiting
+  in->close();
+  expectExhausted(*in);
+}

@@ -228,6 +228,15 @@ class Checker {
       if (t.target == TARGET_SELECTED_ITEM && menuItems == 0) {
         fail(t.where, name + " has no menu items for TARGET_SELECTED_ITEM");
       }
+      // Firing the selected item fires its own transition: one that targets
+      // the selected item again would never settle.
+      if (t.target == TARGET_SELECTED_ITEM && t.trigger < TRIGGER_TIMEOUT) {
+        const CommandDef* def = command(t.trigger);
+        if (def && def->slot == COMMAND_SLOT_MENU_ITEM) {
+          fail(t.where, std::string(commandName(t.trigger)) +
+                            " is a menu item whose transition selects the menu item again");
+        }
+      }
     }
 
     // Loading views end with their completion trigger, and with the failure

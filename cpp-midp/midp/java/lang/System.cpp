@@ -28,7 +28,10 @@ __attribute__((init_priority(101))) StandardStreams standardStreams;
 }  // namespace
 
 long long System::currentTimeMillis() {
-  return static_cast<long long>(host::clock().absoluteTime() * 1000.0);
+  // From the host's integer microseconds: seconds in a double times 1000.0
+  // lands just below some whole milliseconds and would truncate to the one
+  // before. Integer division truncates toward zero, as that conversion does.
+  return host::clock().now() / 1000;
 }
 
 void System::gc() {}

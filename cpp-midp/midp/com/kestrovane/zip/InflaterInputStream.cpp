@@ -68,11 +68,16 @@ InflaterInputStream::~InflaterInputStream() { close(); }
 int InflaterInputStream::nextSourceByte() {
   if (memorySource) {
     java::io::ByteArrayInputStream* s = memorySource;
-    if (!s->buf || s->pos >= s->count) return 0xFF;
+    if (!s->buf || s->pos >= s->count) {
+      sourceEnded = true;
+      return 0xFF;
+    }
     return static_cast<unsigned char>(s->buf->data[s->pos++]);
   }
   // The end of the source (-1) enters as the byte 0xFF.
-  return sourceStream->read() & 0xFF;
+  int v = sourceStream->read();
+  if (v < 0) sourceEnded = true;
+  return v & 0xFF;
 }
 
 // ---------------------------------------------------------------------------
@@ -383,7 +388,7 @@ int InflaterInputStream::decodeSymbolsFast(int n) {
   std::uint64_t bb = bitBuffer;
   int bc = bitCount;
   int produced = 0;
-  // Room for a whole match and the eight-byte overrun of its copy.
+  // Room for a whole match, with a little to spare.
   const int stopAt = n - 258 - 8;
   while (produced <= stopAt && end - in >= 8) {
     std::uint64_t word;
@@ -435,15 +440,18 @@ int InflaterInputStream::decodeSymbolsFast(int n) {
     bc -= used;
     const int from = writePos - distance;
     if (distance >= 8 && from >= 0 && writePos + length + 8 <= windowSize) {
-      // Eight bytes at a time; the few bytes written past the match lie in
-      // the free part of the window and are decoded over later.
+      // Eight bytes at a time, and the tail exactly: the bytes just past the
+      // match are the oldest history, which a match of the whole window
+      // distance still reads.
       char* to = window + writePos;
       const char* source = window + from;
-      for (int i = 0; i < length; i += 8) {
+      int i = 0;
+      for (; i + 8 <= length; i += 8) {
         std::uint64_t chunk;
         std::memcpy(&chunk, source + i, 8);
         std::memcpy(to + i, &chunk, 8);
       }
+      if (i < length) std::memcpy(to + i, source + i, static_cast<size_t>(length - i));
       writePos = (writePos + length) & mask;
     } else {
       copyMatch(length, distance);
@@ -489,6 +497,12 @@ int InflaterInputStream::decodeSymbols(int n) {
       return produced;
     }
     int distance = G_DIST_BASE[d] + static_cast<int>(takeBits(G_DIST_EXTRA[d]));
+    if (length == 0 && sourceEnded) {
+      // Symbols 286 and 287 copy nothing; read from the endless 0xFF bytes
+      // past the input they would repeat for ever.
+      endStream();
+      return produced;
+    }
     int count = minInt(length, n - produced);
     if (count > 0) copyMatch(count, distance);
     produced += count;
@@ -615,6 +629,9 @@ long long InflaterInputStream::skip(long long count) {
 }
 
 void InflaterInputStream::close() {
+  // Bytes still waiting went with the window: a closed stream reads as ended.
+  availableBytes = 0;
+  finished = true;
   slidingWindow.release();
   if (sourceStream) {
     sourceStream->close();

@@ -95,6 +95,8 @@ class InflaterInputStream : public java::io::InputStream {
   // Null unless the source is a plain in-memory stream, whose bytes are then
   // taken directly, exactly as its read() would hand them out.
   java::io::ByteArrayInputStream* memorySource = nullptr;
+  // Set once a byte past the end of the source was taken (as 0xFF).
+  bool sourceEnded = false;
 
   int nextSourceByte();
   void need(int k) {

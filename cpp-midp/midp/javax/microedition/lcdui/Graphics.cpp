@@ -265,7 +265,9 @@ void Graphics::point(int x, int y, uint32_t c) {
 }
 
 void Graphics::span(int y, int a, int b, uint32_t c) {
-  if (y < clipY || y >= clipBottom) return;
+  // An empty clip returns first: its right edge may be INT_MIN, and
+  // clipRight - 1 would then wrap to the far right.
+  if (y < clipY || y >= clipBottom || clipRight <= clipX) return;
   const int lo = std::max(std::min(a, b), clipX);
   const int hi = std::min(std::max(a, b), clipRight - 1);
   if (lo > hi) return;
@@ -273,9 +275,10 @@ void Graphics::span(int y, int a, int b, uint32_t c) {
 }
 
 void Graphics::drawVerticalLineNoTranslate(int x, int y1, int y2) {
-  if (x < clipX || x >= clipRight) return;
+  if (x < clipX || x >= clipRight || clipBottom <= clipY) return;  // as in span()
   const int lo = std::max(std::min(y1, y2), clipY);
   const int hi = std::min(std::max(y1, y2), clipBottom - 1);
+  if (lo > hi) return;
   const uint32_t c = colorWord();
   uint32_t* p = pixels + static_cast<std::ptrdiff_t>(lo) * width + x;
   for (int y = lo; y <= hi; ++y, p += width) *p = c;

@@ -42,7 +42,12 @@ void Image::getRGB(ArrayReference<int> rgb, int offset, int scanlength, int x, i
 
 Reference<Image> Image::createImage(int w, int h) {
   long long n = static_cast<long long>(w) * h;
-  if (w <= 0 || h <= 0 || n > INT_MAX) n = 0;  // nothing to hold
+  if (w <= 0 || h <= 0 || n > INT_MAX) {
+    // Nothing to hold: an image of no pixels, so nothing can draw past the block.
+    n = 0;
+    w = 0;
+    h = 0;
+  }
   auto* block = new std::uint32_t[static_cast<size_t>(n ? n : 1)];
   for (long long i = 0; i < n; ++i) block[i] = 0xFF000000u;
   return Reference<Image>(new Image(block, w, h, COLOR_SCHEME_24, true));

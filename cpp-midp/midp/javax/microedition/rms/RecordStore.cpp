@@ -100,7 +100,8 @@ int RecordStore::getRecord(int recordId, ArrayReference<char> buffer, int offset
     if (skip > 0) in->skipBytes(skip);
   }
   int length = nonNegative(in->readShort());
-  int room = buffer->length - offset;
+  // An offset before the array leaves no room: nothing is written below it.
+  int room = offset < 0 ? 0 : buffer->length - offset;
   int n = length < room ? length : room;
   if (n > 0) in->read(buffer, offset, n);
   return length;
@@ -110,6 +111,8 @@ void RecordStore::setRecord(int recordId, ArrayReference<char> data, int offset,
   // A longer record would be stored with a negative length and garble every
   // record after it when read back.
   if (numBytes < 0 || numBytes > MAX_RECORD_SIZE) return;
+  // Bytes from outside the caller's array are never stored.
+  if (numBytes > 0 && (!data || offset < 0 || offset > data->length - numBytes)) return;
   // The records now in the file. Its count is taken as the truth, so a file
   // changed under this store never loses records or overruns the slots.
   std::vector<ArrayReference<char>> slots;

@@ -32,14 +32,15 @@ class RecordStore : public java::lang::Object {
 
   int getNumRecords();
   long long getSizeAvailable();
-  // Copies at most what fits after offset and returns the stored length; 0
-  // for an id of 0 or less; -1 for an id above the file's record count (the
-  // array is then untouched).
+  // Copies at most what fits after offset (nothing for a negative offset) and
+  // returns the stored length; 0 for an id of 0 or less; -1 for an id above
+  // the file's record count (the array is then untouched).
   int getRecord(int recordId, com::kestrovane::memory::ArrayReference<char> buffer, int offset);
   // Replaces record recordId, or appends a record when recordId is above the
   // count. The file is replaced as a whole: a failure at any step leaves the
   // previous file and the count as they were. A record longer than
-  // MAX_RECORD_SIZE, or one more than MAX_RECORDS, is not written.
+  // MAX_RECORD_SIZE, one more than MAX_RECORDS, or a range reaching outside
+  // the array is not written.
   void setRecord(int recordId, com::kestrovane::memory::ArrayReference<char> data, int offset, int numBytes);
   int addRecord(com::kestrovane::memory::ArrayReference<char> data, int offset, int numBytes);
   // Nothing is held open between operations; the store stays usable.
