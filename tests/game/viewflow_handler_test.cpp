@@ -356,8 +356,8 @@ junction SECOND
   harness_.reset();
 
   // A menu item whose own row selects the selected item again (the
-  // compiler lets this through).
-  start(testsupport::compileViewFlow(R"(
+  // compiler refuses it; a damaged table can still hold it).
+  start(testsupport::compileViewFlowUnchecked(R"(
 command CMD_SELECT COMMAND_SLOT_PRIMARY_ALT
 command CMD_BACK COMMAND_SLOT_SECONDARY
 command CMD_TRAINING COMMAND_SLOT_MENU_ITEM
