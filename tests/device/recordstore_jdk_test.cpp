@@ -42,17 +42,17 @@ Bytes fromHex(const std::string& h) {
   return b;
 }
 
-Bytes record(const std::string& spec) {
-  if (spec == "-") return {};
-  if (spec[0] == '*') {
-    size_t colon = spec.find(':');
-    int len = std::stoi(spec.substr(1, colon - 1));
-    int seed = std::stoi(spec.substr(colon + 1));
+Bytes record(const std::string& desc) {
+  if (desc == "-") return {};
+  if (desc[0] == '*') {
+    size_t colon = desc.find(':');
+    int len = std::stoi(desc.substr(1, colon - 1));
+    int seed = std::stoi(desc.substr(colon + 1));
     Bytes b(static_cast<size_t>(len));
     for (int k = 0; k < len; ++k) b[static_cast<size_t>(k)] = static_cast<unsigned char>((seed + 37 * k) & 0xFF);
     return b;
   }
-  return fromHex(spec);
+  return fromHex(desc);
 }
 
 std::vector<Row> loadTable() {
@@ -69,7 +69,7 @@ std::vector<Row> loadTable() {
     Row r;
     r.name = cols[0];
     if (!cols[1].empty())
-      for (const std::string& spec : split(cols[1], ';')) r.records.push_back(record(spec));
+      for (const std::string& desc : split(cols[1], ';')) r.records.push_back(record(desc));
     r.fileLength = std::stoul(cols[2]);
     r.crc = static_cast<std::uint32_t>(std::stoul(cols[3], nullptr, 16));
     r.hex = cols[4];

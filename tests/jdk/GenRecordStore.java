@@ -33,18 +33,18 @@ public class GenRecordStore {
     return sb.toString();
   }
 
-  static byte[] record(String spec) {
-    if (spec.equals("-")) return new byte[0];
-    if (spec.startsWith("*")) {
-      String[] p = spec.substring(1).split(":");
+  static byte[] record(String desc) {
+    if (desc.equals("-")) return new byte[0];
+    if (desc.startsWith("*")) {
+      String[] p = desc.substring(1).split(":");
       return pattern(Integer.parseInt(p[0]), Integer.parseInt(p[1]));
     }
-    return hex(spec);
+    return hex(desc);
   }
 
-  static void emit(String name, String... specs) throws IOException {
+  static void emit(String name, String... descs) throws IOException {
     List<byte[]> records = new ArrayList<>();
-    for (String s : specs) records.add(record(s));
+    for (String s : descs) records.add(record(s));
 
     ByteArrayOutputStream file = new ByteArrayOutputStream();
     DataOutputStream out = new DataOutputStream(file);
@@ -71,7 +71,7 @@ public class GenRecordStore {
 
     CRC32 crc = new CRC32();
     crc.update(bytes);
-    System.out.println(name + "|" + String.join(";", specs) + "|" + bytes.length + "|"
+    System.out.println(name + "|" + String.join(";", descs) + "|" + bytes.length + "|"
         + String.format("%08x", crc.getValue()) + "|" + (bytes.length <= 256 ? toHex(bytes) : "-") + "|"
         + count + "|" + (lengths.length() == 0 ? "-" : lengths.toString()));
   }
