@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/AudioFile.h"
+
 namespace media_test {
 
 struct WavSpec {
@@ -87,6 +89,19 @@ inline std::string writeWav(const std::string& dir, const std::string& name, con
   std::string path = dir + "/" + name;
   writeFile(path, makeWav(s));
   return path;
+}
+
+// A packed linear PCM format description.
+inline host::AudioStreamFormat pcm(double rate, std::uint32_t channels, std::uint32_t bits) {
+  host::AudioStreamFormat f;
+  f.sampleRate = rate;
+  f.formatId = host::kAudioFormatLinearPCM;
+  f.formatFlags = host::kAudioFormatFlagIsPacked | (bits == 16 ? host::kAudioFormatFlagIsSignedInteger : 0);
+  f.framesPerPacket = 1;
+  f.channelsPerFrame = channels;
+  f.bitsPerChannel = bits;
+  f.bytesPerFrame = f.bytesPerPacket = channels * bits / 8;
+  return f;
 }
 
 }  // namespace media_test

@@ -8,24 +8,14 @@
 
 #include "host/AudioQueue.h"
 #include "host/headless/HeadlessHost.h"
+#include "media/WavFixture.h"
 
 using host::AudioQueueBuffer;
 using host::AudioQueueRef;
+using media_test::pcm;
 using host::Micros;
 
 namespace {
-
-host::AudioStreamFormat pcm(double rate, std::uint32_t channels, std::uint32_t bits) {
-  host::AudioStreamFormat f;
-  f.sampleRate = rate;
-  f.formatId = host::kAudioFormatLinearPCM;
-  f.formatFlags = host::kAudioFormatFlagIsPacked | (bits == 16 ? host::kAudioFormatFlagIsSignedInteger : 0);
-  f.framesPerPacket = 1;
-  f.channelsPerFrame = channels;
-  f.bitsPerChannel = bits;
-  f.bytesPerFrame = f.bytesPerPacket = channels * bits / 8;
-  return f;
-}
 
 // A queue with a recording callback and listener, on a headless host whose
 // virtual time starts at 0.

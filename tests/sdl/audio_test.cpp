@@ -19,21 +19,10 @@
 
 using host::AudioQueueBuffer;
 using host::AudioQueueRef;
+using media_test::pcm;
 using host::sdl::SdlAudioQueues;
 
 namespace {
-
-host::AudioStreamFormat pcm(double rate, std::uint32_t channels, std::uint32_t bits) {
-  host::AudioStreamFormat f;
-  f.sampleRate = rate;
-  f.formatId = host::kAudioFormatLinearPCM;
-  f.formatFlags = host::kAudioFormatFlagIsPacked | (bits == 16 ? host::kAudioFormatFlagIsSignedInteger : 0);
-  f.framesPerPacket = 1;
-  f.channelsPerFrame = channels;
-  f.bitsPerChannel = bits;
-  f.bytesPerFrame = f.bytesPerPacket = channels * bits / 8;
-  return f;
-}
 
 struct MixRig {
   host::headless::HeadlessHost h;

@@ -1,10 +1,15 @@
 #pragma once
-// Sample payloads and a zlib front end shared by the inflater tests.
+// Sample payloads and the read patterns shared by the inflater tests.
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "com/kestrovane/memory/ArrayReference.h"
+#include "com/kestrovane/zip/InflaterInputStream.h"
+#include "java/io/ByteArrayInputStream.h"
 
 namespace ziptest {
 
@@ -75,6 +80,52 @@ inline com::kestrovane::memory::ArrayReference<char> toArray(const Bytes& b) {
   com::kestrovane::memory::ArrayReference<char> a(new com::kestrovane::memory::Array<char>(static_cast<int>(b.size())));
   for (size_t i = 0; i < b.size(); ++i) a->data[i] = static_cast<char>(b[i]);
   return a;
+}
+
+inline Reference<com::kestrovane::zip::InflaterInputStream> inflaterOver(const Bytes& compressed) {
+  Reference<java::io::InputStream> src(new java::io::ByteArrayInputStream(toArray(compressed)));
+  return Reference<com::kestrovane::zip::InflaterInputStream>(new com::kestrovane::zip::InflaterInputStream(src));
+}
+
+// One range read of `size` (+ `extra` room) bytes, as the image decoder does.
+inline Bytes inflateOnce(const Bytes& compressed, int size, int* got = nullptr, int extra = 0) {
+  auto in = inflaterOver(compressed);
+  com::kestrovane::memory::ArrayReference<char> out(new com::kestrovane::memory::Array<char>(size + extra));
+  int n = in->read(out, 0, size + extra);
+  if (got) *got = n;
+  Bytes result(static_cast<size_t>(size));
+  if (size > 0) std::memcpy(result.data(), out->data, static_cast<size_t>(size));
+  return result;
+}
+
+// Random mixes of read(), range reads and skips; skipped bytes are taken from
+// `expected` so the result can be compared whole.
+inline Bytes inflatePieces(const Bytes& compressed, const Bytes& expected, std::uint32_t seed, int maxPiece) {
+  auto in = inflaterOver(compressed);
+  Rng r(seed);
+  Bytes out;
+  com::kestrovane::memory::ArrayReference<char> buf(new com::kestrovane::memory::Array<char>(maxPiece + 8));
+  while (out.size() < expected.size()) {
+    int kind = r.below(4);
+    int want = 1 + r.below(maxPiece);
+    if (kind == 0) {
+      int v = in->read();
+      if (v < 0) break;
+      out.push_back(static_cast<unsigned char>(v));
+    } else if (kind == 1) {
+      long long s = in->skip(want);
+      if (s <= 0) break;
+      for (long long i = 0; i < s && out.size() < expected.size(); ++i) out.push_back(expected[out.size()]);
+    } else {
+      int off = r.below(8);
+      int n = in->read(buf, off, want);
+      if (n <= 0) break;
+      for (int i = 0; i < n; ++i) out.push_back(static_cast<unsigned char>(buf->data[off + i]));
+    }
+  }
+  EXPECT_EQ(in->read(), -1);
+  EXPECT_EQ(in->available(), -1);
+  return out;
 }
 
 }  // namespace ziptest

@@ -18,6 +18,9 @@ using java::io::ByteArrayInputStream;
 using ziptest::Bytes;
 using ziptest::Rng;
 using ziptest::toArray;
+using ziptest::inflateOnce;
+using ziptest::inflatePieces;
+using ziptest::inflaterOver;
 
 namespace {
 
@@ -53,49 +56,6 @@ Bytes compress(const Bytes& data, const Deflate& d) {
   }
   out.resize(z.total_out);
   deflateEnd(&z);
-  return out;
-}
-
-Reference<InflaterInputStream> inflaterOver(const Bytes& compressed) {
-  Reference<java::io::InputStream> src(new ByteArrayInputStream(toArray(compressed)));
-  return Reference<InflaterInputStream>(new InflaterInputStream(src));
-}
-
-Bytes inflateOnce(const Bytes& compressed, int size, int* got = nullptr, int extra = 0) {
-  auto in = inflaterOver(compressed);
-  ArrayReference<char> out(new Array<char>(size + extra));
-  int n = in->read(out, 0, size + extra);
-  if (got) *got = n;
-  Bytes result(static_cast<size_t>(size));
-  if (size > 0) std::memcpy(result.data(), out->data, static_cast<size_t>(size));
-  return result;
-}
-
-Bytes inflatePieces(const Bytes& compressed, const Bytes& expected, std::uint32_t seed, int maxPiece) {
-  auto in = inflaterOver(compressed);
-  Rng r(seed);
-  Bytes out;
-  ArrayReference<char> buf(new Array<char>(maxPiece + 8));
-  while (out.size() < expected.size()) {
-    int kind = r.below(4);
-    int want = 1 + r.below(maxPiece);
-    if (kind == 0) {
-      int v = in->read();
-      if (v < 0) break;
-      out.push_back(static_cast<unsigned char>(v));
-    } else if (kind == 1) {
-      long long s = in->skip(want);
-      if (s <= 0) break;
-      for (long long i = 0; i < s && out.size() < expected.size(); ++i) out.push_back(expected[out.size()]);
-    } else {
-      int off = r.below(8);
-      int n = in->read(buf, off, want);
-      if (n <= 0) break;
-      for (int i = 0; i < n; ++i) out.push_back(static_cast<unsigned char>(buf->data[off + i]));
-    }
-  }
-  EXPECT_EQ(in->read(), -1);
-  EXPECT_EQ(in->available(), -1);
   return out;
 }
 
