@@ -273,6 +273,31 @@ TEST(ContentBundle, ThePropertyFileIsTheShippedOne) {
   EXPECT_NE(text.find("GameLinkEnabled"), std::string::npos);
 }
 
+// A build with the games-catalogue link on ships the same file with only
+// its switch turned on.
+TEST(ContentBundle, TheGameLinkSwitchOfTheBuild) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"MIDlet-Name: Plim\nGameLinkEnabled: FALSE\nGameLinkName-en: More\n",
+       "MIDlet-Name: Plim\nGameLinkEnabled: TRUE\nGameLinkName-en: More\n"},
+      {"MIDlet-Name: Plim\n", "MIDlet-Name: Plim\nGameLinkEnabled: TRUE\n"},
+      {"GameLinkEnabled:FALSE\n", "GameLinkEnabled: TRUE\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(contentc::withGameLinkEnabled(c.in), c.out) << c.in;
+
+  fs::path dir = fs::temp_directory_path() / ("plim-bundle-link-" + std::to_string(::getpid()));
+  std::vector<contentc::Diagnostic> diagnostics;
+  ASSERT_TRUE(contentc::buildBundle(kContentDir, dir.string(), diagnostics, true));
+  std::vector<std::uint8_t> bytes = readBytes(dir / "plim.cfg");
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("GameLinkEnabled: TRUE\n"), std::string::npos);
+  EXPECT_EQ(text.find("Enable-Cheats: TRUE"), std::string::npos);
+  fs::remove_all(dir);
+}
+
 TEST(ContentBundle, RebuildingGivesTheSameBytes) {
   fs::path dir = fs::temp_directory_path() / ("plim-bundle-" + std::to_string(::getpid()));
   std::vector<contentc::Diagnostic> diagnostics;

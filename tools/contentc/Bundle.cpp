@@ -81,8 +81,28 @@ CompiledFlow compileFlow(const std::vector<SourceText>& sources,
   return result;
 }
 
+std::string withGameLinkEnabled(const std::string& cfg) {
+  const std::string key = "GameLinkEnabled:";
+  std::string out;
+  bool found = false;
+  size_t pos = 0;
+  while (pos < cfg.size()) {
+    size_t end = cfg.find('\n', pos);
+    size_t next = end == std::string::npos ? cfg.size() : end + 1;
+    std::string line = cfg.substr(pos, next - pos);
+    if (line.compare(0, key.size(), key) == 0) {
+      line = key + " TRUE\n";
+      found = true;
+    }
+    out += line;
+    pos = next;
+  }
+  if (!found) out += key + " TRUE\n";
+  return out;
+}
+
 bool buildBundle(const std::string& contentDir, const std::string& outDir,
-                 std::vector<Diagnostic>& diagnostics) {
+                 std::vector<Diagnostic>& diagnostics, bool enableGameLink) {
   std::vector<fs::path> flowFiles;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(contentDir, error)) {
@@ -118,6 +138,7 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
     checkProperties(cfgPath.string(), cfg, rules, diagnostics);
   }
   if (!diagnostics.empty()) return false;
+  if (enableGameLink) cfg = withGameLinkEnabled(cfg);
 
   fs::path out(outDir);
   if (!ensureDirectory(out, diagnostics)) return false;

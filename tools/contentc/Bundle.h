@@ -27,9 +27,14 @@ CompiledFlow compileFlow(const std::vector<SourceText>& sources,
                          const ValidationOptions& options);
 
 // The product: every "*.flow" file of contentDir (in name order) and its
-// plim.cfg, plus the drawn pictures, written into outDir.
+// plim.cfg, plus the drawn pictures, written into outDir. A build that turns
+// the games-catalogue link on ships the property file with it enabled; the
+// source itself always keeps it off.
 bool buildBundle(const std::string& contentDir, const std::string& outDir,
-                 std::vector<Diagnostic>& diagnostics);
+                 std::vector<Diagnostic>& diagnostics, bool enableGameLink = false);
+
+// The property file with "GameLinkEnabled" set to "TRUE" (added when absent).
+std::string withGameLinkEnabled(const std::string& cfg);
 
 // A test bundle from one source: "db" always, plim.cfg when the source has
 // property lines, and its images.

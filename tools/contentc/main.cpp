@@ -1,6 +1,8 @@
 // The content compiler.
 //
 //   plim-contentc bundle CONTENT_DIR OUT_DIR   the game's bundle
+//   plim-contentc bundle --game-link CONTENT_DIR OUT_DIR
+//                                              the same with the games-catalogue link on
 //   plim-contentc fixture SOURCE OUT_DIR       a small bundle for a test
 //
 // Faults are printed as "file:line: reason" and end the run with status 1.
@@ -10,9 +12,15 @@
 #include "contentc/Bundle.h"
 
 int main(int argc, char** argv) {
+  bool gameLink = argc == 5 && std::string(argv[1]) == "bundle" && std::string(argv[2]) == "--game-link";
+  if (gameLink) {
+    argv[2] = argv[3];
+    argv[3] = argv[4];
+    argc = 4;
+  }
   if (argc != 4) {
     std::fprintf(stderr,
-                 "usage: %s bundle CONTENT_DIR OUT_DIR\n"
+                 "usage: %s bundle [--game-link] CONTENT_DIR OUT_DIR\n"
                  "       %s fixture SOURCE OUT_DIR\n",
                  argv[0], argv[0]);
     return 2;
@@ -21,7 +29,7 @@ int main(int argc, char** argv) {
   std::vector<contentc::Diagnostic> diagnostics;
   bool ok;
   if (mode == "bundle") {
-    ok = contentc::buildBundle(argv[2], argv[3], diagnostics);
+    ok = contentc::buildBundle(argv[2], argv[3], diagnostics, gameLink);
   } else if (mode == "fixture") {
     ok = contentc::buildFixture(argv[2], argv[3], diagnostics);
   } else {
