@@ -7,7 +7,8 @@ namespace {
 // The bitwise integer root, floor(sqrt(s)). The squares are summed in 64
 // bits: for every vector whose 4(x^2 + y^2 + z^2) fits in 31 bits this is
 // the 32-bit root the filter was written with; larger ones (samples of more
-// than about 10 g) still get their true length instead of a wrapped one.
+// than about 10 g) still get their true length, up to components of about
+// 2^30 (far beyond any sensor), where the sums wrap.
 long long rootOf(long long s) {
   long long res = 0;
   long long bit = 1LL << 62;
