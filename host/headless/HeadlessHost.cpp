@@ -1,5 +1,6 @@
 #include "host/headless/HeadlessHost.h"
 
+#include "host/Backend.h"
 #include "host/Accelerometer.h"
 #include "host/AudioQueue.h"
 #include "host/AudioSession.h"
@@ -21,27 +22,12 @@ HeadlessHost::HeadlessHost(std::string bundleDir, std::string documentsDir) {
   makeDirectories(documentsDir);
   files.setBundleDir(bundleDir);
   files.setDocumentsDir(documentsDir);
-  installClock(&clock);
-  installRunLoop(&runLoop);
-  installFiles(&files);
-  installScreen(&screen);
-  installAccelerometer(&accelerometer);
-  installTextMeasure(&textMeasure);
-  installAudioSession(&audioSession);
-  installAudioQueues(&audioQueues);
-  installApplication(&application);
+  installServices({&clock, &runLoop, &files, &screen, &accelerometer, &textMeasure, &audioSession,
+                   &audioQueues, &application});
 }
 
 HeadlessHost::~HeadlessHost() {
-  installApplication(nullptr);
-  installAudioQueues(nullptr);
-  installAudioSession(nullptr);
-  installTextMeasure(nullptr);
-  installAccelerometer(nullptr);
-  installScreen(nullptr);
-  installFiles(nullptr);
-  installRunLoop(nullptr);
-  installClock(nullptr);
+  uninstallServices();
   if (!tempRoot_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(tempRoot_, ec);

@@ -1,5 +1,7 @@
 #include "host/sdl/SdlHost.h"
 
+#include "host/Backend.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -237,30 +239,15 @@ SdlHost::SdlHost(const SdlOptions& options) {
   files.setDocumentsDir(options.documentsDir);
   audioQueues = makeAudioQueues(clock, runLoop);
 
-  installClock(&clock);
-  installRunLoop(&runLoop);
-  installFiles(&files);
-  installScreen(screen.get());
-  installAccelerometer(accelerometer.get());
-  installTextMeasure(&textMeasure);
-  installAudioSession(&audioSession);
-  installAudioQueues(audioQueues.get());
-  installApplication(&application);
+  installServices({&clock, &runLoop, &files, screen.get(), accelerometer.get(), &textMeasure, &audioSession,
+                   audioQueues.get(), &application});
   runLoop.eventHandler = [this](const SDL_Event& e) { handle(e); };
   ok_ = true;
 }
 
 SdlHost::~SdlHost() {
   if (ok_) {
-    installApplication(nullptr);
-    installAudioQueues(nullptr);
-    installAudioSession(nullptr);
-    installTextMeasure(nullptr);
-    installAccelerometer(nullptr);
-    installScreen(nullptr);
-    installFiles(nullptr);
-    installRunLoop(nullptr);
-    installClock(nullptr);
+    uninstallServices();
   }
   audioQueues.reset();
   accelerometer.reset();
