@@ -486,6 +486,12 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int selectedTrophiesList;
   static bool textSet;
 
+  // The splash sequence of the platform-initialisation view.
+  static int _lastSplashScreenIndex;
+  static int _lastSplashScreenChangeTime;
+  static void _paintSplashScreen();
+  static void _clearSplashScreenBackground();
+
   // The colour the placeholder painter of that view fills the screen with.
   static int placeholderViewColor(int view);
   static void updateLayoutDependentValues();

@@ -1,9 +1,11 @@
 // The game's presentation: layout-dependent values, drawing helpers,
 // painters and view texts.
 //
-// Only what the frame needs to run: every view's painter fills the screen
-// with a colour of that view, so a frame shows which view is current; view
-// texts are empty.
+// Only what the frame needs to run: the splash sequence, and otherwise every
+// view's painter fills the screen with a colour of that view, so a frame
+// shows which view is current; view texts are empty.
+#include <algorithm>
+
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/Config.h"
@@ -22,6 +24,8 @@ int AppQELplim::trophyViewportX = 0;
 int AppQELplim::trophyViewportTargetX = 0;
 int AppQELplim::selectedTrophiesList = 0;
 bool AppQELplim::textSet = false;
+int AppQELplim::_lastSplashScreenIndex = 0;
+int AppQELplim::_lastSplashScreenChangeTime = 0;
 
 int AppQELplim::placeholderViewColor(int view) {
   // Spread the ids over the colour cube; never black, which the suspended
@@ -58,12 +62,46 @@ void AppQELplim::setTrophyDirection(int) {}
 
 namespace {
 
+// The splash view shows the splashes and the first view nothing; every other
+// view its placeholder colour.
 void paintPlaceholder(int view) {
+  if (view == VIEW_PLATFORM_INITIALIZATION) {
+    AppQELplim::_paintSplashScreen();
+    return;
+  }
+  if (view == VIEW_INITIAL_WAIT) return;
   AppQELplim::graphics->setColor(AppQELplim::placeholderViewColor(view));
   AppQELplim::fillRect(AppQELplim::graphics, 0, 0, Config::SCREEN_WIDTH, Config::SCREEN_HEIGHT);
 }
 
 }  // namespace
+
+void AppQELplim::_clearSplashScreenBackground() {
+  graphics->setClip(0, 0, Config::SCREEN_WIDTH, Config::SCREEN_HEIGHT);
+  graphics->setColor(0xFFFFFF);
+  graphics->fillRect(0, 0, Config::SCREEN_WIDTH, Config::SCREEN_HEIGHT);
+}
+
+// The first splash from the view's start, the second from the first frame
+// more than 3000 ms later; the first is released when the second shows.
+void AppQELplim::_paintSplashScreen() {
+  int now = _clock->getTime();
+  int elapsed = std::min(now - _entryTime, _timeout - _entryTime);
+  bool advance = _lastSplashScreenIndex <= 0 && elapsed - _lastSplashScreenChangeTime > 3000;
+  int index = _lastSplashScreenIndex + (advance ? 1 : 0);
+  if (_fullRepaintPublic || _applicationSuperState == SUPER_STATE_SUSPENDED || advance) {
+    _clearSplashScreenBackground();
+    if (_splashScreens && index < _splashScreens->length) {
+      Reference<Image> splash = _splashScreens->data[index];
+      if (splash) graphics->drawImage(splash, Config::SCREEN_WIDTH / 2, Config::SCREEN_HEIGHT / 2, 3);
+    }
+  }
+  if (index != _lastSplashScreenIndex) {
+    _lastSplashScreenIndex = index;
+    _lastSplashScreenChangeTime = elapsed;
+    if (_splashScreens) _splashScreens->data[index - 1].release();
+  }
+}
 
 #define PLIM_DEFINE_PAINTER(id, name, suffix) \
   void AppQELplim::paintView_##suffix() { paintPlaceholder(id); }
