@@ -51,6 +51,9 @@ case $mode in
     ;;
   xvfb)
     command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed: skipped"; exit 77; }
+    # The X and D-Bus client libraries keep allocations to the end of the
+    # process; under the sanitizers they are not ours to report.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 640x1000x24" \
       "$plim" --scale 1 --ticks 40 --frames "$work/x" --frame-at 30 || fail "windowed run: exit status $?"
     "$plim" --headless --ticks 40 --frames "$work/y" --frame-at 30 || fail "headless run: exit status $?"
