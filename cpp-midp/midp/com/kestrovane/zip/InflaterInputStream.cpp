@@ -443,15 +443,25 @@ int InflaterInputStream::decodeSymbolsFast(int n) {
       // Eight bytes at a time, and the tail exactly: the bytes just past the
       // match are the oldest history, which a match of the whole window
       // distance still reads.
+      // With the distance at least 8, every byte a piece reads is final
+      // before the piece is written, so the last piece may overlap the one
+      // before it.
       char* to = window + writePos;
       const char* source = window + from;
-      int i = 0;
-      for (; i + 8 <= length; i += 8) {
+      if (length >= 8) {
         std::uint64_t chunk;
-        std::memcpy(&chunk, source + i, 8);
-        std::memcpy(to + i, &chunk, 8);
+        int i = 0;
+        for (; i + 8 <= length; i += 8) {
+          std::memcpy(&chunk, source + i, 8);
+          std::memcpy(to + i, &chunk, 8);
+        }
+        if (i < length) {
+          std::memcpy(&chunk, source + length - 8, 8);
+          std::memcpy(to + length - 8, &chunk, 8);
+        }
+      } else {
+        for (int i = 0; i < length; ++i) to[i] = source[i];
       }
-      if (i < length) std::memcpy(to + i, source + i, static_cast<size_t>(length - i));
       writePos = (writePos + length) & mask;
     } else {
       copyMatch(length, distance);
