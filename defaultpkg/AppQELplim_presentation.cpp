@@ -3,7 +3,8 @@
 //
 // Only what the frame needs to run: the splash sequence, and otherwise every
 // view's painter fills the screen with a colour of that view, so a frame
-// shows which view is current; view texts are empty.
+// shows which view is current, and answers touches on its list entries and
+// soft keys where they will be drawn; view texts are empty.
 #include <algorithm>
 
 #include "defaultpkg/AppQELplim.h"
@@ -62,8 +63,99 @@ void AppQELplim::setTrophyDirection(int) {}
 
 namespace {
 
+using A = AppQELplim;
+
+// Where the list entries and soft keys sit on the 320 x 480 screen.
+constexpr int LIST_ITEMS_Y = 165;
+constexpr int LIST_ITEMS_HEIGHT = 271;
+constexpr int BIGGER_LIST_ITEMS_Y = 65;
+constexpr int BIGGER_LIST_ITEMS_HEIGHT = 382;
+constexpr int LIST_ITEM_HEIGHT = 44;
+constexpr int VISIBLE_LIST_ITEM_COUNT = 8;
+constexpr int SOFTKEY_Y = 447;
+constexpr int SOFTKEY_HEIGHT = 32;
+constexpr int BUTTON_PRIMARY_X = 2;
+constexpr int BUTTON_SECONDARY_RIGHT = 177 + 139;
+// No font draws the labels yet: every key has the narrowest width.
+constexpr int SOFTKEY_WIDTH = 46;
+
+int firstVisibleListItem = 0;
+
+int primaryCommand() {
+  int c = A::_currentCommands[0];
+  return c != NO_COMMAND ? c : A::_currentCommands[5];
+}
+
+int secondaryCommand() {
+  int c = A::_currentCommands[1];
+  return c != NO_COMMAND ? c : A::_currentCommands[3];
+}
+
+bool isHelpList(int view) { return view == VIEW_HELP_MENU || view == VIEW_IN_GAME_HELP_MENU; }
+
+int listSelection(int view) { return isHelpList(view) ? A::selectedHelpChapter : A::_selectedMenuItemIndices[view]; }
+
+void setListSelection(int view, int selection) {
+  int old = listSelection(view);
+  if (isHelpList(view)) {
+    A::selectedHelpChapter = selection;
+  } else {
+    A::_selectedMenuItemIndices[view] = selection;
+    A::_repaintRequested = true;
+  }
+  if (selection != old) A::refreshCommands();
+}
+
+// The touch side of the list box: an entry is selected on a press and fires
+// the primary command when released on it while selected. The two menus
+// under the title picture use the smaller area, the other lists the larger.
+void touchPlaceholderList(int view) {
+  int count = A::getListItemCount();
+  if (count <= 0) return;
+  bool smallArea = view == VIEW_MAIN_MENU || view == VIEW_PLAY_MENU;
+  int areaY = smallArea ? LIST_ITEMS_Y : BIGGER_LIST_ITEMS_Y;
+  int areaHeight = smallArea ? LIST_ITEMS_HEIGHT : BIGGER_LIST_ITEMS_HEIGHT;
+  int sel = listSelection(view);
+  int& first = firstVisibleListItem;
+  if (sel < first) first = sel;
+  if (sel >= first + VISIBLE_LIST_ITEM_COUNT) first = sel - VISIBLE_LIST_ITEM_COUNT + 1;
+  if (count < first + VISIBLE_LIST_ITEM_COUNT) first = std::max(0, count - VISIBLE_LIST_ITEM_COUNT);
+  int top = areaY + ((areaHeight - count * LIST_ITEM_HEIGHT) >> 1);
+  int shown = std::min(VISIBLE_LIST_ITEM_COUNT, count);
+  for (int slot = 0; slot < shown; ++slot) {
+    int index = first + slot;
+    A::__if(0, top + slot * LIST_ITEM_HEIGHT, Config::SCREEN_WIDTH, LIST_ITEM_HEIGHT, 0, top + slot * LIST_ITEM_HEIGHT);
+    bool inside = 0 <= A::px && A::px <= A::cw && 0 <= A::py && A::py <= A::ch;
+    if (inside && A::_pState == AppQELplim::POINTER_PRESSED) {
+      setListSelection(view, index);
+    } else if (inside && A::_pState == AppQELplim::POINTER_RELEASED && index == listSelection(view)) {
+      int c = primaryCommand();
+      if (c != NO_COMMAND) A::_lastTrigger = c;
+    }
+    A::_endIf();
+  }
+}
+
+// The touch side of the two soft keys; a primary key carrying the list's
+// select command is left to the list entries.
+void touchPlaceholderSoftKeys() {
+  int primary = primaryCommand();
+  if (primary != NO_COMMAND && primary != CMD_SELECT) {
+    A::__if(BUTTON_PRIMARY_X, SOFTKEY_Y, SOFTKEY_WIDTH, SOFTKEY_HEIGHT, BUTTON_PRIMARY_X, SOFTKEY_Y);
+    A::triggerCommandIfPointerReleasedInsideCurrentElement(true, 16);
+    A::_endIf();
+  }
+  if (secondaryCommand() != NO_COMMAND) {
+    int x = BUTTON_SECONDARY_RIGHT - SOFTKEY_WIDTH;
+    A::__if(x, SOFTKEY_Y, SOFTKEY_WIDTH, SOFTKEY_HEIGHT, x, SOFTKEY_Y);
+    A::triggerCommandIfPointerReleasedInsideCurrentElement(false, 16);
+    A::_endIf();
+  }
+}
+
 // The splash view shows the splashes and the first view nothing; every other
-// view its placeholder colour.
+// view its placeholder colour, with list entries and soft keys that answer
+// touches where the real ones will be.
 void paintPlaceholder(int view) {
   if (view == VIEW_PLATFORM_INITIALIZATION) {
     AppQELplim::_paintSplashScreen();
@@ -72,6 +164,9 @@ void paintPlaceholder(int view) {
   if (view == VIEW_INITIAL_WAIT) return;
   AppQELplim::graphics->setColor(AppQELplim::placeholderViewColor(view));
   AppQELplim::fillRect(AppQELplim::graphics, 0, 0, Config::SCREEN_WIDTH, Config::SCREEN_HEIGHT);
+  if (AppQELplim::_applicationSuperState == AppQELplim::SUPER_STATE_SUSPENDED) return;
+  touchPlaceholderList(view);
+  touchPlaceholderSoftKeys();
 }
 
 }  // namespace

@@ -1,0 +1,333 @@
+// The real bundle walked end to end on the headless host: from launch through
+// the splash into the main menu and along menu paths, by touches on the soft
+// keys and list entries alone, checking the current view after each step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/MIDletEnvironment.h"
+#include "defaultpkg/ViewFlowCodes.h"
+#include "host/headless/HeadlessHost.h"
+#include "host/headless/HeadlessScript.h"
+#include "plimAppDelegate.h"
+
+using defaultpkg::AppQELplim;
+using host::headless::HeadlessScript;
+using host::headless::ScriptEvent;
+using namespace defaultpkg;
+
+namespace {
+
+constexpr host::Micros kTick = HeadlessScript::kTick;
+
+// Where a player touches: the middle of the two soft keys, and the middle of
+// a list entry (the main and play menus list below the title picture, the
+// other menus in the larger area).
+constexpr int kPrimaryX = 20;
+constexpr int kSecondaryX = 295;
+constexpr int kSoftKeyY = 462;
+
+int listEntryY(int view, int index) {
+  bool small = view == VIEW_MAIN_MENU || view == VIEW_PLAY_MENU;
+  int areaY = small ? 165 : 65;
+  int areaHeight = small ? 271 : 382;
+  int count = AppQELplim::getListItemCount();
+  return areaY + ((areaHeight - count * 44) >> 1) + index * 44 + 22;
+}
+
+class FlowWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bundle = std::string(PLIM_BUILD_DIR) + "/bundle";
+    if (!std::filesystem::exists(bundle + "/db")) GTEST_SKIP() << "the bundle is not built";
+    environment.initialize = [] { return MIDletEnvironment::initializeMIDletEnvironment(); };
+    environment.finalize = [](plimAppDelegate::MIDletRef m) { MIDletEnvironment::finalizeMIDletEnvironment(m); };
+    AppQELplim::tickNumber = 0;
+    AppQELplim::_applicationSuperState = 0;
+    host = std::make_unique<host::headless::HeadlessHost>(bundle);
+    delegate = std::make_unique<plimAppDelegate>(environment);
+    host->application.setDelegate(delegate.get());
+    host->application.launch();
+    host->application.becomeActive();
+    // Every event from here on falls in the middle of a tick's interval.
+    host->runLoop.runFor(kTick / 2);
+  }
+
+  void TearDown() override {
+    if (!host) return;
+    host->application.terminate();
+    host->application.setDelegate(nullptr);
+    delegate.reset();
+    host.reset();
+  }
+
+  void ticks(int n) { host->runLoop.runFor(n * kTick); }
+
+  void deliver(ScriptEvent::Kind kind, int x, int y) {
+    ScriptEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    HeadlessScript::deliver(e, *host);
+  }
+
+  // A touch as a finger makes it: down for two ticks, then up; then time for
+  // the view flow to settle.
+  void touch(int x, int y) {
+    deliver(ScriptEvent::Press, x, y);
+    ticks(2);
+    deliver(ScriptEvent::Release, x, y);
+    ticks(6);
+  }
+
+  // Touches the list entry that carries the command; false when the current
+  // view lists no such entry.
+  bool touchEntry(int command) {
+    for (int i = 0; i < AppQELplim::_menuItemCount; ++i) {
+      if (AppQELplim::_menuItems[i] == command) {
+        touch(160, listEntryY(AppQELplim::_currentView, i));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::vector<int> menuItems() {
+    return std::vector<int>(AppQELplim::_menuItems->data, AppQELplim::_menuItems->data + AppQELplim::_menuItemCount);
+  }
+
+  // The views the flow passes through while the virtual time runs, each
+  // once, in order.
+  std::vector<int> viewsDuring(int n) {
+    std::vector<int> seen{AppQELplim::_currentView};
+    for (int i = 0; i < n; ++i) {
+      ticks(1);
+      if (AppQELplim::_currentView != seen.back()) seen.push_back(AppQELplim::_currentView);
+    }
+    return seen;
+  }
+
+  void reachMainMenu() {
+    ticks(140);
+    ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
+    touch(kPrimaryX, kSoftKeyY);
+    ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_TILT_CONTROLS_PROMPT);
+    touch(kSecondaryX, kSoftKeyY);
+    ASSERT_EQ(AppQELplim::_currentView, VIEW_MAIN_MENU);
+  }
+
+  std::string bundle;
+  plimAppDelegate::Environment environment;
+  std::unique_ptr<host::headless::HeadlessHost> host;
+  std::unique_ptr<plimAppDelegate> delegate;
+};
+
+TEST_F(FlowWalkTest, StartUpRunsThroughTheSplashToTheSoundQuestion) {
+  // The splash lasts 6 s, the blank intro 1 s; the question then waits.
+  std::vector<int> expected{VIEW_INITIAL_WAIT,         VIEW_PLATFORM_INITIALIZATION,
+                            VIEW_LOAD_BASIC_RESOURCES, VIEW_LOAD_MENU_RESOURCES,
+                            VIEW_INTRO,                VIEW_ENABLE_SOUNDS};
+  EXPECT_EQ(viewsDuring(200), expected);
+  // The question offers its two answers on the soft keys, no list.
+  EXPECT_EQ(AppQELplim::_currentCommands[0], CMD_YES);
+  EXPECT_EQ(AppQELplim::_currentCommands[1], CMD_NO);
+  EXPECT_EQ(AppQELplim::_menuItemCount, 0);
+}
+
+TEST_F(FlowWalkTest, TheStartUpQuestionsLeadToTheMainMenu) {
+  reachMainMenu();
+  std::vector<int> entries{CMD_PLAY, CMD_OPTIONS, CMD_HELP, CMD_ABOUT, CMD_HIGH_SCORES_AND_TROPHIES};
+  EXPECT_EQ(menuItems(), entries);
+}
+
+TEST_F(FlowWalkTest, TouchesAwayFromTheKeysChangeNothing) {
+  ticks(140);
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
+  // Mid-screen; above the keys beyond their margin; pressed on one key and
+  // released on the other.
+  touch(160, 240);
+  touch(kPrimaryX, 447 - 20);
+  deliver(ScriptEvent::Press, kPrimaryX, kSoftKeyY);
+  ticks(2);
+  deliver(ScriptEvent::Release, kSecondaryX, kSoftKeyY);
+  ticks(6);
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
+  // Released 10 points beside the key, inside its margin: it fires.
+  deliver(ScriptEvent::Press, kPrimaryX, kSoftKeyY);
+  ticks(2);
+  deliver(ScriptEvent::Release, 2 + 46 + 10, kSoftKeyY);
+  ticks(6);
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_ENABLE_TILT_CONTROLS_PROMPT);
+}
+
+TEST_F(FlowWalkTest, AListEntryFiresOnlyWhenReleasedOnItself) {
+  reachMainMenu();
+  // Pressed on Options (entry 1), released on Help (entry 2): the press
+  // selects, the release on an entry not selected fires nothing.
+  deliver(ScriptEvent::Press, 160, listEntryY(VIEW_MAIN_MENU, 1));
+  ticks(2);
+  deliver(ScriptEvent::Release, 160, listEntryY(VIEW_MAIN_MENU, 2));
+  ticks(6);
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_MAIN_MENU);
+  EXPECT_EQ(AppQELplim::_selectedMenuItemIndices[VIEW_MAIN_MENU], 1);
+  // Released on the soft-key bar below the list: nothing either.
+  deliver(ScriptEvent::Press, 160, listEntryY(VIEW_MAIN_MENU, 2));
+  ticks(2);
+  deliver(ScriptEvent::Release, 160, kSoftKeyY);
+  ticks(6);
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_MAIN_MENU);
+  EXPECT_EQ(AppQELplim::_selectedMenuItemIndices[VIEW_MAIN_MENU], 2);
+  // A one-tick tap works here, since the menu repaints on every frame.
+  ScriptEvent tap;
+  tap.kind = ScriptEvent::Tap;
+  tap.x = 160;
+  tap.y = listEntryY(VIEW_MAIN_MENU, 2);
+  HeadlessScript::deliver(tap, *host);
+  ticks(6);
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_HELP_MENU);
+}
+
+// One step of a walk: touch a soft key or the entry of a command, then check
+// the view reached.
+struct Step {
+  enum Kind { Primary, Secondary, Entry, Wait, Slide } kind;
+  int command;  // Entry: the command of the list entry; Wait: milliseconds
+  int view;     // expected afterwards
+};
+
+TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
+  struct Path {
+    const char* name;
+    std::vector<Step> steps;
+  } paths[] = {
+      {"options and back",
+       {{Step::Entry, CMD_OPTIONS, VIEW_OPTION_MENU}, {Step::Secondary, 0, VIEW_MAIN_MENU}}},
+      {"tilt control from the options, declined",
+       {{Step::Entry, CMD_OPTIONS, VIEW_OPTION_MENU},
+        {Step::Entry, CMD_TILT_CONTROL, VIEW_ENABLE_TILT_CONTROLS_PROMPT},
+        {Step::Secondary, 0, VIEW_MAIN_MENU}}},
+      {"tilt control accepted, calibration skipped",
+       {{Step::Entry, CMD_OPTIONS, VIEW_OPTION_MENU},
+        {Step::Entry, CMD_TILT_CONTROL, VIEW_ENABLE_TILT_CONTROLS_PROMPT},
+        {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
+        {Step::Secondary, 0, VIEW_MAIN_MENU}}},
+      {"tilt calibrated and tried",
+       {{Step::Entry, CMD_OPTIONS, VIEW_OPTION_MENU},
+        {Step::Entry, CMD_TILT_CONTROL, VIEW_ENABLE_TILT_CONTROLS_PROMPT},
+        {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
+        {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+        {Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
+        {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+        {Step::Primary, 0, VIEW_MAIN_MENU}}},
+      {"reset declined, then accepted",
+       {{Step::Entry, CMD_OPTIONS, VIEW_OPTION_MENU},
+        {Step::Entry, CMD_RESET_GAME, VIEW_CONFIRM_RESET_GAME},
+        {Step::Secondary, 0, VIEW_OPTION_MENU},
+        {Step::Entry, CMD_RESET_GAME, VIEW_CONFIRM_RESET_GAME},
+        {Step::Primary, 0, VIEW_OPTION_MENU},
+        {Step::Secondary, 0, VIEW_MAIN_MENU}}},
+      {"help chapter and back",
+       {{Step::Entry, CMD_HELP, VIEW_HELP_MENU},
+        {Step::Entry, -1, VIEW_HELP},
+        {Step::Secondary, 0, VIEW_HELP_MENU},
+        {Step::Secondary, 0, VIEW_MAIN_MENU}}},
+      {"about and back", {{Step::Entry, CMD_ABOUT, VIEW_ABOUT}, {Step::Secondary, 0, VIEW_MAIN_MENU}}},
+      {"high scores and trophies",
+       {{Step::Entry, CMD_HIGH_SCORES_AND_TROPHIES, VIEW_LOCAL_HIGH_SCORE_MENU},
+        {Step::Entry, CMD_LOCAL_HIGH_SCORES, VIEW_LOCAL_HIGH_SCORES},
+        {Step::Secondary, 0, VIEW_LOCAL_HIGH_SCORE_MENU},
+        {Step::Entry, CMD_TROPHIES, VIEW_TROPHIES},
+        {Step::Secondary, 0, VIEW_LOCAL_HIGH_SCORE_MENU},
+        {Step::Secondary, 0, VIEW_MAIN_MENU}}},
+      {"play menu: training briefing, free splash map, revolution menu",
+       {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+        {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+        {Step::Secondary, 0, VIEW_PLAY_MENU},
+        {Step::Entry, CMD_FREE_SPLASH, VIEW_SELECT_DISTRICT},
+        {Step::Secondary, 0, VIEW_PLAY_MENU},
+        {Step::Entry, CMD_REVOLUTION, VIEW_REVOLUTION_MENU},
+        {Step::Secondary, 0, VIEW_PLAY_MENU},
+        {Step::Secondary, 0, VIEW_MAIN_MENU}}},
+      {"a new revolution's first level, paused, resumed and quit",
+       {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+        {Step::Entry, CMD_REVOLUTION, VIEW_REVOLUTION_MENU},
+        {Step::Entry, CMD_NEW_GAME, VIEW_TO_LEVEL_START_CONFIRM},
+        {Step::Wait, 1200, VIEW_LEVEL_START_CONFIRM},
+        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+        {Step::Primary, 0, VIEW_GAME},
+        {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+        // Every way out of the pause menu that comes back to it.
+        {Step::Entry, CMD_HELP, VIEW_IN_GAME_HELP_MENU},
+        {Step::Entry, -1, VIEW_IN_GAME_HELP_VIEW},
+        {Step::Secondary, 0, VIEW_IN_GAME_HELP_MENU},
+        {Step::Secondary, 0, VIEW_IN_GAME_PAUSE},
+        {Step::Entry, CMD_SOUND_ON_OFF, VIEW_IN_GAME_PAUSE},
+        {Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
+        {Step::Secondary, 0, VIEW_IN_GAME_PAUSE},
+        {Step::Entry, CMD_RESTART_LEVEL, VIEW_CONFIRM_LEVEL_RESTART},
+        {Step::Secondary, 0, VIEW_IN_GAME_PAUSE},
+        {Step::Entry, CMD_RESUME_GAME, VIEW_GAME},
+        {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+        {Step::Entry, CMD_QUIT_GAME, VIEW_CONFIRM_QUIT_GAME},
+        {Step::Secondary, 0, VIEW_IN_GAME_PAUSE},
+        {Step::Entry, CMD_QUIT_GAME, VIEW_CONFIRM_QUIT_GAME},
+        {Step::Primary, 0, VIEW_MAIN_MENU}}},
+      {"tilt switched on from the pause menu and calibrated; a level restarted",
+       {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+        {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+        {Step::Wait, 1200, VIEW_LEVEL_START_CONFIRM},
+        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+        // No: switch the control, which turns tilt on and calibrates it.
+        {Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
+        {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+        {Step::Primary, 0, VIEW_GAME},
+        {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+        {Step::Entry, CMD_CALIBRATE, VIEW_CALIBRATE_TILT_CONTROLS},
+        {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+        {Step::Primary, 0, VIEW_GAME},
+        {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+        {Step::Entry, CMD_TILT_OFF, VIEW_IN_GAME_PAUSE},
+        {Step::Entry, CMD_RESTART_LEVEL, VIEW_CONFIRM_LEVEL_RESTART},
+        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}}},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    TearDown();
+    SetUp();
+    reachMainMenu();
+    for (size_t i = 0; i < path.steps.size(); ++i) {
+      const Step& s = path.steps[i];
+      SCOPED_TRACE("step " + std::to_string(i + 1));
+      if (s.kind == Step::Primary) touch(kPrimaryX, kSoftKeyY);
+      if (s.kind == Step::Secondary) touch(kSecondaryX, kSoftKeyY);
+      if (s.kind == Step::Entry && s.command >= 0) {
+        ASSERT_TRUE(touchEntry(s.command)) << s.command;
+      }
+      if (s.kind == Step::Wait) host->runLoop.runFor(s.command * 1000LL);
+      // The pause slider: pulled from the left edge of the bottom band
+      // across to the right.
+      if (s.kind == Step::Slide) {
+        deliver(ScriptEvent::Press, 20, 450);
+        ticks(2);
+        deliver(ScriptEvent::Move, 160, 450);
+        ticks(1);
+        deliver(ScriptEvent::Move, 300, 450);
+        ticks(2);
+        deliver(ScriptEvent::Release, 300, 450);
+        ticks(10);
+      }
+      // The help chapters are the list itself: the first one.
+      if (s.kind == Step::Entry && s.command < 0) touch(160, listEntryY(AppQELplim::_currentView, 0));
+      ASSERT_EQ(AppQELplim::_currentView, s.view);
+    }
+  }
+}
+
+}  // namespace
