@@ -44,4 +44,21 @@ class TimerQueue {
   std::deque<std::function<void()>> posted_;
 };
 
+// A run loop whose timers and posted events live in a TimerQueue; the
+// backends add only how they wait and what time is.
+class QueueRunLoop : public RunLoop {
+ public:
+  TimerId addTimer(Micros firstFire, Micros interval, std::function<void()> callback) override {
+    return queue_.add(firstFire, interval, std::move(callback));
+  }
+  void invalidateTimer(TimerId id) override { queue_.invalidate(id); }
+  bool isTimerValid(TimerId id) const override { return queue_.isValid(id); }
+  void post(std::function<void()> event) override { queue_.post(std::move(event)); }
+  void stop() override { stopped_ = true; }
+
+ protected:
+  TimerQueue queue_;
+  bool stopped_ = false;
+};
+
 }  // namespace host

@@ -34,18 +34,11 @@ class SdlClock : public Clock {
 };
 
 // Waits in SDL's event wait with the next fire date as its timeout.
-class SdlRunLoop : public RunLoop {
+class SdlRunLoop : public QueueRunLoop {
  public:
   explicit SdlRunLoop(Clock& clock) : clock_(clock) {}
-  TimerId addTimer(Micros firstFire, Micros interval, std::function<void()> callback) override {
-    return queue_.add(firstFire, interval, std::move(callback));
-  }
-  void invalidateTimer(TimerId id) override { queue_.invalidate(id); }
-  bool isTimerValid(TimerId id) const override { return queue_.isValid(id); }
-  void post(std::function<void()> event) override { queue_.post(std::move(event)); }
   void runPass() override;
   void run() override;
-  void stop() override { stopped_ = true; }
 
   // Each window or input event, on the loop.
   std::function<void(const SDL_Event&)> eventHandler;
@@ -54,8 +47,6 @@ class SdlRunLoop : public RunLoop {
 
  private:
   Clock& clock_;
-  TimerQueue queue_;
-  bool stopped_ = false;
 };
 
 class SdlScreen : public Screen {
