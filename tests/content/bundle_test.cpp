@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "DbReader.h"
+#include "content/ContentFiles.h"
 #include "contentc/Bundle.h"
 #include "contentc/Properties.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -26,13 +27,14 @@
 
 namespace {
 
+using content_test::kContentDir;
+using content_test::readText;
+
 using namespace defaultpkg;
 using content_test::ReadTable;
 namespace fs = std::filesystem;
 
 const fs::path kBundle = fs::path(PLIM_BUILD_DIR) / "bundle";
-const std::string kContentDir = std::string(PLIM_TEST_DATA_DIR) + "/../../content";
-
 std::vector<std::uint8_t> readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});

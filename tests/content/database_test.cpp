@@ -7,23 +7,18 @@
 #include <sstream>
 
 #include "DbReader.h"
+#include "content/ContentFiles.h"
 #include "contentc/Bundle.h"
 #include "contentc/Database.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
 namespace {
 
+using content_test::kContentDir;
+using content_test::readText;
+
 using namespace defaultpkg;
 using content_test::ReadTable;
-
-const std::string kContentDir = std::string(PLIM_TEST_DATA_DIR) + "/../../content";
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const char kFixture[] =
     "view VIEW_INITIAL_WAIT\n"

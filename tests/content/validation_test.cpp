@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "content/ContentFiles.h"
 #include "contentc/Bundle.h"
 #include "contentc/Properties.h"
 #include "contentc/Source.h"
@@ -19,18 +20,12 @@
 
 namespace {
 
+using content_test::kContentDir;
+using content_test::readText;
+
 using contentc::CompiledFlow;
 using contentc::Diagnostic;
 using contentc::SourceText;
-
-const std::string kContentDir = std::string(PLIM_TEST_DATA_DIR) + "/../../content";
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The real command slots, then the case's own source.
 CompiledFlow compileCase(const std::string& text, bool complete = false) {
