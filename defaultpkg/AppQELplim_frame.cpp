@@ -135,9 +135,8 @@ void AppQELplim::__staticInitializer() {
   _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
   // Needs Config's initialiser to have run.
   GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
-  unlockedRevolutionLevels = new Array<bool>(16);
-  unlockedFreeSplashLevels = new Array<bool>(16);
-  trophiesGained = new Array<bool>(16);
+  _initProgressStatics();
+  _initSaveStatics();
 
   _sin = _createSinTable();
 }
@@ -172,9 +171,8 @@ void AppQELplim::__staticFinalizer() {
   GAME_DATA_STORE.release();
   effectClock.release();
   avatar.release();
-  unlockedRevolutionLevels.release();
-  unlockedFreeSplashLevels.release();
-  trophiesGained.release();
+  _releaseProgressStatics();
+  _releaseSaveStatics();
   sensor.release();
   channels.release();
   defaultX.release();

@@ -15,24 +15,12 @@ Reference<Clock> AppQELplim::effectClock;
 Reference<Unit> AppQELplim::avatar;
 int AppQELplim::currentAnchorX = 0;
 int AppQELplim::currentAnchorY = 0;
-int AppQELplim::currentDistrict = 0;
-int AppQELplim::currentLevel = 0;
-int AppQELplim::currentGameMode = 0;
 bool AppQELplim::messageWaiting = false;
 bool AppQELplim::levelCompleted = false;
 int AppQELplim::paintedBuildingTilesCount = 0;
 int AppQELplim::totalBuildingTilesCount = 0;
 int AppQELplim::plimSize = 0;
 int AppQELplim::plimColor = 0;
-ArrayReference<bool> AppQELplim::unlockedRevolutionLevels;
-ArrayReference<bool> AppQELplim::unlockedFreeSplashLevels;
-ArrayReference<bool> AppQELplim::trophiesGained;
-
-void AppQELplim::initGameModes() {}
-
-void AppQELplim::initLocalHighScoresAndTrophies() {}
-
-void AppQELplim::initResultShowing() {}
 
 void AppQELplim::initRevolutionaryMissions() {}
 
@@ -57,24 +45,6 @@ void AppQELplim::hook_setFirstLevelStartedAndResumeGameLogic() {
 void AppQELplim::hook_prepareGameResourceLoading() {}
 
 void AppQELplim::hook_cleanUpLevelResources() {}
-
-void AppQELplim::hook_resetRevolutionGame() {}
-
-void AppQELplim::hook_setGameModeRevolution() {}
-
-void AppQELplim::hook_setNextRevolutionMission() {}
-
-void AppQELplim::hook_enterRevolutionStatus() {}
-
-void AppQELplim::hook_setGameModeFreeSplash() {}
-
-void AppQELplim::hook_prepareNextResult() {}
-
-void AppQELplim::hook_tickLevelResult() {}
-
-void AppQELplim::hook_setTrainingMission() {}
-
-void AppQELplim::hook_setGameModeTraining() {}
 
 void AppQELplim::hook_startGameLogic() {
   gameClock = 0;
@@ -102,39 +72,11 @@ void AppQELplim::hook_tickGame() {
   tickGameLogic();
 }
 
-void AppQELplim::hook_calculateLevelResults() {}
-
-void AppQELplim::hook_calculateLevelResultsAndEndGame() { hook_stopGameLogic(); }
-
 void AppQELplim::hook_acceptMission() {}
-
-bool AppQELplim::hook_isDistrictAvailable() { return false; }
-
-bool AppQELplim::hook_isLevelAvailable() { return false; }
-
-bool AppQELplim::hook_isTrainingMode() { return false; }
-
-bool AppQELplim::hook_isLastLevel() { return false; }
-
-bool AppQELplim::hook_isRevolutionSaved() { return false; }
-
-bool AppQELplim::hook_isFirstRevolutionMission() { return false; }
-
-bool AppQELplim::hook_isRevolutionFirstBlockInDistrict() { return false; }
-
-bool AppQELplim::hook_isMoreResults() { return false; }
-
-bool AppQELplim::hook_isTrophiesEarned() { return false; }
-
-bool AppQELplim::hook_isFreeSplash() { return false; }
 
 // No campaign level is available until the world keeps the progress.
 bool AppQELplim::hook_isFirstPlayedMission() { return !unlockedRevolutionLevels[0]; }
 
 bool AppQELplim::hook_isMissionSpeech() { return false; }
-
-bool AppQELplim::hook_isLevelPassed() { return false; }
-
-bool AppQELplim::hook_isLevelFailedAndRevolutionMode() { return false; }
 
 }  // namespace defaultpkg
