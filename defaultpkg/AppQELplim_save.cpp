@@ -149,9 +149,9 @@ void AppQELplim::restoreGameData(Reference<String> store) {
   }
   if (fault) {
     // The player sees a fresh start; the maintainer a line and the copy.
-    std::fprintf(stderr, "plim: the save record is damaged (%s); starting from the defaults, the record kept aside\n",
-                 fault);
     if (held > 0) keepDamagedRecord(store, resourceBuffer, held);
+    std::fprintf(stderr, "plim: the save record is damaged (%s); starting from the defaults%s\n", fault,
+                 held > 0 ? ", the record kept aside" : "");
     Instance->restoringPersistentDataFailed(store);
     return;
   }
