@@ -183,7 +183,7 @@ int paintedPercent() { return App::paintedBuildingTilesCount * 100 / App::totalB
 
 }  // namespace
 
-void AppQELplim::_initProgressStatics() {
+void AppQELplim::_initStatics_progress() {
   gameTick = 0;
   levelScore = 0;
   timeLeftMs = 0;
@@ -225,7 +225,7 @@ void AppQELplim::_initProgressStatics() {
   totalGrixAgentsSquashed = 0;
 }
 
-void AppQELplim::_releaseProgressStatics() {
+void AppQELplim::_releaseStatics_progress() {
   buildingsColoredPerColor.release();
   unlockedRevolutionLevels.release();
   unlockedFreeSplashLevels.release();

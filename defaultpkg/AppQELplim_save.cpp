@@ -95,12 +95,12 @@ void keepDamagedRecord(const Reference<String>& store, const ArrayReference<char
 
 }  // namespace
 
-void AppQELplim::_initSaveStatics() {
+void AppQELplim::_initStatics_save() {
   gameExists = false;
   saveFailed = false;
 }
 
-void AppQELplim::_releaseSaveStatics() {}
+void AppQELplim::_releaseStatics_save() {}
 
 void AppQELplim::_setVolumeLevel(int level, int channel) { _volumeLevel[channel] = level; }
 

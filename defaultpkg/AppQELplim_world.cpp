@@ -9,6 +9,7 @@
 
 namespace defaultpkg {
 
+using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 
 Reference<Clock> AppQELplim::effectClock;
@@ -21,6 +22,13 @@ int AppQELplim::paintedBuildingTilesCount = 0;
 int AppQELplim::totalBuildingTilesCount = 0;
 int AppQELplim::plimSize = 0;
 int AppQELplim::plimColor = 0;
+
+void AppQELplim::_initStatics_world() {}
+
+void AppQELplim::_releaseStatics_world() {
+  effectClock.release();
+  avatar.release();
+}
 
 void AppQELplim::initRevolutionaryMissions() {}
 
