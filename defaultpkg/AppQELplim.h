@@ -402,8 +402,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- World (AppQELplim_world.cpp): the world and its rules ----
   //
-  // The least that lets the frame run: no world, no progress, every
-  // predicate false. Replaced by the world in AppQELplim_world.cpp.
+  // The least that lets the frame run: no world, and its predicates false.
+  // Replaced by the world in AppQELplim_world.cpp.
 
   static Reference<Clock> effectClock;
   static Reference<Unit> avatar;
