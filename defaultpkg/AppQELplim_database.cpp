@@ -83,9 +83,8 @@ const char* AppQELplim::_parseDatabaseTables(const char* data, int length) {
 }
 
 const char* AppQELplim::_checkDatabaseTables() {
-  // The columns and rows the view flow and the commands read.
+  // The columns and rows every reader of a table reads.
   for (const dbformat::TableShape& need : dbformat::TABLE_SHAPES) {
-    if (need.table > DB_TRANSITIONS) continue;
     if (!_dbTables || need.table >= _dbTables->length || !_dbTables[need.table]) {
       return tableFault(need.table, "is missing");
     }
