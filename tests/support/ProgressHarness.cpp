@@ -11,16 +11,14 @@ std::vector<LevelRow> uniformLevels(LevelRow row) { return std::vector<LevelRow>
 std::vector<DbTableSpec> progressTables(const std::vector<LevelRow>& levels,
                                         const std::vector<std::vector<int>>& highScores) {
   std::vector<DbTableSpec> tables = emptyFlowTables();
-  tables.resize(10);
-  tables[defaultpkg::DB_STRING_GROUPS] = {{1}, {}};
-  tables[defaultpkg::DB_OUTFIT_GROUPS] = {{1}, {}};
-  tables[defaultpkg::DB_SOUND_GROUPS] = {{1}, {}};
   std::vector<LevelRow> rows = levels.empty() ? uniformLevels() : levels;
   DbTableSpec& levelTable = tables[defaultpkg::DB_LEVELS];
   levelTable.widths = {2, 2, 2, 2};
+  levelTable.rows.clear();
   for (const LevelRow& r : rows) levelTable.rows.push_back({r.timeLimit10s, r.exitScore1000, r.starTime10s, r.starScore1000});
   DbTableSpec& scoreTable = tables[defaultpkg::DB_DEFAULT_HIGH_SCORES];
   scoreTable.widths = {2, 2};
+  scoreTable.rows.clear();
   for (int i = 0; i < 20; ++i) {
     if (highScores.empty()) {
       scoreTable.rows.push_back({20 - i, 2 * (20 - i)});

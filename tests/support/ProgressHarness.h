@@ -16,7 +16,7 @@ struct LevelRow {
   int starScore1000;
 };
 
-// The view-flow tables, empty group tables, 17 level rows and 20 rows of
+// The view-flow tables, group tables of zeros, 17 level rows and 20 rows of
 // default high scores (list 0 and list 1, in thousands, descending).
 std::vector<DbTableSpec> progressTables(const std::vector<LevelRow>& levels = {},
                                         const std::vector<std::vector<int>>& highScores = {});
