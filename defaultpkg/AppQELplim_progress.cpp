@@ -8,6 +8,7 @@
 #include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/DbFormat.h"
 #include "defaultpkg/formats/SaveFormat.h"
 
 namespace defaultpkg {
@@ -85,11 +86,17 @@ constexpr int LEVEL_STAR_SCORE = 3;  // 1000 points
 constexpr int TABLE_TIME_MS = 10000;
 constexpr int TABLE_POINTS = 1000;
 
+// The tables checked at start-up hold a row for every level block and every
+// list entry the record keeps.
+static_assert(dbformat::LEVEL_ROWS == LEVEL_BLOCKS && dbformat::LEVEL_COLUMNS == LEVEL_STAR_SCORE + 1);
+static_assert(dbformat::HIGH_SCORE_ROWS == LIST_ENTRIES && dbformat::HIGH_SCORE_COLUMNS == save::HIGH_SCORE_LIST_COUNT);
+
 constexpr int HIGH_SCORE_LIST_FREE_SPLASH = 0;
 constexpr int HIGH_SCORE_LIST_REVOLUTION = 1;
 
-// A value of the level or high-score table; 0 where "/db" has no such
-// table, row or column, so progress can be reset before the tables exist.
+// A value of the level or high-score table; 0 while "/db" has no such
+// table, row or column, so progress can be reset before the tables are
+// loaded.
 int tableValue(int table, int row, int column) {
   if (!App::_dbTables || table >= App::_dbTables->length || !App::_dbTables[table]) return 0;
   if (column >= App::_dbRowSizes[table] || row >= App::_getRowCount(table)) return 0;
