@@ -156,6 +156,34 @@ TEST(Image, SmallFilesOfEachSupportedType) {
   EXPECT_EQ(pal->pixels[1], 0xFF445566u);
 }
 
+// Whether every pixel is opaque is decided once, when the file is decoded.
+TEST(Image, DecodedImagesKnowWhetherTheyAreOpaque) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool opaque;
+  } cases[] = {
+      {"RGB", PngBuilder().ihdr(2, 1, 2).idat({0, 1, 2, 3, 4, 5, 6}).iend().out, true},
+      {"RGBA all 255", PngBuilder().ihdr(2, 1, 6).idat({0, 1, 2, 3, 255, 4, 5, 6, 255}).iend().out, true},
+      {"RGBA one 254", PngBuilder().ihdr(2, 1, 6).idat({0, 1, 2, 3, 255, 4, 5, 6, 254}).iend().out, false},
+      {"palette without tRNS", PngBuilder().ihdr(2, 1, 3).chunk("PLTE", {1, 2, 3, 4, 5, 6}).idat({0, 0, 1}).iend().out,
+       true},
+      {"palette, tRNS of an unused entry",
+       PngBuilder().ihdr(2, 1, 3).chunk("PLTE", {1, 2, 3, 4, 5, 6}).chunk("tRNS", {255, 0}).idat({0, 0, 0}).iend().out,
+       true},
+      {"palette, tRNS of a used entry",
+       PngBuilder().ihdr(2, 1, 3).chunk("PLTE", {1, 2, 3, 4, 5, 6}).chunk("tRNS", {255, 0}).idat({0, 0, 1}).iend().out,
+       false},
+      {"index beyond the palette (word 0)",
+       PngBuilder().ihdr(2, 1, 3).chunk("PLTE", {1, 2, 3}).idat({0, 0, 1}).iend().out, false},
+  };
+  for (const Case& c : cases) {
+    auto img = decode(c.file);
+    ASSERT_TRUE(img) << c.what;
+    EXPECT_EQ(img->opaque, c.opaque) << c.what;
+  }
+}
+
 TEST(Image, GreyscaleTypesGiveTheRightSizeAndZeroPixels) {
   for (int type : {0, 4}) {
     auto img = decode(PngBuilder().ihdr(3, 2, type).idat({0, 9, 9, 9, 0, 9, 9, 9}).iend().out);
