@@ -112,6 +112,19 @@ inline void opaqueRow(uint32_t* d, const uint32_t* s, int n, uint32_t keep, uint
   for (; i < n; ++i) d[i] = (s[i] & keep) | set;
 }
 
+// A row of source words taken from right to left, through a mask; four at a
+// time, reversed in the register.
+inline void mirroredRow(uint32_t* d, const uint32_t* s, int n, uint32_t mask) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Quad q;
+    std::memcpy(&q, s - i - 3, sizeof q);
+    q = __builtin_shufflevector(q, q, 3, 2, 1, 0) & mask;
+    std::memcpy(d + i, &q, sizeof q);
+  }
+  for (; i < n; ++i) d[i] = s[-i] & mask;
+}
+
 // A row of source words taken `step` words apart, through a mask. Eight
 // loads go before eight stores so the stride's cache misses overlap.
 inline void stridedRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t mask) {
@@ -741,6 +754,8 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
         } else {
           std::memcpy(d, s, sizeof(uint32_t) * n);
         }
+      } else if (pixelStep == -1) {
+        mirroredRow(d, s, n, opaqueMask);
       } else {
         stridedRow(d, s, n, pixelStep, opaqueMask);
       }
