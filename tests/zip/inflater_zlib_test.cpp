@@ -280,7 +280,10 @@ TEST(InflaterZlib, LargeStoredReadsMatchThePlainSource) {
         ASSERT_EQ(a->available(), b->available()) << first << " step " << step;
         ASSERT_EQ(a->inflateState, b->inflateState) << first << " step " << step;
         ASSERT_EQ(a->writePos, b->writePos) << first << " step " << step;
-        ASSERT_EQ(std::memcmp(a->slidingWindow->data, b->slidingWindow->data, 32768), 0) << first << " step " << step;
+        // The history of later matches; a finished stream has none.
+        if (!b->finished) {
+          ASSERT_EQ(std::memcmp(a->slidingWindow->data, b->slidingWindow->data, 32768), 0) << first << " step " << step;
+        }
         got.insert(got.end(), bufB->data, bufB->data + nb);
         if (nb == 0) break;
       }

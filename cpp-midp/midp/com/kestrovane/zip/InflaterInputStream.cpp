@@ -609,15 +609,20 @@ int InflaterInputStream::read(ArrayReference<char> b) { return read(b, 0, b->len
 
 int InflaterInputStream::copyStoredDirectly(char* out, int len) {
   java::io::ByteArrayInputStream* s = memorySource;
-  if (!s || !s->buf || !slidingWindow || inflateState != 1 || copyLength <= 0 || len < windowSize) return 0;
+  if (!s || !s->buf || !slidingWindow || len < windowSize) return 0;
+  // Inside a stored block, or before a block header at a byte boundary (the
+  // start of the data, or after a stored block).
+  const bool inBlock = inflateState == 1 && copyLength > 0;
+  const bool atHeader = inflateState == 0 && bitCount == 0;
+  if (!inBlock && !atHeader) return 0;
   const char* buf = s->buf->data;
   // How many stored bytes follow without a byte of another kind: the rest of
   // this block, then whole stored blocks after it (each a 5-byte header at a
   // byte boundary), as long as the source holds them.
   long long run = 0;
   {
-    long long pos = s->pos, left = copyLength;
-    bool last = finalBlock;
+    long long pos = s->pos, left = inBlock ? copyLength : 0;
+    bool last = inBlock && finalBlock;
     for (;;) {
       if (s->count - pos < left) break;
       run += left;
@@ -649,11 +654,13 @@ int InflaterInputStream::copyStoredDirectly(char* out, int len) {
     if (copyLength == 0) endBlock();
   }
   // The window ends as the last fill would leave it: the latest bytes, the
-  // history of later matches, from writePos on (take is whole windows).
+  // history of later matches, from writePos on (take is whole windows). A
+  // finished stream has no later matches.
+  readPos = writePos;
+  if (finished) return take;
   const int first = windowSize - writePos;
   std::memcpy(slidingWindow->data + writePos, out + take - windowSize, static_cast<size_t>(first));
   std::memcpy(slidingWindow->data, out + take - windowSize + first, static_cast<size_t>(writePos));
-  readPos = writePos;
   return take;
 }
 
