@@ -37,7 +37,7 @@ fuzz: deps-check
 check: test asan fuzz
 
 bench: deps-check
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLIM_BENCH=ON -DPLIM_TESTS=OFF
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_BENCH=ON -DPLIM_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
