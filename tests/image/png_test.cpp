@@ -2,6 +2,8 @@
 // the byte-by-byte reconstruction, and damaged or hostile files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -316,9 +318,9 @@ TEST(Image, MissingAndPresentBundleResources) {
 
 TEST(Image, StreamFormClosesTheStreamAndArrayFormReadsItsRange) {
   Bytes file = PngBuilder().ihdr(1, 1, 6).idat({0, 1, 2, 3, 4}).iend().out;
-  Bytes padded(7, 0xEE);
-  padded.insert(padded.end(), file.begin(), file.end());
-  padded.insert(padded.end(), 5, 0xDD);
+  Bytes padded(7 + file.size() + 5, 0xDD);
+  std::fill(padded.begin(), padded.begin() + 7, 0xEE);
+  std::copy(file.begin(), file.end(), padded.begin() + 7);
   auto img = Image::createImage(toArray(padded), 7, static_cast<int>(file.size()));
   ASSERT_TRUE(img);
   EXPECT_EQ(img->pixels[0], 0x04010203u);
