@@ -172,15 +172,31 @@ void BM_FrameChecksum(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameChecksum);
 
+// One frame of the game view written as PNG, as `--frames` writes it.
 void BM_FramePng(benchmark::State& state) {
-  auto words = gameFrameWords();
-  std::string path = (std::filesystem::temp_directory_path() / "plim-bench-frame.png").string();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(host::writePng(path, words.data(), host::Screen::kWidth, host::Screen::kHeight));
+  GameInView game(bundleDir());
+  host::FrameRef f = game.host->screen.lastFrame();
+  if (!game.inGame() || !f) {
+    state.SkipWithError("no frame of the game view");
+    return;
   }
+  std::string path = (std::filesystem::temp_directory_path() / "plim-bench-frame.png").string();
+  for (auto _ : state) benchmark::DoNotOptimize(host::writePng(path, f->pixels.data(), f->width, f->height));
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_FramePng)->Unit(benchmark::kMicrosecond);
+
+// The same frame encoded without the file.
+void BM_FramePngEncode(benchmark::State& state) {
+  GameInView game(bundleDir());
+  host::FrameRef f = game.host->screen.lastFrame();
+  if (!game.inGame() || !f) {
+    state.SkipWithError("no frame of the game view");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(host::encodePng(f->pixels.data(), f->width, f->height));
+}
+BENCHMARK(BM_FramePngEncode)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

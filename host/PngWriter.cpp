@@ -26,22 +26,37 @@ void putChunk(std::vector<unsigned char>& out, const char type[4], const unsigne
 std::vector<unsigned char> encodePng(const std::uint32_t* pixels, int width, int height) {
   std::vector<unsigned char> out;
   if (width <= 0 || height <= 0) return out;
-  // The raw image: each row a filter byte 0, then R, G, B per pixel.
+  // The filtered image: each row filter 1 ("Sub", each byte less the one a
+  // pixel to the left), then R, G, B per pixel, so a run of one colour becomes
+  // a run of zero bytes.
   const size_t rowBytes = 1 + 3 * static_cast<size_t>(width);
   std::vector<unsigned char> raw(static_cast<size_t>(height) * rowBytes);
   unsigned char* r = raw.data();
   for (int y = 0; y < height; ++y) {
-    *r++ = 0;
+    *r++ = 1;
     const std::uint32_t* row = pixels + static_cast<size_t>(y) * width;
+    std::uint32_t left = 0;
     for (int x = 0; x < width; ++x) {
-      *r++ = static_cast<unsigned char>(row[x] >> 16);
-      *r++ = static_cast<unsigned char>(row[x] >> 8);
-      *r++ = static_cast<unsigned char>(row[x]);
+      const std::uint32_t p = row[x];
+      *r++ = static_cast<unsigned char>((p >> 16) - (left >> 16));
+      *r++ = static_cast<unsigned char>((p >> 8) - (left >> 8));
+      *r++ = static_cast<unsigned char>(p - left);
+      left = p;
     }
   }
-  uLongf zSize = ::compressBound(static_cast<uLong>(raw.size()));
-  std::vector<unsigned char> z(zSize);
-  if (::compress2(z.data(), &zSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) return out;
+  // Run-length matches only: filtered frames are mostly runs of zeros, and
+  // this is several times faster than the fastest full search.
+  z_stream zs{};
+  if (::deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return out;
+  std::vector<unsigned char> z(::deflateBound(&zs, static_cast<uLong>(raw.size())));
+  zs.next_in = raw.data();
+  zs.avail_in = static_cast<uInt>(raw.size());
+  zs.next_out = z.data();
+  zs.avail_out = static_cast<uInt>(z.size());
+  const bool done = ::deflate(&zs, Z_FINISH) == Z_STREAM_END;
+  const size_t zSize = zs.total_out;
+  ::deflateEnd(&zs);
+  if (!done) return out;
 
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   out.reserve(8 + 25 + 12 + zSize + 12);

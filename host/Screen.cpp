@@ -9,8 +9,18 @@ namespace host {
 namespace {
 
 void copyOpaque(std::uint32_t* dst, const std::uint32_t* src, size_t n) {
-  // One pass at memory speed: the mask vectorises.
-  for (size_t i = 0; i < n; ++i) dst[i] = src[i] & 0x00FFFFFFu;
+  // Sixteen bytes a step, so the copy runs at memory speed at any
+  // optimisation level (the plain loop stays one word a step at -O2).
+  using Block = std::uint32_t __attribute__((vector_size(16)));
+  constexpr Block kMask = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Block b;
+    std::memcpy(&b, src + i, sizeof b);
+    b &= kMask;
+    std::memcpy(dst + i, &b, sizeof b);
+  }
+  for (; i < n; ++i) dst[i] = src[i] & 0x00FFFFFFu;
 }
 
 size_t areaOf(int width, int height) {
