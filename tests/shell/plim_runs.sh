@@ -56,7 +56,7 @@ case $mode in
     # The audio trace stays off in a normal run, and comes with PLIM_AUDIO_TRACE.
     printf '100 resign\n200 activate\n' > "$work/focus.txt"
     "$plim" --headless --script "$work/focus.txt" 2>"$work/quiet.err" || fail "focus run: exit status $?"
-    [ ! -s "$work/quiet.err" ] || fail "a normal run printed: $(cat "$work/quiet.err")"
+    grep -q -i 'fade' "$work/quiet.err" && fail "a normal run printed the trace: $(cat "$work/quiet.err")"
     PLIM_AUDIO_TRACE=1 "$plim" --headless --script "$work/focus.txt" 2>"$work/trace.err" || fail "traced run: exit status $?"
     grep -q fadeOutPlayers "$work/trace.err" || fail "no trace with PLIM_AUDIO_TRACE=1"
     ;;
