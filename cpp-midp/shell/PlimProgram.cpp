@@ -196,11 +196,8 @@ class StopSignals {
  public:
   StopSignals() {
     gStopSignal = 0;
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &oldInt_);
-    sigaction(SIGTERM, &sa, &oldTerm_);
+    catchUnlessIgnored(SIGINT, oldInt_);
+    catchUnlessIgnored(SIGTERM, oldTerm_);
   }
   ~StopSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
@@ -209,6 +206,16 @@ class StopSignals {
   static int caught() { return gStopSignal; }
 
  private:
+  // A signal the run was started ignoring (a background job's SIGINT) stays
+  // ignored.
+  static void catchUnlessIgnored(int sig, struct sigaction& old) {
+    sigaction(sig, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) return;
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
 };

@@ -89,6 +89,9 @@ case $mode in
     "$plim" --help | grep -q -- "--headless" || fail "no usage"
     ;;
   signals)
+    # With job control on, a background job keeps SIGINT (a script's
+    # background jobs would otherwise start with it ignored).
+    set -m
     for sig in INT TERM; do
       mkdir -p "$work/tmp-$sig"
       TMPDIR="$work/tmp-$sig" "$plim" --headless --ticks 1000000000 &
