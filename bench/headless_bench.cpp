@@ -41,6 +41,8 @@ class GameInView {
     AppQELplim::tickNumber = 0;
     AppQELplim::_applicationSuperState = 0;
     host = std::make_unique<host::headless::HeadlessHost>(bundle);
+    // As a plim run: only the newest frame is kept.
+    host->screen.setKeptFrames(1);
     delegate_ = std::make_unique<plimAppDelegate>(environment_);
     host->application.setDelegate(delegate_.get());
     host->application.launch();
