@@ -140,9 +140,17 @@ void AppQELplim::__staticInitializer() {
   trophiesGained = new Array<bool>(16);
 
   _sin = _createSinTable();
+
+  // The world core.
+  initCells();
+  initLevel();
 }
 
 void AppQELplim::__staticFinalizer() {
+  // The world core: the sprites leave the grid before it goes.
+  releaseSprites();
+  releaseLevel();
+  releaseCells();
   // Every holder static lets go, in declaration order; plain statics keep
   // their last values.
   appCanvas.release();
