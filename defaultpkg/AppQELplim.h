@@ -736,6 +736,9 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int getLevelBlockNumber();
   static void preloadLevel();
   static void loadLevel();
+  // The level from the checked block at the start of resourceBuffer: the
+  // steps of loadLevel after the block is read.
+  static void _setUpLevelFromBuffer();
   static void cleanUpLevel();
   static int load3dObjects(int pos);
   static int loadBuildingBorders(int pos);

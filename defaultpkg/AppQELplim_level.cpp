@@ -354,6 +354,10 @@ void AppQELplim::loadLevel() {
     _refuseLevel(block, fault);
     return;
   }
+  _setUpLevelFromBuffer();
+}
+
+void AppQELplim::_setUpLevelFromBuffer() {
   int pos = 0;
   colCount = sb(pos++);
   rowCount = sb(pos++);
