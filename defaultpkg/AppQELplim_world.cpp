@@ -3,7 +3,10 @@
 // Only what the frame needs to run: the world's statics, initialisers that
 // reset nothing, predicates that never hold, and of the view operations only
 // what the frame and the input read: the effect clock, the first-level flag,
-// the pointer reset on resume, the pause slider and the game time.
+// the pointer reset on resume, the pause slider and the game time. Of the
+// rules, only what the level set-up stores: the level settings, the
+// landmark and mission definitions and their resets. The world core is in
+// AppQELplim_cells.cpp, _sprites.cpp and _level.cpp.
 #include "defaultpkg/AppQELplim.h"
 #include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/Unit.h"

@@ -14,11 +14,11 @@ seconds="${FUZZ_SECONDS:-20}"
 build=build-fuzz
 
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc)" --target inflate_fuzz png_fuzz >/dev/null
+cmake --build "$build" -j "$(nproc)" --target inflate_fuzz png_fuzz levelblock_fuzz >/dev/null
 
 # Seeds: small valid inputs, made fresh each run (python3's zlib when there).
 corpus="$build/corpus"
-mkdir -p "$corpus/inflate_fuzz" "$corpus/png_fuzz"
+mkdir -p "$corpus/inflate_fuzz" "$corpus/png_fuzz" "$corpus/levelblock_fuzz"
 if command -v python3 >/dev/null 2>&1; then
   python3 - "$corpus" <<'PY'
 import os, struct, sys, zlib
@@ -44,7 +44,22 @@ PY
 fi
 
 status=0
-for target in inflate_fuzz png_fuzz; do
+# The level fuzzer starts from the real levels' blocks.
+if [ -f build/bundle/levels ] && command -v python3 >/dev/null 2>&1; then
+  python3 - "$corpus/levelblock_fuzz" build/bundle/levels <<'PY'
+import os, sys
+data = open(sys.argv[2], "rb").read()
+at, k = 0, 0
+while at + 2 <= len(data):
+    n = data[at] << 8 | data[at + 1]
+    if n == 0:
+        break
+    open(os.path.join(sys.argv[1], "block%d" % k), "wb").write(data[at + 2:at + 2 + n])
+    at, k = at + 2 + n, k + 1
+PY
+fi
+
+for target in inflate_fuzz png_fuzz levelblock_fuzz; do
   echo "run-fuzz: $target for ${seconds}s"
   mkdir -p "$build/artifacts/$target"
   if ! "$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \

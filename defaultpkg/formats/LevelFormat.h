@@ -71,11 +71,11 @@ constexpr int GROUND_LAST_WALKABLE = 14;
 
 // Colour indices of buildings and of the plim.
 constexpr int COLOR_BLUE = 0;
-constexpr int COLOR_GREEN = 1;
-constexpr int COLOR_YELLOW = 2;
-constexpr int COLOR_RED = 3;
-constexpr int COLOR_ORANGE = 4;
-constexpr int COLOR_PURPLE = 5;
+constexpr int COLOR_PURPLE = 1;
+constexpr int COLOR_RED = 2;
+constexpr int COLOR_ORANGE = 3;
+constexpr int COLOR_YELLOW = 4;
+constexpr int COLOR_GREEN = 5;
 constexpr int COLOR_BROWN = 6;
 constexpr int COLOR_NONE = 7;
 constexpr int COLOR_DARK = 8;

@@ -123,7 +123,7 @@ TEST(LevelCompiler, MissionsLandmarksAndBordersAreWritten) {
   std::vector<std::uint8_t> commands(r.level.bytes.end() - (4 + 15 + 11 + 13), r.level.bytes.end());
   EXPECT_EQ(commands, (std::vector<std::uint8_t>{
                           0x14, 5, 0, 0,                                              // settings
-                          0x15, 2, 4, 5, 3, 6, 0, 255, 255, 3, 255, 255, 255, 255, 255,  // landmark
+                          0x15, 2, 4, 1, 3, 6, 0, 255, 255, 2, 255, 255, 255, 255, 255,  // landmark
                           0x17, 1, 1, 50, 7, 8, 1, 255, 3, 0, 4,                       // paint
                           0x19, 3, 3, 2, 0, 20, 1, 2, 0, 0, 0, 0, 255}));              // battle
 }

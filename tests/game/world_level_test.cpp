@@ -396,7 +396,7 @@ TEST(RealLevels, TheTrainingAndTheFirstStreetLoadAsWritten) {
   EXPECT_EQ(A::colCount, 14);
   EXPECT_EQ(A::rowCount, 46);
   EXPECT_EQ(A::avatar->location, A::getCellCenter(2, 4));
-  EXPECT_EQ(A::landmarkRequiredColors[0], 3);
+  EXPECT_EQ(A::landmarkRequiredColors[0], A::COLOR_RED);
   EXPECT_EQ(A::landmarkRewards[0], 5000);
   int gates = 0, enemies = 0, letters = 0;
   for (Sprite* s : World::list()) {
@@ -415,7 +415,7 @@ TEST(RealLevels, TheTrainingAndTheFirstStreetLoadAsWritten) {
   EXPECT_EQ(A::avatar->location, A::getCellCenter(11, 13));
   EXPECT_EQ(A::missionTypes[0], 0);
   EXPECT_EQ(A::missionTypes[1], 2);
-  EXPECT_EQ(A::requiredColor[1], 2);
+  EXPECT_EQ(A::requiredColor[1], A::COLOR_YELLOW);
   EXPECT_EQ(A::landmarkRequiredColors[0], 0);
   EXPECT_EQ(A::borderCount, 1);
   EXPECT_EQ(A::borderTypes[0], 33);

@@ -60,7 +60,8 @@ const NamedCode kMarkers[] = {
     {"bare_prop", lf::MARKER_BARE_PROP, false, 0},
 };
 
-const char* const kColors[] = {"blue", "green", "yellow", "red", "orange", "purple", "brown"};
+// By colour index.
+const char* const kColors[] = {"blue", "purple", "red", "orange", "yellow", "green", "brown"};
 const char* const kEnemies[] = {"patrol", "troop", "vehicle", "big_vehicle"};
 
 std::vector<std::string> words(const std::string& line) {
@@ -1105,7 +1106,7 @@ LevelMap drawLevelMap(const CompiledLevel& level, int cellSize) {
   map.width = level.cols * cellSize;
   map.height = level.rows * cellSize;
   map.argb.assign(static_cast<size_t>(map.width * map.height), 0xFF000000u);
-  static const std::uint32_t paint[] = {0x2F6FE0, 0x3CB043, 0xF2D21B, 0xD8302A, 0xF08A1C, 0x8E44AD, 0x8B5A2B};
+  static const std::uint32_t paint[] = {0x2F6FE0, 0x8E44AD, 0xD8302A, 0xF08A1C, 0xF2D21B, 0x3CB043, 0x8B5A2B};
   auto fill = [&](int x0, int y0, int w, int h, std::uint32_t rgb) {
     for (int y = y0; y < y0 + h; ++y) {
       for (int x = x0; x < x0 + w; ++x) {

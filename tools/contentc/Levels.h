@@ -18,7 +18,7 @@
 //   mission M race|paint|colour|battle time=S reward=R reward_time=S
 //           texts=START,FAILED,SUCCESS gate=G  and by type:
 //           waypoints=W,...  target=T  count=N colour=C  spawn=G enemy=NAME
-// Colours by name: blue green yellow red orange purple brown.
+// Colours by name: blue purple red orange yellow green brown (indices 0 to 6).
 #include <cstdint>
 #include <string>
 #include <vector>
