@@ -34,9 +34,9 @@ inline int javaAbs(int v) { return v < 0 ? static_cast<int>(0u - static_cast<uns
 
 }  // namespace
 
-void AppQELplim::initCells() { cells = new Array<char>(GRID_CELLS); }
+void AppQELplim::_initStatics_cells() { cells = new Array<char>(GRID_CELLS); }
 
-void AppQELplim::releaseCells() {
+void AppQELplim::_releaseStatics_cells() {
   cells.release();
   markers.release();
   trailsOnCells.release();

@@ -206,13 +206,13 @@ class BlockCheck {
 
 }  // namespace
 
-void AppQELplim::initLevel() {
+void AppQELplim::_initStatics_level() {
   LEVELS_RESOURCE = new String(u"/levels");
   exitIndicatorIdx = -1;
   plimLetterCollectedTime = -1;
 }
 
-void AppQELplim::releaseLevel() {
+void AppQELplim::_releaseStatics_level() {
   LEVELS_RESOURCE.release();
   buildingCoordinates.release();
   buildingTypes.release();
@@ -238,37 +238,6 @@ void AppQELplim::releaseLevel() {
   plimLetterCols.release();
   plimLetterRows.release();
   collectedLetters.release();
-  // The rules' tables the set-up creates.
-  buildingsColoredPerColor.release();
-  buildingsColoredPerColorInTutorial.release();
-  landmarkNames.release();
-  landmarkRequiredColors.release();
-  landmarkRequiredSize.release();
-  landmarkRewards.release();
-  landmarkColorIds.release();
-  landmarkColored.release();
-  missionTypes.release();
-  timeLimits.release();
-  rewardScores.release();
-  rewardTimes.release();
-  startTextIds.release();
-  failedTextIds.release();
-  successTextIds.release();
-  afterMissionOpenGates.release();
-  racingWaypoints.release();
-  targetPaintMarkers.release();
-  targetBuildingCounts.release();
-  requiredColor.release();
-  battleSpawningMarkers.release();
-  battleGrixTypes.release();
-  battleSpawningMarkerCount.release();
-  targetBuildingMarkerCount.release();
-  buildingColoredPercentageString.release();
-  timeLeftString.release();
-  messageText.release();
-  simpleMsg.release();
-  nextSimpleMsg.release();
-  missionTimeLeftString.release();
 }
 
 const char* AppQELplim::_checkLevelBlock(const char* data, int length) { return BlockCheck(data, length).run(); }

@@ -27,6 +27,21 @@ ArrayReference<Reference<String>> AppQELplim::_loadedStrings;
 ArrayReference<int> AppQELplim::_volumeLevel;
 Reference<String> AppQELplim::GAME_DATA_STORE;
 
+void AppQELplim::_initStatics_resources() {
+  resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE);
+  _loadedStrings = new Array<Reference<String>>(LOADED_STRING_COUNT);
+  _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
+  // Needs Config's initialiser to have run.
+  GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
+}
+
+void AppQELplim::_releaseStatics_resources() {
+  resourceBuffer.release();
+  _loadedStrings.release();
+  _volumeLevel.release();
+  GAME_DATA_STORE.release();
+}
+
 void AppQELplim::_initFontSupport() {}
 
 void AppQELplim::_initOutfitSupport() {}

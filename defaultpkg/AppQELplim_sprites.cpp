@@ -32,7 +32,10 @@ inline char& cellByte(int col, int row) { return AppQELplim::cells[col + row * A
 
 }  // namespace
 
-void AppQELplim::releaseSprites() {
+void AppQELplim::_initStatics_sprites() {}
+
+// The sprites leave the grid while it still exists.
+void AppQELplim::_releaseStatics_sprites() {
   if (_spriteIdTable) cleanSprites();
   _spriteIdTable.release();
   _firstSprite.release();

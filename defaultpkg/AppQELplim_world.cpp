@@ -97,6 +97,51 @@ int AppQELplim::targetCompletedCount = 0;
 int AppQELplim::revolutionaryMissionsUncompleted = 0;
 Reference<String> AppQELplim::missionTimeLeftString;
 
+void AppQELplim::_initStatics_world() {
+  unlockedRevolutionLevels = new Array<bool>(16);
+  unlockedFreeSplashLevels = new Array<bool>(16);
+  trophiesGained = new Array<bool>(16);
+}
+
+void AppQELplim::_releaseStatics_world() {
+  effectClock.release();
+  avatar.release();
+  unlockedRevolutionLevels.release();
+  unlockedFreeSplashLevels.release();
+  trophiesGained.release();
+  // The rules' tables the level set-up creates.
+  buildingsColoredPerColor.release();
+  buildingsColoredPerColorInTutorial.release();
+  landmarkNames.release();
+  landmarkRequiredColors.release();
+  landmarkRequiredSize.release();
+  landmarkRewards.release();
+  landmarkColorIds.release();
+  landmarkColored.release();
+  missionTypes.release();
+  timeLimits.release();
+  rewardScores.release();
+  rewardTimes.release();
+  startTextIds.release();
+  failedTextIds.release();
+  successTextIds.release();
+  afterMissionOpenGates.release();
+  racingWaypoints.release();
+  targetPaintMarkers.release();
+  targetBuildingCounts.release();
+  requiredColor.release();
+  battleSpawningMarkers.release();
+  battleGrixTypes.release();
+  battleSpawningMarkerCount.release();
+  targetBuildingMarkerCount.release();
+  buildingColoredPercentageString.release();
+  timeLeftString.release();
+  messageText.release();
+  simpleMsg.release();
+  nextSimpleMsg.release();
+  missionTimeLeftString.release();
+}
+
 void AppQELplim::initGameModes() {}
 
 void AppQELplim::initLocalHighScoresAndTrophies() {}
