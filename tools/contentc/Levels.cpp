@@ -1154,7 +1154,7 @@ LevelMap drawLevelMap(const CompiledLevel& level, int cellSize) {
       else if (m >= lf::MARKER_GRIX_PATROL && m <= lf::MARKER_BIG_VEHICLE) rgb = 0x202020;
       else if (m >= lf::MARKER_GATE && m <= lf::MARKER_GATE_LAST) rgb = 0xC0C0FF, inset = 0;
       else if (m >= lf::MARKER_REVOLUTIONARY && m <= lf::MARKER_REVOLUTIONARY_LAST) rgb = 0xFF8000;
-      else if (m >= lf::MARKER_WAYPOINT && m <= lf::MARKER_WAYPOINT_LAST) rgb = 0xFFDD11;
+      else if (m >= lf::MARKER_WAYPOINT && m <= lf::MARKER_WAYPOINT_LAST) rgb = 0x00E0E0;
       else if (m == lf::MARKER_LETTER_SPOT) rgb = 0xFFFFFF;
       else if (m == lf::MARKER_CIVILIAN_SPAWN) rgb = 0xE0B090;
       else if (m <= 12 || m >= lf::MARKER_BLOCK_2) rgb = 0x5A3A1A;
