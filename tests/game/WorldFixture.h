@@ -5,6 +5,7 @@
 // compiler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,10 @@ class World {
     defaultpkg::StaticInitializationService::__initStaticData();
     defaultpkg::Clock::_Random->setSeed(2024);
     std::vector<testsupport::DbTableSpec> tables = testsupport::emptyFlowTables();
-    while (tables.size() < static_cast<size_t>(defaultpkg::DB_LEVELS)) tables.push_back({{1}, {}});
-    testsupport::DbTableSpec levels{{1, 1, 1, 1}, {}};
+    tables.resize(std::max(tables.size(), static_cast<size_t>(defaultpkg::DB_LEVELS) + 1), {{1}, {}});
+    testsupport::DbTableSpec& levels = tables[defaultpkg::DB_LEVELS];
+    levels = {{1, 1, 1, 1}, {}};
     for (int b = 0; b < 17; ++b) levels.rows.push_back({6 + b, 1 + b, 3, 2});
-    tables.push_back(levels);
     std::vector<std::uint8_t> db = testsupport::encodeDatabase(tables);
     EXPECT_EQ(A::_parseDatabaseTables(reinterpret_cast<const char*>(db.data()), static_cast<int>(db.size())),
               nullptr);
