@@ -187,7 +187,7 @@ class LevelCompiler {
       return -1;
     }
     auto c = colorNamed(it->second);
-    if (!c) fail(line, "\"" + it->second + "\" is not a paint colour (blue green yellow red orange purple brown)");
+    if (!c) fail(line, "\"" + it->second + "\" is not a paint colour (blue purple red orange yellow green brown)");
     o.erase(it);
     return c.value_or(-1);
   }
