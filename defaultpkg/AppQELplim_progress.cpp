@@ -20,10 +20,6 @@ using com::kestrovane::memory::ArrayReference;
 int AppQELplim::gameTick = 0;
 int AppQELplim::levelScore = 0;
 int AppQELplim::timeLeftMs = 0;
-int AppQELplim::timeUsedMs = 0;
-int AppQELplim::totalBuildingCount = 0;
-int AppQELplim::revolutionaryMissionsUncompleted = 0;
-ArrayReference<char> AppQELplim::buildingsColoredPerColor;
 
 // Progress.
 int AppQELplim::currentGameMode = 0;
@@ -101,11 +97,6 @@ int tableValue(int table, int row, int column) {
   if (!App::_dbTables || table >= App::_dbTables->length || !App::_dbTables[table]) return 0;
   if (column >= App::_dbRowSizes[table] || row >= App::_getRowCount(table)) return 0;
   return App::readDatabase(table, row, column);
-}
-
-int currentLevelBlock() {
-  int block = App::currentDistrict * 4 + App::currentLevel;
-  return App::currentGameMode == App::GAME_MODE_TRAINING ? block : block + 1;
 }
 
 int starCount(int stars) {
@@ -194,12 +185,6 @@ void AppQELplim::_initStatics_progress() {
   gameTick = 0;
   levelScore = 0;
   timeLeftMs = 0;
-  timeUsedMs = 0;
-  totalBuildingCount = 0;
-  revolutionaryMissionsUncompleted = 0;
-  // Made here so the count can run before a level has been set up; the
-  // level set-up reuses it.
-  buildingsColoredPerColor = new Array<char>(COLORS);
 
   currentGameMode = 0;
   currentDistrict = 0;
@@ -233,7 +218,6 @@ void AppQELplim::_initStatics_progress() {
 }
 
 void AppQELplim::_releaseStatics_progress() {
-  buildingsColoredPerColor.release();
   unlockedRevolutionLevels.release();
   unlockedFreeSplashLevels.release();
   lastFreeSplashColors.release();
@@ -287,7 +271,7 @@ void AppQELplim::initGameModes() {
 void AppQELplim::setLevelSettings(int leechBotRespawnTimeMs, int exitGate, int) {
   leechBotRespawnTime = leechBotRespawnTimeMs;
   exitGateNumber = exitGate;
-  int block = currentLevelBlock();
+  int block = getLevelBlockNumber();
   updateTimeLeft(tableValue(DB_LEVELS, block, LEVEL_TIME) * TABLE_TIME_MS, false);
   scoreRequiredToExit = tableValue(DB_LEVELS, block, LEVEL_EXIT_SCORE) * TABLE_POINTS;
   resetLevelScore();
@@ -484,7 +468,7 @@ void AppQELplim::countLevelFinalScore(bool endGame) {
   // The result texts tell this count's new high scores, not older ones.
   newHighScoreIndex = 0;
   if (currentGameMode == GAME_MODE_TRAINING || totalBuildingCount <= 0) return;
-  int block = currentLevelBlock();
+  int block = getLevelBlockNumber();
 
   int timeBonus = timeLeftMs / 100;
   levelScore += timeBonus;

@@ -1,5 +1,6 @@
 #include "support/ProgressHarness.h"
 
+#include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
 namespace testsupport {
@@ -35,6 +36,10 @@ ProgressHarness::ProgressHarness(const std::vector<DbTableSpec>& tables, const s
   // A new game object, so that it reads the property file just written.
   game.app = new RecordingApp();
   game.app->startApp();
+  // The level set-up makes this table; these tests count levels without one.
+  if (!AppQELplim::buildingsColoredPerColor) {
+    AppQELplim::buildingsColoredPerColor = new com::kestrovane::memory::Array<char>(7);
+  }
   AppQELplim::initGameModes();
   AppQELplim::initLocalHighScoresAndTrophies();
   AppQELplim::initResultShowing();
