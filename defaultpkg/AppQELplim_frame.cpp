@@ -132,7 +132,6 @@ void AppQELplim::__staticInitializer() {
   // frame already needs.
   resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE);
   _loadedStrings = new Array<Reference<String>>(LOADED_STRING_COUNT);
-  _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
   // Needs Config's initialiser to have run.
   GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
   unlockedRevolutionLevels = new Array<bool>(16);
@@ -140,6 +139,7 @@ void AppQELplim::__staticInitializer() {
   trophiesGained = new Array<bool>(16);
 
   _sin = _createSinTable();
+  _initializeSoundStatics();
 }
 
 void AppQELplim::__staticFinalizer() {
@@ -168,7 +168,6 @@ void AppQELplim::__staticFinalizer() {
   _lastView.release();
   resourceBuffer.release();
   _loadedStrings.release();
-  _volumeLevel.release();
   GAME_DATA_STORE.release();
   effectClock.release();
   avatar.release();
@@ -193,6 +192,8 @@ void AppQELplim::__staticFinalizer() {
   JAD_PROPERTY_GAME_LINK_ENABLED.release();
   JAD_PROPERTY_GAME_LINK_NAME.release();
   moreGamesMenuItemLabel.release();
+  _resourceStream.release();
+  _releaseSoundStatics();
 }
 
 // ---------------------------------------------------------------------------
