@@ -191,29 +191,21 @@ const char* AppQELplim::_parseAudioIndex(const char* data, int length) {
   const char* error = audioformat::readIndex(reinterpret_cast<const std::uint8_t*>(data),
                                              length < 0 ? 0 : static_cast<std::size_t>(length), index);
   if (error) return error;
-  for (int i = 0; i < SOUND_SLOT_COUNT; ++i) _soundFiles[i].release();
-  for (int i = 0; i < index.count; ++i) {
-    const audioformat::Entry& e = index.slots[i];
-    if (!e.present) continue;
-    if (e.channel >= audioformat::CHANNEL_COUNT || !audioformat::fileSuffix(e.fileType)) {
-      // No channel or no file name for it: the slot stays silent.
+  audioformat::Resolved resolved;
+  audioformat::resolveSlots(index, resolved);
+  for (int i = 0; i < SOUND_SLOT_COUNT; ++i) {
+    _soundFiles[i].release();
+    if (resolved.dropped >> i & 1) {
       std::fprintf(stderr, "plim: sound slot %d of \"/audio\" has a channel or file type the game lacks; ignored\n",
                    i);
-      continue;
     }
-    int objectIndex = e.objectIndex;
-    int offset = e.end;
-    if (objectIndex == audioformat::OWN_FILE || objectIndex == i) {
-      objectIndex = i;
-    } else if (objectIndex >= 0 && objectIndex < i && _soundFiles[objectIndex]) {
-      offset = _soundFiles[objectIndex]->_getOffset();
-    } else {
+    if (resolved.unshared >> i & 1) {
       std::fprintf(stderr, "plim: sound slot %d of \"/audio\" shares an absent slot; it plays its own file\n", i);
-      objectIndex = i;
     }
-    _soundFiles[i] = Instance ? Instance->_createAudioFile(i, e.channel, e.fileType, e.priority, e.looped,
-                                                           e.manipulable, objectIndex, offset)
-                              : Reference<IAudioFile>();
+    const audioformat::Slot& e = resolved.slots[i];
+    if (!e.present || !Instance) continue;
+    _soundFiles[i] = Instance->_createAudioFile(i, e.channel, e.fileType, e.priority, e.looped, e.manipulable,
+                                                e.objectIndex, e.offset);
   }
   return nullptr;
 }
@@ -246,6 +238,12 @@ bool AppQELplim::_isNecessaryToLoadDueToReferencer(int objectIndex, int slot) {
 
 namespace {
 
+// Tables without a row per slot load no sound.
+bool haveSoundGroups() {
+  return AppQELplim::_dbRowSizes && AppQELplim::_dbRowSizes->length > DB_SOUND_GROUPS &&
+         AppQELplim::_getRowCount(DB_SOUND_GROUPS) >= AppQELplim::SOUND_SLOT_COUNT;
+}
+
 bool isWanted(int slot) {
   return AppQELplim::_soundFiles[slot] &&
          (AppQELplim::readDatabase(DB_SOUND_GROUPS, slot, 0) & AppQELplim::_resourceGroupsToLoad) != 0;
@@ -255,8 +253,7 @@ bool isWanted(int slot) {
 
 int AppQELplim::_prepareSoundResourceLoading() {
   int count = 0;
-  // Tables without a row per slot load no sound.
-  bool haveGroups = _getRowCount(DB_SOUND_GROUPS) >= SOUND_SLOT_COUNT;
+  bool haveGroups = haveSoundGroups();
   for (int i = 0; i < SOUND_SLOT_COUNT; ++i) {
     if (haveGroups && isWanted(i)) {
       ++count;
@@ -294,7 +291,7 @@ bool AppQELplim::_loadNextSound() {
     _closeSoundDataStreamIfExists();
     return true;
   }
-  bool haveGroups = _getRowCount(DB_SOUND_GROUPS) >= SOUND_SLOT_COUNT;
+  bool haveGroups = haveSoundGroups();
   bool wanted = haveGroups && isWanted(i);
   bool needLoad = wanted && !_soundObjects[i];
   bool referenced = false;

@@ -108,4 +108,56 @@ inline const char* readIndex(const std::uint8_t* data, std::size_t length, Index
   return nullptr;
 }
 
+// A slot as the game uses it.
+struct Slot {
+  bool present = false;
+  bool looped = false;
+  int channel = 0;
+  int fileType = 0;
+  int priority = 0;
+  bool manipulable = false;
+  int objectIndex = 0;  // the slot whose file it plays: itself or an earlier slot
+  // Byte position after the entry of the slot whose file it plays.
+  int offset = 0;
+};
+
+struct Resolved {
+  Slot slots[SLOT_COUNT];
+  // Bit i: slot i was left out, having a channel or file type the game lacks.
+  std::uint64_t dropped = 0;
+  // Bit i: slot i shared a slot that is absent or not earlier, and plays its
+  // own file instead.
+  std::uint64_t unshared = 0;
+};
+
+// Gives each present entry its file: -1 or its own index for its own file,
+// else an earlier present slot's, whose offset it takes.
+inline void resolveSlots(const Index& index, Resolved& out) {
+  out = Resolved{};
+  for (int i = 0; i < index.count; ++i) {
+    const Entry& e = index.slots[i];
+    if (!e.present) continue;
+    if (e.channel >= CHANNEL_COUNT || !fileSuffix(e.fileType)) {
+      out.dropped |= std::uint64_t{1} << i;
+      continue;
+    }
+    Slot& s = out.slots[i];
+    s.present = true;
+    s.looped = e.looped;
+    s.channel = e.channel;
+    s.fileType = e.fileType;
+    s.priority = e.priority;
+    s.manipulable = e.manipulable;
+    s.objectIndex = i;
+    s.offset = e.end;
+    if (e.objectIndex == OWN_FILE || e.objectIndex == i) continue;
+    if (e.objectIndex >= 0 && e.objectIndex < i && out.slots[e.objectIndex].present) {
+      s.objectIndex = e.objectIndex;
+      s.offset = out.slots[e.objectIndex].offset;
+    } else {
+      out.unshared |= std::uint64_t{1} << i;
+    }
+  }
+}
+
 }  // namespace audioformat
