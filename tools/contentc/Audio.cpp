@@ -799,7 +799,6 @@ CompiledSounds compileSounds(const std::vector<SoundSource>& sources, const Soun
     result.index.push_back(static_cast<std::uint8_t>(s->priority));
     result.index.push_back(0);
     result.index.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(s->shares >= 0 ? s->shares : audioformat::OWN_FILE)));
-    result.listing.push_back(std::to_string(i) + " " + s->name + (s->music ? " (music)" : " (effect)"));
   }
 
   for (const Slot& s : slots) {

@@ -45,8 +45,6 @@ struct CompiledSounds {
   std::vector<std::uint8_t> index;  // "/audio"
   std::vector<SoundFile> files;
   TableDef groups;  // DB_SOUND_GROUPS, one row per slot
-  // What each slot is, for the review listing: "slot name (effect|music)".
-  std::vector<std::string> listing;
   bool ok() const { return diagnostics.empty(); }
 };
 

@@ -165,11 +165,7 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
   for (const SoundFile& f : sounds.files) {
     if (!writeFile(out / f.name, f.name, f.bytes, diagnostics)) return false;
   }
-  std::string listing;
-  for (const std::string& line : sounds.listing) listing += line + "\n";
   return writeFile(out / "audio", "audio", sounds.index, diagnostics) &&
-         writeFile(out / "sounds.txt", "sounds.txt", std::vector<std::uint8_t>(listing.begin(), listing.end()),
-                   diagnostics) &&
          writeFile(out / "db", "db", flow.database, diagnostics) &&
          writeFile(out / "plim.cfg", "plim.cfg",
                    std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics) &&
