@@ -136,6 +136,7 @@ void AppQELplim::_releaseSoundStatics() {
   _previousVolumeLevel.release();
   _volumeChanged.release();
   _currentSound.release();
+  MmapiAudioPlayer::_volumeControlName.release();
   _soundsInitialized = false;
 }
 

@@ -12,6 +12,8 @@ using javax::microedition::media::Manager;
 using javax::microedition::media::Player;
 using javax::microedition::media::PlayerListener;
 
+Reference<java::lang::String> MmapiAudioPlayer::_volumeControlName;
+
 namespace {
 
 // The slot's sound data, or empty when the descriptor names no loaded slot.
@@ -34,8 +36,8 @@ long long MmapiAudioPlayer::_getDuration() { return player ? player->getDuration
 
 void MmapiAudioPlayer::_setPlayerVolume(int level) {
   if (!player || player->getState() == Player::UNREALIZED) return;
-  Reference<javax::microedition::media::Control> control =
-      player->getControl(Reference<java::lang::String>(new java::lang::String(u"VolumeControl")));
+  if (!_volumeControlName) _volumeControlName = new java::lang::String(u"VolumeControl");
+  Reference<javax::microedition::media::Control> control = player->getControl(_volumeControlName);
   auto* volumeControl = dynamic_cast<javax::microedition::media::control::VolumeControl*>(control.object);
   if (volumeControl) volumeControl->setLevel(level);
 }

@@ -29,6 +29,10 @@ class MmapiAudioPlayer : public AudioPlayer, public javax::microedition::media::
   void _loadSoundFromByteArray() override;
   void _loadSoundFromFile() override;
 
+  // The control asked for on every volume change, made once so that a
+  // fading tick allocates nothing; released with the sound statics.
+  static Reference<java::lang::String> _volumeControlName;
+
   // Loops for ever (-1) or plays once, realized and prefetched.
   static void _initializePlayer(Reference<javax::microedition::media::Player> p, bool looped);
 

@@ -171,6 +171,24 @@ TEST_F(SoundQueue, AFifthVoiceEvictsTheLeastImportantSound) {
   }
 }
 
+TEST_F(SoundQueue, AMoreImportantCurrentMusicKeepsItsChannel) {
+  FakePlayer* current = installFake(6, AppQELplim::CHANNEL_MUSIC, 200, true);
+  FakePlayer* lesser = installFake(7, AppQELplim::CHANNEL_MUSIC, 100, true);
+  FakePlayer* equal = installFake(8, AppQELplim::CHANNEL_MUSIC, 200, true);
+  queue({word(PLAY_MUSIC, 6, 100)});
+  AppQELplim::_tickAudioCommands();
+  queue({word(PLAY_MUSIC, 7, 100)});
+  AppQELplim::_tickAudioCommands();
+  EXPECT_EQ(lesser->starts, 0);
+  EXPECT_TRUE(queued().empty()) << "dropped, not kept waiting";
+  EXPECT_EQ(AppQELplim::_currentSound[AppQELplim::CHANNEL_MUSIC], 6);
+  queue({word(PLAY_MUSIC, 8, 100)});
+  AppQELplim::_tickAudioCommands();
+  EXPECT_EQ(equal->starts, 1) << "an equal priority lets it through";
+  EXPECT_EQ(current->state, AudioPlayer::AUDIO_STATE_PLAYING) << "without stopping the other";
+  EXPECT_EQ(AppQELplim::_currentSound[AppQELplim::CHANNEL_MUSIC], 8);
+}
+
 TEST_F(SoundQueue, LoopedMusicWaitsForItsChannelWhileEffectsAreDropped) {
   FakePlayer* music = installFake(0, AppQELplim::CHANNEL_MUSIC, 200, true);
   FakePlayer* effect = installFake(12, AppQELplim::CHANNEL_EFFECTS, 50, false);
