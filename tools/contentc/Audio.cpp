@@ -470,6 +470,20 @@ class SoundParser {
 // ---------------------------------------------------------------------------
 // Effects
 
+// Smooths a wave's jump over one sample either side, so square and saw
+// waves do not fold their overtones back down at this low rate.
+double polyBlep(double t, double dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1;
+  }
+  if (t > 1 - dt) {
+    t = (t - 1) / dt;
+    return t * t + t + t + 1;
+  }
+  return 0;
+}
+
 std::vector<double> synthesise(const Slot& s, int rate) {
   double total = 0;
   for (const Layer& l : s.layers) total = std::max(total, l.start + l.length);
@@ -486,14 +500,19 @@ std::vector<double> synthesise(const Slot& s, int rate) {
       double x = t / l.length;
       double f = l.expSweep ? l.freqFrom * std::pow(l.freqTo / l.freqFrom, x) : l.freqFrom + (l.freqTo - l.freqFrom) * x;
       if (l.vibratoRate > 0) f *= 1 + l.vibratoDepth * std::sin(2 * kPi * l.vibratoRate * t);
-      phase += f / rate;
+      double dt = std::min(f / rate, 0.5);
+      phase += dt;
       phase -= std::floor(phase);
       double v = 0;
       switch (l.wave) {
         case Wave::Sine: v = std::sin(2 * kPi * phase); break;
-        case Wave::Square: v = phase < 0.5 ? 0.8 : -0.8; break;
+        case Wave::Square: {
+          double half = phase + 0.5 - std::floor(phase + 0.5);
+          v = 0.8 * ((phase < 0.5 ? 1 : -1) + polyBlep(phase, dt) - polyBlep(half, dt));
+          break;
+        }
         case Wave::Triangle: v = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; break;
-        case Wave::Saw: v = 2 * phase - 1; break;
+        case Wave::Saw: v = 2 * phase - 1 - polyBlep(phase, dt); break;
         case Wave::Noise:
           seed = seed * 1664525u + 1013904223u;
           v = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
