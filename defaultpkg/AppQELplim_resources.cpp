@@ -29,6 +29,20 @@ int AppQELplim::_nextResourceToLoad = 0;
 int AppQELplim::_alreadySkippedBytes = 0;
 int AppQELplim::_resourceGroupsToLoad = 0;
 
+void AppQELplim::_initStatics_resources() {
+  resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE);
+  _loadedStrings = new Array<Reference<String>>(LOADED_STRING_COUNT);
+  // Needs Config's initialiser to have run.
+  GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
+}
+
+void AppQELplim::_releaseStatics_resources() {
+  resourceBuffer.release();
+  _loadedStrings.release();
+  GAME_DATA_STORE.release();
+  _resourceStream.release();
+}
+
 void AppQELplim::_initFontSupport() {}
 
 void AppQELplim::_initOutfitSupport() {}

@@ -94,7 +94,7 @@ bool cancels(int newer, int older) {
 // ---------------------------------------------------------------------------
 // Class statics
 
-void AppQELplim::_initializeSoundStatics() {
+void AppQELplim::_initStatics_sound() {
   _AUDIO_RESOURCE_NAME = ascii(audioformat::INDEX_NAME);
   _AUDIO_RESOURCE_PREFIX = ascii(audioformat::FILE_PREFIX);
   _soundsInitialized = false;
@@ -118,7 +118,7 @@ void AppQELplim::_initializeSoundStatics() {
   currentGameMusic = 0;
 }
 
-void AppQELplim::_releaseSoundStatics() {
+void AppQELplim::_releaseStatics_sound() {
   // Native players are closed before they go, so no queue outlives its game.
   if (_soundPlayers) {
     for (int i = 0; i < SOUND_SLOT_COUNT; ++i) {

@@ -3,10 +3,14 @@
 #include <climits>
 
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/AppQELplim_viewflow.h"
 #include "defaultpkg/TextBox.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
 namespace defaultpkg {
+
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
 
 int AppQELplim::_entryTime = 0;
 bool AppQELplim::_viewSpecificOperationAlreadyPerformed = false;
@@ -14,22 +18,42 @@ bool AppQELplim::_viewSpecificThreadAlreadyStarted = false;
 int AppQELplim::_listItemCount = 0;
 int AppQELplim::_selectedListItemIndex = 0;
 int AppQELplim::selectedHelpChapter = 0;
+int AppQELplim::_currentView = 0;
+int AppQELplim::_lastTrigger = 0;
+int AppQELplim::_timeout = 0;
+bool AppQELplim::_inTransition = false;
+ArrayReference<int> AppQELplim::_lastView;
+ArrayReference<Reference<TextBox>> AppQELplim::_textBoxes;
+Reference<TextBox> AppQELplim::_textBox;
+int AppQELplim::_junctionDepth = 0;
+int AppQELplim::_selectedItemDepth = 0;
+
+void AppQELplim::_initStatics_viewhandler() {
+  _currentView = VIEW_NONE;
+  _lastTrigger = NO_TRIGGER;
+  _timeout = INT_MAX;
+  _inTransition = false;
+  _lastView = new Array<int>(VIEW_COUNT);
+  _textBoxes = new Array<Reference<TextBox>>(TEXT_BOX_COUNT);
+}
+
+void AppQELplim::_releaseStatics_viewhandler() {
+  _lastView.release();
+  _textBoxes.release();
+  _textBox.release();
+}
 
 namespace {
 
-bool isHelpList(int view) { return view == VIEW_HELP_MENU || view == VIEW_IN_GAME_HELP_MENU; }
+using viewflow::isHelpList;
 
 // Column 0 of a view's row: its tick, exit, enter and once-operation codes.
 int viewOperations(int view) { return AppQELplim::readDatabase(DB_VIEWS, view, 0); }
 
 int onceOperation(int operations) { return static_cast<int>(static_cast<unsigned>(operations) >> 24); }
 
-// How deep the re-entrant targets are nested. A damaged table can make a
-// junction lead back to itself, or a selected item select itself again;
-// such a chain is cut off once it is longer than any that settles.
-int junctionDepth = 0;
-int selectedItemDepth = 0;
-
+// One more level of a re-entrant target while it lasts; a chain is cut off
+// once it is longer than any that settles.
 struct Nesting {
   int& depth;
   explicit Nesting(int& d) : depth(d) { ++depth; }
@@ -37,13 +61,6 @@ struct Nesting {
   Nesting(const Nesting&) = delete;
   Nesting& operator=(const Nesting&) = delete;
 };
-
-// Steps a selection by one with wrap-around inside 0 to count - 1.
-int wrapped(int index, int count) {
-  if (index < 0) return count - 1;
-  if (index > count - 1) return 0;
-  return index;
-}
 
 }  // namespace
 
@@ -95,12 +112,10 @@ bool AppQELplim::_triggerNow(int trigger) {
   // to be looked up as usual.
   if (_listItemCount > 0 && isHelpList(_currentView)) {
     int d = getCurrentDirection();
-    int step = ((d & DIR_DOWN) != 0 ? 1 : 0) - ((d & DIR_UP) != 0 ? 1 : 0);
+    int step = viewflow::verticalStep(d);
     if (step != 0) {
-      int index = wrapped(_selectedListItemIndex + step, _listItemCount);
-      _actions = 0;
-      _positiveKeys = 0;
-      _negativeKeys = 0;
+      int index = viewflow::wrapSelection(_selectedListItemIndex + step, _listItemCount - 1);
+      viewflow::clearKeysAndActions();
       int old = _selectedListItemIndex;
       _selectedListItemIndex = index;
       if (index != old) {
@@ -139,8 +154,8 @@ bool AppQELplim::enterTarget(int target) {
       // trigger is only consumed. So it is when a selection would be fired
       // from inside more selections than a menu holds.
       int selected = _selectedMenuItemIndices[_currentView];
-      if (selected >= 0 && selected < _menuItemCount && selectedItemDepth < MAX_MENU_ITEMS) {
-        Nesting nesting(selectedItemDepth);
+      if (selected >= 0 && selected < _menuItemCount && _selectedItemDepth < MAX_MENU_ITEMS) {
+        Nesting nesting(_selectedItemDepth);
         _triggerNow(_menuItems[selected]);
       }
       return true;
@@ -174,8 +189,8 @@ bool AppQELplim::enterTarget(int target) {
 void AppQELplim::enterJunction(int junction) {
   // A chain of more junctions than the table holds repeats one of them and
   // would never settle.
-  if (junctionDepth >= _getRowCount(DB_JUNCTIONS)) return;
-  Nesting nesting(junctionDepth);
+  if (_junctionDepth >= _getRowCount(DB_JUNCTIONS)) return;
+  Nesting nesting(_junctionDepth);
   int row = readDatabase(DB_JUNCTIONS, junction - FIRST_JUNCTION_ID, 0);
   int rows = _getRowCount(DB_JUNCTION_BRANCHES);
   // The branches are tried in order; a junction whose branches all fail
