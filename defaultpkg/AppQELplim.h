@@ -166,7 +166,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static constexpr int THREAD_COUNT = 3;
   // The platform initialisation raises its trigger this long after its
   // view was entered.
-  static constexpr int PLATFORM_INITIALIZATION_MS = 6000;
+  static constexpr int PLATFORM_INITIALIZATION_MS = defaultpkg::PLATFORM_INITIALIZATION_MS;
   static constexpr int ITEM_STACK_SIZE = 72;
   static constexpr int VIEW_COMMAND_BYTES = 10;
   static constexpr int COMMAND_SLOT_COUNT = 6;
@@ -323,7 +323,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // AppQELplim_resources.cpp.
 
   static constexpr int RESOURCE_BUFFER_SIZE = 1330050;
-  static constexpr int LOADED_STRING_COUNT = 304;
+  static constexpr int LOADED_STRING_COUNT = STRING_COUNT;
 
   // Shared by every loader; valid until the next load.
   static ArrayReference<char> resourceBuffer;

@@ -47,7 +47,7 @@ using viewflow::primaryCommand;
 using viewflow::secondaryCommand;
 using viewflow::wrapSelection;
 
-int commandSlot(int command) { return AppQELplim::readDatabase(DB_COMMANDS, command, 0); }
+int commandSlot(int command) { return AppQELplim::readDatabase(DB_COMMANDS, command, COMMAND_SLOT_COLUMN); }
 
 bool isOffered(int view, int command) {
   return (AppQELplim::_viewCommands[view][command >> 3] >> (command & 7) & 1) != 0;
@@ -55,7 +55,7 @@ bool isOffered(int view, int command) {
 
 // Whether the view's transition for the command lets it be shown.
 bool isShown(int view, int command) {
-  return AppQELplim::invokePredicate(AppQELplim::findTransition(view, command) & 0xFF);
+  return AppQELplim::invokePredicate(transitionPredicate(AppQELplim::findTransition(view, command)));
 }
 
 // A later command of the same soft-key slot replaces an earlier one.
@@ -127,8 +127,8 @@ const char* AppQELplim::_checkViewFlowTables() {
   }
   int views = _getRowCount(DB_VIEWS) < VIEW_COUNT ? _getRowCount(DB_VIEWS) : VIEW_COUNT;
   for (int v = 0; v < views; ++v) {
-    int component = readDatabase(DB_VIEWS, v, 2);
-    if ((component & 0xFF) == COMPONENT_TEXT_BOX && (component >> 8 & 0xFF) >= TEXT_BOX_COUNT) {
+    int component = readDatabase(DB_VIEWS, v, VIEW_COMPONENT_COLUMN);
+    if (viewComponentKind(component) == COMPONENT_TEXT_BOX && viewTextBox(component) >= TEXT_BOX_COUNT) {
       return "a view uses a text box outside 0 to 4";
     }
   }
@@ -203,8 +203,8 @@ void AppQELplim::swapComponentCommands() {
 }
 
 Reference<String> AppQELplim::getCommandLabel(int command) {
-  if (command < 70) return _loadedStrings[command + 13];
-  return _platformStrings[command - 69];
+  if (command < CMD_PLATFORM_SELECT) return _loadedStrings[command + COMMAND_LABEL_STRING_OFFSET];
+  return _platformStrings[command - PLATFORM_LABEL_OFFSET];
 }
 
 Reference<String> AppQELplim::getPrimarySoftKeyLabel() {
@@ -330,9 +330,9 @@ void AppQELplim::hook_tickDistrictSelection() { stepByDirection(currentDistrict)
 void AppQELplim::hook_tickLevelSelection() { stepByDirection(currentLevel); }
 
 Reference<TextBox> AppQELplim::getTextBoxComponent() {
-  int component = readDatabase(DB_VIEWS, _currentView, 2);
-  if ((component & 0xFF) != COMPONENT_TEXT_BOX) return Reference<TextBox>();
-  return _textBoxes[component >> 8 & 0xFF];
+  int component = readDatabase(DB_VIEWS, _currentView, VIEW_COMPONENT_COLUMN);
+  if (viewComponentKind(component) != COMPONENT_TEXT_BOX) return Reference<TextBox>();
+  return _textBoxes[viewTextBox(component)];
 }
 
 Reference<String> AppQELplim::_getCustomTextBoxText() {

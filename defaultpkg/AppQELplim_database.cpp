@@ -6,6 +6,7 @@
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/DatabaseReader.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/DbFormat.h"
 
 namespace defaultpkg {
 
@@ -82,18 +83,8 @@ const char* AppQELplim::_parseDatabaseTables(const char* data, int length) {
 }
 
 const char* AppQELplim::_checkDatabaseTables() {
-  struct Need {
-    int table;
-    int columns;
-    int rows;
-  };
-  // The columns and rows the view flow and the commands read.
-  static constexpr Need needs[] = {
-      {DB_VIEWS, 3, VIEW_COUNT},  {DB_COMMANDS, 1, CMD_PLATFORM_RESUME + 1},
-      {DB_JUNCTIONS, 1, 0},       {DB_JUNCTION_BRANCHES, 1, 0},
-      {DB_TRANSITIONS, 2, 0},
-  };
-  for (const Need& need : needs) {
+  // The columns and rows every reader of a table reads.
+  for (const dbformat::TableShape& need : dbformat::TABLE_SHAPES) {
     if (!_dbTables || need.table >= _dbTables->length || !_dbTables[need.table]) {
       return tableFault(need.table, "is missing");
     }
@@ -102,7 +93,7 @@ const char* AppQELplim::_checkDatabaseTables() {
   }
   // A slot outside the six would be written outside the command slots.
   for (int command = 0; command < _getRowCount(DB_COMMANDS); ++command) {
-    int slot = readDatabase(DB_COMMANDS, command, 0);
+    int slot = readDatabase(DB_COMMANDS, command, COMMAND_SLOT_COLUMN);
     if (slot < 0 || slot >= COMMAND_SLOT_COUNT) {
       return fault("command " + std::to_string(command) + " has slot " + std::to_string(slot) + ", not one of 0 to " +
                    std::to_string(COMMAND_SLOT_COUNT - 1));
@@ -110,7 +101,7 @@ const char* AppQELplim::_checkDatabaseTables() {
   }
   // A view's thread slot is written into the three thread slots.
   for (int view = 0; view < VIEW_COUNT; ++view) {
-    int slot = readDatabase(DB_VIEWS, view, 1) >> 8 & 0xFF;
+    int slot = viewThreadSlot(readDatabase(DB_VIEWS, view, VIEW_TIMING_COLUMN));
     if (slot >= THREAD_COUNT && slot != THREAD_NONE) {
       return fault("view " + std::to_string(view) + " has thread slot " + std::to_string(slot) + ", not one of 0 to " +
                    std::to_string(THREAD_COUNT - 1) + " or " + std::to_string(THREAD_NONE));

@@ -347,7 +347,7 @@ namespace {
 // table (none, or an id it has no row for) never ask.
 bool repaintsEveryFrame(int view) {
   if (!AppQELplim::_dbTables || view < 0 || view >= AppQELplim::_getRowCount(DB_VIEWS)) return false;
-  return (AppQELplim::readDatabase(DB_VIEWS, view, 1) & 0xFF) != 0;
+  return viewRepaintsEveryFrame(AppQELplim::readDatabase(DB_VIEWS, view, VIEW_TIMING_COLUMN));
 }
 
 }  // namespace

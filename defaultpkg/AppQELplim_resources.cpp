@@ -111,11 +111,11 @@ void AppQELplim::restoreOptions() {}
 void AppQELplim::_setUpTextBoxForCurrentState() {
   _textBox = Instance->getTextBoxComponent();
   if (!_textBox) return;
-  int textStringId = (readDatabase(DB_VIEWS, _currentView, 2) >> 16) & 0xFF;
+  int textStringId = viewTextStringId(readDatabase(DB_VIEWS, _currentView, VIEW_COMPONENT_COLUMN));
   if (textStringId == 0) {
     _textBox->_setText(Instance->_getCustomTextBoxText());
-  } else if (textStringId + 96 < LOADED_STRING_COUNT) {
-    _textBox->_setText(_loadedStrings[textStringId + 96]);
+  } else if (textStringId + VIEW_TEXT_STRING_OFFSET < LOADED_STRING_COUNT) {
+    _textBox->_setText(_loadedStrings[textStringId + VIEW_TEXT_STRING_OFFSET]);
   } else {
     // Beyond the string table: no text rather than a read past it.
     _textBox->_setText(Reference<String>(new String()));

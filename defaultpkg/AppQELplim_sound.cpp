@@ -13,6 +13,7 @@
 #include "defaultpkg/MmapiAudioPlayer.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/AudioFormat.h"
+#include "defaultpkg/formats/DbFormat.h"
 #include "java/io/InputStream.h"
 #include "java/lang/Class.h"
 
@@ -39,9 +40,12 @@ ArrayReference<bool> AppQELplim::_volumeChanged;
 ArrayReference<int> AppQELplim::_currentSound;
 int AppQELplim::currentGameMusic = 0;
 
+static_assert(AppQELplim::SOUND_SLOT_COUNT == audioformat::SLOT_COUNT);
+static_assert(AppQELplim::SOUND_SLOT_COUNT == dbformat::SOUND_GROUP_ROWS);
+static_assert(AppQELplim::SOUND_CHANNEL_COUNT == audioformat::CHANNEL_COUNT);
+
 namespace {
 
-constexpr int COMMAND_VOLUME_ADJUST = 38;
 constexpr int DEFAULT_LEVEL = 3;
 constexpr int MAX_LEVEL = 4;
 constexpr int MUSIC_FADE_MS = 1000;
@@ -569,7 +573,7 @@ void AppQELplim::_setVolumeLevel(int level, int c) {
 
 void AppQELplim::adjustVolume(int delta) {
   int index = _selectedMenuItemIndices[_currentView];
-  if (index < 0 || index >= _menuItemCount || _menuItems[index] != COMMAND_VOLUME_ADJUST) return;
+  if (index < 0 || index >= _menuItemCount || _menuItems[index] != CMD_VOLUME) return;
   int v = _volumeLevel[CHANNEL_MUSIC] + delta;
   if (v > MAX_LEVEL) v = 0;
   if (v < 0) v = MAX_LEVEL;

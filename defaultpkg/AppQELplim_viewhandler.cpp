@@ -48,9 +48,7 @@ namespace {
 using viewflow::isHelpList;
 
 // Column 0 of a view's row: its tick, exit, enter and once-operation codes.
-int viewOperations(int view) { return AppQELplim::readDatabase(DB_VIEWS, view, 0); }
-
-int onceOperation(int operations) { return static_cast<int>(static_cast<unsigned>(operations) >> 24); }
+int viewOperations(int view) { return AppQELplim::readDatabase(DB_VIEWS, view, VIEW_OPERATIONS_COLUMN); }
 
 // One more level of a re-entrant target while it lasts; a chain is cut off
 // once it is longer than any that settles.
@@ -79,14 +77,14 @@ void AppQELplim::performOperation(int code) {
 
 bool AppQELplim::invokePredicate(int code) {
   bool result;
-  switch (code & 0x7F) {
+  switch (code & (PREDICATE_NEGATE - 1)) {
 #define PLIM_PREDICATE_CASE(number, hook) \
   case number:                            \
     result = Instance->hook();            \
     break;
     PLIM_PREDICATES(PLIM_PREDICATE_CASE)
 #undef PLIM_PREDICATE_CASE
-    case 14:  // no hook: never holds
+    case PREDICATE_NEVER:
       result = false;
       break;
     default:
@@ -97,10 +95,12 @@ bool AppQELplim::invokePredicate(int code) {
 }
 
 int AppQELplim::findTransition(int view, int trigger) {
-  int key = view | trigger << 16;
+  int key = transitionKey(view, trigger);
   int rows = _getRowCount(DB_TRANSITIONS);
   for (int row = 0; row < rows; ++row) {
-    if (readDatabase(DB_TRANSITIONS, row, 0) == key) return readDatabase(DB_TRANSITIONS, row, 1);
+    if (readDatabase(DB_TRANSITIONS, row, TRANSITION_KEY_COLUMN) == key) {
+      return readDatabase(DB_TRANSITIONS, row, TRANSITION_WORD_COLUMN);
+    }
   }
   return 0;
 }
@@ -136,11 +136,11 @@ bool AppQELplim::_triggerNow(int trigger) {
 
   int view = _currentView;
   int transition = findTransition(view, trigger);
-  if (!invokePredicate(transition & 0xFF)) return false;
-  performOperation(transition >> 8 & 0xFF);
+  if (!invokePredicate(transitionPredicate(transition))) return false;
+  performOperation(transitionOperation(transition));
   // A transition found for one view never leads on from another.
   if (_currentView != view) return false;
-  return enterTarget(transition >> 16);
+  return enterTarget(transitionTarget(transition));
 }
 
 bool AppQELplim::enterTarget(int target) {
@@ -191,18 +191,18 @@ void AppQELplim::enterJunction(int junction) {
   // would never settle.
   if (_junctionDepth >= _getRowCount(DB_JUNCTIONS)) return;
   Nesting nesting(_junctionDepth);
-  int row = readDatabase(DB_JUNCTIONS, junction - FIRST_JUNCTION_ID, 0);
+  int row = readDatabase(DB_JUNCTIONS, junction - FIRST_JUNCTION_ID, JUNCTION_FIRST_BRANCH_COLUMN);
   int rows = _getRowCount(DB_JUNCTION_BRANCHES);
   // The branches are tried in order; a junction whose branches all fail
   // runs out at the end of the table and goes nowhere.
   int branch;
   do {
     if (row < 0 || row >= rows) return;
-    branch = readDatabase(DB_JUNCTION_BRANCHES, row, 0);
+    branch = readDatabase(DB_JUNCTION_BRANCHES, row, BRANCH_WORD_COLUMN);
     ++row;
-  } while (!invokePredicate(branch & 0xFF));
-  performOperation(branch >> 8 & 0xFF);
-  enterTarget(branch >> 16 & 0xFFFF);
+  } while (!invokePredicate(transitionPredicate(branch)));
+  performOperation(transitionOperation(branch));
+  enterTarget(branchTarget(branch));
 }
 
 void AppQELplim::enterView(int view, bool back) {
@@ -235,10 +235,10 @@ void AppQELplim::exitCurrentView() {
   int operations = viewOperations(_currentView);
   // A view left before its first paint still runs its once-operation.
   if (!_viewSpecificOperationAlreadyPerformed) {
-    performOperation(onceOperation(operations));
+    performOperation(viewOnceOperation(operations));
     _viewSpecificOperationAlreadyPerformed = true;
   }
-  performOperation(operations >> 8 & 0xFF);
+  performOperation(viewExitOperation(operations));
   if (_textBox) {
     _textBox->_empty();
     _textBox.release();
@@ -258,9 +258,9 @@ void AppQELplim::enterCurrentView() {
   _viewSpecificThreadAlreadyStarted = false;
   // First, so that it can prepare what the component, the commands and the
   // timeout look at.
-  performOperation(viewOperations(view) >> 16 & 0xFF);
+  performOperation(viewEnterOperation(viewOperations(view)));
 
-  int component = readDatabase(DB_VIEWS, view, 2) & 0xFF;
+  int component = viewComponentKind(readDatabase(DB_VIEWS, view, VIEW_COMPONENT_COLUMN));
   if (component == COMPONENT_TEXT_BOX) {
     _setUpTextBoxForCurrentState();
   } else if (component == COMPONENT_LIST) {
@@ -288,8 +288,8 @@ void AppQELplim::setTimeoutForCurrentView() {
   _entryTime = _clock->getTime();
   int transition = findTransition(_currentView, TRIGGER_TIMEOUT);
   // A refused timeout keeps the one armed before, perhaps by another view.
-  if (invokePredicate(transition & 0xFF)) {
-    int ms = static_cast<int>(static_cast<unsigned>(readDatabase(DB_VIEWS, _currentView, 1)) >> 16);
+  if (invokePredicate(transitionPredicate(transition))) {
+    int ms = viewTimeoutMs(readDatabase(DB_VIEWS, _currentView, VIEW_TIMING_COLUMN));
     _timeout = ms > 0 ? _entryTime + ms : INT_MAX;
   }
 }
@@ -299,15 +299,15 @@ void AppQELplim::_tickViewHandler() {
   // Read after the timeout, which may have changed the view.
   int view = _currentView;
   int operations = viewOperations(view);
-  performOperation(operations & 0xFF);
+  performOperation(viewTickOperation(operations));
   if (_viewAlreadyPainted) {
     if (!_viewSpecificOperationAlreadyPerformed) {
       _viewSpecificOperationAlreadyPerformed = true;
-      performOperation(onceOperation(operations));
+      performOperation(viewOnceOperation(operations));
     }
     if (!_viewSpecificThreadAlreadyStarted) {
       _viewSpecificThreadAlreadyStarted = true;
-      int slot = readDatabase(DB_VIEWS, view, 1) >> 8 & 0xFF;
+      int slot = viewThreadSlot(readDatabase(DB_VIEWS, view, VIEW_TIMING_COLUMN));
       if (slot != THREAD_NONE) startThread(slot, 1);
     }
   }

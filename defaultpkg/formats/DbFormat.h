@@ -17,6 +17,8 @@
 // big-endian two's-complement value of which the low 32 bits are kept.
 #include <cstdint>
 
+#include "defaultpkg/ViewFlowCodes.h"
+
 namespace defaultpkg::dbformat {
 
 constexpr int IGNORED_HEADER_BYTES = 3;
@@ -40,5 +42,37 @@ constexpr std::int32_t valueAsRead(std::int64_t value, int width) {
 
 // Whether a column of that width gives back `value` exactly.
 constexpr bool valueFits(std::int64_t value, int width) { return valueAsRead(value, width) == value; }
+
+// The rows of the data tables: a group mask per string, outfit and sound
+// slot, a row per level (the training level first) and a row per rank of
+// the default high-score lists.
+constexpr int OUTFIT_GROUP_ROWS = 170;
+constexpr int SOUND_GROUP_ROWS = 33;
+constexpr int LEVEL_ROWS = 17;
+constexpr int LEVEL_COLUMNS = 4;
+constexpr int HIGH_SCORE_ROWS = 20;
+constexpr int HIGH_SCORE_COLUMNS = 2;  // one column per list
+
+// What each table must hold at least, because its readers read that far
+// without looking: the game refuses a "/db" with less, and the compiler
+// writes none.
+struct TableShape {
+  int table;
+  int columns;
+  int rows;
+};
+
+inline constexpr TableShape TABLE_SHAPES[] = {
+    {DB_VIEWS, VIEW_COLUMNS, VIEW_COUNT},
+    {DB_COMMANDS, 1, CMD_PLATFORM_RESUME + 1},
+    {DB_JUNCTIONS, 1, 0},
+    {DB_JUNCTION_BRANCHES, 1, 0},
+    {DB_TRANSITIONS, TRANSITION_COLUMNS, 0},
+    {DB_STRING_GROUPS, 1, STRING_COUNT},
+    {DB_OUTFIT_GROUPS, 1, OUTFIT_GROUP_ROWS},
+    {DB_SOUND_GROUPS, 1, SOUND_GROUP_ROWS},
+    {DB_LEVELS, LEVEL_COLUMNS, LEVEL_ROWS},
+    {DB_DEFAULT_HIGH_SCORES, HIGH_SCORE_COLUMNS, HIGH_SCORE_ROWS},
+};
 
 }  // namespace defaultpkg::dbformat

@@ -20,13 +20,10 @@ namespace soundtest {
 using defaultpkg::AppQELplim;
 using defaultpkg::AudioPlayer;
 
-// The five view-flow tables plus empty string and outfit groups and the
-// sound groups compiled with the sounds.
+// The tables of an empty view flow with the sound groups compiled with
+// the sounds.
 inline std::vector<testsupport::DbTableSpec> tablesWithSoundGroups(const contentc::TableDef& groups) {
   std::vector<testsupport::DbTableSpec> tables = testsupport::emptyFlowTables();
-  tables.resize(defaultpkg::DB_SOUND_GROUPS + 1);
-  tables[defaultpkg::DB_STRING_GROUPS] = {{1}, {}};
-  tables[defaultpkg::DB_OUTFIT_GROUPS] = {{1}, {}};
   std::vector<std::vector<long long>> rows;
   for (const auto& r : groups.rows) rows.push_back({r[0]});
   tables[defaultpkg::DB_SOUND_GROUPS] = {{2}, rows};

@@ -96,10 +96,19 @@ struct Slot {
 };
 
 const std::map<std::string, int>& groupNames() {
+  using namespace defaultpkg;
   static const std::map<std::string, int> names = {
-      {"basic", 1},       {"menu", 2},         {"game", 4},         {"outro", 8},
-      {"highscores", 16}, {"district0", 128},  {"district1", 256},  {"district2", 512},
-      {"district3", 1024}, {"training", 2048}, {"othermodes", 4096},
+      {"basic", RESOURCE_GROUP_BASIC},
+      {"menu", RESOURCE_GROUP_MENU},
+      {"game", RESOURCE_GROUP_GAME},
+      {"outro", RESOURCE_GROUP_OUTRO},
+      {"highscores", RESOURCE_GROUP_HIGH_SCORES},
+      {"district0", resourceGroupOfDistrict(0)},
+      {"district1", resourceGroupOfDistrict(1)},
+      {"district2", resourceGroupOfDistrict(2)},
+      {"district3", resourceGroupOfDistrict(3)},
+      {"training", RESOURCE_GROUP_TRAINING},
+      {"othermodes", RESOURCE_GROUP_OTHER_MODES},
   };
   return names;
 }
