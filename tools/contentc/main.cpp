@@ -4,6 +4,7 @@
 //   plim-contentc bundle --game-link CONTENT_DIR OUT_DIR
 //                                              the same with the games-catalogue link on
 //   plim-contentc fixture SOURCE OUT_DIR       a small bundle for a test
+//   plim-contentc levelmaps CONTENT_DIR OUT_DIR a map picture of every level
 //
 // Faults are printed as "file:line: reason" and end the run with status 1.
 #include <cstdio>
@@ -21,8 +22,9 @@ int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr,
                  "usage: %s bundle [--game-link] CONTENT_DIR OUT_DIR\n"
-                 "       %s fixture SOURCE OUT_DIR\n",
-                 argv[0], argv[0]);
+                 "       %s fixture SOURCE OUT_DIR\n"
+                 "       %s levelmaps CONTENT_DIR OUT_DIR\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
   }
   std::string mode = argv[1];
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
   bool ok;
   if (mode == "bundle") {
     ok = contentc::buildBundle(argv[2], argv[3], diagnostics, gameLink);
+  } else if (mode == "levelmaps") {
+    ok = contentc::drawLevelMaps(argv[2], argv[3], diagnostics);
   } else if (mode == "fixture") {
     ok = contentc::buildFixture(argv[2], argv[3], diagnostics);
   } else {
