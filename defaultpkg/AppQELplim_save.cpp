@@ -102,8 +102,6 @@ void AppQELplim::_initStatics_save() {
 
 void AppQELplim::_releaseStatics_save() {}
 
-void AppQELplim::_setVolumeLevel(int level, int channel) { _volumeLevel[channel] = level; }
-
 // ---------------------------------------------------------------------------
 // Storing and restoring
 
