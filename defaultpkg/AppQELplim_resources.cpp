@@ -1,8 +1,8 @@
 // Resources, text, sound and persistence.
 //
-// Only what the frame needs to run: the resource buffer and image loading,
-// platform stages that do nothing, loading steps that complete at once and
-// a sound support that plays nothing.
+// Only what the frame and the loader need to run: platform stages that do
+// nothing, sound and string phases with nothing to load, a save record that
+// stores nothing and a sound support that plays nothing.
 #include <vector>
 
 #include "com/kestrovane/memory/Array.h"
@@ -22,14 +22,11 @@ using java::lang::String;
 using javax::microedition::lcdui::Graphics;
 using javax::microedition::lcdui::Image;
 
-ArrayReference<char> AppQELplim::resourceBuffer;
 ArrayReference<Reference<String>> AppQELplim::_loadedStrings;
 ArrayReference<int> AppQELplim::_volumeLevel;
 Reference<String> AppQELplim::GAME_DATA_STORE;
 
 void AppQELplim::_initFontSupport() {}
-
-void AppQELplim::_initOutfitSupport() {}
 
 void AppQELplim::_initTextBoxSupport() {
   for (int i = 0; i < TEXT_BOX_COUNT; ++i) _textBoxes[i] = new TextBox();
@@ -76,18 +73,6 @@ Reference<String> AppQELplim::convertStringToUnicode(Reference<String> s) {
   return Reference<String>(new String(units.data(), static_cast<int>(units.size()) - 1));
 }
 
-Reference<Image> AppQELplim::loadImage(Reference<String> name) { return Image::createImage(name); }
-
-int AppQELplim::loadResourceToResourceBuffer(Reference<String> name) {
-  Reference<java::lang::Class> resources(new java::lang::Class());
-  Reference<java::io::InputStream> in = resources->getResourceAsStream(name);
-  if (!in) return -1;
-  // One read, bounded by the buffer.
-  int n = in->read(resourceBuffer);
-  in->close();
-  return n < 0 ? 0 : n;
-}
-
 void AppQELplim::storeOptions() {}
 
 void AppQELplim::restoreOptions() {}
@@ -130,16 +115,6 @@ Reference<IAudioFile> AppQELplim::_createAudioFile(int, int, int, int, bool, boo
 
 bool AppQELplim::_isAnySoundPlaying() { return false; }
 
-int AppQELplim::prepareCustomResourceLoading(int) { return 0; }
-
-bool AppQELplim::loadNextCustomResource() { return true; }
-
-void AppQELplim::loadCustomResource(int) {}
-
-bool AppQELplim::shouldLoadCustomResource(int) { return false; }
-
-void AppQELplim::loadAttackButtons() {}
-
 int AppQELplim::drawString_CustomFont(int, Reference<Graphics>, Reference<String>, int, int, int, int, int) {
   return 0;
 }
@@ -178,27 +153,6 @@ Reference<String> AppQELplim::getListItemLabel_Language(int i) { return getSuppo
 
 void AppQELplim::hook_prepareLanguageChange() {}
 
-void AppQELplim::runThread_ResourceLoader() {}
-
-// Every loading step finishes the loading at once.
-void AppQELplim::hook_tickLoadOutro() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickLoadMenuAndSave() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickLoadGame() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_prepareResourceLoading() {}
-
-void AppQELplim::hook_tickResetGame() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickExitOptions() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickLoadBasicResources() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickLoadMenuResources() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickLoadLocalHighScore() { _lastTrigger = CEvents::COMPLETE; }
-
 void AppQELplim::hook_playMenu() {}
 
 void AppQELplim::hook_playVictory() {}
@@ -220,5 +174,28 @@ void AppQELplim::hook_toggleSounds() {}
 bool AppQELplim::hook_isMoreText() { return false; }
 
 bool AppQELplim::hook_isNotMissionSpeechAndMoreText() { return false; }
+
+// Steps of the loader at their least: nothing to load, nothing stored.
+bool AppQELplim::gameExists = false;
+
+int AppQELplim::_prepareSoundResourceLoading() { return 0; }
+
+void AppQELplim::_openSoundDataStreamIfNeeded() {}
+
+bool AppQELplim::_loadNextSound() { return true; }
+
+int AppQELplim::_prepareStringResourceLoading() { return 0; }
+
+void AppQELplim::_openStringDataStreamIfNeeded() {}
+
+bool AppQELplim::_loadNextString() { return true; }
+
+void AppQELplim::storeGameData(Reference<String>) {}
+
+void AppQELplim::restoreGameData(Reference<String>) {}
+
+void AppQELplim::initLoadingSplashes() {}
+
+void AppQELplim::playMusic(int, int, int) {}
 
 }  // namespace defaultpkg

@@ -9,6 +9,7 @@
 #include "DbReader.h"
 #include "content/ContentFiles.h"
 #include "contentc/Bundle.h"
+#include "contentc/Outfits.h"
 #include "contentc/Database.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
@@ -148,10 +149,18 @@ TEST(ContentDatabase, ExplicitWidthsFollowTheFormat) {
 
 TEST(ContentDatabase, TheSameSourcesGiveTheSameBytes) {
   auto compile = [] {
+    // The outfits' group masks come from the art.
+    std::vector<contentc::SourceText> art;
+    std::vector<contentc::Diagnostic> diagnostics;
+    contentc::readArtSources(kContentDir + "/art", art, diagnostics);
+    contentc::ArtOptions options;
+    options.complete = true;
+    options.baseDir = kContentDir + "/art";
+    contentc::TableDef groups = contentc::compileArt(art, options).groups;
     return contentc::compileFlow({{"commands.flow", readText(kContentDir + "/commands.flow")},
                                   {"viewflow.flow", readText(kContentDir + "/viewflow.flow")},
                                   {"tables.flow", readText(kContentDir + "/tables.flow")}},
-                                 {true})
+                                 {true}, {groups})
         .database;
   };
   std::vector<std::uint8_t> first = compile();

@@ -23,8 +23,11 @@ struct CompiledFlow {
 };
 
 // Parses, checks and compiles view-flow and table sources into "/db".
+// Tables built elsewhere (the outfits' group masks from the art) join the
+// declared ones; a source must not declare them too.
 CompiledFlow compileFlow(const std::vector<SourceText>& sources,
-                         const ValidationOptions& options);
+                         const ValidationOptions& options,
+                         const std::vector<TableDef>& builtTables = {});
 
 // The product: every "*.flow" file of contentDir (in name order) and its
 // plim.cfg, plus the drawn pictures, written into outDir. A build that turns
@@ -32,6 +35,11 @@ CompiledFlow compileFlow(const std::vector<SourceText>& sources,
 // source itself always keeps it off.
 bool buildBundle(const std::string& contentDir, const std::string& outDir,
                  std::vector<Diagnostic>& diagnostics, bool enableGameLink = false);
+
+// The real art of contentDir/art drawn and checked, and its contact sheet
+// written to pngPath.
+bool writeContactSheet(const std::string& contentDir, const std::string& pngPath,
+                       std::vector<Diagnostic>& diagnostics);
 
 // The property file with "GameLinkEnabled" set to "TRUE" (added when absent).
 std::string withGameLinkEnabled(const std::string& cfg);
