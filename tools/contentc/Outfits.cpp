@@ -287,10 +287,18 @@ class ArtParser {
       if (!ok) fail("expected \"cells N [columns C]\" with N 1 to 255");
     } else if (k == "frames") {
       int n = 0;
-      if (words_.size() != 4 || words_[2] != "time" || !parseInt(words_[1], n) || !parseInt(words_[3], o.frameTimeMs) ||
-          n < 1 || n > 255) {
-        return fail("expected \"frames N time MS\" with N 1 to 255");
+      int value = 0;
+      if (words_.size() != 4 || (words_[2] != "time" && words_[2] != "tens") || !parseInt(words_[1], n) ||
+          !parseInt(words_[3], value) || n < 1 || n > 255) {
+        return fail("expected \"frames N time MS\" or \"frames N tens T\" with N 1 to 255");
       }
+      // "tens": the frame time in tens of ms whatever its size.
+      if (words_[2] == "tens") {
+        if (value < 1 || value > 127) return fail("tens of ms are 1 to 127");
+        o.frameTimeTens = true;
+        value *= 10;
+      }
+      o.frameTimeMs = value;
       o.frames.clear();
       for (int f = 0; f < n; ++f) o.frames.push_back(OutfitFrame{f, 0, 0, 0});
       o.sheet.cells = std::max(o.sheet.cells, n);
@@ -335,9 +343,9 @@ void put16(std::vector<std::uint8_t>& out, int v) {
   out.push_back(static_cast<std::uint8_t>(v));
 }
 
-int frameTimeByte(int ms, bool& ok) {
+int frameTimeByte(int ms, bool tens, bool& ok) {
   ok = true;
-  if (ms >= 0 && ms <= 127) return ms;
+  if (!tens && ms >= 0 && ms <= 127) return ms;
   if (ms > 0 && ms % 10 == 0 && ms / 10 <= 127) return of::FRAME_TIME_TENS | ms / 10;
   ok = false;
   return 0;
@@ -496,7 +504,7 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
       }
     }
     bool ok = true;
-    frameTimeByte(o->frameTimeMs, ok);
+    frameTimeByte(o->frameTimeMs, o->frameTimeTens, ok);
     if (!ok) fail(o->where, "a frame time is 0 to 127 ms, or tens of ms up to 1270");
     if (!o->frames.empty() && o->frameTimeMs == 0) fail(o->where, "an animated outfit needs a frame time");
   }
@@ -524,7 +532,7 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
     bool ok = true;
     put16(out, of::PALETTE_NONE);
     out.push_back(static_cast<std::uint8_t>(o->anchor));
-    out.push_back(static_cast<std::uint8_t>(frameTimeByte(o->frameTimeMs, ok)));
+    out.push_back(static_cast<std::uint8_t>(frameTimeByte(o->frameTimeMs, o->frameTimeTens, ok)));
     out.push_back(static_cast<std::uint8_t>(o->xOffset));
     out.push_back(static_cast<std::uint8_t>(o->yOffset));
     out.push_back(static_cast<std::uint8_t>(o->width));

@@ -18,6 +18,7 @@
 //     offset X Y
 //     cells N [columns C]        a still outfit: one sheet of N cells
 //     frames N time MS           an animated one: frame f shows cell f
+//     frames N tens T            the same, the time written in tens of ms
 //     frame CELL TRANSFORM DX DY an explicit frame (animated)
 //     refs NAME...               still, one image reference per picture
 //     draw PAINTER [key=value...] | svg FILE
@@ -64,6 +65,7 @@ struct OutfitDef {
   std::int64_t groups = 0;
   int anchor = 3;
   int frameTimeMs = 0;
+  bool frameTimeTens = false;  // written in tens of ms even when short
   int xOffset = 0;
   int yOffset = 0;
   int width = 0;

@@ -655,6 +655,19 @@ void swatch(cairo_t* cr, const PaintContext& pc) {
   cairo_paint(cr);
 }
 
+// Fixtures: red across, green down, blue by cell, so that every pixel of a
+// cell and every cell differ, and a wrong transform or cell shows.
+void probe(cairo_t* cr, const PaintContext& pc) {
+  for (int y = 0; y < pc.height; ++y) {
+    for (int x = 0; x < pc.width; ++x) {
+      cairo_set_source_rgb(cr, (x * 255 / std::max(1, pc.width - 1)) / 255.0,
+                           (y * 255 / std::max(1, pc.height - 1)) / 255.0, (pc.cell * 37 % 256) / 255.0);
+      cairo_rectangle(cr, x, y, 1, 1);
+      cairo_fill(cr);
+    }
+  }
+}
+
 const std::map<std::string, Painter>& painters() {
   static const std::map<std::string, Painter> table = {
       {"ground", ground}, {"title", title},     {"disc", disc},         {"star", star},
@@ -663,7 +676,7 @@ const std::map<std::string, Painter>& painters() {
       {"walker", walker}, {"civilian", civilian}, {"giver", giver},     {"obstacle", obstacle},
       {"decor", decor},   {"vehicle", vehicle}, {"letter", letter},     {"roof", roof},
       {"props", props},   {"pair", pair},       {"shadow", shadow},     {"quarter", quarter},
-      {"panel", panel},   {"swatch", swatch},
+      {"panel", panel},   {"swatch", swatch},   {"probe", probe},
   };
   return table;
 }
