@@ -170,7 +170,10 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
          writePicture(out, "splash1.image", drawMakerSplash(), diagnostics) &&
          writePicture(out, "splash2.image", drawGameSplash(), diagnostics) &&
          writeFile(out / "outfits", "outfits", art.outfitsFile, diagnostics) &&
-         writeFile(out / "images", "images", art.imagesFile, diagnostics);
+         writeFile(out / "images", "images", art.imagesFile, diagnostics) &&
+         std::all_of(art.files.begin(), art.files.end(), [&](const DrawnPicture& p) {
+           return writeFile(out / p.name, p.name, p.png, diagnostics);
+         });
 }
 
 bool writeContactSheet(const std::string& contentDir, const std::string& pngPath,

@@ -178,7 +178,7 @@ class ArtParser {
   void statement() {
     const std::string& k = words_[0];
     if (k == "outfit") return outfitStatement();
-    if (k == "picture") return pictureStatement();
+    if (k == "picture" || k == "file") return pictureStatement();
     if (k == "draw" || k == "svg") return drawStatement();
     if (current_.empty()) return fail("\"" + k + "\" outside an outfit");
     for (size_t i : current_) property(outfits_[i], i);
@@ -212,7 +212,7 @@ class ArtParser {
     finish();
     int w = 0, h = 0;
     if (words_.size() != 5 || words_[2] != "size" || !parseInt(words_[3], w) || !parseInt(words_[4], h)) {
-      return fail("expected \"picture NAME size W H\"");
+      return fail("expected \"" + words_[0] + " NAME size W H\"");
     }
     if (w < 1 || h < 1 || w > 1024 || h > 1024) return fail("a picture is 1 to 1024 pixels wide and high");
     for (const PictureDef& p : pictures_) {
@@ -221,6 +221,7 @@ class ArtParser {
     PictureDef p;
     p.where = where_;
     p.name = words_[1];
+    p.file = words_[0] == "file";
     p.width = w;
     p.height = h;
     picture_ = static_cast<int>(pictures_.size());
@@ -443,7 +444,8 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
     for (const std::string& name : o->refs) {
       auto it = blockOf.find(name);
       if (it == blockOf.end()) {
-        auto p = std::find_if(pictures.begin(), pictures.end(), [&](const PictureDef& d) { return d.name == name; });
+        auto p = std::find_if(pictures.begin(), pictures.end(),
+                              [&](const PictureDef& d) { return d.name == name && !d.file; });
         if (p == pictures.end()) {
           fail(o->where, "outfit " + std::to_string(id) + " names no picture \"" + name + "\"");
           continue;
@@ -469,6 +471,19 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
                                         " bytes, more than a block's 65535");
     }
     art.pictures.push_back(std::move(drawn));
+  }
+  if (!art.ok()) return art;
+
+  for (const PictureDef& p : pictures) {
+    if (!p.file) continue;
+    DrawnPicture drawn;
+    std::string error;
+    if (!drawPicture(p, 0, drawn, error)) {
+      fail(p.where, error);
+      continue;
+    }
+    drawn.png = encodePng(drawn.width, drawn.height, drawn.argb, true);
+    art.files.push_back(std::move(drawn));
   }
   if (!art.ok()) return art;
 
@@ -570,100 +585,117 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
 }
 
 std::vector<std::uint8_t> drawContactSheet(const CompiledArt& art) {
-  // Every outfit on a row band of its own: its id and name, then its cells
-  // side by side (a sheet cut into cells, or each referenced picture) on a
-  // checkerboard so transparency shows.
-  constexpr int kWidth = 1400, kLabel = 150, kGap = 4, kPad = 6;
-  struct Item {
-    const OutfitDef* o;
-    int top, height;
-  };
-  std::vector<Item> items;
+  // Every outfit as a block: its id, name, size, anchor and groups above its
+  // cells (a sheet cut into cells, or each referenced picture), on a
+  // checkerboard so transparency shows. Blocks fill the shortest of a few
+  // columns; the bundle's own pictures come last.
+  constexpr int kColumns = 3, kColumnWidth = 470, kGap = 3, kPad = 8, kLabel = 26;
+  constexpr int kWidth = kColumns * kColumnWidth + kPad;
   std::map<std::string, const DrawnPicture*> byName;
   for (const DrawnPicture& p : art.pictures) byName[p.name] = &p;
-  auto cellsOf = [&](const OutfitDef& o, std::vector<std::pair<const DrawnPicture*, int>>& cells) {
+  struct Cell {
+    const DrawnPicture* picture;
+    int sx, sy, w, h;
+  };
+  struct Block {
+    std::string label, detail;
+    std::vector<Cell> cells;
+    int x = 0, y = 0, height = 0;
+  };
+  std::vector<Block> blocks;
+  for (const OutfitDef& o : art.outfits) {
+    Block b;
+    b.label = std::to_string(o.id) + " " + o.name;
+    b.detail = std::to_string(o.width) + "x" + std::to_string(o.height) + "  anchor " + std::to_string(o.anchor) +
+               "  groups " + std::to_string(o.groups) +
+               (o.frames.empty() ? "" : "  " + std::to_string(o.frames.size()) + " frames");
     if (o.refs.empty()) {
       const DrawnPicture* p = byName[o.sheet.name];
-      for (int c = 0; c < o.sheet.cells; ++c) cells.push_back({p, c});
+      int columns = std::max(1, p->width / o.width);
+      for (int c = 0; c < o.sheet.cells; ++c) {
+        b.cells.push_back({p, (c % columns) * o.width, (c / columns) * o.height, o.width, o.height});
+      }
     } else {
-      for (const std::string& r : o.refs) cells.push_back({byName[r], -1});
+      for (const std::string& r : o.refs) b.cells.push_back({byName[r], 0, 0, byName[r]->width, byName[r]->height});
     }
-  };
-  int y = kPad;
-  for (const OutfitDef& o : art.outfits) {
-    std::vector<std::pair<const DrawnPicture*, int>> cells;
-    cellsOf(o, cells);
-    int x = kLabel, rowH = 0, h = 0;
-    for (auto& [p, c] : cells) {
-      int cw = c >= 0 ? o.width : p->width, ch = c >= 0 ? o.height : p->height;
-      if (x + cw > kWidth - kPad && x > kLabel) {
-        x = kLabel;
-        h += rowH + kGap;
+    blocks.push_back(b);
+  }
+  for (const DrawnPicture& f : art.files) {
+    Block b;
+    b.label = f.name;
+    b.detail = std::to_string(f.width) + "x" + std::to_string(f.height) + "  bundle file";
+    b.cells.push_back({&f, 0, 0, f.width, f.height});
+    blocks.push_back(b);
+  }
+  // Place the cells of each block, wrapping within a column.
+  std::vector<std::vector<std::pair<int, int>>> at(blocks.size());
+  int columnTop[kColumns];
+  for (int& t : columnTop) t = kPad;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    Block& b = blocks[i];
+    int x = 0, y = kLabel, rowH = 0;
+    for (const Cell& c : b.cells) {
+      if (x + c.w > kColumnWidth - kPad && x > 0) {
+        x = 0;
+        y += rowH + kGap;
         rowH = 0;
       }
-      x += cw + kGap;
-      rowH = std::max(rowH, ch);
+      at[i].push_back({x, y});
+      x += c.w + kGap;
+      rowH = std::max(rowH, c.h);
     }
-    h = std::max(h + rowH, 14);
-    items.push_back({&o, y, h});
-    y += h + kPad * 2;
+    b.height = y + rowH;
+    int column = static_cast<int>(std::min_element(columnTop, columnTop + kColumns) - columnTop);
+    b.x = kPad + column * kColumnWidth;
+    b.y = columnTop[column];
+    columnTop[column] += b.height + kPad * 2;
   }
-  int height = y + kPad;
+  int height = *std::max_element(columnTop, columnTop + kColumns) + kPad;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0.16, 0.17, 0.19);
   cairo_paint(cr);
   cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 11);
-  for (const Item& item : items) {
-    const OutfitDef& o = *item.o;
-    cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
-    cairo_move_to(cr, kPad, item.top + 11);
-    std::string label = std::to_string(o.id) + " " + o.name;
-    cairo_show_text(cr, label.c_str());
-    cairo_set_source_rgb(cr, 0.6, 0.62, 0.66);
-    cairo_move_to(cr, kPad, item.top + 24);
-    std::string size = std::to_string(o.width) + "x" + std::to_string(o.height) + " a" + std::to_string(o.anchor) +
-                       " g" + std::to_string(o.groups);
-    cairo_show_text(cr, size.c_str());
-    std::vector<std::pair<const DrawnPicture*, int>> cells;
-    cellsOf(o, cells);
-    int x = kLabel, yy = item.top, rowH = 0;
-    for (auto& [p, c] : cells) {
-      int cw = c >= 0 ? o.width : p->width, ch = c >= 0 ? o.height : p->height;
-      if (x + cw > kWidth - kPad && x > kLabel) {
-        x = kLabel;
-        yy += rowH + kGap;
-        rowH = 0;
-      }
-      for (int cy = 0; cy < ch; cy += 4) {
-        for (int cx = 0; cx < cw; cx += 4) {
-          double v = ((cx + cy) / 4) % 2 ? 0.42 : 0.5;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Block& b = blocks[i];
+    cairo_set_font_size(cr, 12);
+    cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+    cairo_move_to(cr, b.x, b.y + 11);
+    cairo_show_text(cr, b.label.c_str());
+    cairo_set_font_size(cr, 10);
+    cairo_set_source_rgb(cr, 0.62, 0.64, 0.68);
+    cairo_move_to(cr, b.x, b.y + 22);
+    cairo_show_text(cr, b.detail.c_str());
+    for (size_t k = 0; k < b.cells.size(); ++k) {
+      const Cell& c = b.cells[k];
+      int x = b.x + at[i][k].first, y = b.y + at[i][k].second;
+      for (int cy = 0; cy < c.h; cy += 4) {
+        for (int cx = 0; cx < c.w; cx += 4) {
+          double v = ((cx + cy) / 4) % 2 ? 0.40 : 0.48;
           cairo_set_source_rgb(cr, v, v, v);
-          cairo_rectangle(cr, x + cx, yy + cy, std::min(4, cw - cx), std::min(4, ch - cy));
+          cairo_rectangle(cr, x + cx, y + cy, std::min(4, c.w - cx), std::min(4, c.h - cy));
           cairo_fill(cr);
         }
       }
-      int columns = std::max(1, p->width / std::max(1, o.width));
-      int sx = c >= 0 ? (c % columns) * o.width : 0, sy = c >= 0 ? (c / columns) * o.height : 0;
-      cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw, ch);
+      cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
       auto* px = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(pic));
       int stride = cairo_image_surface_get_stride(pic) / 4;
-      for (int yy2 = 0; yy2 < ch; ++yy2) {
-        for (int xx = 0; xx < cw; ++xx) {
+      const DrawnPicture& p = *c.picture;
+      for (int yy = 0; yy < c.h; ++yy) {
+        for (int xx = 0; xx < c.w; ++xx) {
           std::uint32_t v = 0;
-          if (sx + xx < p->width && sy + yy2 < p->height) v = p->argb[static_cast<size_t>(sy + yy2) * p->width + sx + xx];
+          if (c.sx + xx < p.width && c.sy + yy < p.height) {
+            v = p.argb[static_cast<size_t>(c.sy + yy) * p.width + c.sx + xx];
+          }
           std::uint32_t a = v >> 24;
           auto pm = [&](int s) { return ((v >> s & 255) * a + 127) / 255; };
-          px[yy2 * stride + xx] = a << 24 | pm(16) << 16 | pm(8) << 8 | pm(0);
+          px[yy * stride + xx] = a << 24 | pm(16) << 16 | pm(8) << 8 | pm(0);
         }
       }
       cairo_surface_mark_dirty(pic);
-      cairo_set_source_surface(cr, pic, x, yy);
+      cairo_set_source_surface(cr, pic, x, y);
       cairo_paint(cr);
       cairo_surface_destroy(pic);
-      x += cw + kGap;
-      rowH = std::max(rowH, ch);
     }
   }
   cairo_destroy(cr);

@@ -23,6 +23,8 @@
 //     refs NAME...               still, one image reference per picture
 //     draw PAINTER [key=value...] | svg FILE
 //   picture NAME size W H        a picture for refs (then draw or svg)
+//   file NAME size W H           a picture of its own in the bundle, a PNG
+//                                 file of that name (then draw or svg)
 #include <cstdint>
 #include <map>
 #include <string>
@@ -47,6 +49,7 @@ struct PictureDef {
   int height = 0;
   int cells = 1;
   int columns = 0;
+  bool file = false;  // a bundle file of its own, not a block of "/images"
   DrawSpec draw;
 };
 
@@ -90,6 +93,7 @@ struct CompiledArt {
   std::vector<DrawnPicture> pictures;  // in block order
   std::vector<std::uint8_t> outfitsFile;
   std::vector<std::uint8_t> imagesFile;
+  std::vector<DrawnPicture> files;  // written as bundle files of their names
   TableDef groups;  // DB_OUTFIT_GROUPS, one row per slot
   std::vector<Diagnostic> diagnostics;
   bool ok() const { return diagnostics.empty(); }

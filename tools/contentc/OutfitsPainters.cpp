@@ -655,6 +655,25 @@ void swatch(cairo_t* cr, const PaintContext& pc) {
   cairo_paint(cr);
 }
 
+// The attack button of the game screen, step 1 to 8: a paint ball that
+// fills with colour, step by step, around a white burst.
+void attack(cairo_t* cr, const PaintContext& pc) {
+  const double w = pc.width, h = pc.height, r = std::min(w, h) / 2 - 2;
+  int step = pc.number("step", 1);
+  ball(cr, w / 2, h / 2, r, 0x5A5E66);
+  cairo_move_to(cr, w / 2, h / 2);
+  cairo_arc(cr, w / 2, h / 2, r - 3, -kPi / 2, -kPi / 2 + 2 * kPi * step / 8);
+  cairo_close_path(cr);
+  rgb(cr, kGameColors[2], 0.85);
+  cairo_fill(cr);
+  starPath(cr, w / 2, h / 2, r * 0.55, 0.45);
+  outlined(cr, 0xFFFFFF, 0x2B2F36, 1.5);
+  cairo_arc(cr, w / 2, h / 2, r, 0, 2 * kPi);
+  rgb(cr, 0x2B2F36);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
 // Fixtures: red across, green down, blue by cell, so that every pixel of a
 // cell and every cell differ, and a wrong transform or cell shows.
 void probe(cairo_t* cr, const PaintContext& pc) {
@@ -676,7 +695,7 @@ const std::map<std::string, Painter>& painters() {
       {"walker", walker}, {"civilian", civilian}, {"giver", giver},     {"obstacle", obstacle},
       {"decor", decor},   {"vehicle", vehicle}, {"letter", letter},     {"roof", roof},
       {"props", props},   {"pair", pair},       {"shadow", shadow},     {"quarter", quarter},
-      {"panel", panel},   {"swatch", swatch},   {"probe", probe},
+      {"panel", panel},   {"swatch", swatch},   {"probe", probe},     {"attack", attack},
   };
   return table;
 }
