@@ -509,9 +509,6 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
     const DrawnPicture& first = art.pictures[refBlocks[id][0]];
     int m = static_cast<int>(refBlocks[id].size());
     int cells = m == 1 && isSheet(o->width, o->height, first.width, first.height) ? o->sheet.cells : m;
-    if (m == 1 && o->sheet.cells > 1 && !isSheet(o->width, o->height, first.width, first.height)) {
-      fail(o->where, "outfit " + std::to_string(id) + ": its sheet would be drawn whole, not cell by cell");
-    }
     for (const OutfitFrame& f : o->frames) {
       if (f.reference >= cells) {
         fail(o->where, "outfit " + std::to_string(id) + " has a frame showing cell " + std::to_string(f.reference) +

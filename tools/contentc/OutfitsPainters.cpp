@@ -679,8 +679,13 @@ void attack(cairo_t* cr, const PaintContext& pc) {
 void probe(cairo_t* cr, const PaintContext& pc) {
   for (int y = 0; y < pc.height; ++y) {
     for (int x = 0; x < pc.width; ++x) {
-      cairo_set_source_rgb(cr, (x * 255 / std::max(1, pc.width - 1)) / 255.0,
-                           (y * 255 / std::max(1, pc.height - 1)) / 255.0, (pc.cell * 37 % 256) / 255.0);
+      if (pc.param("noise") == "yes") {  // incompressible, for size limits
+        unsigned r = hash(static_cast<unsigned>((pc.cell * 4096 + y) * 4096 + x));
+        rgb(cr, r & 0xFFFFFF);
+      } else {
+        cairo_set_source_rgb(cr, (x * 255 / std::max(1, pc.width - 1)) / 255.0,
+                             (y * 255 / std::max(1, pc.height - 1)) / 255.0, (pc.cell * 37 % 256) / 255.0);
+      }
       cairo_rectangle(cr, x, y, 1, 1);
       cairo_fill(cr);
     }
