@@ -112,6 +112,10 @@ bool AppQELplim::_tickLoaderImpl(int groups) {
     return false;
   }
   if (_forceTicker || groups != _resourceGroupsToLoad) {
+    // A phase left unfinished by an earlier run keeps its stream at some
+    // position of its own resource; every phase starts again from the top.
+    if (_resourceStream) _resourceStream->close();
+    _resourceStream.release();
     _forceTicker = false;
     _resourceGroupsToLoad = groups;
     _outfitsLoaded = _prepareOutfitResourceLoading() == 0;

@@ -151,3 +151,43 @@ TEST(ContentOutfits, TheCompilerRefusesFaultyArt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContentOutfits, SheetsDrawnElsewhereJoinTheOutfits) {
+  // As the bitmap fonts bring their glyph sheets: two 4 x 4 cells.
+  contentc::GeneratedOutfit glyphs;
+  glyphs.outfit.id = 3;
+  glyphs.outfit.name = "glyphs";
+  glyphs.outfit.groups = 1;
+  glyphs.outfit.anchor = 20;
+  glyphs.outfit.width = 4;
+  glyphs.outfit.height = 4;
+  glyphs.outfit.sheet.cells = 2;
+  glyphs.picture.width = 8;
+  glyphs.picture.height = 4;
+  for (int i = 0; i < 32; ++i) glyphs.picture.argb.push_back(i % 8 < 4 ? 0xFF102030u : 0x80405060u);
+  contentc::ArtOptions options;
+  options.generated.push_back(glyphs);
+  contentc::CompiledArt art = contentc::compileArt(
+      {{"t.art", "outfit 1 drawn\n  groups menu\n  size 2 2\n  cells 1\n  draw swatch\n"}}, options);
+  ASSERT_TRUE(art.ok());
+  of::OutfitTables tables;
+  ASSERT_EQ(of::readOutfits(art.outfitsFile.data(), static_cast<long long>(art.outfitsFile.size()), tables), nullptr);
+  ASSERT_EQ(tables.records.size(), 4u);
+  EXPECT_EQ(tables.records[3][of::REC_WIDTH], 4);
+  EXPECT_EQ(art.groups.rows[3][0], 1);
+  of::ImageBlocks blocks;
+  ASSERT_EQ(of::readImageBlocks(art.imagesFile.data(), static_cast<long long>(art.imagesFile.size()),
+                                tables.pixelIndexCount, blocks),
+            nullptr);
+  int spec = tables.records[3][of::REC_FRAMES + 3];
+  Reference<Image> img = decode(art.imagesFile.data() + blocks.offset[tables.specPixelIndex[spec]],
+                                blocks.length[tables.specPixelIndex[spec]]);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->getWidth(), 8);
+  EXPECT_EQ(img->pixels[0], 0xFF102030u);
+  EXPECT_EQ(img->pixels[4] >> 24, 0x80u);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "java/lang/Class.h"
 #include "support/GameHarness.h"
 #include "support/OutfitFixture.h"
 
@@ -140,6 +141,18 @@ TEST(Loader, CustomTasksRunLowestBitFirst) {
     EXPECT_EQ(g.app->tasks, c.order) << c.request;
     EXPECT_EQ(AppQELplim::_customResourceTasks, 0);
   }
+}
+
+TEST(Loader, ANewRequestStartsEveryPhaseFromTheTopOfItsResource) {
+  LoaderGame g;
+  // A stream left open, as by a loading view left before its end.
+  Reference<java::lang::Class> c(new java::lang::Class());
+  AppQELplim::_resourceStream =
+      new java::io::DataInputStream(c->getResourceAsStream(AppQELplim::_DEFAULT_OUTFIT_RESOURCE));
+  ASSERT_GT(g.run(3, 0), 0);
+  ASSERT_TRUE(g.loaded(0));
+  EXPECT_EQ(AppQELplim::_outfitImages[AppQELplim::_imageSpecIndex(0, 0)]->pixels[0] & 0xFFFFFF, 0x112233u);
+  EXPECT_EQ(AppQELplim::_outfitImages[AppQELplim::_imageSpecIndex(1, 0)]->pixels[0] & 0xFFFFFF, 0x223344u);
 }
 
 TEST(Loader, TheOutroRunFreesEverythingElse) {

@@ -284,6 +284,22 @@ outfit 4 probe
   size 8 6
   cells 1
   draw probe
+# 6: one picture narrower than its cells: no whole cell to cut.
+picture narrow size 8 32
+  draw swatch color=0x800000
+outfit 6 narrow
+  groups basic
+  anchor top-left
+  size 16 16
+  refs narrow
+# 7: one picture of the cell size turned (H x W): drawn whole, anchored.
+picture turned size 6 8
+  draw swatch color=0x900000
+outfit 7 turned
+  groups basic
+  anchor bottom-right
+  size 8 6
+  refs turned
 # 5: a sheet drawn by its centre anchor.
 outfit 5 centred
   groups basic
@@ -397,7 +413,26 @@ TEST(DrawOutfit, WhatCannotBeDrawnDrawsNothing) {
   record[of::REC_FRAME_TIME] = 0;
   AppQELplim::drawOutfit(canvas.g, 0, 30, 30, 500);
   EXPECT_EQ(canvas.at(30, 30), cellColour(0x100000, 0));
+  AppQELplim::drawOutfit(canvas.g, 6, 0, 0, 0);
   for (int i = 0; i < 64 * 30; ++i) ASSERT_EQ(canvas.image->pixels[i] & 0xFFFFFF, 0u) << i;
+}
+
+TEST(DrawOutfit, APictureOfTheCellSizeOrWithoutACellSizeIsDrawnWhole) {
+  OutfitGame g(kDrawArt);
+  g.load(1);
+  // 6 x 8 for an 8 x 6 outfit: the whole picture, by the bottom-right anchor.
+  Canvas turned;
+  AppQELplim::drawOutfit(turned.g, 7, 30, 30, 0);
+  EXPECT_EQ(turned.at(24, 22), 0x900000u);
+  EXPECT_EQ(turned.at(29, 29), 0x900000u);
+  EXPECT_EQ(turned.at(23, 22), 0u);
+  EXPECT_EQ(turned.at(30, 29), 0u);
+  // A height of 0: never a sheet, so the whole 64 x 32 picture.
+  AppQELplim::_outfits[3][of::REC_HEIGHT] = 0;
+  Canvas whole;
+  AppQELplim::drawOutfit(whole.g, 3, 0, 0, 5);
+  EXPECT_EQ(whole.at(0, 0), cellColour(0x600000, 0));
+  EXPECT_EQ(whole.at(63, 31), cellColour(0x600000, 7));
 }
 
 }  // namespace

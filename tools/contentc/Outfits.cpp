@@ -384,6 +384,17 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
   std::vector<PictureDef> pictures;
   ArtParser parser(outfits, pictures, art.diagnostics, options);
   for (const SourceText& s : sources) parser.parse(s);
+  std::map<std::string, const DrawnPicture*> drawnElsewhere;
+  for (const GeneratedOutfit& g : options.generated) {
+    OutfitDef o = g.outfit;
+    o.sheet.name = "#" + std::to_string(o.id);
+    o.sheet.width = o.width;
+    o.sheet.height = o.height;
+    o.refs.clear();
+    o.sheet.draw.painter = "(drawn elsewhere)";
+    outfits.push_back(o);
+    drawnElsewhere[o.sheet.name] = &g.picture;
+  }
   auto fail = [&](const Location& where, const std::string& message) {
     art.diagnostics.push_back(Diagnostic{where, message});
   };
@@ -461,7 +472,11 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
   for (size_t b = 0; b < blockPictures.size(); ++b) {
     DrawnPicture drawn;
     std::string error;
-    if (!drawPicture(*blockPictures[b], blockIndex[b], drawn, error)) {
+    auto elsewhere = drawnElsewhere.find(blockPictures[b]->name);
+    if (elsewhere != drawnElsewhere.end()) {
+      drawn = *elsewhere->second;
+      drawn.name = blockPictures[b]->name;
+    } else if (!drawPicture(*blockPictures[b], blockIndex[b], drawn, error)) {
       fail(blockPictures[b]->where, error);
       continue;
     }

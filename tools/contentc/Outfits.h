@@ -99,11 +99,20 @@ struct CompiledArt {
   bool ok() const { return diagnostics.empty(); }
 };
 
+// An outfit whose sheet another part of the compiler has drawn already (the
+// bitmap fonts' glyph sheets): id, groups, anchor, size and cells in the
+// outfit, the pixels in the picture.
+struct GeneratedOutfit {
+  OutfitDef outfit;
+  DrawnPicture picture;
+};
+
 struct ArtOptions {
   // The real content: every outfit the game names must be there, with the
   // cells its painters need and a group mask.
   bool complete = false;
   std::string baseDir;  // where svg files are found
+  std::vector<GeneratedOutfit> generated;
 };
 
 CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions& options);
