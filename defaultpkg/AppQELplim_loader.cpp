@@ -61,7 +61,7 @@ Reference<Image>* attackButton(int i) {
 
 }  // namespace
 
-void AppQELplim::_initLoaderStatics() {
+void AppQELplim::_initStatics_loader() {
   customResources = 0;
   _customResourceTasks = 0;
   _resourceGroupsToLoad = 0;
@@ -76,7 +76,7 @@ void AppQELplim::_initLoaderStatics() {
   saveFailed = false;
 }
 
-void AppQELplim::_releaseLoaderStatics() {
+void AppQELplim::_releaseStatics_loader() {
   if (_resourceStream) _resourceStream->close();
   _resourceStream.release();
   for (int i = 0; i < ATTACK_BUTTON_COUNT; ++i) attackButton(i)->release();
@@ -247,7 +247,7 @@ void AppQELplim::hook_tickExitOptions() { tickLoading(_resourceGroupsToLoad, CUS
 void AppQELplim::hook_tickLoadGame() {
   gameExists = true;
   int groups = currentGameMode == 0 ? RESOURCE_GROUP_TRAINING : RESOURCE_GROUP_OTHER_MODES;
-  if (currentDistrict >= 0 && currentDistrict < 4) groups |= RESOURCE_GROUP_DISTRICT << currentDistrict;
+  if (currentDistrict >= 0 && currentDistrict < 4) groups |= resourceGroupOfDistrict(currentDistrict);
   groups |= RESOURCE_GROUP_BASIC | RESOURCE_GROUP_GAME;
   tickLoading(groups, CUSTOM_RESOURCE_LOAD_LEVEL | CUSTOM_RESOURCE_ATTACK_BUTTONS);
 }

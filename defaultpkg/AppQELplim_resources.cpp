@@ -26,6 +26,19 @@ ArrayReference<Reference<String>> AppQELplim::_loadedStrings;
 ArrayReference<int> AppQELplim::_volumeLevel;
 Reference<String> AppQELplim::GAME_DATA_STORE;
 
+void AppQELplim::_initStatics_resources() {
+  _loadedStrings = new Array<Reference<String>>(LOADED_STRING_COUNT);
+  _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
+  // Needs Config's initialiser to have run.
+  GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
+}
+
+void AppQELplim::_releaseStatics_resources() {
+  _loadedStrings.release();
+  _volumeLevel.release();
+  GAME_DATA_STORE.release();
+}
+
 void AppQELplim::_initFontSupport() {}
 
 void AppQELplim::_initTextBoxSupport() {
@@ -86,11 +99,11 @@ void AppQELplim::_commandStopAllSounds() {}
 void AppQELplim::_setUpTextBoxForCurrentState() {
   _textBox = Instance->getTextBoxComponent();
   if (!_textBox) return;
-  int textStringId = (readDatabase(DB_VIEWS, _currentView, 2) >> 16) & 0xFF;
+  int textStringId = viewTextStringId(readDatabase(DB_VIEWS, _currentView, VIEW_COMPONENT_COLUMN));
   if (textStringId == 0) {
     _textBox->_setText(Instance->_getCustomTextBoxText());
-  } else if (textStringId + 96 < LOADED_STRING_COUNT) {
-    _textBox->_setText(_loadedStrings[textStringId + 96]);
+  } else if (textStringId + VIEW_TEXT_STRING_OFFSET < LOADED_STRING_COUNT) {
+    _textBox->_setText(_loadedStrings[textStringId + VIEW_TEXT_STRING_OFFSET]);
   } else {
     // Beyond the string table: no text rather than a read past it.
     _textBox->_setText(Reference<String>(new String()));

@@ -96,7 +96,7 @@ struct LoaderGame {
 TEST(Loader, ARunCompletesOneSecondAfterItsFirstTickWithTheCompleteTrigger) {
   LoaderGame g;
   // First tick: the start time is taken; then 1000 ms must pass.
-  int ticks = g.run(AppQELplim::RESOURCE_GROUP_BASIC | AppQELplim::RESOURCE_GROUP_MENU, 0);
+  int ticks = g.run(defaultpkg::RESOURCE_GROUP_BASIC | defaultpkg::RESOURCE_GROUP_MENU, 0);
   EXPECT_EQ(ticks, 1 + (1000 + 59) / 60);
   EXPECT_EQ(AppQELplim::_lastTrigger, CEvents::COMPLETE);
   EXPECT_EQ(AppQELplim::customResources, 0);
@@ -159,8 +159,8 @@ TEST(Loader, TheOutroRunFreesEverythingElse) {
   LoaderGame g;
   ASSERT_GT(g.run(3, 0), 0);
   ASSERT_TRUE(g.loaded(0));
-  ASSERT_GT(g.run(AppQELplim::RESOURCE_GROUP_OUTRO, 0), 0);
-  EXPECT_EQ(AppQELplim::_resourceGroupsToLoad, AppQELplim::RESOURCE_GROUP_OUTRO);
+  ASSERT_GT(g.run(defaultpkg::RESOURCE_GROUP_OUTRO, 0), 0);
+  EXPECT_EQ(AppQELplim::_resourceGroupsToLoad, defaultpkg::RESOURCE_GROUP_OUTRO);
   EXPECT_FALSE(g.loaded(0));
   EXPECT_FALSE(g.loaded(1));
   EXPECT_TRUE(g.loaded(2));

@@ -13,10 +13,10 @@ contentc::CompiledArt compileFixtureArt(const std::string& artText) {
 }
 
 std::vector<DbTableSpec> tablesWithOutfitGroups(const contentc::CompiledArt& art, std::vector<DbTableSpec> tables) {
-  while (static_cast<int>(tables.size()) < defaultpkg::DB_OUTFIT_GROUPS) tables.push_back(DbTableSpec{{1}, {}});
+  while (static_cast<int>(tables.size()) <= defaultpkg::DB_OUTFIT_GROUPS) tables.push_back(DbTableSpec{{1}, {}});
   DbTableSpec groups{{2}, {}};
   for (const auto& row : art.groups.rows) groups.rows.push_back({row[0]});
-  tables.push_back(groups);
+  tables[defaultpkg::DB_OUTFIT_GROUPS] = groups;
   return tables;
 }
 

@@ -13,7 +13,7 @@ namespace testsupport {
 // Compiles the art; a fault fails the calling test.
 contentc::CompiledArt compileFixtureArt(const std::string& artText);
 
-// The view-flow tables plus an empty table 5 and the art's table 6.
+// The tables with the art's masks as table 6.
 std::vector<DbTableSpec> tablesWithOutfitGroups(const contentc::CompiledArt& art,
                                                 std::vector<DbTableSpec> tables = emptyFlowTables());
 
