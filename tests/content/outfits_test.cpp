@@ -8,6 +8,7 @@
 #include "DbReader.h"
 #include "content/ContentFiles.h"
 #include "contentc/Outfits.h"
+#include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/OutfitFormat.h"
 #include "javax/microedition/lcdui/Image.h"
@@ -79,7 +80,7 @@ TEST(ContentOutfits, EveryOutfitTheGameNamesDecodesWithItsCellsAndAGroup) {
       EXPECT_NE(groups.at(id, 0), 0) << "loads in no group";
       // Everything but the outro's pictures is kept outside the outro run,
       // so each loads in the menu and game runs.
-      EXPECT_NE(groups.at(id, 0) & 0x1FD7, 0);
+      EXPECT_NE(groups.at(id, 0) & defaultpkg::AppQELplim::RESOURCE_GROUPS_KEPT, 0);
     }
   }
 }

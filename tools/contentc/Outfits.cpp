@@ -56,10 +56,19 @@ bool parseAnchor(const std::string& s, int& out) {
 }
 
 bool parseGroups(const std::string& s, int index, std::int64_t& out) {
+  using namespace defaultpkg;
   static const std::map<std::string, int> names = {
-      {"basic", 1},        {"menu", 2},         {"game", 4},         {"outro", 8},
-      {"high-scores", 16}, {"district0", 128},  {"district1", 256},  {"district2", 512},
-      {"district3", 1024}, {"training", 2048},  {"other-modes", 4096}};
+      {"basic", RESOURCE_GROUP_BASIC},
+      {"menu", RESOURCE_GROUP_MENU},
+      {"game", RESOURCE_GROUP_GAME},
+      {"outro", RESOURCE_GROUP_OUTRO},
+      {"high-scores", RESOURCE_GROUP_HIGH_SCORES},
+      {"district0", resourceGroupOfDistrict(0)},
+      {"district1", resourceGroupOfDistrict(1)},
+      {"district2", resourceGroupOfDistrict(2)},
+      {"district3", resourceGroupOfDistrict(3)},
+      {"training", RESOURCE_GROUP_TRAINING},
+      {"other-modes", RESOURCE_GROUP_OTHER_MODES}};
   out = 0;
   std::stringstream in(s);
   std::string part;
@@ -67,7 +76,7 @@ bool parseGroups(const std::string& s, int index, std::int64_t& out) {
     int v = 0;
     auto it = names.find(part);
     if (part == "district") {
-      out |= 128 << (index & 3);
+      out |= defaultpkg::resourceGroupOfDistrict(index & 3);
     } else if (it != names.end()) {
       out |= it->second;
     } else if (parseInt(part, v) && v > 0) {
