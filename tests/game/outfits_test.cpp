@@ -300,6 +300,15 @@ outfit 7 turned
   anchor bottom-right
   size 8 6
   refs turned
+# 8: a sheet of 8 x 4 cells shown turned a quarter (transform 5).
+outfit 8 turnedcell
+  groups basic
+  anchor center
+  size 8 4
+  cells 2
+  frame 1 5 0 0
+  time 10
+  draw swatch color=0xA00000
 # 5: a sheet drawn by its centre anchor.
 outfit 5 centred
   groups basic
@@ -372,6 +381,20 @@ TEST(DrawOutfit, ASheetsAnchorOnlyMovesThePoint) {
   AppQELplim::drawOutfit(boxed.g, 5, 0, 0, 40, 40, 0);
   EXPECT_EQ(boxed.at(18, 18), cellColour(0x700000, 0));
   EXPECT_EQ(boxed.at(17, 17), 0u);
+}
+
+TEST(DrawOutfit, ATurnedSheetCellIsPlacedByTheUnturnedCellSize) {
+  OutfitGame g(kDrawArt);
+  g.load(1);
+  // The centre anchor moves the point by half of 8 x 4, and the turned
+  // 4 x 8 region is placed by its top-left corner there.
+  Canvas canvas;
+  AppQELplim::drawOutfit(canvas.g, 8, 20, 20, 0);
+  EXPECT_EQ(canvas.at(16, 18), cellColour(0xA00000, 1));
+  EXPECT_EQ(canvas.at(19, 25), cellColour(0xA00000, 1));
+  EXPECT_EQ(canvas.at(20, 18), 0u);
+  EXPECT_EQ(canvas.at(16, 26), 0u);
+  EXPECT_EQ(canvas.at(15, 18), 0u);
 }
 
 TEST(DrawOutfit, EveryTransformDrawsAsTheRegionDrawWould) {
