@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all play check build test asan fuzz bench clean deps-play deps-check contact-sheet
+.PHONY: all play check build includes test asan fuzz bench clean deps-play deps-check contact-sheet
 
 all: build
 
@@ -16,9 +16,15 @@ build: deps-play
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
-	@if [ -x $(BUILD)/plim ]; then $(BUILD)/plim $(ARGS); \
-	else echo "There is nothing to play yet: the game program is not built in this version."; fi
+# Only what playing needs: the program and its bundle, no test program.
+play: deps-play
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target plim
+	$(BUILD)/plim $(ARGS)
+
+# The layers' include rules (see the README's layout).
+includes:
+	bash tools/check-includes.sh
 
 test: deps-check
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -34,7 +40,7 @@ asan: deps-check
 fuzz: deps-check
 	bash tools/run-fuzz.sh
 
-check: test asan fuzz
+check: includes test asan fuzz
 
 # Every outfit's cells with their ids in one picture, for review:
 # $(BUILD)/contact-sheet.png.
@@ -43,7 +49,7 @@ contact-sheet: deps-play
 	cmake --build $(BUILD) -j $(JOBS) --target contact-sheet
 
 bench: deps-check
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLIM_BENCH=ON -DPLIM_TESTS=OFF
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_BENCH=ON -DPLIM_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
