@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all play check build includes test asan fuzz bench clean deps-play deps-check contact-sheet
+.PHONY: all play check build includes test asan fuzz bench clean deps-play deps-check contact-sheet level-maps
 
 all: build
 
@@ -52,6 +52,11 @@ bench: deps-check
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_BENCH=ON -DPLIM_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# A map picture of every level in $(BUILD)/level-maps, for review.
+level-maps: deps-play
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target level-maps
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

@@ -24,12 +24,13 @@ Reference<InputStream> openResource(Reference<String> name) {
   return resources->getResourceAsStream(name);
 }
 
-// The next big-endian u16, or -1 at the end of the stream: a file without
-// its end mark must not read as an endless run of 65535-byte pieces.
+// The next big-endian length; the end of the stream counts as the end mark,
+// so a file that lost its end mark stops there instead of walking on.
 int readLength(Reference<DataInputStream> in) {
   int hi = in->read();
+  if (hi < 0) return 0;
   int lo = in->read();
-  if (hi < 0 || lo < 0) return -1;
+  if (lo < 0) return 0;
   return hi << 8 | lo;
 }
 
@@ -53,14 +54,22 @@ int AppQELplim::loadResourceToResourceBuffer(Reference<String> name, int index, 
   Reference<InputStream> source = openResource(name);
   if (!source) return 0;
   Reference<DataInputStream> in(new DataInputStream(source));
+  if (skipHeader) in->skip(RESOURCE_HEADER_SIZE);
   int result = 0;
-  bool present = !skipHeader || in->skipBytes(RESOURCE_HEADER_SIZE) == RESOURCE_HEADER_SIZE;
-  int length = present ? readLength(in) : -1;
-  for (int i = 0; i < index && length > 0; ++i) {
-    // A piece cut off by the end of the file ends the walk as a missing one.
-    length = in->skipBytes(length) == length ? readLength(in) : -1;
+  int length = readLength(in);
+  for (int i = 0; i < index && length != 0; ++i) {
+    in->skip(length);
+    length = readLength(in);
   }
-  if (length > 0) result = _readFully(in, resourceBuffer, 0, length);
+  if (length != 0) {
+    // A piece cut off by the end of the file counts what arrived, so its
+    // reader sees it end early rather than read older bytes.
+    while (result < length) {
+      int n = in->read(resourceBuffer, result, length - result);
+      if (n <= 0) break;
+      result += n;
+    }
+  }
   in->close();
   return result;
 }

@@ -59,6 +59,21 @@ PY
 fi
 
 status=0
+# The level fuzzer starts from the real levels' blocks.
+if [ -f build/bundle/levels ] && command -v python3 >/dev/null 2>&1; then
+  python3 - "$corpus/levelblock_fuzz" build/bundle/levels <<'PY'
+import os, sys
+data = open(sys.argv[2], "rb").read()
+at, k = 0, 0
+while at + 2 <= len(data):
+    n = data[at] << 8 | data[at + 1]
+    if n == 0:
+        break
+    open(os.path.join(sys.argv[1], "block%d" % k), "wb").write(data[at + 2:at + 2 + n])
+    at, k = at + 2 + n, k + 1
+PY
+fi
+
 for target in "${targets[@]}"; do
   echo "run-fuzz: $target for ${seconds}s"
   mkdir -p "$build/artifacts/$target"

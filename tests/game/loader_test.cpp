@@ -28,6 +28,9 @@ class LoaderApp : public AppQELplim {
   void loadCustomResource(int task) override {
     tasks.push_back(task);
     if (task == CUSTOM_RESOURCE_STORE_GAME_DATA && storeFails) saveFailed = true;
+    // The level load is the world's, with a bundle of its own; here only
+    // its place among the tasks counts.
+    if (task == CUSTOM_RESOURCE_LOAD_LEVEL) return;
     AppQELplim::loadCustomResource(task);
   }
 };

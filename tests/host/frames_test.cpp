@@ -35,7 +35,9 @@ TEST(FramePool, CopiesAreTheSameAsFreshFramesAndHeldOnesStayAsTheyWere) {
     second.reset();
     EXPECT_TRUE(gone.expired());
     host::FrameRef third = pool.copy(a.data(), w, h);
-    if (n > 0) EXPECT_EQ(third->pixels.data(), reusable) << "the released buffer is reused";
+    if (n > 0) {
+      EXPECT_EQ(third->pixels.data(), reusable) << "the released buffer is reused";
+    }
     EXPECT_NE(third->pixels.data(), first->pixels.data());
     EXPECT_EQ(first->pixels, host::makeFrame(a.data(), w, h)->pixels);
   }
