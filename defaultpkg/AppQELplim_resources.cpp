@@ -1,8 +1,8 @@
 // Resources, text, sound and persistence.
 //
 // Only what the frame and the loader need to run: platform stages that do
-// nothing, sound and string phases with nothing to load, a save record that
-// stores nothing and a sound support that plays nothing.
+// nothing, a string phase with nothing to load and a save record that stores
+// nothing.
 #include <vector>
 
 #include "com/kestrovane/memory/Array.h"
@@ -23,19 +23,17 @@ using javax::microedition::lcdui::Graphics;
 using javax::microedition::lcdui::Image;
 
 ArrayReference<Reference<String>> AppQELplim::_loadedStrings;
-ArrayReference<int> AppQELplim::_volumeLevel;
 Reference<String> AppQELplim::GAME_DATA_STORE;
+int AppQELplim::_alreadySkippedBytes = 0;
 
 void AppQELplim::_initStatics_resources() {
   _loadedStrings = new Array<Reference<String>>(LOADED_STRING_COUNT);
-  _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
   // Needs Config's initialiser to have run.
   GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
 }
 
 void AppQELplim::_releaseStatics_resources() {
   _loadedStrings.release();
-  _volumeLevel.release();
   GAME_DATA_STORE.release();
 }
 
@@ -90,12 +88,6 @@ void AppQELplim::storeOptions() {}
 
 void AppQELplim::restoreOptions() {}
 
-void AppQELplim::_controlSound(int) {}
-
-void AppQELplim::_tickAudioCommands() {}
-
-void AppQELplim::_commandStopAllSounds() {}
-
 void AppQELplim::_setUpTextBoxForCurrentState() {
   _textBox = Instance->getTextBoxComponent();
   if (!_textBox) return;
@@ -118,15 +110,6 @@ void AppQELplim::_paintFontCheckResults(Reference<Graphics>, int, int) {}
 
 void AppQELplim::_paintStringCheckResults(Reference<Graphics>, int, int) {}
 
-void AppQELplim::_initSoundSupport() {}
-
-Reference<AudioPlayer> AppQELplim::_createPlayer() { return Reference<AudioPlayer>(new AudioPlayer()); }
-
-Reference<IAudioFile> AppQELplim::_createAudioFile(int, int, int, int, bool, bool, int, int) {
-  return Reference<IAudioFile>();
-}
-
-bool AppQELplim::_isAnySoundPlaying() { return false; }
 
 int AppQELplim::drawString_CustomFont(int, Reference<Graphics>, Reference<String>, int, int, int, int, int) {
   return 0;
@@ -166,23 +149,6 @@ Reference<String> AppQELplim::getListItemLabel_Language(int i) { return getSuppo
 
 void AppQELplim::hook_prepareLanguageChange() {}
 
-void AppQELplim::hook_playMenu() {}
-
-void AppQELplim::hook_playVictory() {}
-
-void AppQELplim::hook_exitGetMoreGames() {}
-
-void AppQELplim::hook_setSoundsOn() {}
-
-void AppQELplim::hook_setSoundsOff() {}
-
-void AppQELplim::hook_adjustSelectedOption() {}
-
-void AppQELplim::hook_stopMusic() {}
-
-void AppQELplim::hook_resumeMusic() {}
-
-void AppQELplim::hook_toggleSounds() {}
 
 bool AppQELplim::hook_isMoreText() { return false; }
 
@@ -190,12 +156,6 @@ bool AppQELplim::hook_isNotMissionSpeechAndMoreText() { return false; }
 
 // Steps of the loader at their least: nothing to load, nothing stored.
 bool AppQELplim::gameExists = false;
-
-int AppQELplim::_prepareSoundResourceLoading() { return 0; }
-
-void AppQELplim::_openSoundDataStreamIfNeeded() {}
-
-bool AppQELplim::_loadNextSound() { return true; }
 
 int AppQELplim::_prepareStringResourceLoading() { return 0; }
 
@@ -208,7 +168,5 @@ void AppQELplim::storeGameData(Reference<String>) {}
 void AppQELplim::restoreGameData(Reference<String>) {}
 
 void AppQELplim::initLoadingSplashes() {}
-
-void AppQELplim::playMusic(int, int, int) {}
 
 }  // namespace defaultpkg
