@@ -23,7 +23,10 @@
 #include "defaultpkg/_ITextBoxSupport.h"
 #include "java/lang/Object.h"
 #include "java/lang/Runnable.h"
+#include "java/io/DataInputStream.h"
 #include "java/lang/String.h"
+#include "java/lang/StringBuffer.h"
+#include "javax/microedition/lcdui/Font.h"
 #include "java/lang/Thread.h"
 #include "java/util/Timer.h"
 #include "javax/microedition/lcdui/Display.h"
@@ -107,9 +110,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   virtual bool _isVmStopDetectionEnabled(long long time);
   virtual void _talvorDestroyApp(bool unconditional);
   virtual void _talvorStartApp();
-  virtual int drawColoredString(Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
-                                int y, int anchor);
-  virtual void hook_prepareLanguageChange();
   virtual Reference<String> getTextForView_ShowCredits();
   virtual Reference<String> getTextForView_ShowCreditsQelEMEA();
   virtual Reference<String> getTextForView_ShowCreditsQelUS();
@@ -321,24 +321,17 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // services in AppQELplim_resources.cpp.
 
   static constexpr int RESOURCE_BUFFER_SIZE = 1330050;
-  static constexpr int LOADED_STRING_COUNT = 304;
   static constexpr int SOUND_CHANNEL_COUNT = 3;
   static constexpr int SOUND_STOP_ALL = 0x7FC00000;
 
   // Shared by every loader; valid until the next load.
   static ArrayReference<char> resourceBuffer;
-  static ArrayReference<Reference<String>> _loadedStrings;
   // Volume level 0 to 4 of each channel: effects, music, ambience.
   static ArrayReference<int> _volumeLevel;
   // The save record's record store: the project name + "gd".
   static Reference<String> GAME_DATA_STORE;
 
-  static void _initFontSupport();
   static void _initOutfitSupport();
-  static void _initTextBoxSupport();
-  static void _initStringSupport();
-  static ArrayReference<Reference<String>> getSupportedLanguages();
-  static Reference<String> convertStringToUnicode(Reference<String> s);
   static Reference<Image> loadImage(Reference<String> name);
   // The number of bytes read into resourceBuffer, or -1 when there is no
   // such resource.
@@ -348,11 +341,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void _controlSound(int command);
   static void _tickAudioCommands();
   static void _commandStopAllSounds();
-  static void _setUpTextBoxForCurrentState();
-  static void _checkStrings();
-  static void _checkBitmapFonts();
-  static void _paintFontCheckResults(Reference<Graphics> graphics, int width, int height);
-  static void _paintStringCheckResults(Reference<Graphics> graphics, int width, int height);
 
   void _initSoundSupport() override;
   Reference<AudioPlayer> _createPlayer() override;
@@ -361,24 +349,10 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   bool _isAnySoundPlaying() override;
   int prepareCustomResourceLoading(int customResources) override;
   bool loadNextCustomResource() override;
-  int drawString_CustomFont(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
-                            int y, int anchor) override;
-  int charWidth_CustomFont(int font, unsigned short c) override;
-  int stringWidth_CustomFont(int font, Reference<String> text, int offset, int length) override;
-  int drawString_coloredFont(Reference<Graphics> g, Reference<String> text, int offset, int count, int x, int y,
-                             int anchor) override;
   int storePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
   int restorePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
   void restoringPersistentDataFailed(Reference<String> store) override;
   void storingPersistentDataFailed(Reference<String> store) override;
-  int getLanguageCount() override;
-  Reference<String> getLanguageCode() override;
-  int getSelectedLanguageIndex() override;
-  void changeLanguage(int index) override;
-  bool isInLanguageMenu() override;
-  void _setSelectedLanguage(int index) override;
-  int getListItemCount_Language() override;
-  Reference<String> getListItemLabel_Language(int i) override;
   void runThread_ResourceLoader() override;
 
   void hook_tickLoadOutro() override;
@@ -399,10 +373,174 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_resumeMusic() override;
   void hook_tickLoadLocalHighScore() override;
   void hook_toggleSounds() override;
+
+  // ---- end of resources ----
+
+  // ---- Text: fonts, layout and markup, strings, text boxes, checks ----
+  //
+  // Fonts and metrics in AppQELplim_fonts.cpp, layout and drawing in
+  // AppQELplim_text.cpp, the string table and formatting in
+  // AppQELplim_strings.cpp, the five text boxes in AppQELplim_textboxes.cpp
+  // (the box itself is TextBox), the debug checks in AppQELplim_checks.cpp.
+
+  static constexpr int LOADED_STRING_COUNT = 304;
+  static constexpr int FONT_COUNT = 13;
+
+  // Statics of all five files, created and released together.
+  static void _initTextStatics();
+  static void _releaseTextStatics();
+
+  // Fonts (AppQELplim_fonts.cpp)
+  static Reference<String> _FONTS_RESOURCE_NAME_PREFIX;
+  static ArrayReference<ArrayReference<char>> _fonts;
+  static ArrayReference<Reference<javax::microedition::lcdui::Font>> _systemFonts;
+  static ArrayReference<ArrayReference<short>> _characterInfo;
+  static ArrayReference<ArrayReference<char>> _characterData;
+  static ArrayReference<ArrayReference<short>> _accentedCharacterInfo;
+  static ArrayReference<ArrayReference<char>> _accentedCharacterData;
+  static ArrayReference<ArrayReference<short>> _adjustedCharSpacingInfo;
+  static ArrayReference<ArrayReference<char>> _adjustedCharSpacingData;
+
+  static void _initFontSupport();
+  // Builds every font table from the bytes of "/fnt". Null when they are
+  // sound; otherwise what is wrong, and the tables are left empty.
+  static const char* _parseFonts(const char* data, int length);
+  // Null when every bitmap font's glyph and accent outfits have records.
+  static const char* _checkFontOutfits();
+  static int _readTablePieces(int index, ArrayReference<ArrayReference<char>> data,
+                              ArrayReference<ArrayReference<short>> info, int pos);
+  static int _getGlyphForChar(int font, unsigned short c);
+  static int _getAccentForChar(int font, unsigned short c);
+  static bool _refersToUndefinedGlyphs(Reference<String> text, int font);
+  static int charWidth(int font, unsigned short c);
+  static int charSpacing(int font, unsigned short c);
+  static int substringWidth(int font, Reference<String> text, int offset, int length);
+  static int stringWidth(int font, Reference<String> text);
+  static int getFontHeight(int font);
+  static int getBaselinePosition(int font);
+  static int _charWidth_BitmapFont(int font, unsigned short c);
+  static int _charSpacing_BitmapFont(int font, unsigned short c);
+  static int _stringWidth_BitmapFont(int font, Reference<String> text, int offset, int length);
+  static int _getFontHeight_BitmapFont(int font);
+  static int _getBaselinePosition_BitmapFont(int font);
+  static int _glyphOutfit(int font);
+  static int _accentOutfit(int font);
+
+  int drawString_CustomFont(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
+                            int y, int anchor) override;
+  int charWidth_CustomFont(int font, unsigned short c) override;
+  int stringWidth_CustomFont(int font, Reference<String> text, int offset, int length) override;
+
+  // Layout and drawing (AppQELplim_text.cpp)
+  static unsigned short _currentAlignment;
+  static ArrayReference<short> _noScrollLineLengths;
+  static int currentColorIdx;
+
+  static int nextLine(int font, int width, Reference<String> text, int start);
+  static int getTextHeight(int width, int maxHeight, Reference<String> text, int headingFont, int normalFont);
+  static int _getFontForLine(int previousFont, Reference<String> text, int lineStart, int headingFont,
+                             int normalFont);
+  static void _updateCurrentAlignment(Reference<String> text, int position);
+  static int _findTag(Reference<String> text, unsigned short letter, int from, int to);
+  static bool _isSoftHyphenedString(Reference<String> text);
+  static void _drawSingleLine(Reference<Graphics> g, int font, Reference<String> text, int start, int length,
+                              int shown, int x, int y, int anchor, bool softHyphens, int boxWidth);
+  static int _drawMultiLineString(Reference<Graphics> g, int x, int y, Reference<String> text, int start,
+                                  ArrayReference<short> lineLengths, int shown, int firstLine, int lineCount,
+                                  int headingFont, int normalFont, int anchor, bool softHyphens);
+  static void drawMultiLineStringNoScroll(Reference<Graphics> g, int x, int y, int width, int height,
+                                          Reference<String> text, int headingFont, int normalFont, int anchor,
+                                          bool softHyphens);
+  static void drawMultiLineStringNoScroll(Reference<Graphics> g, int x, int y, int width, int height,
+                                          Reference<String> text, int headingFont, int normalFont, int anchor);
+  static int drawSubstring(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
+                           int y, int anchor);
+  static int drawSubstring(int font, Reference<Graphics> g, ArrayReference<unsigned short> text, int offset,
+                           int count, int x, int y, int anchor);
+  static int _drawSubstring_BitmapFont(int font, Reference<Graphics> g, Reference<String> text, int offset,
+                                       int count, int x, int y, int anchor);
+  static int _drawSubstring_SystemFont(int font, Reference<Graphics> g, Reference<String> text, int offset,
+                                       int count, int x, int y, int anchor);
+  static int drawString(int font, Reference<Graphics> g, Reference<String> text, int x, int y, int anchor);
+  static int drawString(int font, Reference<String> text, int x, int y, int anchor);
+  static int drawItemName(int font, Reference<String> text, int anchor);
+  static int _nextLineLength(Reference<javax::microedition::lcdui::Font> font, int width, Reference<String> text,
+                             int start);
+  static int _isValidTextBoxContent(Reference<String> text, int width, int headingFont, int normalFont,
+                                    bool textBox);
+
+  int drawString_coloredFont(Reference<Graphics> g, Reference<String> text, int offset, int count, int x, int y,
+                             int anchor) override;
+  virtual int drawColoredString(Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
+                                int y, int anchor);
+
+  // String table and formatting (AppQELplim_strings.cpp)
+  static ArrayReference<Reference<String>> _loadedStrings;
+  static ArrayReference<int> _stringOffsets;
+  static int _alreadySkippedBytes;
+  static Reference<java::lang::StringBuffer> sb;
+
+  static Reference<String> _getStringResourceName();
+  static void _initStringSupport();
+  // Fills _stringOffsets from the bytes of the string file. Null when the
+  // file is sound; otherwise what is wrong, and no offset is set.
+  static const char* _parseStringIndex(const char* data, int length);
+  static int _prepareStringResourceLoading();
+  static void _openStringDataStreamIfNeeded();
+  static bool _loadNextString();
+  static void initStringBuffer(Reference<String> text);
+  static void expandTag(Reference<java::lang::StringBuffer> buffer, int n, Reference<String> value);
+  static Reference<String> expandStringWithString(int id, Reference<String> value);
+  static Reference<String> getTimeString(int ms);
+  static Reference<String> convertStringToUnicode(Reference<String> s);
+  static ArrayReference<Reference<String>> getSupportedLanguages();
+
+  int getLanguageCount() override;
+  Reference<String> getLanguageCode() override;
+  int getSelectedLanguageIndex() override;
+  void changeLanguage(int index) override;
+  bool isInLanguageMenu() override;
+  void _setSelectedLanguage(int index) override;
+  int getListItemCount_Language() override;
+  Reference<String> getListItemLabel_Language(int i) override;
+  virtual void hook_prepareLanguageChange();
+
+  // Text boxes (AppQELplim_textboxes.cpp)
+  static void _initTextBoxSupport();
+  static void _setUpTextBoxForCurrentState();
   bool hook_isMoreText() override;
   bool hook_isNotMissionSpeechAndMoreText() override;
 
-  // ---- end of resources ----
+  // Debug checks (AppQELplim_checks.cpp)
+  static Reference<String> _STRING_CHECK_RESOURCE_NAME;
+  static Reference<String> _stringCheckResult;
+  static int _fontToCheck;
+  static Reference<String> _fontCheckString;
+
+  // Null when the bytes of "/$check" are a sound rule list (element and
+  // font ids in range, ended by -1); otherwise what is wrong.
+  static const char* _parseStringCheckRules(const char* data, int length);
+  static int _validateString(Reference<String> text, int headingFont, int normalFont, int element, bool textBox,
+                             bool scrolling);
+  static void _checkStrings();
+  static void _checkBitmapFonts();
+  static void _paintFontCheckResults(Reference<Graphics> graphics, int width, int height);
+  static void _paintStringCheckResults(Reference<Graphics> graphics, int width, int height);
+
+  // Named here until the resource lane's loader and outfits land; defined
+  // for now with the stubs of AppQELplim_resources.cpp.
+  static ArrayReference<ArrayReference<char>> _outfits;
+  static ArrayReference<Reference<Image>> _outfitImages;
+  static Reference<java::io::DataInputStream> _resourceStream;
+  static int _nextResourceToLoad;
+  static int _resourceGroupsToLoad;
+  static bool _forceTicker;
+  static int getOutfitWidth(int outfit);
+  static int getOutfitHeight(int outfit);
+  static int _imageSpecIndex(int outfit, int reference);
+  static void drawOutfit(Reference<Graphics> g, int outfit, int x, int y, int t);
+
+  // ---- end of text ----
 
   // ---- World and rules ----
   //

@@ -131,7 +131,7 @@ void AppQELplim::__staticInitializer() {
   // The statics of the resources, the world and the presentation that the
   // frame already needs.
   resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE);
-  _loadedStrings = new Array<Reference<String>>(LOADED_STRING_COUNT);
+  _initTextStatics();
   _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
   // Needs Config's initialiser to have run.
   GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
@@ -167,7 +167,7 @@ void AppQELplim::__staticFinalizer() {
   _textBox.release();
   _lastView.release();
   resourceBuffer.release();
-  _loadedStrings.release();
+  _releaseTextStatics();
   _volumeLevel.release();
   GAME_DATA_STORE.release();
   effectClock.release();

@@ -3,8 +3,6 @@
 // Only what the frame needs to run: the resource buffer and image loading,
 // platform stages that do nothing, loading steps that complete at once and
 // a sound support that plays nothing.
-#include <vector>
-
 #include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/Config.h"
@@ -23,58 +21,10 @@ using javax::microedition::lcdui::Graphics;
 using javax::microedition::lcdui::Image;
 
 ArrayReference<char> AppQELplim::resourceBuffer;
-ArrayReference<Reference<String>> AppQELplim::_loadedStrings;
 ArrayReference<int> AppQELplim::_volumeLevel;
 Reference<String> AppQELplim::GAME_DATA_STORE;
 
-void AppQELplim::_initFontSupport() {}
-
 void AppQELplim::_initOutfitSupport() {}
-
-void AppQELplim::_initTextBoxSupport() {
-  for (int i = 0; i < TEXT_BOX_COUNT; ++i) _textBoxes[i] = new TextBox();
-}
-
-void AppQELplim::_initStringSupport() {}
-
-ArrayReference<Reference<String>> AppQELplim::getSupportedLanguages() {
-  ArrayReference<Reference<String>> languages(new Array<Reference<String>>(1));
-  languages[0] = Config::LANGUAGE_NAMES;
-  return languages;
-}
-
-Reference<String> AppQELplim::convertStringToUnicode(Reference<String> s) {
-  auto hexDigit = [](unsigned short u) -> int {
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    return -1;
-  };
-  std::vector<unsigned short> units;
-  int n = s->length();
-  for (int i = 0; i < n; ++i) {
-    unsigned short u = s->charAt(i);
-    // An escape needs all four digits inside the text; anything shorter
-    // stays as it is written.
-    if (u == '\\' && i + 5 < n && s->charAt(i + 1) == 'u') {
-      int value = 0;
-      bool ok = true;
-      for (int k = 0; k < 4 && ok; ++k) {
-        int d = hexDigit(s->charAt(i + 2 + k));
-        ok = d >= 0;
-        value = value << 4 | d;
-      }
-      if (ok) {
-        units.push_back(static_cast<unsigned short>(value));
-        i += 5;
-        continue;
-      }
-    }
-    units.push_back(u);
-  }
-  units.push_back(0);
-  return Reference<String>(new String(units.data(), static_cast<int>(units.size()) - 1));
-}
 
 Reference<Image> AppQELplim::loadImage(Reference<String> name) { return Image::createImage(name); }
 
@@ -88,6 +38,51 @@ int AppQELplim::loadResourceToResourceBuffer(Reference<String> name) {
   return n < 0 ? 0 : n;
 }
 
+// Names of the loader and the outfits that the text already uses, until
+// their own files replace these.
+ArrayReference<ArrayReference<char>> AppQELplim::_outfits;
+ArrayReference<Reference<Image>> AppQELplim::_outfitImages;
+Reference<java::io::DataInputStream> AppQELplim::_resourceStream;
+int AppQELplim::_nextResourceToLoad = 0;
+int AppQELplim::_resourceGroupsToLoad = 0;
+bool AppQELplim::_forceTicker = false;
+
+int AppQELplim::getOutfitWidth(int outfit) {
+  ArrayReference<char> r = _outfits ? _outfits[outfit] : ArrayReference<char>();
+  return r ? r[6] & 0xFF : 0;
+}
+
+int AppQELplim::getOutfitHeight(int outfit) {
+  ArrayReference<char> r = _outfits ? _outfits[outfit] : ArrayReference<char>();
+  return r ? r[7] & 0xFF : 0;
+}
+
+int AppQELplim::_imageSpecIndex(int outfit, int reference) {
+  ArrayReference<char> r = _outfits[outfit];
+  int n = r[8] & 0xFF;
+  int m = (r[9 + 4 * n] & 0xFF) << 8 | (r[10 + 4 * n] & 0xFF);
+  if (m == 0) return -1;
+  int k = reference % m;
+  return (r[11 + 4 * n + 2 * k] & 0xFF) << 8 | (r[12 + 4 * n + 2 * k] & 0xFF);
+}
+
+// Only the frame-sheet form the glyphs use: one sheet of cells W x H,
+// read row by row.
+void AppQELplim::drawOutfit(Reference<Graphics> g, int outfit, int x, int y, int t) {
+  if (!_outfits || !_outfitImages || outfit < 0 || !_outfits[outfit]) return;
+  ArrayReference<char> r = _outfits[outfit];
+  int spec = _imageSpecIndex(outfit, 0);
+  if (spec < 0 || spec >= _outfitImages->length || !_outfitImages[spec]) return;
+  Reference<Image> image = _outfitImages[spec];
+  int w = r[6] & 0xFF, h = r[7] & 0xFF;
+  if (w == 0 || h == 0 || image->getHeight() == 0) return;
+  x += static_cast<signed char>(r[4]);
+  y += static_cast<signed char>(r[5]);
+  int columns = (image->getWidth() > w ? image->getWidth() : w) / w;
+  g->drawRegion(image, (t % columns) * w, (h * (t / columns)) % image->getHeight(), w, h, 0, x, y,
+                Graphics::TOP | Graphics::LEFT);
+}
+
 void AppQELplim::storeOptions() {}
 
 void AppQELplim::restoreOptions() {}
@@ -97,28 +92,6 @@ void AppQELplim::_controlSound(int) {}
 void AppQELplim::_tickAudioCommands() {}
 
 void AppQELplim::_commandStopAllSounds() {}
-
-void AppQELplim::_setUpTextBoxForCurrentState() {
-  _textBox = Instance->getTextBoxComponent();
-  if (!_textBox) return;
-  int textStringId = (readDatabase(DB_VIEWS, _currentView, 2) >> 16) & 0xFF;
-  if (textStringId == 0) {
-    _textBox->_setText(Instance->_getCustomTextBoxText());
-  } else if (textStringId + 96 < LOADED_STRING_COUNT) {
-    _textBox->_setText(_loadedStrings[textStringId + 96]);
-  } else {
-    // Beyond the string table: no text rather than a read past it.
-    _textBox->_setText(Reference<String>(new String()));
-  }
-}
-
-void AppQELplim::_checkStrings() {}
-
-void AppQELplim::_checkBitmapFonts() {}
-
-void AppQELplim::_paintFontCheckResults(Reference<Graphics>, int, int) {}
-
-void AppQELplim::_paintStringCheckResults(Reference<Graphics>, int, int) {}
 
 void AppQELplim::_initSoundSupport() {}
 
@@ -140,18 +113,6 @@ bool AppQELplim::shouldLoadCustomResource(int) { return false; }
 
 void AppQELplim::loadAttackButtons() {}
 
-int AppQELplim::drawString_CustomFont(int, Reference<Graphics>, Reference<String>, int, int, int, int, int) {
-  return 0;
-}
-
-int AppQELplim::charWidth_CustomFont(int, unsigned short) { return 0; }
-
-int AppQELplim::stringWidth_CustomFont(int, Reference<String>, int, int) { return 0; }
-
-int AppQELplim::drawString_coloredFont(Reference<Graphics>, Reference<String>, int, int, int, int, int) { return 0; }
-
-int AppQELplim::drawColoredString(Reference<Graphics>, Reference<String>, int, int, int, int, int) { return 0; }
-
 int AppQELplim::storePersistentData(Reference<String>, ArrayReference<char>, int) { return 0; }
 
 int AppQELplim::restorePersistentData(Reference<String>, ArrayReference<char>, int) { return 0; }
@@ -159,24 +120,6 @@ int AppQELplim::restorePersistentData(Reference<String>, ArrayReference<char>, i
 void AppQELplim::restoringPersistentDataFailed(Reference<String>) {}
 
 void AppQELplim::storingPersistentDataFailed(Reference<String>) {}
-
-int AppQELplim::getLanguageCount() { return 1; }
-
-Reference<String> AppQELplim::getLanguageCode() { return Config::DEFAULT_LANGUAGE; }
-
-int AppQELplim::getSelectedLanguageIndex() { return 0; }
-
-void AppQELplim::changeLanguage(int) {}
-
-bool AppQELplim::isInLanguageMenu() { return false; }
-
-void AppQELplim::_setSelectedLanguage(int) {}
-
-int AppQELplim::getListItemCount_Language() { return getLanguageCount(); }
-
-Reference<String> AppQELplim::getListItemLabel_Language(int i) { return getSupportedLanguages()[i]; }
-
-void AppQELplim::hook_prepareLanguageChange() {}
 
 void AppQELplim::runThread_ResourceLoader() {}
 
@@ -216,9 +159,5 @@ void AppQELplim::hook_stopMusic() {}
 void AppQELplim::hook_resumeMusic() {}
 
 void AppQELplim::hook_toggleSounds() {}
-
-bool AppQELplim::hook_isMoreText() { return false; }
-
-bool AppQELplim::hook_isNotMissionSpeechAndMoreText() { return false; }
 
 }  // namespace defaultpkg

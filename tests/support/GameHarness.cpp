@@ -1,5 +1,7 @@
 #include "support/GameHarness.h"
 
+#include "contentc/Fonts.h"
+#include "contentc/Strings.h"
 #include "defaultpkg/AppCanvas.h"
 #include "defaultpkg/StaticInitializationService.h"
 
@@ -33,6 +35,10 @@ GameHarness::GameHarness(const std::vector<DbTableSpec>& tables) {
   writeFile(host.files.bundleDir(), "db", encodeDatabase(tables));
   writeFile(host.files.bundleDir(), "splash1.image", solidPng(2, 3, 0xFF0000));
   writeFile(host.files.bundleDir(), "splash2.image", solidPng(4, 5, 0x00FF00));
+  // Fonts that measure without drawing, and no strings: the start-up
+  // refuses a bundle without them.
+  writeFile(host.files.bundleDir(), "fnt", contentc::fixtureFonts());
+  writeFile(host.files.bundleDir(), "en", contentc::encodeStrings(std::map<int, std::u16string>{}));
   defaultpkg::StaticInitializationService::__initStaticData();
   app = new RecordingApp();
 }

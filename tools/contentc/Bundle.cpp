@@ -10,6 +10,8 @@
 #include "contentc/Png.h"
 #include "contentc/Properties.h"
 #include "contentc/Source.h"
+#include "contentc/Strings.h"
+#include "defaultpkg/ViewFlowCodes.h"
 
 namespace contentc {
 
@@ -69,12 +71,38 @@ bool ensureDirectory(const fs::path& dir, std::vector<Diagnostic>& diagnostics) 
 
 }  // namespace
 
+bool compileText(const std::string& contentDir, TextResources& text, std::vector<Diagnostic>& diagnostics) {
+  fs::path fontsPath = fs::path(contentDir) / "fonts" / "fonts.txt";
+  fs::path stringsPath = fs::path(contentDir) / "strings" / "en.txt";
+  std::string fontSource, stringSource;
+  if (!readFile(fontsPath, fontSource)) {
+    diagnostics.push_back(Diagnostic{Location{fontsPath.string(), 0}, "cannot read the file"});
+    return false;
+  }
+  if (!readFile(stringsPath, stringSource)) {
+    diagnostics.push_back(Diagnostic{Location{stringsPath.string(), 0}, "cannot read the file"});
+    return false;
+  }
+  if (!compileFonts(fontsPath.string(), fontSource, DEFAULT_FACE_DIR, text.fonts, diagnostics)) return false;
+  if (!parseStrings(stringsPath.string(), stringSource, true, text.strings, diagnostics)) return false;
+  text.groupRows.assign(304, {0});
+  for (const auto& [id, e] : text.strings.entries) text.groupRows[static_cast<std::size_t>(id)] = {e.groups};
+  return true;
+}
+
 CompiledFlow compileFlow(const std::vector<SourceText>& sources,
                          const ValidationOptions& options) {
+  return compileFlow(sources, options, [](FlowModel&) {});
+}
+
+CompiledFlow compileFlow(const std::vector<SourceText>& sources,
+                         const ValidationOptions& options,
+                         const std::function<void(FlowModel&)>& adjust) {
   CompiledFlow result;
   for (const SourceText& s : sources) {
     parseSource(s.file, s.text, result.model, result.diagnostics);
   }
+  adjust(result.model);
   resolveJunctionTargets(result.model, result.diagnostics);
   validate(result.model, options, result.diagnostics);
   if (result.ok()) result.database = serialiseDatabase(buildTables(result.model));
@@ -123,10 +151,20 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
     sources.push_back(std::move(s));
   }
 
+  // The text: the string table gives DB_STRING_GROUPS its masks, and is
+  // checked against the fonts and the places the view flow draws it.
+  TextResources text;
+  if (!compileText(contentDir, text, diagnostics)) return false;
+
   ValidationOptions options;
   options.complete = true;
-  CompiledFlow flow = compileFlow(sources, options);
+  CompiledFlow flow = compileFlow(sources, options, [&](FlowModel& model) {
+    for (TableDef& t : model.tables) {
+      if (t.id == defaultpkg::DB_STRING_GROUPS) t.rows = text.groupRows;
+    }
+  });
   diagnostics.insert(diagnostics.end(), flow.diagnostics.begin(), flow.diagnostics.end());
+  if (flow.ok()) checkStrings(flow.model, text.fonts, text.strings, diagnostics);
 
   fs::path cfgPath = fs::path(contentDir) / "plim.cfg";
   std::string cfg;
@@ -147,7 +185,10 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
                    std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics) &&
          writePicture(out, "Default.image", drawStartUpPicture(), diagnostics) &&
          writePicture(out, "splash1.image", drawMakerSplash(), diagnostics) &&
-         writePicture(out, "splash2.image", drawGameSplash(), diagnostics);
+         writePicture(out, "splash2.image", drawGameSplash(), diagnostics) &&
+         writeFile(out / "fnt", "fnt", text.fonts.fnt, diagnostics) &&
+         writeFile(out / "en", "en", encodeStrings(text.strings), diagnostics) &&
+         writeFile(out / "$check", "$check", encodeCheckRules(text.strings), diagnostics);
 }
 
 bool buildFixtureFromText(const std::string& name, const std::string& text,
@@ -165,6 +206,11 @@ bool buildFixtureFromText(const std::string& name, const std::string& text,
   fs::path out(outDir);
   if (!ensureDirectory(out, diagnostics)) return false;
   if (!writeFile(out / "db", "db", flow.database, diagnostics)) return false;
+  // Fonts that lay text out without drawing it, and no strings.
+  if (!writeFile(out / "fnt", "fnt", fixtureFonts(), diagnostics) ||
+      !writeFile(out / "en", "en", encodeStrings(std::map<int, std::u16string>{}), diagnostics)) {
+    return false;
+  }
   if (flow.model.hasProperties &&
       !writeFile(out / "plim.cfg", "plim.cfg",
                  std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics)) {

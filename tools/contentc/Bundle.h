@@ -1,11 +1,14 @@
 #pragma once
 // Building the bundle: the real content, or a small fixture for a test.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "contentc/Fonts.h"
 #include "contentc/Model.h"
+#include "contentc/Strings.h"
 #include "contentc/Validate.h"
 
 namespace contentc {
@@ -25,6 +28,20 @@ struct CompiledFlow {
 // Parses, checks and compiles view-flow and table sources into "/db".
 CompiledFlow compileFlow(const std::vector<SourceText>& sources,
                          const ValidationOptions& options);
+// The same, with the parsed model adjusted before it is checked (the bundle
+// takes the string groups from the string table).
+CompiledFlow compileFlow(const std::vector<SourceText>& sources,
+                         const ValidationOptions& options,
+                         const std::function<void(FlowModel&)>& adjust);
+
+// The fonts and strings of a content directory (fonts/fonts.txt,
+// strings/en.txt), and the string groups as rows of DB_STRING_GROUPS.
+struct TextResources {
+  CompiledFonts fonts;
+  StringTable strings;
+  std::vector<std::vector<std::int64_t>> groupRows;
+};
+bool compileText(const std::string& contentDir, TextResources& text, std::vector<Diagnostic>& diagnostics);
 
 // The product: every "*.flow" file of contentDir (in name order) and its
 // plim.cfg, plus the drawn pictures, written into outDir. A build that turns
