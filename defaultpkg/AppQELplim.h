@@ -21,9 +21,9 @@
 #include "defaultpkg/_IMainControl.h"
 #include "defaultpkg/_ISoundSupport.h"
 #include "defaultpkg/_ITextBoxSupport.h"
+#include "java/io/DataInputStream.h"
 #include "java/lang/Object.h"
 #include "java/lang/Runnable.h"
-#include "java/io/DataInputStream.h"
 #include "java/lang/String.h"
 #include "java/lang/StringBuffer.h"
 #include "javax/microedition/lcdui/Font.h"
@@ -320,22 +320,14 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // platform stages do nothing, nothing sounds. Replaced by the real
   // services in AppQELplim_resources.cpp.
 
-  static constexpr int RESOURCE_BUFFER_SIZE = 1330050;
   static constexpr int SOUND_CHANNEL_COUNT = 3;
   static constexpr int SOUND_STOP_ALL = 0x7FC00000;
 
-  // Shared by every loader; valid until the next load.
-  static ArrayReference<char> resourceBuffer;
   // Volume level 0 to 4 of each channel: effects, music, ambience.
   static ArrayReference<int> _volumeLevel;
   // The save record's record store: the project name + "gd".
   static Reference<String> GAME_DATA_STORE;
 
-  static void _initOutfitSupport();
-  static Reference<Image> loadImage(Reference<String> name);
-  // The number of bytes read into resourceBuffer, or -1 when there is no
-  // such resource.
-  static int loadResourceToResourceBuffer(Reference<String> name);
   static void storeOptions();
   static void restoreOptions();
   static void _controlSound(int command);
@@ -347,34 +339,170 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   Reference<IAudioFile> _createAudioFile(int id, int type, int fileType, int priority, bool looped, bool manipulable,
                                          int objectIndex, int offset) override;
   bool _isAnySoundPlaying() override;
-  int prepareCustomResourceLoading(int customResources) override;
-  bool loadNextCustomResource() override;
   int storePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
   int restorePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
   void restoringPersistentDataFailed(Reference<String> store) override;
   void storingPersistentDataFailed(Reference<String> store) override;
-  void runThread_ResourceLoader() override;
 
+  void hook_playMenu() override;
+  void hook_playVictory() override;
+  void hook_exitGetMoreGames() override;
+  void hook_setSoundsOn() override;
+  void hook_setSoundsOff() override;
+  void hook_adjustSelectedOption() override;
+  void hook_stopMusic() override;
+  void hook_resumeMusic() override;
+  void hook_toggleSounds() override;
+
+  // Steps the resource loader calls, at their least until their owners
+  // build them: the sound phase, the save record, the
+  // loading-screen splatters and the menu music.
+  static bool gameExists;
+  static int _prepareSoundResourceLoading();
+  static void _openSoundDataStreamIfNeeded();
+  static bool _loadNextSound();
+  static void storeGameData(Reference<String> store);
+  static void restoreGameData(Reference<String> store);
+  static void initLoadingSplashes();
+  static void playMusic(int sound, int volume, int fade);
+
+  // ---- end of resources ----
+
+  // ---- Resource buffer and piece files (AppQELplim_resourcebuffer.cpp) ----
+
+  static constexpr int RESOURCE_BUFFER_SIZE = 1330050;
+  static constexpr int RESOURCE_HEADER_SIZE = 3;
+
+  // Shared by every loader; valid until the next load.
+  static ArrayReference<char> resourceBuffer;
+
+  static void _initResourceBufferStatics();
+  static void _releaseResourceBufferStatics();
+  // The number of bytes read into resourceBuffer, or -1 when there is no
+  // such resource.
+  static int loadResourceToResourceBuffer(Reference<String> name);
+  // Piece `index` of a file of length-prefixed pieces into the start of
+  // resourceBuffer: its length, or 0 (the buffer untouched) when there is
+  // no such piece.
+  static int loadResourceToResourceBuffer(Reference<String> name, int index, bool skipHeader);
+  static int _readFully(Reference<java::io::DataInputStream> in, ArrayReference<char> b, int offset, int length);
+
+  // ---- end of resource buffer ----
+
+  // ---- Resource loader, groups and custom tasks (AppQELplim_loader.cpp) ----
+
+  static constexpr int RESOURCE_GROUP_BASIC = 1;
+  static constexpr int RESOURCE_GROUP_MENU = 2;
+  static constexpr int RESOURCE_GROUP_GAME = 4;
+  static constexpr int RESOURCE_GROUP_OUTRO = 8;
+  static constexpr int RESOURCE_GROUP_HIGH_SCORES = 16;
+  static constexpr int RESOURCE_GROUP_DISTRICT = 128;  // << district
+  static constexpr int RESOURCE_GROUP_TRAINING = 2048;
+  static constexpr int RESOURCE_GROUP_OTHER_MODES = 4096;
+  static constexpr int RESOURCE_GROUPS_KEPT = 0x1FD7;
+  static constexpr int CUSTOM_RESOURCE_STORE_GAME_DATA = 1;
+  static constexpr int CUSTOM_RESOURCE_RESTORE_GAME_DATA = 2;
+  static constexpr int CUSTOM_RESOURCE_RESET_PROGRESS = 4;
+  static constexpr int CUSTOM_RESOURCE_LOAD_LEVEL = 8;
+  static constexpr int CUSTOM_RESOURCE_RESET_GAME = 16;
+  static constexpr int CUSTOM_RESOURCE_ATTACK_BUTTONS = 64;
+  static constexpr int LOADING_MIN_MS = 1000;
+  static constexpr int ATTACK_BUTTON_COUNT = 8;
+
+  static int customResources;
+  static int _customResourceTasks;
+  static int _resourceGroupsToLoad;
+  static bool _forceTicker;
+  static bool _isPrepareCustomResourceLoadingCalled;
+  static long long _groupsLoadStartTime;
+  static bool _outfitsLoaded;
+  static bool _soundsLoaded;
+  static bool _stringsLoaded;
+  static bool _customResourcesLoaded;
+  // The open stream and the item cursor of the phase in progress.
+  static Reference<java::io::DataInputStream> _resourceStream;
+  static int _nextResourceToLoad;
+  static bool saveFailed;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_1;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_2;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_3;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_4;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_5;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_6;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_7;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_8;
+
+  static void _initLoaderStatics();
+  static void _releaseLoaderStatics();
+  // True on the tick the run completes (the trigger is then set).
+  static bool tickLoading(int groups, int custom);
+  static bool tickLoader(int groups);
+  static bool _tickLoaderImpl(int groups);
+  static bool _loadNextResource();
+  static Reference<Image> loadImage(Reference<String> name);
+
+  int prepareCustomResourceLoading(int customResources) override;
+  bool loadNextCustomResource() override;
+  void runThread_ResourceLoader() override;
   void hook_tickLoadOutro() override;
   void hook_tickLoadMenuAndSave() override;
   void hook_tickLoadGame() override;
   void hook_prepareResourceLoading() override;
   void hook_tickResetGame() override;
   void hook_tickExitOptions() override;
-  void hook_playMenu() override;
-  void hook_playVictory() override;
-  void hook_exitGetMoreGames() override;
   void hook_tickLoadBasicResources() override;
-  void hook_setSoundsOn() override;
-  void hook_setSoundsOff() override;
-  void hook_adjustSelectedOption() override;
   void hook_tickLoadMenuResources() override;
-  void hook_stopMusic() override;
-  void hook_resumeMusic() override;
   void hook_tickLoadLocalHighScore() override;
-  void hook_toggleSounds() override;
 
-  // ---- end of resources ----
+  // ---- end of loader ----
+
+  // ---- Outfits, images and drawing outfits (AppQELplim_outfits.cpp) ----
+
+  static constexpr int OUTFIT_SLOT_COUNT = 170;
+
+  static Reference<String> _DEFAULT_OUTFIT_RESOURCE;
+  static Reference<String> _DEFAULT_OUTFIT_PIXEL_DATA_RESOURCE;
+  // Slot i: the record of outfit i, or null.
+  static ArrayReference<ArrayReference<char>> _outfits;
+  static int _outfitImageSpecCount;
+  static ArrayReference<ArrayReference<char>> _outfitImageSpecs;
+  static ArrayReference<Reference<Image>> _outfitImages;
+  static ArrayReference<bool> _outfitImagesToLoad;
+  // Read and kept; nothing applies them.
+  static ArrayReference<ArrayReference<char>> _palettes;
+  static ArrayReference<ArrayReference<char>> _trnsChunks;
+  static bool _shouldSkipOutfitImageData;
+  static bool _hasCachedImageData;
+  static int _pngImageSizeCache;
+
+  static void _initOutfitStatics();
+  static void _releaseOutfitStatics();
+  static void _initOutfitSupport();
+  static int getOutfitWidth(int id);
+  static int getOutfitHeight(int id);
+  static int getOutfitXOffset(int id);
+  static int getOutfitYOffset(int id);
+  static int _imageSpecReferenceCount(int id);
+  static int _imageSpecIndex(int id, int k);
+  static int _outfitImageDataIndex(int spec);
+  static int _prepareOutfitResourceLoading();
+  static bool _loadNextImage();
+  static bool _loadNextImageImpl();
+  static void _loadOutfitImageData(bool reuse);
+  static Reference<Image> _loadPngImage(bool reuse);
+  static Reference<Image> _createImageFromPngData(ArrayReference<char> data, int length);
+  static bool _hasAlreadyLoadedImageData(int pixelIndex, int spec);
+  static int _readOutfitImageDataSize();
+
+  static void drawOutfit(Reference<Graphics> g, int id, int x, int y);
+  static void drawOutfit(Reference<Graphics> g, int id, int x, int y, int t);
+  static void drawOutfit(Reference<Graphics> g, int id, int x, int y, int w, int h, int t);
+  static void _drawOutfit(Reference<Graphics> g, int id, ArrayReference<char> outfit, int x, int y, int t);
+  static void _drawImage(Reference<Graphics> g, Reference<Image> image, int x, int y, int anchor, int transform);
+  static void _paintTile(Reference<Graphics> g, int x, int y, int w, int h, Reference<Image> image, int k,
+                         int transform);
+
+  // ---- end of outfits ----
 
   // ---- Text: fonts, layout and markup, strings, text boxes, checks ----
   //
@@ -527,19 +655,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void _paintFontCheckResults(Reference<Graphics> graphics, int width, int height);
   static void _paintStringCheckResults(Reference<Graphics> graphics, int width, int height);
 
-  // Named here until the resource lane's loader and outfits land; defined
-  // for now with the stubs of AppQELplim_resources.cpp.
-  static ArrayReference<ArrayReference<char>> _outfits;
-  static ArrayReference<Reference<Image>> _outfitImages;
-  static Reference<java::io::DataInputStream> _resourceStream;
-  static int _nextResourceToLoad;
-  static int _resourceGroupsToLoad;
-  static bool _forceTicker;
-  static int getOutfitWidth(int outfit);
-  static int getOutfitHeight(int outfit);
-  static int _imageSpecIndex(int outfit, int reference);
-  static void drawOutfit(Reference<Graphics> g, int outfit, int x, int y, int t);
-
   // ---- end of text ----
 
   // ---- World and rules ----
@@ -569,6 +684,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void initResultShowing();
   static void initRevolutionaryMissions();
   static void initPlimLetters();
+  // The level block of the current level, custom loading task 8.
+  static void loadLevel();
   static void tickGameLogic();
   static void updateTimeLeft(int ms, bool relative);
   static void addToLevelScore(int points, bool combo);

@@ -128,9 +128,11 @@ void AppQELplim::__staticInitializer() {
   JAD_PROPERTY_GAME_LINK_ENABLED = new String(u"GameLinkEnabled");
   JAD_PROPERTY_GAME_LINK_NAME = new String(u"GameLinkName-");
 
+  _initResourceBufferStatics();
+  _initLoaderStatics();
+  _initOutfitStatics();
   // The statics of the resources, the world and the presentation that the
   // frame already needs.
-  resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE);
   _initTextStatics();
   _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
   // Needs Config's initialiser to have run.
@@ -166,7 +168,9 @@ void AppQELplim::__staticFinalizer() {
   _menuItems.release();
   _textBox.release();
   _lastView.release();
-  resourceBuffer.release();
+  _releaseResourceBufferStatics();
+  _releaseLoaderStatics();
+  _releaseOutfitStatics();
   _releaseTextStatics();
   _volumeLevel.release();
   GAME_DATA_STORE.release();

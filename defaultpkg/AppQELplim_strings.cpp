@@ -283,7 +283,7 @@ int AppQELplim::getListItemCount_Language() { return getLanguageCount(); }
 Reference<String> AppQELplim::getListItemLabel_Language(int i) { return getSupportedLanguages()[i]; }
 
 void AppQELplim::hook_prepareLanguageChange() {
-  // The loading splashes restart with the presentation's loading screen.
+  initLoadingSplashes();
   _forceTicker = true;
 }
 

@@ -38,6 +38,8 @@ void AppQELplim::initRevolutionaryMissions() {}
 
 void AppQELplim::initPlimLetters() {}
 
+void AppQELplim::loadLevel() {}
+
 // One game step per frame: no world moves yet, but the pause slider runs and
 // game time advances.
 void AppQELplim::tickGameLogic() {

@@ -10,7 +10,7 @@
 // A table: s16 data byte total (<= 0: absent, nothing follows), s8 range
 // count, per range s16 first, s16 last and one byte per character.
 
-namespace fontformat {
+namespace defaultpkg::fontformat {
 
 constexpr int HEADER_BYTES = 3;
 constexpr int SPARE_BYTES = 2;  // before each set and each font entry
@@ -85,4 +85,4 @@ constexpr int FONT_HUD_LAST = 7;
 constexpr int FONT_SPEECH_PLAIN = 11;
 constexpr int FONT_SPEECH_HIGHLIGHT = 12;
 
-}  // namespace fontformat
+}  // namespace defaultpkg::fontformat

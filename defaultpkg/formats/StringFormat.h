@@ -11,7 +11,7 @@
 // rules of 3 bytes (type 0) or 4 bytes (other types: type, element, font,
 // one spare byte); an id of -1 ends the file.
 
-namespace stringformat {
+namespace defaultpkg::stringformat {
 
 constexpr int HEADER_BYTES = 3;
 constexpr int FIRST_ENTRY = 5;
@@ -50,4 +50,4 @@ constexpr int CHECK_TOO_MANY_LINES = 6;
 constexpr int NO_SCROLL_LINES = 20;
 constexpr int SCROLLING_LINES = 128;
 
-}  // namespace stringformat
+}  // namespace defaultpkg::stringformat

@@ -9,6 +9,8 @@
 #include "DbReader.h"
 #include "content/ContentFiles.h"
 #include "contentc/Bundle.h"
+#include "contentc/Outfits.h"
+#include "contentc/Strings.h"
 #include "contentc/Database.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
@@ -148,10 +150,22 @@ TEST(ContentDatabase, ExplicitWidthsFollowTheFormat) {
 
 TEST(ContentDatabase, TheSameSourcesGiveTheSameBytes) {
   auto compile = [] {
+    // The outfits' group masks come from the art.
+    std::vector<contentc::SourceText> art;
+    std::vector<contentc::Diagnostic> diagnostics;
+    contentc::readArtSources(kContentDir + "/art", art, diagnostics);
+    contentc::ArtOptions options;
+    options.complete = true;
+    options.baseDir = kContentDir + "/art";
+    contentc::TableDef groups = contentc::compileArt(art, options).groups;
+    // And the strings' from the string table.
+    contentc::StringTable strings;
+    contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, strings, diagnostics);
+    contentc::TableDef stringGroups = contentc::stringGroupsTable(strings, "en.txt");
     return contentc::compileFlow({{"commands.flow", readText(kContentDir + "/commands.flow")},
                                   {"viewflow.flow", readText(kContentDir + "/viewflow.flow")},
                                   {"tables.flow", readText(kContentDir + "/tables.flow")}},
-                                 {true})
+                                 {true}, {groups, stringGroups})
         .database;
   };
   std::vector<std::uint8_t> first = compile();

@@ -7,6 +7,7 @@
 
 #include "contentc/Art.h"
 #include "contentc/Database.h"
+#include "contentc/Outfits.h"
 #include "contentc/Png.h"
 #include "contentc/Properties.h"
 #include "contentc/Source.h"
@@ -85,24 +86,26 @@ bool compileText(const std::string& contentDir, TextResources& text, std::vector
   }
   if (!compileFonts(fontsPath.string(), fontSource, DEFAULT_FACE_DIR, text.fonts, diagnostics)) return false;
   if (!parseStrings(stringsPath.string(), stringSource, true, text.strings, diagnostics)) return false;
-  text.groupRows.assign(304, {0});
-  for (const auto& [id, e] : text.strings.entries) text.groupRows[static_cast<std::size_t>(id)] = {e.groups};
+  text.groups = stringGroupsTable(text.strings, stringsPath.string());
   return true;
 }
 
 CompiledFlow compileFlow(const std::vector<SourceText>& sources,
-                         const ValidationOptions& options) {
-  return compileFlow(sources, options, [](FlowModel&) {});
-}
-
-CompiledFlow compileFlow(const std::vector<SourceText>& sources,
                          const ValidationOptions& options,
-                         const std::function<void(FlowModel&)>& adjust) {
+                         const std::vector<TableDef>& builtTables) {
   CompiledFlow result;
   for (const SourceText& s : sources) {
     parseSource(s.file, s.text, result.model, result.diagnostics);
   }
-  adjust(result.model);
+  for (const TableDef& built : builtTables) {
+    for (const TableDef& declared : result.model.tables) {
+      if (declared.id == built.id) {
+        result.diagnostics.push_back(
+            Diagnostic{declared.where, "this table is built from " + built.where.file + ", not declared"});
+      }
+    }
+    result.model.tables.push_back(built);
+  }
   resolveJunctionTargets(result.model, result.diagnostics);
   validate(result.model, options, result.diagnostics);
   if (result.ok()) result.database = serialiseDatabase(buildTables(result.model));
@@ -152,17 +155,25 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
   }
 
   // The text: the string table gives DB_STRING_GROUPS its masks, and is
-  // checked against the fonts and the places the view flow draws it.
+  // checked against the fonts and the places the view flow draws it; the
+  // glyph sheets are outfits in the free ids.
   TextResources text;
   if (!compileText(contentDir, text, diagnostics)) return false;
 
+  std::vector<SourceText> artSources;
+  fs::path artDir = fs::path(contentDir) / "art";
+  if (!readArtSources(artDir.string(), artSources, diagnostics)) return false;
+  ArtOptions artOptions;
+  artOptions.complete = true;
+  artOptions.baseDir = artDir.string();
+  artOptions.prebuilt = glyphOutfits(text.fonts);
+  CompiledArt art = compileArt(artSources, artOptions);
+  diagnostics.insert(diagnostics.end(), art.diagnostics.begin(), art.diagnostics.end());
+  if (!art.ok()) return false;
+
   ValidationOptions options;
   options.complete = true;
-  CompiledFlow flow = compileFlow(sources, options, [&](FlowModel& model) {
-    for (TableDef& t : model.tables) {
-      if (t.id == defaultpkg::DB_STRING_GROUPS) t.rows = text.groupRows;
-    }
-  });
+  CompiledFlow flow = compileFlow(sources, options, {art.groups, text.groups});
   diagnostics.insert(diagnostics.end(), flow.diagnostics.begin(), flow.diagnostics.end());
   if (flow.ok()) checkStrings(flow.model, text.fonts, text.strings, diagnostics);
 
@@ -186,9 +197,28 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
          writePicture(out, "Default.image", drawStartUpPicture(), diagnostics) &&
          writePicture(out, "splash1.image", drawMakerSplash(), diagnostics) &&
          writePicture(out, "splash2.image", drawGameSplash(), diagnostics) &&
+         writeFile(out / "outfits", "outfits", art.outfitsFile, diagnostics) &&
+         writeFile(out / "images", "images", art.imagesFile, diagnostics) &&
          writeFile(out / "fnt", "fnt", text.fonts.fnt, diagnostics) &&
          writeFile(out / "en", "en", encodeStrings(text.strings), diagnostics) &&
          writeFile(out / "$check", "$check", encodeCheckRules(text.strings), diagnostics);
+}
+
+bool writeContactSheet(const std::string& contentDir, const std::string& pngPath,
+                       std::vector<Diagnostic>& diagnostics) {
+  std::vector<SourceText> artSources;
+  fs::path artDir = fs::path(contentDir) / "art";
+  if (!readArtSources(artDir.string(), artSources, diagnostics)) return false;
+  TextResources text;
+  if (!compileText(contentDir, text, diagnostics)) return false;
+  ArtOptions artOptions;
+  artOptions.complete = true;
+  artOptions.baseDir = artDir.string();
+  artOptions.prebuilt = glyphOutfits(text.fonts);
+  CompiledArt art = compileArt(artSources, artOptions);
+  diagnostics.insert(diagnostics.end(), art.diagnostics.begin(), art.diagnostics.end());
+  if (!art.ok()) return false;
+  return writeFile(pngPath, pngPath, drawContactSheet(art), diagnostics);
 }
 
 bool buildFixtureFromText(const std::string& name, const std::string& text,

@@ -26,20 +26,18 @@ struct CompiledFlow {
 };
 
 // Parses, checks and compiles view-flow and table sources into "/db".
-CompiledFlow compileFlow(const std::vector<SourceText>& sources,
-                         const ValidationOptions& options);
-// The same, with the parsed model adjusted before it is checked (the bundle
-// takes the string groups from the string table).
+// Tables built elsewhere (the outfits' group masks from the art) join the
+// declared ones; a source must not declare them too.
 CompiledFlow compileFlow(const std::vector<SourceText>& sources,
                          const ValidationOptions& options,
-                         const std::function<void(FlowModel&)>& adjust);
+                         const std::vector<TableDef>& builtTables = {});
 
 // The fonts and strings of a content directory (fonts/fonts.txt,
-// strings/en.txt), and the string groups as rows of DB_STRING_GROUPS.
+// strings/en.txt), and DB_STRING_GROUPS from the strings' groups.
 struct TextResources {
   CompiledFonts fonts;
   StringTable strings;
-  std::vector<std::vector<std::int64_t>> groupRows;
+  TableDef groups;
 };
 bool compileText(const std::string& contentDir, TextResources& text, std::vector<Diagnostic>& diagnostics);
 
@@ -49,6 +47,11 @@ bool compileText(const std::string& contentDir, TextResources& text, std::vector
 // source itself always keeps it off.
 bool buildBundle(const std::string& contentDir, const std::string& outDir,
                  std::vector<Diagnostic>& diagnostics, bool enableGameLink = false);
+
+// The real art of contentDir/art drawn and checked, and its contact sheet
+// written to pngPath.
+bool writeContactSheet(const std::string& contentDir, const std::string& pngPath,
+                       std::vector<Diagnostic>& diagnostics);
 
 // The property file with "GameLinkEnabled" set to "TRUE" (added when absent).
 std::string withGameLinkEnabled(const std::string& cfg);

@@ -8,11 +8,12 @@
 #include <map>
 #include <sstream>
 
+#include "contentc/Outfits.h"
 #include "defaultpkg/formats/FontFormat.h"
 
 namespace contentc {
 
-namespace ff = fontformat;
+namespace ff = defaultpkg::fontformat;
 
 namespace {
 
@@ -243,6 +244,7 @@ bool rasterise(FT_Library library, const Spec& spec, const std::string& faceDir,
     }
     out.glyphOf.push_back(next++);
   }
+  sheet.glyphCount = next;
   return true;
 }
 
@@ -260,14 +262,31 @@ std::vector<std::pair<int, int>> rangesOf(const std::vector<int>& chars) {
 
 }  // namespace
 
-std::vector<std::uint8_t> glyphOutfitRecord(const GlyphOutfit& o, int specIndex) {
-  // Palette none, anchor top-left, frame time 0, no offset, the cell size,
-  // no frames, one image reference.
-  std::vector<std::uint8_t> b = {0x7F, 0xFF, 20, 0, 0, 0, static_cast<std::uint8_t>(o.cellWidth),
-                                 static_cast<std::uint8_t>(o.cellHeight), 0};
-  put16(b, 1);
-  put16(b, specIndex);
-  return b;
+std::vector<PrebuiltOutfit> glyphOutfits(const CompiledFonts& fonts) {
+  std::vector<PrebuiltOutfit> out;
+  for (const GlyphOutfit& g : fonts.outfits) {
+    PrebuiltOutfit p;
+    p.def.where = Location{"content/fonts/fonts.txt", 0};
+    p.def.id = g.outfitId;
+    p.def.name = "glyphs " + std::to_string(g.outfitId);
+    // Text is shown in every run, the closing screens included.
+    p.def.groups = 1 | 8;
+    p.def.anchor = 20;
+    p.def.width = g.cellWidth;
+    p.def.height = g.cellHeight;
+    p.def.sheet.where = p.def.where;
+    p.def.sheet.name = "glyph sheet " + std::to_string(g.outfitId);
+    p.def.sheet.width = g.cellWidth;
+    p.def.sheet.height = g.cellHeight;
+    p.def.sheet.cells = std::max(g.glyphCount, 1);
+    p.def.sheet.columns = SHEET_COLUMNS;
+    p.picture.name = p.def.sheet.name;
+    p.picture.width = g.sheetWidth;
+    p.picture.height = g.sheetHeight;
+    p.picture.argb = g.argb;
+    out.push_back(std::move(p));
+  }
+  return out;
 }
 
 std::vector<std::uint8_t> fixtureFonts() {

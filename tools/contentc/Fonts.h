@@ -10,16 +10,17 @@
 
 namespace contentc {
 
+struct PrebuiltOutfit;
+
 // One glyph outfit: a still outfit of one frame sheet whose cells are the
-// glyphs, row by row; glyph g is cell g. The outfit writer turns it into an
-// outfit record (anchor top-left, no offset, no frames, one image) and a
-// PNG block.
+// glyphs, row by row; glyph g is cell g.
 struct GlyphOutfit {
   int outfitId = 0;
   int cellWidth = 0;
   int cellHeight = 0;
   int sheetWidth = 0;
   int sheetHeight = 0;
+  int glyphCount = 0;
   std::vector<std::uint32_t> argb;  // 0xAARRGGBB, row by row
 };
 
@@ -46,9 +47,9 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
 // wide): enough for a test bundle that lays text out but draws none.
 std::vector<std::uint8_t> fixtureFonts();
 
-// The outfit record bytes of a glyph outfit whose sheet is image
-// specification specIndex (11 + 2 bytes: header, no frames, one reference).
-std::vector<std::uint8_t> glyphOutfitRecord(const GlyphOutfit& outfit, int specIndex);
+// The glyph sheets as outfits for the outfit pipeline: still, anchored at
+// the top left, one sheet of cells, loaded in every group.
+std::vector<PrebuiltOutfit> glyphOutfits(const CompiledFonts& fonts);
 
 // Where the Debian fonts are installed.
 constexpr const char* DEFAULT_FACE_DIR = "/usr/share/fonts/truetype/dejavu";

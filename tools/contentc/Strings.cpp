@@ -9,8 +9,8 @@
 
 namespace contentc {
 
-namespace sf = stringformat;
-namespace ff = fontformat;
+namespace sf = defaultpkg::stringformat;
+namespace ff = defaultpkg::fontformat;
 
 namespace {
 
@@ -238,10 +238,14 @@ bool parseStrings(const std::string& file, const std::string& text, bool complet
   return diagnostics.size() == before;
 }
 
-std::string stringGroupsTableSource(const StringTable& table) {
-  std::string s = "table DB_STRING_GROUPS columns 1 rows 304 fill 0\n";
-  for (const auto& [id, e] : table.entries) s += "  row " + std::to_string(id) + ": " + std::to_string(e.groups) + "\n";
-  return s;
+TableDef stringGroupsTable(const StringTable& table, const std::string& file) {
+  TableDef t;
+  t.where = Location{file, 0};
+  t.id = defaultpkg::DB_STRING_GROUPS;
+  t.columns = 1;
+  t.rows.assign(sf::STRING_COUNT, {0});
+  for (const auto& [id, e] : table.entries) t.rows[static_cast<std::size_t>(id)] = {e.groups};
+  return t;
 }
 
 void checkStrings(const FlowModel& flow, const CompiledFonts& fonts, StringTable& table,

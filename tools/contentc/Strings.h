@@ -40,9 +40,8 @@ struct StringTable {
 bool parseStrings(const std::string& file, const std::string& text, bool complete, StringTable& table,
                   std::vector<Diagnostic>& diagnostics);
 
-// DB_STRING_GROUPS as table source lines, one row per id (0 for ids
-// without a text).
-std::string stringGroupsTableSource(const StringTable& table);
+// DB_STRING_GROUPS, one row per id (0 for an id without a text).
+TableDef stringGroupsTable(const StringTable& table, const std::string& file);
 
 // Adds the rules that follow from the view flow (text boxes showing a
 // string, command labels on soft keys and list entries) and checks every

@@ -1,0 +1,73 @@
+// The one shared scratch buffer of all bulky reading, and the two loaders
+// that fill it: a whole resource, or one piece of a file of length-prefixed
+// pieces.
+#include "com/kestrovane/memory/Array.h"
+#include "defaultpkg/AppQELplim.h"
+#include "java/io/DataInputStream.h"
+#include "java/io/InputStream.h"
+#include "java/lang/Class.h"
+
+namespace defaultpkg {
+
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
+using java::io::DataInputStream;
+using java::io::InputStream;
+using java::lang::String;
+
+ArrayReference<char> AppQELplim::resourceBuffer;
+
+namespace {
+
+Reference<InputStream> openResource(Reference<String> name) {
+  Reference<java::lang::Class> resources(new java::lang::Class());
+  return resources->getResourceAsStream(name);
+}
+
+// The next big-endian u16, or -1 at the end of the stream: a file without
+// its end mark must not read as an endless run of 65535-byte pieces.
+int readLength(Reference<DataInputStream> in) {
+  int hi = in->read();
+  int lo = in->read();
+  if (hi < 0 || lo < 0) return -1;
+  return hi << 8 | lo;
+}
+
+}  // namespace
+
+void AppQELplim::_initResourceBufferStatics() { resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE); }
+
+void AppQELplim::_releaseResourceBufferStatics() { resourceBuffer.release(); }
+
+int AppQELplim::loadResourceToResourceBuffer(Reference<String> name) {
+  Reference<InputStream> source = openResource(name);
+  if (!source) return -1;
+  Reference<DataInputStream> in(new DataInputStream(source));
+  // One read, bounded by the buffer.
+  int n = in->read(resourceBuffer);
+  in->close();
+  return n < 0 ? 0 : n;
+}
+
+int AppQELplim::loadResourceToResourceBuffer(Reference<String> name, int index, bool skipHeader) {
+  Reference<InputStream> source = openResource(name);
+  if (!source) return 0;
+  Reference<DataInputStream> in(new DataInputStream(source));
+  int result = 0;
+  bool present = !skipHeader || in->skipBytes(RESOURCE_HEADER_SIZE) == RESOURCE_HEADER_SIZE;
+  int length = present ? readLength(in) : -1;
+  for (int i = 0; i < index && length > 0; ++i) {
+    // A piece cut off by the end of the file ends the walk as a missing one.
+    length = in->skipBytes(length) == length ? readLength(in) : -1;
+  }
+  if (length > 0) result = _readFully(in, resourceBuffer, 0, length);
+  in->close();
+  return result;
+}
+
+int AppQELplim::_readFully(Reference<DataInputStream> in, ArrayReference<char> b, int offset, int length) {
+  in->readFully(b, offset, length);
+  return length;
+}
+
+}  // namespace defaultpkg
