@@ -14,11 +14,15 @@ seconds="${FUZZ_SECONDS:-20}"
 build=build-fuzz
 
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc)" --target inflate_fuzz png_fuzz >/dev/null
+cmake --build "$build" -j "$(nproc)" --target inflate_fuzz png_fuzz text_fonts_fuzz text_strings_fuzz text_checks_fuzz >/dev/null
 
 # Seeds: small valid inputs, made fresh each run (python3's zlib when there).
 corpus="$build/corpus"
-mkdir -p "$corpus/inflate_fuzz" "$corpus/png_fuzz"
+mkdir -p "$corpus/inflate_fuzz" "$corpus/png_fuzz" "$corpus/text_fonts_fuzz" "$corpus/text_strings_fuzz" "$corpus/text_checks_fuzz"
+# The text resources of a built bundle, when there is one.
+for pair in fnt:text_fonts_fuzz en:text_strings_fuzz '$check':text_checks_fuzz; do
+  if [ -f "build/bundle/${pair%%:*}" ]; then cp "build/bundle/${pair%%:*}" "$corpus/${pair#*:}/bundle"; fi
+done
 if command -v python3 >/dev/null 2>&1; then
   python3 - "$corpus" <<'PY'
 import os, struct, sys, zlib
@@ -40,11 +44,34 @@ def png(w, h, ctype, rows, extra=b""):
 put("png_fuzz", "rgba", png(3, 2, 6, bytes([0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 4, 9, 9, 9, 9, 1, 1, 1, 1, 2, 2, 2, 2])))
 put("png_fuzz", "rgb", png(2, 2, 2, bytes([1, 10, 20, 30, 5, 5, 5, 2, 1, 1, 1, 3, 3, 3])))
 put("png_fuzz", "pal", png(4, 1, 3, bytes([0, 0, 1, 2, 1]), chunk(b"PLTE", bytes(range(9))) + chunk(b"tRNS", b"\x00\x80")))
+def table(ranges):
+    total = sum(l - f + 1 for f, l, _ in ranges)
+    out = struct.pack(">hb", total, len(ranges))
+    for f, l, v in ranges:
+        out += struct.pack(">hh", f, l) + bytes((v + k) & 0xFF for k in range(l - f + 1))
+    return out
+fnt = b"FNT\x01" + b"\0\0" + table([(32, 90, 0), (97, 122, 40)]) + table([(32, 90, 255)]) + b"\x01\x00\x41\x05\xff"
+fnt += b"\x0d"
+for f in range(13):
+    rec = bytes([1, 9, 255, 1, 2, 250, 0, 1, 0, 0, 1, 0, 1, 0]) if f in (0, 2) else bytes([2, 1, 0, 12, 10, 7, 6]) if f != 1 else bytes([2, 0, 0, 0, 0, 0, 0])
+    fnt += b"\0\0" + struct.pack(">h", len(rec)) + rec
+    if f in (0, 2):
+        fnt += table([(65, 70, 8)])
+put("text_fonts_fuzz", "small", fnt)
+def utf(s):
+    b = s.encode("utf-8")
+    return struct.pack(">H", len(b)) + b
+en = b"STR" + struct.pack(">H", 3)
+for i, s in ((1, "OK"), (13, "Paint the {0} city|{c}now"), (303, "\u00e9t\u00e9")):
+    u = utf(s)
+    en += struct.pack(">HH", i, len(u)) + u
+put("text_strings_fuzz", "small", en)
+put("text_checks_fuzz", "small", bytes([0, 12, 2, 0, 4, 0, 2, 58, 2, 0, 0, 40, 0, 255, 255]))
 PY
 fi
 
 status=0
-for target in inflate_fuzz png_fuzz; do
+for target in inflate_fuzz png_fuzz text_fonts_fuzz text_strings_fuzz text_checks_fuzz; do
   echo "run-fuzz: $target for ${seconds}s"
   mkdir -p "$build/artifacts/$target"
   if ! "$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \
