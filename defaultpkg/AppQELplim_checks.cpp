@@ -65,10 +65,17 @@ bool firstImageLoaded(int outfit) {
 }
 
 void loadAllWantedStrings() {
+  // A loader phase may have its own stream open; the string phase needs a
+  // stream of its own, and the phase in progress gets its stream back.
+  Reference<java::io::DataInputStream> interrupted = AppQELplim::_resourceStream;
+  int cursor = AppQELplim::_nextResourceToLoad;
+  AppQELplim::_resourceStream.release();
   AppQELplim::_prepareStringResourceLoading();
   AppQELplim::_openStringDataStreamIfNeeded();
   while (!AppQELplim::_loadNextString()) {
   }
+  AppQELplim::_resourceStream = interrupted;
+  AppQELplim::_nextResourceToLoad = cursor;
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ void AppQELplim::_initStringSupport() {
   int length = loadResourceToResourceBuffer(name);
   const char* error = length < 0 ? "the resource is missing" : _parseStringIndex(resourceBuffer->data, length);
   if (error) {
-    std::fprintf(stderr, "plim: cannot use the string resource \"/%s\": %s\n", "en", error);
+    std::fprintf(stderr, "plim: cannot use the string resource \"/en\": %s\n", error);
     std::exit(EXIT_FAILURE);
   }
   // The check rules are optional; present, they must be sound.

@@ -5,11 +5,15 @@
 
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/StaticInitializationService.h"
+#include "host/headless/HeadlessHost.h"
 
 using defaultpkg::AppQELplim;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static bool ready = [] {
+    // The statics need the host's services (the clock seeds the random
+    // generator).
+    static host::headless::HeadlessHost host;
     defaultpkg::StaticInitializationService::__initStaticData();
     return true;
   }();

@@ -6,12 +6,16 @@
 #include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/StaticInitializationService.h"
+#include "host/headless/HeadlessHost.h"
 
 using com::kestrovane::memory::Array;
 using defaultpkg::AppQELplim;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static bool ready = [] {
+    // The statics need the host's services (the clock seeds the random
+    // generator).
+    static host::headless::HeadlessHost host;
     defaultpkg::StaticInitializationService::__initStaticData();
     // Every outfit a font may name has a 12 x 14 cell, as the start-up's
     // check against "/outfits" guarantees.
@@ -28,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   Reference<java::lang::String> text(new java::lang::String(u"{h}Paint_ed |the {c}city-walls {t}10 000! \\ok"));
   for (int font = 0; font < AppQELplim::FONT_COUNT; ++font) {
     volatile int sum = AppQELplim::getFontHeight(font) + AppQELplim::getBaselinePosition(font) +
-                       AppQELplim::stringWidth(font, text) + AppQELplim::_getGlyphForChar(font, 'a');
+                       AppQELplim::stringWidth(font, text);
+    // Glyphs are looked up in bitmap fonts only.
+    if (AppQELplim::_fonts[font][0] == 1) sum = sum + AppQELplim::_getGlyphForChar(font, 'a');
     for (int s = 0; s < text->length();) {
       int n = AppQELplim::nextLine(font, 60, text, s);
       if (n <= 0) __builtin_trap();

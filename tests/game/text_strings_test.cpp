@@ -2,6 +2,7 @@
 // helpers on the shared buffer. String files are written by the compiler.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "TextFixtures.h"
@@ -57,6 +58,27 @@ TEST(StringIndex, DamagedStringFilesAreRefused) {
   }
   // A refused file leaves no offsets behind.
   EXPECT_EQ(AppQELplim::_stringOffsets[1], 0);
+}
+
+TEST(TextResources, ADamagedTextResourceStopsTheStartUpNamingIt) {
+  struct Case {
+    const char* file;
+    std::vector<std::uint8_t> bytes;
+    void (*stage)();
+    const char* message;
+  } cases[] = {
+      {"fnt", {'F', 'N', 'T', 0, 12}, AppQELplim::_initFontSupport, "font resource \"/fnt\": it does not hold 13 fonts"},
+      {"en", {'S', 'T', 'R', 0, 1, 1, 48}, AppQELplim::_initStringSupport, "string resource \"/en\": it is cut off"},
+      {"$check", {0, 12, 1}, AppQELplim::_initStringSupport, "string check resource \"/\\$check\": it is cut off"},
+  };
+  for (const Case& c : cases) {
+    testsupport::GameHarness game;
+    testsupport::writeFile(game.host.files.bundleDir(), c.file, c.bytes);
+    EXPECT_EXIT(c.stage(), testing::ExitedWithCode(1), c.message) << c.file;
+  }
+  testsupport::GameHarness game;
+  std::filesystem::remove(game.host.files.bundleDir() + "/fnt");
+  EXPECT_EXIT(AppQELplim::_initFontSupport(), testing::ExitedWithCode(1), "\"/fnt\": the resource is missing");
 }
 
 TEST(StringPhase, LoadsOneMissingStringPerCallAndFreesTheOthers) {
