@@ -2,6 +2,38 @@
 // The game's application class: the MIDlet and every framework interface in
 // one object. Nearly all of its state lives in class statics; its code is
 // split into one source file per part of the game.
+//
+// Contents: each part lives in AppQELplim_<part>.cpp and is declared below in
+// the block whose banner names that file. A part defines its own statics in
+// its file, and the pair _initStatics_<part>() and _releaseStatics_<part>()
+// there; the class's static initialiser and finaliser call them in the
+// order of this list, so a part may start from the values of the parts
+// above it. A new part adds one line here and its block below.
+#define PLIM_APP_PARTS(X)                                                      \
+  X(frame)       /* start-up, threads, main loop, states, frame painting */    \
+  X(arithmetic)  /* exact integer arithmetic, random numbers, time */          \
+  X(database)    /* the "/db" tables in memory; DatabaseReader.cpp parses */   \
+  X(itemframes)  /* the stack of nested screen rectangles */                   \
+  X(viewhandler) /* views, back chain, triggers, targets, junctions */         \
+  X(commands)    /* commands, soft keys, lists, the text box's command */      \
+  X(input)       /* pointer, keys, pause slider */                             \
+  X(tilt)        /* accelerometer steering, calibration, sensitivity */        \
+  X(cheats)      /* keypad codes and test mode */                              \
+  X(gamelink)    /* the games-catalogue entry */                               \
+  X(resources)   /* stand-ins: sound and save */                               \
+  X(resourcebuffer) /* the resource buffer and piece files */                 \
+  X(loader)      /* the resource loader, groups and custom tasks */            \
+  X(outfits)     /* outfits, images, drawing outfits */                        \
+  X(fonts)       /* bitmap fonts and font metrics */                           \
+  X(text)        /* text layout, markup and drawing */                         \
+  X(strings)     /* the string table, languages, formatting */                 \
+  X(textboxes)   /* the five text boxes */                                     \
+  X(checks)      /* the debug checks of strings and fonts */                   \
+  X(world)       /* stand-ins: the world and its rules */                      \
+  X(presentation) /* splash, painters, view texts; placeholder painters */
+
+#include <string>
+
 #include "com/kestrovane/memory/ArrayReference.h"
 #include "com/kestrovane/memory/Reference.h"
 #include "defaultpkg/Clock.h"
@@ -70,7 +102,16 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   template <class T>
   using ArrayReference = com::kestrovane::memory::ArrayReference<T>;
 
-  // ---- Frame: start-up, main loop, painting, database ----
+  // Class statics: the initialiser and finaliser, and each part's pair.
+  static void __staticInitializer();
+  static void __staticFinalizer();
+#define PLIM_DECLARE_PART_STATICS(part) \
+  static void _initStatics_##part();    \
+  static void _releaseStatics_##part();
+  PLIM_APP_PARTS(PLIM_DECLARE_PART_STATICS)
+#undef PLIM_DECLARE_PART_STATICS
+
+  // ---- Frame (AppQELplim_frame.cpp): start-up, main loop, painting ----
 
   // The timer that drives the main loop, and the task scheduled on it
   // (empty while the main loop does not run).
@@ -131,7 +172,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static constexpr int THREAD_COUNT = 3;
   // The platform initialisation raises its trigger this long after its
   // view was entered.
-  static constexpr int PLATFORM_INITIALIZATION_MS = 6000;
+  static constexpr int PLATFORM_INITIALIZATION_MS = defaultpkg::PLATFORM_INITIALIZATION_MS;
   static constexpr int ITEM_STACK_SIZE = 72;
   static constexpr int VIEW_COMMAND_BYTES = 10;
   static constexpr int COMMAND_SLOT_COUNT = 6;
@@ -182,11 +223,15 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool isFullRepaint();
   static void displaySizeChanged();
 
-  // Database tables
+  // ---- end of frame ----
+
+  // ---- Database (AppQELplim_database.cpp): the "/db" tables ----
   static Reference<String> _DATABASE_RESOURCE_NAME;
   // Per table all values, row after row, and the column count.
   static ArrayReference<ArrayReference<int>> _dbTables;
   static ArrayReference<int> _dbRowSizes;
+  // The text of the last fault found in the tables.
+  static std::string _databaseError;
 
   static void _initializeDatabase();
   static void _loadDatabaseTables();
@@ -203,48 +248,9 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // 0 for a table without columns.
   static int _getRowCount(int table);
 
-  // Class statics
-  static void __staticInitializer();
-  static void __staticFinalizer();
+  // ---- end of database ----
 
-  // Statics the static initialiser sets for the view flow, the commands and
-  // the input; their code lives with those parts.
-  static ArrayReference<int> _itemStack;
-  static ArrayReference<Reference<TextBox>> _textBoxes;
-  // Row v: the commands view v may offer, command 8j + i at bit i of byte j.
-  static ArrayReference<ArrayReference<char>> _viewCommands;
-  static ArrayReference<int> _selectedMenuItemIndices;
-  static int _currentView;
-  static int _lastTrigger;
-  static ArrayReference<int> _currentCommands;
-  static ArrayReference<int> _menuItems;
-  static int _timeout;
-  static bool _inTransition;
-  static int _lastComponentPrimaryCommand;
-  static ArrayReference<int> _lastView;
-  static Reference<TextBox> _textBox;
-  static int _lastPointerPressTick;
-  static int _lastPointerReleaseTick;
-  static Reference<javax::microedition::sensor::SensorConnection> sensor;
-  static ArrayReference<int> channels;
-  static Reference<Vector3D> defaultX;
-  static Reference<Vector3D> defaultY;
-  static Reference<Vector3D> defaultZ;
-  static Reference<Vector3D> tempDefaultX;
-  static Reference<Vector3D> tempDefaultY;
-  static Reference<Vector3D> tempDefaultZ;
-  static Reference<Vector3D> accelerometerX;
-  static Reference<Vector3D> accelerometerY;
-  static Reference<Vector3D> accelerometerZ;
-  static Reference<Vector3D> tmpVector;
-  static int GRAVITY;
-  static int pbx;
-  static int pby;
-  static int pauseSliderStartTime;
-
-  // ---- end of frame ----
-
-  // Game arithmetic
+  // ---- Arithmetic (AppQELplim_arithmetic.cpp): game arithmetic, time ----
   //
   // Exact integer helpers; no floating point, so the world replays bit for
   // bit. Values are 32-bit and wrap. World values are 20.12 fixed point
@@ -314,11 +320,12 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int getGlobalTime();
   static int getGameTime();
 
-  // ---- Resources, text, sound and persistence ----
+  // ---- end of arithmetic ----
+
+  // ---- Resources (AppQELplim_resources.cpp): stand-ins for sound and save ----
   //
-  // The least that lets the frame run: loading completes at once, the
-  // platform stages do nothing, nothing sounds. Replaced by the real
-  // services in AppQELplim_resources.cpp.
+  // The least that lets the frame and the loader run: nothing sounds,
+  // nothing is saved.
 
   static constexpr int SOUND_CHANNEL_COUNT = 3;
   static constexpr int SOUND_STOP_ALL = 0x7FC00000;
@@ -376,8 +383,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // Shared by every loader; valid until the next load.
   static ArrayReference<char> resourceBuffer;
 
-  static void _initResourceBufferStatics();
-  static void _releaseResourceBufferStatics();
   // The number of bytes read into resourceBuffer, or -1 when there is no
   // such resource.
   static int loadResourceToResourceBuffer(Reference<String> name);
@@ -432,8 +437,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_7;
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_8;
 
-  static void _initLoaderStatics();
-  static void _releaseLoaderStatics();
   // True on the tick the run completes (the trigger is then set).
   static bool tickLoading(int groups, int custom);
   static bool tickLoader(int groups);
@@ -475,8 +478,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool _hasCachedImageData;
   static int _pngImageSizeCache;
 
-  static void _initOutfitStatics();
-  static void _releaseOutfitStatics();
   static void _initOutfitSupport();
   static int getOutfitWidth(int id);
   static int getOutfitHeight(int id);
@@ -511,12 +512,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // AppQELplim_strings.cpp, the five text boxes in AppQELplim_textboxes.cpp
   // (the box itself is TextBox), the debug checks in AppQELplim_checks.cpp.
 
-  static constexpr int LOADED_STRING_COUNT = 304;
+  static constexpr int LOADED_STRING_COUNT = STRING_COUNT;
   static constexpr int FONT_COUNT = 13;
-
-  // Statics of all five files, created and released together.
-  static void _initTextStatics();
-  static void _releaseTextStatics();
 
   // Fonts (AppQELplim_fonts.cpp)
   static Reference<String> _FONTS_RESOURCE_NAME_PREFIX;
@@ -657,7 +654,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of text ----
 
-  // ---- World and rules ----
+  // ---- World (AppQELplim_world.cpp): the world and its rules ----
   //
   // The least that lets the frame run: no world, no progress, every
   // predicate false. Replaced by the world in AppQELplim_world.cpp.
@@ -727,7 +724,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of world ----
 
-  // ---- Presentation ----
+  // ---- Presentation (AppQELplim_presentation.cpp) ----
   //
   // The least that lets the frame run and shows which view is current:
   // every painter fills the screen with a colour of its own. Replaced by
@@ -744,6 +741,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // The splash sequence of the platform-initialisation view.
   static int _lastSplashScreenIndex;
   static int _lastSplashScreenChangeTime;
+  // The first list entry the placeholder list shows.
+  static int _placeholderFirstListItem;
   static void _paintSplashScreen();
   static void _clearSplashScreenBackground();
 
@@ -784,7 +783,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of presentation ----
 
-  // ---- Cheats, test mode, games-catalogue link ----
+  // ---- Cheats (AppQELplim_cheats.cpp), games-catalogue link (AppQELplim_gamelink.cpp) ----
   //
   // Keypad codes (AppQELplim_cheats.cpp) and the catalogue entry
   // (AppQELplim_gamelink.cpp). _checkCheat, _toggleTestMode, useCheats,
@@ -811,7 +810,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of cheats ----
 
-  // ---- View flow: handler, commands, lists, item frames ----
+  // ---- View flow: handler (AppQELplim_viewhandler.cpp), commands and lists
+  // (AppQELplim_commands.cpp), item frames (AppQELplim_itemframes.cpp) ----
 
   // View handler
   //
@@ -819,12 +819,24 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // "/db" tables; operation and predicate codes reach the game through the
   // hooks. Hooks never change the view themselves, they raise triggers.
 
+  static int _currentView;
+  static int _lastTrigger;
+  static int _timeout;
+  static bool _inTransition;
+  static ArrayReference<int> _lastView;
+  // The text boxes, and the one the current view shows.
+  static ArrayReference<Reference<TextBox>> _textBoxes;
+  static Reference<TextBox> _textBox;
   static int _entryTime;
   static bool _viewSpecificOperationAlreadyPerformed;
   static bool _viewSpecificThreadAlreadyStarted;
   static int _listItemCount;
   static int _selectedListItemIndex;
   static int selectedHelpChapter;
+  // How deep the re-entrant targets are nested: a damaged table can make a
+  // junction lead back to itself, or a selected item select itself again.
+  static int _junctionDepth;
+  static int _selectedItemDepth;
 
   // Codes 1 to 62 call their hook on Instance; any other code does nothing.
   static void performOperation(int code);
@@ -846,6 +858,12 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // Commands, soft keys and lists
 
+  // Row v: the commands view v may offer, command 8j + i at bit i of byte j.
+  static ArrayReference<ArrayReference<char>> _viewCommands;
+  static ArrayReference<int> _selectedMenuItemIndices;
+  static ArrayReference<int> _currentCommands;
+  static ArrayReference<int> _menuItems;
+  static int _lastComponentPrimaryCommand;
   static int _menuItemCount;
   static bool _primary;
 
@@ -887,6 +905,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static constexpr int ITEM_FRAME_INTS = 6;
   static constexpr int MAX_ITEM_FRAMES = (ITEM_STACK_SIZE - 2) / ITEM_FRAME_INTS;
 
+  static ArrayReference<int> _itemStack;
   static int itemStackStop;
   static int cw;
   static int ch;
@@ -908,7 +927,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool isInsideElement(int x, int y) { return 0 <= x && x <= cw && 0 <= y && y <= ch; }
 
   // ---- end of view flow ----
-  // ---- Input: pointer, keys, tilt ----
+
+  // ---- Input: pointer and keys (AppQELplim_input.cpp), tilt (AppQELplim_tilt.cpp) ----
 
   static constexpr int POINTER_IDLE = 0;
   static constexpr int POINTER_PRESSED = 1;
@@ -949,6 +969,12 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int _lastKeyPressTick;
   static int _lastKeyPressTime;
   static int _lastKeyReleaseTime;
+  static int _lastPointerPressTick;
+  static int _lastPointerReleaseTick;
+  // Where the touch on a soft key began, and when the pause slider's did.
+  static int pbx;
+  static int pby;
+  static int pauseSliderStartTime;
 
   static void _setPointer(int x, int y, int kind);
   static void _updatePointerState();
@@ -992,6 +1018,19 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool calibrationAccessedFromPause;
   static bool firstLevelLaunch;
   static bool tiltShown;
+  static Reference<javax::microedition::sensor::SensorConnection> sensor;
+  static ArrayReference<int> channels;
+  static Reference<Vector3D> defaultX;
+  static Reference<Vector3D> defaultY;
+  static Reference<Vector3D> defaultZ;
+  static Reference<Vector3D> tempDefaultX;
+  static Reference<Vector3D> tempDefaultY;
+  static Reference<Vector3D> tempDefaultZ;
+  static Reference<Vector3D> accelerometerX;
+  static Reference<Vector3D> accelerometerY;
+  static Reference<Vector3D> accelerometerZ;
+  static Reference<Vector3D> tmpVector;
+  static int GRAVITY;
 
   static void initSensors();
   static void setChannelDefaultsToCurrentPosition();

@@ -39,7 +39,7 @@ const char* walkRules(const unsigned char* p, int n, const std::function<void(in
     int id = static_cast<short>(p[pos] << 8 | p[pos + 1]);
     pos += 2;
     if (id == sf::CHECK_END) return nullptr;
-    if (id < 0 || id >= sf::STRING_COUNT) return "it names a string id past 303";
+    if (id < 0 || id >= defaultpkg::STRING_COUNT) return "it names a string id past 303";
     if (pos > n - 1) return "it is cut off in an entry";
     int count = static_cast<signed char>(p[pos++]);
     std::vector<Rule> rules;
@@ -79,6 +79,19 @@ void loadAllWantedStrings() {
 }
 
 }  // namespace
+
+void AppQELplim::_initStatics_checks() {
+  _STRING_CHECK_RESOURCE_NAME = new String(u"/$check");
+  _stringCheckResult.release();
+  _fontToCheck = -1;
+  _fontCheckString.release();
+}
+
+void AppQELplim::_releaseStatics_checks() {
+  _STRING_CHECK_RESOURCE_NAME.release();
+  _stringCheckResult.release();
+  _fontCheckString.release();
+}
 
 const char* AppQELplim::_parseStringCheckRules(const char* data, int length) {
   return walkRules(reinterpret_cast<const unsigned char*>(data), length, [](int, const std::vector<Rule>&) {});

@@ -130,24 +130,13 @@ constexpr int OUTFIT_SLOTS = 170;
 
 }  // namespace
 
-void AppQELplim::_initTextStatics() {
+void AppQELplim::_initStatics_fonts() {
   _FONTS_RESOURCE_NAME_PREFIX = new String(u"/fnt");
   _fonts = new Array<ArrayReference<char>>(FONT_COUNT);
   _systemFonts = new Array<Reference<Font>>(FONT_COUNT);
-  _currentAlignment = '\\';
-  _noScrollLineLengths = new Array<short>(20);
-  currentColorIdx = 7;
-  _loadedStrings = new Array<Reference<String>>(LOADED_STRING_COUNT);
-  _stringOffsets = new Array<int>(LOADED_STRING_COUNT);
-  _alreadySkippedBytes = 0;
-  sb = new java::lang::StringBuffer(1000);
-  _STRING_CHECK_RESOURCE_NAME = new String(u"/$check");
-  _stringCheckResult.release();
-  _fontToCheck = -1;
-  _fontCheckString.release();
 }
 
-void AppQELplim::_releaseTextStatics() {
+void AppQELplim::_releaseStatics_fonts() {
   _FONTS_RESOURCE_NAME_PREFIX.release();
   _fonts.release();
   _systemFonts.release();
@@ -157,13 +146,6 @@ void AppQELplim::_releaseTextStatics() {
   _accentedCharacterData.release();
   _adjustedCharSpacingInfo.release();
   _adjustedCharSpacingData.release();
-  _noScrollLineLengths.release();
-  _loadedStrings.release();
-  _stringOffsets.release();
-  sb.release();
-  _STRING_CHECK_RESOURCE_NAME.release();
-  _stringCheckResult.release();
-  _fontCheckString.release();
 }
 
 void AppQELplim::_initFontSupport() {

@@ -2,12 +2,13 @@
 // painters and view texts.
 //
 // Only what the frame needs to run: the splash sequence, and otherwise every
-// view's painter fills the screen with a colour of that view, so a frame
-// shows which view is current, and answers touches on its list entries and
-// soft keys where they will be drawn; view texts are empty.
+// view on the placeholder list fills the screen with a colour of that view,
+// so a frame shows which view is current, and answers touches on its list
+// entries and soft keys where they will be drawn; view texts are empty.
 #include <algorithm>
 
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/AppQELplim_viewflow.h"
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/Config.h"
 
@@ -27,6 +28,11 @@ int AppQELplim::selectedTrophiesList = 0;
 bool AppQELplim::textSet = false;
 int AppQELplim::_lastSplashScreenIndex = 0;
 int AppQELplim::_lastSplashScreenChangeTime = 0;
+int AppQELplim::_placeholderFirstListItem = 0;
+
+void AppQELplim::_initStatics_presentation() {}
+
+void AppQELplim::_releaseStatics_presentation() {}
 
 int AppQELplim::placeholderViewColor(int view) {
   // Spread the ids over the colour cube; never black, which the suspended
@@ -79,19 +85,9 @@ constexpr int BUTTON_SECONDARY_RIGHT = 177 + 139;
 // No font draws the labels yet: every key has the narrowest width.
 constexpr int SOFTKEY_WIDTH = 46;
 
-int firstVisibleListItem = 0;
-
-int primaryCommand() {
-  int c = A::_currentCommands[0];
-  return c != NO_COMMAND ? c : A::_currentCommands[5];
-}
-
-int secondaryCommand() {
-  int c = A::_currentCommands[1];
-  return c != NO_COMMAND ? c : A::_currentCommands[3];
-}
-
-bool isHelpList(int view) { return view == VIEW_HELP_MENU || view == VIEW_IN_GAME_HELP_MENU; }
+using viewflow::isHelpList;
+using viewflow::primaryCommand;
+using viewflow::secondaryCommand;
 
 int listSelection(int view) { return isHelpList(view) ? A::selectedHelpChapter : A::_selectedMenuItemIndices[view]; }
 
@@ -116,7 +112,7 @@ void touchPlaceholderList(int view) {
   int areaY = smallArea ? LIST_ITEMS_Y : BIGGER_LIST_ITEMS_Y;
   int areaHeight = smallArea ? LIST_ITEMS_HEIGHT : BIGGER_LIST_ITEMS_HEIGHT;
   int sel = listSelection(view);
-  int& first = firstVisibleListItem;
+  int& first = A::_placeholderFirstListItem;
   if (sel < first) first = sel;
   if (sel >= first + VISIBLE_LIST_ITEM_COUNT) first = sel - VISIBLE_LIST_ITEM_COUNT + 1;
   if (count < first + VISIBLE_LIST_ITEM_COUNT) first = std::max(0, count - VISIBLE_LIST_ITEM_COUNT);
@@ -153,15 +149,9 @@ void touchPlaceholderSoftKeys() {
   }
 }
 
-// The splash view shows the splashes and the first view nothing; every other
-// view its placeholder colour, with list entries and soft keys that answer
-// touches where the real ones will be.
+// A view without its real painter yet shows its placeholder colour, with
+// list entries and soft keys that answer touches where the real ones will be.
 void paintPlaceholder(int view) {
-  if (view == VIEW_PLATFORM_INITIALIZATION) {
-    AppQELplim::_paintSplashScreen();
-    return;
-  }
-  if (view == VIEW_INITIAL_WAIT) return;
   AppQELplim::graphics->setColor(AppQELplim::placeholderViewColor(view));
   AppQELplim::fillRect(AppQELplim::graphics, 0, 0, Config::SCREEN_WIDTH, Config::SCREEN_HEIGHT);
   if (AppQELplim::_applicationSuperState == AppQELplim::SUPER_STATE_SUSPENDED) return;
@@ -198,10 +188,88 @@ void AppQELplim::_paintSplashScreen() {
   }
 }
 
-#define PLIM_DEFINE_PAINTER(id, name, suffix) \
-  void AppQELplim::paintView_##suffix() { paintPlaceholder(id); }
-PLIM_VIEWS(PLIM_DEFINE_PAINTER)
-#undef PLIM_DEFINE_PAINTER
+// The real painters so far: the start-up views paint nothing, then the
+// splash sequence.
+void AppQELplim::paintView_InitialWait() {}
+
+void AppQELplim::paintView_PlatformInitialization() { _paintSplashScreen(); }
+
+// X(view, PainterSuffix): the views whose painter is still the placeholder.
+// A real painter takes its view off this list; one left on both is defined
+// twice and does not link.
+#define PLIM_PLACEHOLDER_PAINTERS(X) \
+  X(VIEW_ENABLE_TILT_CONTROLS_PROMPT, EnableTiltControlsPrompt)          \
+  X(VIEW_CALIBRATE_TILT_CONTROLS, CalibrateTiltControls)                 \
+  X(VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM, CalibrateTiltControlsConfirm)  \
+  X(VIEW_LEVEL_START_CONFIRM, LevelStartConfirm)                         \
+  X(VIEW_IN_GAME_PAUSE, InGamePause)                                     \
+  X(VIEW_IN_GAME_TILT_CONFIRM, InGameTiltConfirm)                        \
+  X(VIEW_LEVEL_PROGRESS_ANIMATION, LevelProgressAnimation)               \
+  X(VIEW_INTRO, Intro)                                                   \
+  X(VIEW_LOAD_MENU_RESOURCES_AFTER_GAME, LoadMenuResourcesAfterGame)     \
+  X(VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED, SaveOptionsAfterGameFailed)     \
+  X(VIEW_FROM_MENU_TO_OUTRO, FromMenuToOutro)                            \
+  X(VIEW_FROM_MENU_TO_LOAD_GAME, FromMenuToLoadGame)                     \
+  X(VIEW_SAVE_RESULTS_AND_LOAD_MENU, SaveResultsAndLoadMenu)             \
+  X(VIEW_SAVE_GAME_FAILED, SaveGameFailed)                               \
+  X(VIEW_MAIN_MENU, MainMenu)                                            \
+  X(VIEW_OPTION_MENU, OptionMenu)                                        \
+  X(VIEW_CONFIRM_RESET_GAME, ConfirmResetGame)                           \
+  X(VIEW_RESET_GAME, ResetGame)                                          \
+  X(VIEW_RESET_GAME_FAILED, ResetGameFailed)                             \
+  X(VIEW_EXIT_OPTIONS, ExitOptions)                                      \
+  X(VIEW_SAVE_OPTIONS_FAILED, SaveOptionsFailed)                         \
+  X(VIEW_SELECT_DISTRICT, SelectDistrict)                                \
+  X(VIEW_SELECT_LEVEL, SelectLevel)                                      \
+  X(VIEW_PLAY_MENU, PlayMenu)                                            \
+  X(VIEW_REVOLUTION_MENU, RevolutionMenu)                                \
+  X(VIEW_REVOLUTION_STATUS, RevolutionStatus)                            \
+  X(VIEW_ERASE_REVOLUTION_CONFIRM, EraseRevolutionConfirm)               \
+  X(VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT, FirstBlockInDistrictText)         \
+  X(VIEW_REVOLUTION_LEVEL_SUMMARY, RevolutionLevelSummary)               \
+  X(VIEW_GAME_SUMMARY, GameSummary)                                      \
+  X(VIEW_GAME_COMPLETE, GameComplete)                                    \
+  X(VIEW_SAVE_REVOLUTION, SaveRevolution)                                \
+  X(VIEW_SAVE_REVOLUTION_FAILED, SaveRevolutionFailed)                   \
+  X(VIEW_CONFIRM_EXIT, ConfirmExit)                                      \
+  X(VIEW_TEASER, Teaser)                                                 \
+  X(VIEW_OUTRO, Outro)                                                   \
+  X(VIEW_LEVEL_INFO, LevelInfo)                                          \
+  X(VIEW_FREE_SPLASH_LEVEL_SUMMARY, FreeSplashLevelSummary)              \
+  X(VIEW_GET_MORE_GAMES_ACTION, GetMoreGamesAction)                      \
+  X(VIEW_GET_MORE_GAMES, GetMoreGames)                                   \
+  X(VIEW_CREDITS, Credits)                                               \
+  X(VIEW_LOAD_BASIC_RESOURCES, LoadBasicResources)                       \
+  X(VIEW_ENABLE_SOUNDS, EnableSounds)                                    \
+  X(VIEW_LOAD_MENU_RESOURCES, LoadMenuResources)                         \
+  X(VIEW_SOUND_SELECTED, SoundSelected)                                  \
+  X(VIEW_TRAINING_INFO, TrainingInfo)                                    \
+  X(VIEW_TRAINING_LEVEL_SUMMARY, TrainingLevelSummary)                   \
+  X(VIEW_HELP_MENU, HelpMenu)                                            \
+  X(VIEW_HELP, Help)                                                     \
+  X(VIEW_IN_GAME_HELP_MENU, InGameHelpMenu)                              \
+  X(VIEW_IN_GAME_HELP_VIEW, InGameHelpView)                              \
+  X(VIEW_GAME, Game)                                                     \
+  X(VIEW_IN_GAME_SPEECH, InGameSpeech)                                   \
+  X(VIEW_CONFIRM_LEVEL_RESTART, ConfirmLevelRestart)                     \
+  X(VIEW_CONFIRM_QUIT_GAME, ConfirmQuitGame)                             \
+  X(VIEW_TO_LEVEL_END_CONFIRM, ToLevelEndConfirm)                        \
+  X(VIEW_LEVEL_END_CONFIRM, LevelEndConfirm)                             \
+  X(VIEW_CONFIRM_END_GAME, ConfirmEndGame)                               \
+  X(VIEW_ABOUT, About)                                                   \
+  X(VIEW_TO_LEVEL_START_CONFIRM, ToLevelStartConfirm)                    \
+  X(VIEW_TO_IN_GAME_SPEECH, ToInGameSpeech)                              \
+  X(VIEW_PAUSE_GAME, PauseGame)                                          \
+  X(VIEW_DISPLAY_LEVEL_TROPHIES, DisplayLevelTrophies)                   \
+  X(VIEW_FROM_MENU_TO_LOCAL_HIGH_SCORES, FromMenuToLocalHighScores)      \
+  X(VIEW_LOCAL_HIGH_SCORE_MENU, LocalHighScoreMenu)                      \
+  X(VIEW_LOCAL_HIGH_SCORES, LocalHighScores)                             \
+  X(VIEW_TROPHIES, Trophies)
+
+#define PLIM_DEFINE_PLACEHOLDER(view, suffix) \
+  void AppQELplim::paintView_##suffix() { paintPlaceholder(view); }
+PLIM_PLACEHOLDER_PAINTERS(PLIM_DEFINE_PLACEHOLDER)
+#undef PLIM_DEFINE_PLACEHOLDER
 
 // The texts the presentation will write; the catalogue confirmation's text is
 // the game link's own (AppQELplim_gamelink.cpp).

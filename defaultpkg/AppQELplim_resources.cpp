@@ -25,6 +25,17 @@ using javax::microedition::lcdui::Image;
 ArrayReference<int> AppQELplim::_volumeLevel;
 Reference<String> AppQELplim::GAME_DATA_STORE;
 
+void AppQELplim::_initStatics_resources() {
+  _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
+  // Needs Config's initialiser to have run.
+  GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
+}
+
+void AppQELplim::_releaseStatics_resources() {
+  _volumeLevel.release();
+  GAME_DATA_STORE.release();
+}
+
 
 void AppQELplim::storeOptions() {}
 

@@ -51,10 +51,10 @@ bool wanted(int id) {
 }
 
 int nextWanted(int from) {
-  for (int id = from; id < sf::STRING_COUNT; ++id) {
+  for (int id = from; id < defaultpkg::STRING_COUNT; ++id) {
     if (wanted(id)) return id;
   }
-  return sf::STRING_COUNT;
+  return defaultpkg::STRING_COUNT;
 }
 
 void skipFully(Reference<java::io::DataInputStream> in, long long n) {
@@ -66,6 +66,19 @@ void skipFully(Reference<java::io::DataInputStream> in, long long n) {
 }
 
 }  // namespace
+
+void AppQELplim::_initStatics_strings() {
+  _loadedStrings = new Array<Reference<String>>(LOADED_STRING_COUNT);
+  _stringOffsets = new Array<int>(LOADED_STRING_COUNT);
+  _alreadySkippedBytes = 0;
+  sb = new StringBuffer(1000);
+}
+
+void AppQELplim::_releaseStatics_strings() {
+  _loadedStrings.release();
+  _stringOffsets.release();
+  sb.release();
+}
 
 Reference<String> AppQELplim::_getStringResourceName() {
   return Reference<String>(new String(u"/")) + Config::DEFAULT_LANGUAGE;
@@ -91,9 +104,9 @@ void AppQELplim::_initStringSupport() {
 
 const char* AppQELplim::_parseStringIndex(const char* data, int length) {
   const auto* p = reinterpret_cast<const unsigned char*>(data);
-  for (int id = 0; id < sf::STRING_COUNT; ++id) _stringOffsets[id] = 0;
+  for (int id = 0; id < defaultpkg::STRING_COUNT; ++id) _stringOffsets[id] = 0;
   const char* error = nullptr;
-  std::vector<int> offsets(sf::STRING_COUNT, 0);
+  std::vector<int> offsets(defaultpkg::STRING_COUNT, 0);
   if (length < sf::FIRST_ENTRY) return "it is shorter than its header";
   int count = u16(p + sf::HEADER_BYTES);
   int pos = sf::FIRST_ENTRY;
@@ -105,7 +118,7 @@ const char* AppQELplim::_parseStringIndex(const char* data, int length) {
     }
     int id = u16(p + pos);
     int n = u16(p + pos + 2);
-    if (id >= sf::STRING_COUNT) {
+    if (id >= defaultpkg::STRING_COUNT) {
       error = "it holds a string id past 303";
     } else if (id <= previous) {
       error = "its string ids are not in increasing order";
@@ -122,13 +135,13 @@ const char* AppQELplim::_parseStringIndex(const char* data, int length) {
     }
   }
   if (error) return error;
-  for (int id = 0; id < sf::STRING_COUNT; ++id) _stringOffsets[id] = offsets[id];
+  for (int id = 0; id < defaultpkg::STRING_COUNT; ++id) _stringOffsets[id] = offsets[id];
   return nullptr;
 }
 
 int AppQELplim::_prepareStringResourceLoading() {
   int count = 0;
-  for (int id = 0; id < sf::STRING_COUNT; ++id) {
+  for (int id = 0; id < defaultpkg::STRING_COUNT; ++id) {
     bool inGroups = id < _getRowCount(DB_STRING_GROUPS) &&
                     (readDatabase(DB_STRING_GROUPS, id, 0) & _resourceGroupsToLoad) != 0;
     if (inGroups) {
@@ -142,12 +155,12 @@ int AppQELplim::_prepareStringResourceLoading() {
 
 void AppQELplim::_openStringDataStreamIfNeeded() {
   if (_resourceStream) return;
-  Reference<java::lang::Class> resources(new java::lang::Class());
-  Reference<java::io::InputStream> in = resources->getResourceAsStream(_getStringResourceName());
+  java::lang::Class resources;
+  Reference<java::io::InputStream> in = resources.getResourceAsStream(_getStringResourceName());
   _alreadySkippedBytes = 0;
   if (!in) {
     // Checked at start-up; gone since, so there is nothing to load.
-    _nextResourceToLoad = sf::STRING_COUNT;
+    _nextResourceToLoad = defaultpkg::STRING_COUNT;
     return;
   }
   _resourceStream = new java::io::DataInputStream(in);
@@ -158,10 +171,10 @@ bool AppQELplim::_loadNextString() {
   bool loaded = false;
   while (true) {
     int id = _nextResourceToLoad;
-    if (id >= sf::STRING_COUNT || !_resourceStream) {
+    if (id >= defaultpkg::STRING_COUNT || !_resourceStream) {
       if (_resourceStream) _resourceStream->close();
       _resourceStream.release();
-      _nextResourceToLoad = sf::STRING_COUNT;
+      _nextResourceToLoad = defaultpkg::STRING_COUNT;
       return true;
     }
     if (loaded) return false;
@@ -206,7 +219,7 @@ void AppQELplim::expandTag(Reference<StringBuffer> buffer, int n, Reference<Stri
 }
 
 Reference<String> AppQELplim::expandStringWithString(int id, Reference<String> value) {
-  if (id < 0 || id >= sf::STRING_COUNT) return Reference<String>(new String());
+  if (id < 0 || id >= defaultpkg::STRING_COUNT) return Reference<String>(new String());
   initStringBuffer(_loadedStrings[id]);
   expandTag(sb, 0, value);
   return sb->toString();

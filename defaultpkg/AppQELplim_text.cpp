@@ -41,6 +41,14 @@ int typeOf(int font) { return AppQELplim::_fonts[font] ? AppQELplim::_fonts[font
 
 }  // namespace
 
+void AppQELplim::_initStatics_text() {
+  _currentAlignment = '\\';
+  _noScrollLineLengths = new Array<short>(stringformat::NO_SCROLL_LINES);
+  currentColorIdx = COLOR_PLAIN;
+}
+
+void AppQELplim::_releaseStatics_text() { _noScrollLineLengths.release(); }
+
 // ---------------------------------------------------------------------------
 // Measuring
 

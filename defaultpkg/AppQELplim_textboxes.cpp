@@ -16,6 +16,12 @@ using com::kestrovane::memory::ArrayReference;
 using java::lang::String;
 namespace ff = fontformat;
 
+// The boxes themselves are the frame's (_textBoxes, _textBox); the text and
+// scroll state they share are TextBox's.
+void AppQELplim::_initStatics_textboxes() {}
+
+void AppQELplim::_releaseStatics_textboxes() {}
+
 void AppQELplim::_initTextBoxSupport() {
   // The outfits are read by now, so the fonts can be checked against them.
   if (const char* error = _checkFontOutfits()) {
@@ -44,11 +50,11 @@ void AppQELplim::_initTextBoxSupport() {
 void AppQELplim::_setUpTextBoxForCurrentState() {
   _textBox = Instance->getTextBoxComponent();
   if (!_textBox) return;
-  int textStringId = (readDatabase(DB_VIEWS, _currentView, 2) >> 16) & 0xFF;
+  int textStringId = viewTextStringId(readDatabase(DB_VIEWS, _currentView, VIEW_COMPONENT_COLUMN));
   if (textStringId == 0) {
     _textBox->_setText(Instance->_getCustomTextBoxText());
-  } else if (textStringId + stringformat::TEXT_BOX_STRING_BASE < LOADED_STRING_COUNT) {
-    _textBox->_setText(_loadedStrings[textStringId + stringformat::TEXT_BOX_STRING_BASE]);
+  } else if (textStringId + VIEW_TEXT_STRING_OFFSET < LOADED_STRING_COUNT) {
+    _textBox->_setText(_loadedStrings[textStringId + VIEW_TEXT_STRING_OFFSET]);
   } else {
     // Beyond the string table: no text rather than a read past it.
     _textBox->_setText(Reference<String>(new String()));

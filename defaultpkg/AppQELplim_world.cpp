@@ -9,6 +9,7 @@
 
 namespace defaultpkg {
 
+using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 
 Reference<Clock> AppQELplim::effectClock;
@@ -27,6 +28,20 @@ int AppQELplim::plimColor = 0;
 ArrayReference<bool> AppQELplim::unlockedRevolutionLevels;
 ArrayReference<bool> AppQELplim::unlockedFreeSplashLevels;
 ArrayReference<bool> AppQELplim::trophiesGained;
+
+void AppQELplim::_initStatics_world() {
+  unlockedRevolutionLevels = new Array<bool>(16);
+  unlockedFreeSplashLevels = new Array<bool>(16);
+  trophiesGained = new Array<bool>(16);
+}
+
+void AppQELplim::_releaseStatics_world() {
+  effectClock.release();
+  avatar.release();
+  unlockedRevolutionLevels.release();
+  unlockedFreeSplashLevels.release();
+  trophiesGained.release();
+}
 
 void AppQELplim::initGameModes() {}
 

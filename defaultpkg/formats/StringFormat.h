@@ -13,14 +13,13 @@
 
 namespace defaultpkg::stringformat {
 
+// The number of ids and the label and view-text offsets are the view
+// flow's (STRING_COUNT, COMMAND_LABEL_STRING_OFFSET, VIEW_TEXT_STRING_OFFSET
+// in ViewFlowCodes.h).
 constexpr int HEADER_BYTES = 3;
 constexpr int FIRST_ENTRY = 5;
-constexpr int STRING_COUNT = 304;
-constexpr int MAX_UTF_BYTES = 65535;
 
 // Ids the code names.
-constexpr int FIRST_COMMAND_LABEL = 13;  // command id + 13, commands 0 to 69
-constexpr int TEXT_BOX_STRING_BASE = 96;  // a view's text string is id + 96
 constexpr int HEADER_LEVEL_COMPLETED = 76;
 constexpr int HEADER_LEVEL_FAILED = 78;
 constexpr int TUTORIAL_MESSAGE_1_TOUCH = 142;

@@ -56,10 +56,19 @@ bool decodeUtf8(const std::string& s, std::u16string& out) {
 }
 
 const std::map<std::string, int>& groupNames() {
+  using namespace defaultpkg;
   static const std::map<std::string, int> names = {
-      {"basic", 1},         {"menu", 2},           {"game", 4},           {"outro", 8},
-      {"highscores", 16},   {"district0", 128},    {"district1", 256},    {"district2", 512},
-      {"district3", 1024},  {"training", 2048},    {"modes", 4096}};
+      {"basic", RESOURCE_GROUP_BASIC},
+      {"menu", RESOURCE_GROUP_MENU},
+      {"game", RESOURCE_GROUP_GAME},
+      {"outro", RESOURCE_GROUP_OUTRO},
+      {"highscores", RESOURCE_GROUP_HIGH_SCORES},
+      {"district0", resourceGroupOfDistrict(0)},
+      {"district1", resourceGroupOfDistrict(1)},
+      {"district2", resourceGroupOfDistrict(2)},
+      {"district3", resourceGroupOfDistrict(3)},
+      {"training", RESOURCE_GROUP_TRAINING},
+      {"modes", RESOURCE_GROUP_OTHER_MODES}};
   return names;
 }
 
@@ -208,7 +217,7 @@ bool parseStrings(const std::string& file, const std::string& text, bool complet
       fail("bad string id \"" + head + "\"");
       continue;
     }
-    if (id < 0 || id >= sf::STRING_COUNT) {
+    if (id < 0 || id >= defaultpkg::STRING_COUNT) {
       fail("a string id is 0 to 303");
       continue;
     }
@@ -229,7 +238,7 @@ bool parseStrings(const std::string& file, const std::string& text, bool complet
   }
   finish();
   if (complete) {
-    for (int id = 0; id < sf::STRING_COUNT; ++id) {
+    for (int id = 0; id < defaultpkg::STRING_COUNT; ++id) {
       if (!table.entries.count(id)) {
         diagnostics.push_back(Diagnostic{Location{file, 0}, "string " + std::to_string(id) + " has no text"});
       }
@@ -243,7 +252,7 @@ TableDef stringGroupsTable(const StringTable& table, const std::string& file) {
   t.where = Location{file, 0};
   t.id = defaultpkg::DB_STRING_GROUPS;
   t.columns = 1;
-  t.rows.assign(sf::STRING_COUNT, {0});
+  t.rows.assign(defaultpkg::STRING_COUNT, {0});
   for (const auto& [id, e] : table.entries) t.rows[static_cast<std::size_t>(id)] = {e.groups};
   return t;
 }
@@ -272,12 +281,12 @@ void checkStrings(const FlowModel& flow, const CompiledFonts& fonts, StringTable
   for (const ViewDef& v : flow.views) {
     if (!v.defined || v.componentKind != defaultpkg::COMPONENT_TEXT_BOX || v.textStringId == 0) continue;
     const Box& b = boxes[v.textBoxIndex];
-    addRule(v.textStringId + sf::TEXT_BOX_STRING_BASE,
+    addRule(v.textStringId + defaultpkg::VIEW_TEXT_STRING_OFFSET,
             CheckRule{sf::RULE_SCROLLING, elementIndex(b.element), b.normal, b.heading});
   }
   for (const CommandDef& c : flow.commands) {
     if (c.id >= defaultpkg::CMD_PLATFORM_SELECT) continue;
-    int id = c.id + sf::FIRST_COMMAND_LABEL;
+    int id = c.id + defaultpkg::COMMAND_LABEL_STRING_OFFSET;
     if (c.slot == defaultpkg::COMMAND_SLOT_MENU_ITEM) {
       // A highlighted entry is drawn in the big font.
       addRule(id, CheckRule{sf::RULE_SINGLE_LINE, elementIndex("LIST_ITEM_LABEL"), ff::FONT_BIG});
