@@ -505,17 +505,12 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of outfits ----
 
-  // ---- Text: fonts, layout and markup, strings, text boxes, checks ----
+  // ---- Fonts (AppQELplim_fonts.cpp): bitmap fonts and font metrics ----
   //
-  // Fonts and metrics in AppQELplim_fonts.cpp, layout and drawing in
-  // AppQELplim_text.cpp, the string table and formatting in
-  // AppQELplim_strings.cpp, the five text boxes in AppQELplim_textboxes.cpp
-  // (the box itself is TextBox), the debug checks in AppQELplim_checks.cpp.
+  // Thirteen fonts by id; every text is measured and drawn through them.
 
-  static constexpr int LOADED_STRING_COUNT = STRING_COUNT;
   static constexpr int FONT_COUNT = 13;
 
-  // Fonts (AppQELplim_fonts.cpp)
   static Reference<String> _FONTS_RESOURCE_NAME_PREFIX;
   static ArrayReference<ArrayReference<char>> _fonts;
   static ArrayReference<Reference<javax::microedition::lcdui::Font>> _systemFonts;
@@ -556,7 +551,10 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   int charWidth_CustomFont(int font, unsigned short c) override;
   int stringWidth_CustomFont(int font, Reference<String> text, int offset, int length) override;
 
-  // Layout and drawing (AppQELplim_text.cpp)
+  // ---- end of fonts ----
+
+  // ---- Text (AppQELplim_text.cpp): layout, markup and drawing ----
+
   static unsigned short _currentAlignment;
   static ArrayReference<short> _noScrollLineLengths;
   static int currentColorIdx;
@@ -599,7 +597,12 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   virtual int drawColoredString(Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
                                 int y, int anchor);
 
-  // String table and formatting (AppQELplim_strings.cpp)
+  // ---- end of text ----
+
+  // ---- Strings (AppQELplim_strings.cpp): the string table, languages, formatting ----
+
+  static constexpr int LOADED_STRING_COUNT = STRING_COUNT;
+
   static ArrayReference<Reference<String>> _loadedStrings;
   static ArrayReference<int> _stringOffsets;
   static int _alreadySkippedBytes;
@@ -630,13 +633,19 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   Reference<String> getListItemLabel_Language(int i) override;
   virtual void hook_prepareLanguageChange();
 
-  // Text boxes (AppQELplim_textboxes.cpp)
+  // ---- end of strings ----
+
+  // ---- Text boxes (AppQELplim_textboxes.cpp); the box itself is TextBox ----
+
   static void _initTextBoxSupport();
   static void _setUpTextBoxForCurrentState();
   bool hook_isMoreText() override;
   bool hook_isNotMissionSpeechAndMoreText() override;
 
-  // Debug checks (AppQELplim_checks.cpp)
+  // ---- end of text boxes ----
+
+  // ---- Checks (AppQELplim_checks.cpp): the debug checks of strings and fonts ----
+
   static Reference<String> _STRING_CHECK_RESOURCE_NAME;
   static Reference<String> _stringCheckResult;
   static int _fontToCheck;
@@ -652,7 +661,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void _paintFontCheckResults(Reference<Graphics> graphics, int width, int height);
   static void _paintStringCheckResults(Reference<Graphics> graphics, int width, int height);
 
-  // ---- end of text ----
+  // ---- end of checks ----
 
   // ---- World (AppQELplim_world.cpp): the world and its rules ----
   //
