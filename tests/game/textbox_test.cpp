@@ -88,6 +88,17 @@ TEST_F(TextBoxes, PagingForwardStartsWithTheCutOffLineAndBackStopsAtAPageMark) {
   EXPECT_EQ(TextBox::_firstVisibleLineOffset, -1);
 }
 
+TEST_F(TextBoxes, ABoxLowerThanOneLineStillPagesOn) {
+  box->_init(rect(0, 100, 100, 5), 2, 0, defaultpkg::CMD_MORE);
+  box->_setText(lines(3));
+  EXPECT_EQ(TextBox::_visibleLineCount, 1);
+  box->nextPage();
+  EXPECT_EQ(TextBox::_firstVisibleLine, 1);
+  // Too low to page back: the line is taller than the box.
+  box->previousPage();
+  EXPECT_EQ(TextBox::_firstVisibleLine, 1);
+}
+
 TEST_F(TextBoxes, DraggingScrollsWithInertia) {
   box->_setText(lines(30));
   AppQELplim::graphics = javax::microedition::lcdui::Image::createImage(320, 480)->getGraphics();
