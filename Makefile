@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all play check build test asan fuzz bench clean deps-play deps-check
+.PHONY: all play check build test asan fuzz bench clean deps-play deps-check contact-sheet
 
 all: build
 
@@ -35,6 +35,12 @@ fuzz: deps-check
 	bash tools/run-fuzz.sh
 
 check: test asan fuzz
+
+# Every outfit's cells with their ids in one picture, for review:
+# $(BUILD)/contact-sheet.png.
+contact-sheet: deps-play
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target contact-sheet
 
 bench: deps-check
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLIM_BENCH=ON -DPLIM_TESTS=OFF

@@ -20,10 +20,10 @@
   X(tilt)        /* accelerometer steering, calibration, sensitivity */        \
   X(cheats)      /* keypad codes and test mode */                              \
   X(gamelink)    /* the games-catalogue entry */                               \
+  X(resourcebuffer) /* the shared resource buffer, whole and piece loads */     \
+  X(loader)      /* the resource loader, its groups and custom tasks */        \
+  X(outfits)     /* outfits and their images, drawing outfits */               \
   X(resources)   /* stand-ins: sound and save */                               \
-  X(resourcebuffer) /* the resource buffer and piece files */                 \
-  X(loader)      /* the resource loader, groups and custom tasks */            \
-  X(outfits)     /* outfits, images, drawing outfits */                        \
   X(fonts)       /* bitmap fonts and font metrics */                           \
   X(text)        /* text layout, markup and drawing */                         \
   X(strings)     /* the string table, languages, formatting */                 \
@@ -375,7 +375,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of resources ----
 
-  // ---- Resource buffer and piece files (AppQELplim_resourcebuffer.cpp) ----
+  // ---- Resource buffer (AppQELplim_resourcebuffer.cpp): whole and piece loads ----
 
   static constexpr int RESOURCE_BUFFER_SIZE = 1330050;
   static constexpr int RESOURCE_HEADER_SIZE = 3;
@@ -394,16 +394,10 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of resource buffer ----
 
-  // ---- Resource loader, groups and custom tasks (AppQELplim_loader.cpp) ----
+  // ---- Loader (AppQELplim_loader.cpp): resource groups and custom tasks ----
 
-  static constexpr int RESOURCE_GROUP_BASIC = 1;
-  static constexpr int RESOURCE_GROUP_MENU = 2;
-  static constexpr int RESOURCE_GROUP_GAME = 4;
-  static constexpr int RESOURCE_GROUP_OUTRO = 8;
-  static constexpr int RESOURCE_GROUP_HIGH_SCORES = 16;
-  static constexpr int RESOURCE_GROUP_DISTRICT = 128;  // << district
-  static constexpr int RESOURCE_GROUP_TRAINING = 2048;
-  static constexpr int RESOURCE_GROUP_OTHER_MODES = 4096;
+  // The groups themselves are RESOURCE_GROUP_* of ViewFlowCodes.h. Every
+  // run but the outro's keeps these: all but the outro's and bit 32.
   static constexpr int RESOURCE_GROUPS_KEPT = 0x1FD7;
   static constexpr int CUSTOM_RESOURCE_STORE_GAME_DATA = 1;
   static constexpr int CUSTOM_RESOURCE_RESTORE_GAME_DATA = 2;
@@ -459,7 +453,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of loader ----
 
-  // ---- Outfits, images and drawing outfits (AppQELplim_outfits.cpp) ----
+  // ---- Outfits (AppQELplim_outfits.cpp): outfits, images, drawing outfits ----
 
   static constexpr int OUTFIT_SLOT_COUNT = 170;
 

@@ -112,6 +112,10 @@ bool AppQELplim::_tickLoaderImpl(int groups) {
     return false;
   }
   if (_forceTicker || groups != _resourceGroupsToLoad) {
+    // A phase left unfinished by an earlier run keeps its stream at some
+    // position of its own resource; every phase starts again from the top.
+    if (_resourceStream) _resourceStream->close();
+    _resourceStream.release();
     _forceTicker = false;
     _resourceGroupsToLoad = groups;
     _outfitsLoaded = _prepareOutfitResourceLoading() == 0;
@@ -243,7 +247,7 @@ void AppQELplim::hook_tickExitOptions() { tickLoading(_resourceGroupsToLoad, CUS
 void AppQELplim::hook_tickLoadGame() {
   gameExists = true;
   int groups = currentGameMode == 0 ? RESOURCE_GROUP_TRAINING : RESOURCE_GROUP_OTHER_MODES;
-  if (currentDistrict >= 0 && currentDistrict < 4) groups |= RESOURCE_GROUP_DISTRICT << currentDistrict;
+  if (currentDistrict >= 0 && currentDistrict < 4) groups |= resourceGroupOfDistrict(currentDistrict);
   groups |= RESOURCE_GROUP_BASIC | RESOURCE_GROUP_GAME;
   tickLoading(groups, CUSTOM_RESOURCE_LOAD_LEVEL | CUSTOM_RESOURCE_ATTACK_BUTTONS);
 }

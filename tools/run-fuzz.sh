@@ -14,11 +14,13 @@ seconds="${FUZZ_SECONDS:-20}"
 build=build-fuzz
 
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc)" --target inflate_fuzz png_fuzz text_fonts_fuzz text_strings_fuzz text_checks_fuzz >/dev/null
+cmake --build "$build" -j "$(nproc)" --target inflate_fuzz png_fuzz outfits_fuzz text_fonts_fuzz text_strings_fuzz \
+  text_checks_fuzz >/dev/null
 
 # Seeds: small valid inputs, made fresh each run (python3's zlib when there).
 corpus="$build/corpus"
-mkdir -p "$corpus/inflate_fuzz" "$corpus/png_fuzz" "$corpus/text_fonts_fuzz" "$corpus/text_strings_fuzz" "$corpus/text_checks_fuzz"
+mkdir -p "$corpus/inflate_fuzz" "$corpus/png_fuzz" "$corpus/outfits_fuzz" "$corpus/text_fonts_fuzz" \
+  "$corpus/text_strings_fuzz" "$corpus/text_checks_fuzz"
 # The text resources of a built bundle, when there is one.
 for pair in fnt:text_fonts_fuzz en:text_strings_fuzz '$check':text_checks_fuzz; do
   if [ -f "build/bundle/${pair%%:*}" ]; then cp "build/bundle/${pair%%:*}" "$corpus/${pair#*:}/bundle"; fi
@@ -67,11 +69,22 @@ for i, s in ((1, "OK"), (13, "Paint the {0} city|{c}now"), (303, "\u00e9t\u00e9"
     en += struct.pack(">HH", i, len(u)) + u
 put("text_strings_fuzz", "small", en)
 put("text_checks_fuzz", "small", bytes([0, 12, 2, 0, 4, 0, 2, 58, 2, 0, 0, 40, 0, 255, 255]))
+# Outfits: two specifications sharing block 0, one on block 1; a still and
+# an animated record; one palette. Then "/images" with both blocks.
+specs = struct.pack(">H", 3) + b"\x00\x00\x00" + b"\x00\x00\x00" + b"\x00\x00\x01"
+still = struct.pack(">HBBbbBB", 0x7FFF, 20, 0, 0, 0, 2, 1) + b"\x00" + struct.pack(">HHH", 2, 0, 2)
+anim = struct.pack(">HBBbbBB", 0x7FFF, 3, 0x85, -1, 2, 1, 1) + b"\x02" + b"\x00\x00\x00\x00\x01\x05\x01\xff" + struct.pack(">HH", 1, 1)
+pal = struct.pack(">H", 1) + struct.pack(">H", 2) + bytes(range(6)) + struct.pack(">H", 1) + b"\x80"
+outfits = b"OUT" + specs + struct.pack(">H", 2) + b"\x00" + still + anim + pal
+b0 = png(2, 1, 2, bytes([0, 1, 2, 3, 4, 5, 6]))
+b1 = png(1, 1, 6, bytes([0, 9, 9, 9, 255]))
+images = b"IMAGE" + struct.pack(">H", len(b0)) + b0 + struct.pack(">H", len(b1)) + b1
+put("outfits_fuzz", "pair", struct.pack(">H", len(outfits)) + outfits + images)
 PY
 fi
 
 status=0
-for target in inflate_fuzz png_fuzz text_fonts_fuzz text_strings_fuzz text_checks_fuzz; do
+for target in inflate_fuzz png_fuzz outfits_fuzz text_fonts_fuzz text_strings_fuzz text_checks_fuzz; do
   echo "run-fuzz: $target for ${seconds}s"
   mkdir -p "$build/artifacts/$target"
   if ! "$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \

@@ -160,7 +160,7 @@ inline const char* readOutfits(const std::uint8_t* data, long long size, OutfitT
     // The image phase walks the blocks in order: each specification keeps
     // the block of the one before or takes the next.
     int expected = s == 0 ? 0 : out.specPixelIndex.back();
-    if (index != expected && index != expected + 1) {
+    if (index != expected && (s == 0 || index != expected + 1)) {
       return s == 0 ? "its first image specification does not name block 0"
                     : "an image specification skips a block or goes back";
     }

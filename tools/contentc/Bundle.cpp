@@ -166,7 +166,7 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
   ArtOptions artOptions;
   artOptions.complete = true;
   artOptions.baseDir = artDir.string();
-  artOptions.prebuilt = glyphOutfits(text.fonts);
+  artOptions.generated = glyphOutfits(text.fonts);
   CompiledArt art = compileArt(artSources, artOptions);
   diagnostics.insert(diagnostics.end(), art.diagnostics.begin(), art.diagnostics.end());
   if (!art.ok()) return false;
@@ -201,7 +201,10 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
          writeFile(out / "images", "images", art.imagesFile, diagnostics) &&
          writeFile(out / "fnt", "fnt", text.fonts.fnt, diagnostics) &&
          writeFile(out / "en", "en", encodeStrings(text.strings), diagnostics) &&
-         writeFile(out / "$check", "$check", encodeCheckRules(text.strings), diagnostics);
+         writeFile(out / "$check", "$check", encodeCheckRules(text.strings), diagnostics) &&
+         std::all_of(art.files.begin(), art.files.end(), [&](const DrawnPicture& p) {
+           return writeFile(out / p.name, p.name, p.png, diagnostics);
+         });
 }
 
 bool writeContactSheet(const std::string& contentDir, const std::string& pngPath,
@@ -214,7 +217,7 @@ bool writeContactSheet(const std::string& contentDir, const std::string& pngPath
   ArtOptions artOptions;
   artOptions.complete = true;
   artOptions.baseDir = artDir.string();
-  artOptions.prebuilt = glyphOutfits(text.fonts);
+  artOptions.generated = glyphOutfits(text.fonts);
   CompiledArt art = compileArt(artSources, artOptions);
   diagnostics.insert(diagnostics.end(), art.diagnostics.begin(), art.diagnostics.end());
   if (!art.ok()) return false;

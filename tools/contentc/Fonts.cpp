@@ -262,25 +262,25 @@ std::vector<std::pair<int, int>> rangesOf(const std::vector<int>& chars) {
 
 }  // namespace
 
-std::vector<PrebuiltOutfit> glyphOutfits(const CompiledFonts& fonts) {
-  std::vector<PrebuiltOutfit> out;
+std::vector<GeneratedOutfit> glyphOutfits(const CompiledFonts& fonts) {
+  std::vector<GeneratedOutfit> out;
   for (const GlyphOutfit& g : fonts.outfits) {
-    PrebuiltOutfit p;
-    p.def.where = Location{"content/fonts/fonts.txt", 0};
-    p.def.id = g.outfitId;
-    p.def.name = "glyphs " + std::to_string(g.outfitId);
+    GeneratedOutfit p;
+    p.outfit.where = Location{"content/fonts/fonts.txt", 0};
+    p.outfit.id = g.outfitId;
+    p.outfit.name = "glyphs " + std::to_string(g.outfitId);
     // Text is shown in every run, the closing screens included.
-    p.def.groups = 1 | 8;
-    p.def.anchor = 20;
-    p.def.width = g.cellWidth;
-    p.def.height = g.cellHeight;
-    p.def.sheet.where = p.def.where;
-    p.def.sheet.name = "glyph sheet " + std::to_string(g.outfitId);
-    p.def.sheet.width = g.cellWidth;
-    p.def.sheet.height = g.cellHeight;
-    p.def.sheet.cells = std::max(g.glyphCount, 1);
-    p.def.sheet.columns = SHEET_COLUMNS;
-    p.picture.name = p.def.sheet.name;
+    p.outfit.groups = 1 | 8;
+    p.outfit.anchor = 20;
+    p.outfit.width = g.cellWidth;
+    p.outfit.height = g.cellHeight;
+    p.outfit.sheet.where = p.outfit.where;
+    p.outfit.sheet.name = "glyph sheet " + std::to_string(g.outfitId);
+    p.outfit.sheet.width = g.cellWidth;
+    p.outfit.sheet.height = g.cellHeight;
+    p.outfit.sheet.cells = std::max(g.glyphCount, 1);
+    p.outfit.sheet.columns = SHEET_COLUMNS;
+    p.picture.name = p.outfit.sheet.name;
     p.picture.width = g.sheetWidth;
     p.picture.height = g.sheetHeight;
     p.picture.argb = g.argb;

@@ -10,7 +10,7 @@
 
 namespace contentc {
 
-struct PrebuiltOutfit;
+struct GeneratedOutfit;
 
 // One glyph outfit: a still outfit of one frame sheet whose cells are the
 // glyphs, row by row; glyph g is cell g.
@@ -49,7 +49,7 @@ std::vector<std::uint8_t> fixtureFonts();
 
 // The glyph sheets as outfits for the outfit pipeline: still, anchored at
 // the top left, one sheet of cells, loaded in every group.
-std::vector<PrebuiltOutfit> glyphOutfits(const CompiledFonts& fonts);
+std::vector<GeneratedOutfit> glyphOutfits(const CompiledFonts& fonts);
 
 // Where the Debian fonts are installed.
 constexpr const char* DEFAULT_FACE_DIR = "/usr/share/fonts/truetype/dejavu";

@@ -23,9 +23,6 @@ namespace {
 
 constexpr int kSheetWidth = 256;  // sheets wrap to rows past this width
 
-// The painter name of an outfit whose picture comes ready-made.
-constexpr const char* kPrebuilt = "(prebuilt)";
-
 std::vector<std::string> splitWords(const std::string& line) {
   std::vector<std::string> words;
   std::istringstream in(line);
@@ -59,10 +56,19 @@ bool parseAnchor(const std::string& s, int& out) {
 }
 
 bool parseGroups(const std::string& s, int index, std::int64_t& out) {
+  using namespace defaultpkg;
   static const std::map<std::string, int> names = {
-      {"basic", 1},        {"menu", 2},         {"game", 4},         {"outro", 8},
-      {"high-scores", 16}, {"district0", 128},  {"district1", 256},  {"district2", 512},
-      {"district3", 1024}, {"training", 2048},  {"other-modes", 4096}};
+      {"basic", RESOURCE_GROUP_BASIC},
+      {"menu", RESOURCE_GROUP_MENU},
+      {"game", RESOURCE_GROUP_GAME},
+      {"outro", RESOURCE_GROUP_OUTRO},
+      {"high-scores", RESOURCE_GROUP_HIGH_SCORES},
+      {"district0", resourceGroupOfDistrict(0)},
+      {"district1", resourceGroupOfDistrict(1)},
+      {"district2", resourceGroupOfDistrict(2)},
+      {"district3", resourceGroupOfDistrict(3)},
+      {"training", RESOURCE_GROUP_TRAINING},
+      {"other-modes", RESOURCE_GROUP_OTHER_MODES}};
   out = 0;
   std::stringstream in(s);
   std::string part;
@@ -70,7 +76,7 @@ bool parseGroups(const std::string& s, int index, std::int64_t& out) {
     int v = 0;
     auto it = names.find(part);
     if (part == "district") {
-      out |= 128 << (index & 3);
+      out |= defaultpkg::resourceGroupOfDistrict(index & 3);
     } else if (it != names.end()) {
       out |= it->second;
     } else if (parseInt(part, v) && v > 0) {
@@ -181,7 +187,7 @@ class ArtParser {
   void statement() {
     const std::string& k = words_[0];
     if (k == "outfit") return outfitStatement();
-    if (k == "picture") return pictureStatement();
+    if (k == "picture" || k == "file") return pictureStatement();
     if (k == "draw" || k == "svg") return drawStatement();
     if (current_.empty()) return fail("\"" + k + "\" outside an outfit");
     for (size_t i : current_) property(outfits_[i], i);
@@ -215,7 +221,7 @@ class ArtParser {
     finish();
     int w = 0, h = 0;
     if (words_.size() != 5 || words_[2] != "size" || !parseInt(words_[3], w) || !parseInt(words_[4], h)) {
-      return fail("expected \"picture NAME size W H\"");
+      return fail("expected \"" + words_[0] + " NAME size W H\"");
     }
     if (w < 1 || h < 1 || w > 1024 || h > 1024) return fail("a picture is 1 to 1024 pixels wide and high");
     for (const PictureDef& p : pictures_) {
@@ -224,6 +230,7 @@ class ArtParser {
     PictureDef p;
     p.where = where_;
     p.name = words_[1];
+    p.file = words_[0] == "file";
     p.width = w;
     p.height = h;
     picture_ = static_cast<int>(pictures_.size());
@@ -290,10 +297,18 @@ class ArtParser {
       if (!ok) fail("expected \"cells N [columns C]\" with N 1 to 255");
     } else if (k == "frames") {
       int n = 0;
-      if (words_.size() != 4 || words_[2] != "time" || !parseInt(words_[1], n) || !parseInt(words_[3], o.frameTimeMs) ||
-          n < 1 || n > 255) {
-        return fail("expected \"frames N time MS\" with N 1 to 255");
+      int value = 0;
+      if (words_.size() != 4 || (words_[2] != "time" && words_[2] != "tens") || !parseInt(words_[1], n) ||
+          !parseInt(words_[3], value) || n < 1 || n > 255) {
+        return fail("expected \"frames N time MS\" or \"frames N tens T\" with N 1 to 255");
       }
+      // "tens": the frame time in tens of ms whatever its size.
+      if (words_[2] == "tens") {
+        if (value < 1 || value > 127) return fail("tens of ms are 1 to 127");
+        o.frameTimeTens = true;
+        value *= 10;
+      }
+      o.frameTimeMs = value;
       o.frames.clear();
       for (int f = 0; f < n; ++f) o.frames.push_back(OutfitFrame{f, 0, 0, 0});
       o.sheet.cells = std::max(o.sheet.cells, n);
@@ -338,9 +353,9 @@ void put16(std::vector<std::uint8_t>& out, int v) {
   out.push_back(static_cast<std::uint8_t>(v));
 }
 
-int frameTimeByte(int ms, bool& ok) {
+int frameTimeByte(int ms, bool tens, bool& ok) {
   ok = true;
-  if (ms >= 0 && ms <= 127) return ms;
+  if (!tens && ms >= 0 && ms <= 127) return ms;
   if (ms > 0 && ms % 10 == 0 && ms / 10 <= 127) return of::FRAME_TIME_TENS | ms / 10;
   ok = false;
   return 0;
@@ -378,10 +393,16 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
   std::vector<PictureDef> pictures;
   ArtParser parser(outfits, pictures, art.diagnostics, options);
   for (const SourceText& s : sources) parser.parse(s);
-  for (const PrebuiltOutfit& p : options.prebuilt) {
-    outfits.push_back(p.def);
-    outfits.back().sheet.draw.painter = kPrebuilt;
-    outfits.back().sheet.name = p.picture.name;
+  std::map<std::string, const DrawnPicture*> drawnElsewhere;
+  for (const GeneratedOutfit& g : options.generated) {
+    OutfitDef o = g.outfit;
+    o.sheet.name = "#" + std::to_string(o.id);
+    o.sheet.width = o.width;
+    o.sheet.height = o.height;
+    o.refs.clear();
+    o.sheet.draw.painter = "(drawn elsewhere)";
+    outfits.push_back(o);
+    drawnElsewhere[o.sheet.name] = &g.picture;
   }
   auto fail = [&](const Location& where, const std::string& message) {
     art.diagnostics.push_back(Diagnostic{where, message});
@@ -443,7 +464,8 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
     for (const std::string& name : o->refs) {
       auto it = blockOf.find(name);
       if (it == blockOf.end()) {
-        auto p = std::find_if(pictures.begin(), pictures.end(), [&](const PictureDef& d) { return d.name == name; });
+        auto p = std::find_if(pictures.begin(), pictures.end(),
+                              [&](const PictureDef& d) { return d.name == name && !d.file; });
         if (p == pictures.end()) {
           fail(o->where, "outfit " + std::to_string(id) + " names no picture \"" + name + "\"");
           continue;
@@ -459,12 +481,11 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
   for (size_t b = 0; b < blockPictures.size(); ++b) {
     DrawnPicture drawn;
     std::string error;
-    const PictureDef& def = *blockPictures[b];
-    auto prebuilt = std::find_if(options.prebuilt.begin(), options.prebuilt.end(),
-                                 [&](const PrebuiltOutfit& p) { return p.picture.name == def.name; });
-    if (def.draw.painter == kPrebuilt && prebuilt != options.prebuilt.end()) {
-      drawn = prebuilt->picture;
-    } else if (!drawPicture(def, blockIndex[b], drawn, error)) {
+    auto elsewhere = drawnElsewhere.find(blockPictures[b]->name);
+    if (elsewhere != drawnElsewhere.end()) {
+      drawn = *elsewhere->second;
+      drawn.name = blockPictures[b]->name;
+    } else if (!drawPicture(*blockPictures[b], blockIndex[b], drawn, error)) {
       fail(blockPictures[b]->where, error);
       continue;
     }
@@ -474,6 +495,19 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
                                         " bytes, more than a block's 65535");
     }
     art.pictures.push_back(std::move(drawn));
+  }
+  if (!art.ok()) return art;
+
+  for (const PictureDef& p : pictures) {
+    if (!p.file) continue;
+    DrawnPicture drawn;
+    std::string error;
+    if (!drawPicture(p, 0, drawn, error)) {
+      fail(p.where, error);
+      continue;
+    }
+    drawn.png = encodePng(drawn.width, drawn.height, drawn.argb, true);
+    art.files.push_back(std::move(drawn));
   }
   if (!art.ok()) return art;
 
@@ -499,9 +533,6 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
     const DrawnPicture& first = art.pictures[refBlocks[id][0]];
     int m = static_cast<int>(refBlocks[id].size());
     int cells = m == 1 && isSheet(o->width, o->height, first.width, first.height) ? o->sheet.cells : m;
-    if (m == 1 && o->sheet.cells > 1 && !isSheet(o->width, o->height, first.width, first.height)) {
-      fail(o->where, "outfit " + std::to_string(id) + ": its sheet would be drawn whole, not cell by cell");
-    }
     for (const OutfitFrame& f : o->frames) {
       if (f.reference >= cells) {
         fail(o->where, "outfit " + std::to_string(id) + " has a frame showing cell " + std::to_string(f.reference) +
@@ -509,7 +540,7 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
       }
     }
     bool ok = true;
-    frameTimeByte(o->frameTimeMs, ok);
+    frameTimeByte(o->frameTimeMs, o->frameTimeTens, ok);
     if (!ok) fail(o->where, "a frame time is 0 to 127 ms, or tens of ms up to 1270");
     if (!o->frames.empty() && o->frameTimeMs == 0) fail(o->where, "an animated outfit needs a frame time");
   }
@@ -537,7 +568,7 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
     bool ok = true;
     put16(out, of::PALETTE_NONE);
     out.push_back(static_cast<std::uint8_t>(o->anchor));
-    out.push_back(static_cast<std::uint8_t>(frameTimeByte(o->frameTimeMs, ok)));
+    out.push_back(static_cast<std::uint8_t>(frameTimeByte(o->frameTimeMs, o->frameTimeTens, ok)));
     out.push_back(static_cast<std::uint8_t>(o->xOffset));
     out.push_back(static_cast<std::uint8_t>(o->yOffset));
     out.push_back(static_cast<std::uint8_t>(o->width));
@@ -575,100 +606,117 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
 }
 
 std::vector<std::uint8_t> drawContactSheet(const CompiledArt& art) {
-  // Every outfit on a row band of its own: its id and name, then its cells
-  // side by side (a sheet cut into cells, or each referenced picture) on a
-  // checkerboard so transparency shows.
-  constexpr int kWidth = 1400, kLabel = 150, kGap = 4, kPad = 6;
-  struct Item {
-    const OutfitDef* o;
-    int top, height;
-  };
-  std::vector<Item> items;
+  // Every outfit as a block: its id, name, size, anchor and groups above its
+  // cells (a sheet cut into cells, or each referenced picture), on a
+  // checkerboard so transparency shows. Blocks fill the shortest of a few
+  // columns; the bundle's own pictures come last.
+  constexpr int kColumns = 3, kColumnWidth = 470, kGap = 3, kPad = 8, kLabel = 26;
+  constexpr int kWidth = kColumns * kColumnWidth + kPad;
   std::map<std::string, const DrawnPicture*> byName;
   for (const DrawnPicture& p : art.pictures) byName[p.name] = &p;
-  auto cellsOf = [&](const OutfitDef& o, std::vector<std::pair<const DrawnPicture*, int>>& cells) {
+  struct Cell {
+    const DrawnPicture* picture;
+    int sx, sy, w, h;
+  };
+  struct Block {
+    std::string label, detail;
+    std::vector<Cell> cells;
+    int x = 0, y = 0, height = 0;
+  };
+  std::vector<Block> blocks;
+  for (const OutfitDef& o : art.outfits) {
+    Block b;
+    b.label = std::to_string(o.id) + " " + o.name;
+    b.detail = std::to_string(o.width) + "x" + std::to_string(o.height) + "  anchor " + std::to_string(o.anchor) +
+               "  groups " + std::to_string(o.groups) +
+               (o.frames.empty() ? "" : "  " + std::to_string(o.frames.size()) + " frames");
     if (o.refs.empty()) {
       const DrawnPicture* p = byName[o.sheet.name];
-      for (int c = 0; c < o.sheet.cells; ++c) cells.push_back({p, c});
+      int columns = std::max(1, p->width / o.width);
+      for (int c = 0; c < o.sheet.cells; ++c) {
+        b.cells.push_back({p, (c % columns) * o.width, (c / columns) * o.height, o.width, o.height});
+      }
     } else {
-      for (const std::string& r : o.refs) cells.push_back({byName[r], -1});
+      for (const std::string& r : o.refs) b.cells.push_back({byName[r], 0, 0, byName[r]->width, byName[r]->height});
     }
-  };
-  int y = kPad;
-  for (const OutfitDef& o : art.outfits) {
-    std::vector<std::pair<const DrawnPicture*, int>> cells;
-    cellsOf(o, cells);
-    int x = kLabel, rowH = 0, h = 0;
-    for (auto& [p, c] : cells) {
-      int cw = c >= 0 ? o.width : p->width, ch = c >= 0 ? o.height : p->height;
-      if (x + cw > kWidth - kPad && x > kLabel) {
-        x = kLabel;
-        h += rowH + kGap;
+    blocks.push_back(b);
+  }
+  for (const DrawnPicture& f : art.files) {
+    Block b;
+    b.label = f.name;
+    b.detail = std::to_string(f.width) + "x" + std::to_string(f.height) + "  bundle file";
+    b.cells.push_back({&f, 0, 0, f.width, f.height});
+    blocks.push_back(b);
+  }
+  // Place the cells of each block, wrapping within a column.
+  std::vector<std::vector<std::pair<int, int>>> at(blocks.size());
+  int columnTop[kColumns];
+  for (int& t : columnTop) t = kPad;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    Block& b = blocks[i];
+    int x = 0, y = kLabel, rowH = 0;
+    for (const Cell& c : b.cells) {
+      if (x + c.w > kColumnWidth - kPad && x > 0) {
+        x = 0;
+        y += rowH + kGap;
         rowH = 0;
       }
-      x += cw + kGap;
-      rowH = std::max(rowH, ch);
+      at[i].push_back({x, y});
+      x += c.w + kGap;
+      rowH = std::max(rowH, c.h);
     }
-    h = std::max(h + rowH, 14);
-    items.push_back({&o, y, h});
-    y += h + kPad * 2;
+    b.height = y + rowH;
+    int column = static_cast<int>(std::min_element(columnTop, columnTop + kColumns) - columnTop);
+    b.x = kPad + column * kColumnWidth;
+    b.y = columnTop[column];
+    columnTop[column] += b.height + kPad * 2;
   }
-  int height = y + kPad;
+  int height = *std::max_element(columnTop, columnTop + kColumns) + kPad;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0.16, 0.17, 0.19);
   cairo_paint(cr);
   cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 11);
-  for (const Item& item : items) {
-    const OutfitDef& o = *item.o;
-    cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
-    cairo_move_to(cr, kPad, item.top + 11);
-    std::string label = std::to_string(o.id) + " " + o.name;
-    cairo_show_text(cr, label.c_str());
-    cairo_set_source_rgb(cr, 0.6, 0.62, 0.66);
-    cairo_move_to(cr, kPad, item.top + 24);
-    std::string size = std::to_string(o.width) + "x" + std::to_string(o.height) + " a" + std::to_string(o.anchor) +
-                       " g" + std::to_string(o.groups);
-    cairo_show_text(cr, size.c_str());
-    std::vector<std::pair<const DrawnPicture*, int>> cells;
-    cellsOf(o, cells);
-    int x = kLabel, yy = item.top, rowH = 0;
-    for (auto& [p, c] : cells) {
-      int cw = c >= 0 ? o.width : p->width, ch = c >= 0 ? o.height : p->height;
-      if (x + cw > kWidth - kPad && x > kLabel) {
-        x = kLabel;
-        yy += rowH + kGap;
-        rowH = 0;
-      }
-      for (int cy = 0; cy < ch; cy += 4) {
-        for (int cx = 0; cx < cw; cx += 4) {
-          double v = ((cx + cy) / 4) % 2 ? 0.42 : 0.5;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Block& b = blocks[i];
+    cairo_set_font_size(cr, 12);
+    cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+    cairo_move_to(cr, b.x, b.y + 11);
+    cairo_show_text(cr, b.label.c_str());
+    cairo_set_font_size(cr, 10);
+    cairo_set_source_rgb(cr, 0.62, 0.64, 0.68);
+    cairo_move_to(cr, b.x, b.y + 22);
+    cairo_show_text(cr, b.detail.c_str());
+    for (size_t k = 0; k < b.cells.size(); ++k) {
+      const Cell& c = b.cells[k];
+      int x = b.x + at[i][k].first, y = b.y + at[i][k].second;
+      for (int cy = 0; cy < c.h; cy += 4) {
+        for (int cx = 0; cx < c.w; cx += 4) {
+          double v = ((cx + cy) / 4) % 2 ? 0.40 : 0.48;
           cairo_set_source_rgb(cr, v, v, v);
-          cairo_rectangle(cr, x + cx, yy + cy, std::min(4, cw - cx), std::min(4, ch - cy));
+          cairo_rectangle(cr, x + cx, y + cy, std::min(4, c.w - cx), std::min(4, c.h - cy));
           cairo_fill(cr);
         }
       }
-      int columns = std::max(1, p->width / std::max(1, o.width));
-      int sx = c >= 0 ? (c % columns) * o.width : 0, sy = c >= 0 ? (c / columns) * o.height : 0;
-      cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw, ch);
+      cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
       auto* px = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(pic));
       int stride = cairo_image_surface_get_stride(pic) / 4;
-      for (int yy2 = 0; yy2 < ch; ++yy2) {
-        for (int xx = 0; xx < cw; ++xx) {
+      const DrawnPicture& p = *c.picture;
+      for (int yy = 0; yy < c.h; ++yy) {
+        for (int xx = 0; xx < c.w; ++xx) {
           std::uint32_t v = 0;
-          if (sx + xx < p->width && sy + yy2 < p->height) v = p->argb[static_cast<size_t>(sy + yy2) * p->width + sx + xx];
+          if (c.sx + xx < p.width && c.sy + yy < p.height) {
+            v = p.argb[static_cast<size_t>(c.sy + yy) * p.width + c.sx + xx];
+          }
           std::uint32_t a = v >> 24;
           auto pm = [&](int s) { return ((v >> s & 255) * a + 127) / 255; };
-          px[yy2 * stride + xx] = a << 24 | pm(16) << 16 | pm(8) << 8 | pm(0);
+          px[yy * stride + xx] = a << 24 | pm(16) << 16 | pm(8) << 8 | pm(0);
         }
       }
       cairo_surface_mark_dirty(pic);
-      cairo_set_source_surface(cr, pic, x, yy);
+      cairo_set_source_surface(cr, pic, x, y);
       cairo_paint(cr);
       cairo_surface_destroy(pic);
-      x += cw + kGap;
-      rowH = std::max(rowH, ch);
     }
   }
   cairo_destroy(cr);

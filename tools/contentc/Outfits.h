@@ -18,10 +18,13 @@
 //     offset X Y
 //     cells N [columns C]        a still outfit: one sheet of N cells
 //     frames N time MS           an animated one: frame f shows cell f
+//     frames N tens T            the same, the time written in tens of ms
 //     frame CELL TRANSFORM DX DY an explicit frame (animated)
 //     refs NAME...               still, one image reference per picture
 //     draw PAINTER [key=value...] | svg FILE
 //   picture NAME size W H        a picture for refs (then draw or svg)
+//   file NAME size W H           a picture of its own in the bundle, a PNG
+//                                 file of that name (then draw or svg)
 #include <cstdint>
 #include <map>
 #include <string>
@@ -46,6 +49,7 @@ struct PictureDef {
   int height = 0;
   int cells = 1;
   int columns = 0;
+  bool file = false;  // a bundle file of its own, not a block of "/images"
   DrawSpec draw;
 };
 
@@ -64,6 +68,7 @@ struct OutfitDef {
   std::int64_t groups = 0;
   int anchor = 3;
   int frameTimeMs = 0;
+  bool frameTimeTens = false;  // written in tens of ms even when short
   int xOffset = 0;
   int yOffset = 0;
   int width = 0;
@@ -88,14 +93,17 @@ struct CompiledArt {
   std::vector<DrawnPicture> pictures;  // in block order
   std::vector<std::uint8_t> outfitsFile;
   std::vector<std::uint8_t> imagesFile;
+  std::vector<DrawnPicture> files;  // written as bundle files of their names
   TableDef groups;  // DB_OUTFIT_GROUPS, one row per slot
   std::vector<Diagnostic> diagnostics;
   bool ok() const { return diagnostics.empty(); }
 };
 
-// An outfit whose picture is made elsewhere (the fonts' glyph sheets).
-struct PrebuiltOutfit {
-  OutfitDef def;
+// An outfit whose sheet another part of the compiler has drawn already (the
+// bitmap fonts' glyph sheets): id, groups, anchor, size and cells in the
+// outfit, the pixels in the picture.
+struct GeneratedOutfit {
+  OutfitDef outfit;
   DrawnPicture picture;
 };
 
@@ -104,7 +112,7 @@ struct ArtOptions {
   // cells its painters need and a group mask.
   bool complete = false;
   std::string baseDir;  // where svg files are found
-  std::vector<PrebuiltOutfit> prebuilt;
+  std::vector<GeneratedOutfit> generated;
 };
 
 CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions& options);

@@ -91,19 +91,89 @@ void outlined(cairo_t* cr, unsigned fill, unsigned line, double width) {
   cairo_stroke(cr);
 }
 
+// Letters drawn as round strokes of our own, so the art needs no font: the
+// few the pictures spell. Units: an em of height 1 from the x-height line
+// (0.4) or cap line (0) to the baseline (1); returns the advance.
+double letterPath(cairo_t* cr, char c, double x) {
+  auto line = [&](double x0, double y0, double x1, double y1) {
+    cairo_move_to(cr, x + x0, y0);
+    cairo_line_to(cr, x + x1, y1);
+  };
+  switch (c) {
+    case 'p':
+      line(0, 0.45, 0, 1.3);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x + 0.27, 0.72, 0.27, 0, 2 * kPi);
+      return 0.7;
+    case 'l':
+      line(0, 0, 0, 1);
+      return 0.35;
+    case 'i':
+      line(0, 0.45, 0, 1);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x, 0.15, 0.01, 0, 2 * kPi);
+      return 0.35;
+    case 'm':
+      line(0, 0.45, 0, 1);
+      cairo_move_to(cr, x, 0.7);
+      cairo_arc(cr, x + 0.2, 0.65, 0.2, kPi, 2 * kPi);
+      cairo_line_to(cr, x + 0.4, 1);
+      cairo_move_to(cr, x + 0.4, 0.65);
+      cairo_arc(cr, x + 0.6, 0.65, 0.2, kPi, 2 * kPi);
+      cairo_line_to(cr, x + 0.8, 1);
+      return 1.1;
+    case 'P':
+      line(0, 0, 0, 1);
+      cairo_move_to(cr, x, 0);
+      cairo_arc(cr, x + 0.2, 0.27, 0.27, -kPi / 2, kPi / 2);
+      cairo_line_to(cr, x, 0.54);
+      return 0.7;
+    case 'L':
+      line(0, 0, 0, 1);
+      cairo_line_to(cr, x + 0.45, 1);
+      return 0.7;
+    case 'I':
+      line(0.2, 0, 0.2, 1);
+      line(0, 0, 0.4, 0);
+      line(0, 1, 0.4, 1);
+      return 0.7;
+    case 'M':
+      cairo_move_to(cr, x, 1);
+      cairo_line_to(cr, x, 0);
+      cairo_line_to(cr, x + 0.35, 0.6);
+      cairo_line_to(cr, x + 0.7, 0);
+      cairo_line_to(cr, x + 0.7, 1);
+      return 1.0;
+    default:
+      return 0.5;
+  }
+}
+
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, unsigned fill, unsigned line) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, size);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, s.c_str(), &e);
-  cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-  cairo_text_path(cr, s.c_str());
+  double width = 0;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  for (char c : s) width += letterPath(cr, c, width);
+  cairo_restore(cr);
+  cairo_new_path(cr);
+  width -= 0.3;  // the last letter's spacing
+  bool lower = !s.empty() && s[0] >= 'a';
+  cairo_save(cr);
+  // Centre the letters' box (x-height to baseline for lower case).
+  double top = lower ? 0.45 : 0;
+  cairo_translate(cr, cx - width * size / 2, cy - (top + 1) / 2 * size);
+  cairo_scale(cr, size, size);
+  double x = 0;
+  for (char c : s) x += letterPath(cr, c, x);
+  cairo_restore(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   rgb(cr, line);
-  cairo_set_line_width(cr, size / 6);
+  cairo_set_line_width(cr, size * 0.3);
   cairo_stroke_preserve(cr);
   rgb(cr, fill);
-  cairo_fill(cr);
+  cairo_set_line_width(cr, size * 0.17);
+  cairo_stroke(cr);
 }
 
 // A splat of paint: a disc with a few droplets, seeded.
@@ -219,7 +289,7 @@ void title(cairo_t* cr, const PaintContext& pc) {
   splat(cr, w * 0.22, h * 0.62, h * 0.13, kGameColors[0], 1);
   splat(cr, w * 0.78, h * 0.55, h * 0.11, kGameColors[1], 2);
   splat(cr, w * 0.5, h * 0.8, h * 0.09, kGameColors[4], 3);
-  text(cr, "plim", w / 2, h * 0.42, h * 0.42, 0xFFFFFF, 0x2B2F36);
+  text(cr, "plim", w / 2, h * 0.45, h * 0.5, 0xFFFFFF, 0x2B2F36);
   ball(cr, w * 0.86, h * 0.22, h * 0.1, kGameColors[2]);
 }
 
@@ -522,7 +592,7 @@ void vehicle(cairo_t* cr, const PaintContext& pc) {
 void letter(cairo_t* cr, const PaintContext& pc) {
   static const char* letters[] = {"P", "L", "I", "M"};
   ball(cr, pc.width / 2.0, pc.height / 2.0, pc.width / 2.0 - 1, kGameColors[4]);
-  text(cr, letters[pc.cell % 4], pc.width / 2.0, pc.height / 2.0 + 0.5, pc.height * 0.6, 0xFFFFFF, 0x7A4A00);
+  text(cr, letters[pc.cell % 4], pc.width / 2.0, pc.height / 2.0, pc.height * 0.5, 0xFFFFFF, 0x7A4A00);
 }
 
 void roof(cairo_t* cr, const PaintContext& pc) {
@@ -655,6 +725,43 @@ void swatch(cairo_t* cr, const PaintContext& pc) {
   cairo_paint(cr);
 }
 
+// The attack button of the game screen, step 1 to 8: a paint ball that
+// fills with colour, step by step, around a white burst.
+void attack(cairo_t* cr, const PaintContext& pc) {
+  const double w = pc.width, h = pc.height, r = std::min(w, h) / 2 - 2;
+  int step = pc.number("step", 1);
+  ball(cr, w / 2, h / 2, r, 0x5A5E66);
+  cairo_move_to(cr, w / 2, h / 2);
+  cairo_arc(cr, w / 2, h / 2, r - 3, -kPi / 2, -kPi / 2 + 2 * kPi * step / 8);
+  cairo_close_path(cr);
+  rgb(cr, kGameColors[2], 0.85);
+  cairo_fill(cr);
+  starPath(cr, w / 2, h / 2, r * 0.55, 0.45);
+  outlined(cr, 0xFFFFFF, 0x2B2F36, 1.5);
+  cairo_arc(cr, w / 2, h / 2, r, 0, 2 * kPi);
+  rgb(cr, 0x2B2F36);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+// Fixtures: red across, green down, blue by cell, so that every pixel of a
+// cell and every cell differ, and a wrong transform or cell shows.
+void probe(cairo_t* cr, const PaintContext& pc) {
+  for (int y = 0; y < pc.height; ++y) {
+    for (int x = 0; x < pc.width; ++x) {
+      if (pc.param("noise") == "yes") {  // incompressible, for size limits
+        unsigned r = hash(static_cast<unsigned>((pc.cell * 4096 + y) * 4096 + x));
+        rgb(cr, r & 0xFFFFFF);
+      } else {
+        cairo_set_source_rgb(cr, (x * 255 / std::max(1, pc.width - 1)) / 255.0,
+                             (y * 255 / std::max(1, pc.height - 1)) / 255.0, (pc.cell * 37 % 256) / 255.0);
+      }
+      cairo_rectangle(cr, x, y, 1, 1);
+      cairo_fill(cr);
+    }
+  }
+}
+
 const std::map<std::string, Painter>& painters() {
   static const std::map<std::string, Painter> table = {
       {"ground", ground}, {"title", title},     {"disc", disc},         {"star", star},
@@ -663,7 +770,7 @@ const std::map<std::string, Painter>& painters() {
       {"walker", walker}, {"civilian", civilian}, {"giver", giver},     {"obstacle", obstacle},
       {"decor", decor},   {"vehicle", vehicle}, {"letter", letter},     {"roof", roof},
       {"props", props},   {"pair", pair},       {"shadow", shadow},     {"quarter", quarter},
-      {"panel", panel},   {"swatch", swatch},
+      {"panel", panel},   {"swatch", swatch},   {"probe", probe},     {"attack", attack},
   };
   return table;
 }
