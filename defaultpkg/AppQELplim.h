@@ -23,8 +23,13 @@
   X(resourcebuffer) /* the shared resource buffer, whole and piece loads */     \
   X(loader)      /* the resource loader, its groups and custom tasks */        \
   X(outfits)     /* outfits and their images, drawing outfits */               \
-  X(resources)   /* stand-ins: resources, text, save */                        \
+  X(resources)   /* stand-ins: what the loader calls before its owner lands */\
   X(sound)       /* sound index and phase, command queue, channels */          \
+  X(fonts)       /* bitmap fonts and font metrics */                           \
+  X(text)        /* text layout, markup and drawing */                         \
+  X(strings)     /* the string table, languages, formatting */                 \
+  X(textboxes)   /* the five text boxes */                                     \
+  X(checks)      /* the debug checks of strings and fonts */                   \
   X(world)       /* stand-ins: the world and its rules */                      \
   X(sprites)     /* sprite ids, the sprite list, cell chains; before cells */  \
   X(cells)       /* the cell grid, blocking rules, sprites from markers */     \
@@ -60,6 +65,8 @@
 #include "java/lang/Object.h"
 #include "java/lang/Runnable.h"
 #include "java/lang/String.h"
+#include "java/lang/StringBuffer.h"
+#include "javax/microedition/lcdui/Font.h"
 #include "java/lang/Thread.h"
 #include "java/util/Timer.h"
 #include "javax/microedition/lcdui/Display.h"
@@ -153,9 +160,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   virtual bool _isVmStopDetectionEnabled(long long time);
   virtual void _talvorDestroyApp(bool unconditional);
   virtual void _talvorStartApp();
-  virtual int drawColoredString(Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
-                                int y, int anchor);
-  virtual void hook_prepareLanguageChange();
   virtual Reference<String> getTextForView_ShowCredits();
   virtual Reference<String> getTextForView_ShowCreditsQelEMEA();
   virtual Reference<String> getTextForView_ShowCreditsQelUS();
@@ -327,53 +331,13 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of arithmetic ----
 
-  // ---- Resources (AppQELplim_resources.cpp): resources, text, save ----
+  // ---- Resources (AppQELplim_resources.cpp): the last stand-ins ----
   //
-  // The least that lets the frame run: loading completes at once, the
-  // platform stages do nothing. Replaced by the real services in
-  // AppQELplim_resources.cpp.
+  // The least that lets the loader run until their owners build them.
 
-  static constexpr int LOADED_STRING_COUNT = STRING_COUNT;
-
-  static int _alreadySkippedBytes;
-  static ArrayReference<Reference<String>> _loadedStrings;
   // The save record's record store: the project name + "gd".
   static Reference<String> GAME_DATA_STORE;
-
-  static void _initFontSupport();
-  static void _initTextBoxSupport();
-  static void _initStringSupport();
-  static ArrayReference<Reference<String>> getSupportedLanguages();
-  static Reference<String> convertStringToUnicode(Reference<String> s);
-  static void _setUpTextBoxForCurrentState();
-  static void _checkStrings();
-  static void _checkBitmapFonts();
-  static void _paintFontCheckResults(Reference<Graphics> graphics, int width, int height);
-  static void _paintStringCheckResults(Reference<Graphics> graphics, int width, int height);
-
-  int drawString_CustomFont(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
-                            int y, int anchor) override;
-  int charWidth_CustomFont(int font, unsigned short c) override;
-  int stringWidth_CustomFont(int font, Reference<String> text, int offset, int length) override;
-  int drawString_coloredFont(Reference<Graphics> g, Reference<String> text, int offset, int count, int x, int y,
-                             int anchor) override;
-  int getLanguageCount() override;
-  Reference<String> getLanguageCode() override;
-  int getSelectedLanguageIndex() override;
-  void changeLanguage(int index) override;
-  bool isInLanguageMenu() override;
-  void _setSelectedLanguage(int index) override;
-  int getListItemCount_Language() override;
-  Reference<String> getListItemLabel_Language(int i) override;
-
-  bool hook_isMoreText() override;
-  bool hook_isNotMissionSpeechAndMoreText() override;
-
-  // Steps the resource loader calls, at their least until their owners
-  // build them: the string phase and the loading-screen splatters.
-  static int _prepareStringResourceLoading();
-  static void _openStringDataStreamIfNeeded();
-  static bool _loadNextString();
+  // The loading screen's splatters.
   static void initLoadingSplashes();
 
   // ---- end of resources ----
@@ -614,6 +578,163 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_toggleSounds() override;
 
   // ---- end of sound ----
+  // ---- Fonts (AppQELplim_fonts.cpp): bitmap fonts and font metrics ----
+  //
+  // Thirteen fonts by id; every text is measured and drawn through them.
+
+  static constexpr int FONT_COUNT = 13;
+
+  static Reference<String> _FONTS_RESOURCE_NAME_PREFIX;
+  static ArrayReference<ArrayReference<char>> _fonts;
+  static ArrayReference<Reference<javax::microedition::lcdui::Font>> _systemFonts;
+  static ArrayReference<ArrayReference<short>> _characterInfo;
+  static ArrayReference<ArrayReference<char>> _characterData;
+  static ArrayReference<ArrayReference<short>> _accentedCharacterInfo;
+  static ArrayReference<ArrayReference<char>> _accentedCharacterData;
+  static ArrayReference<ArrayReference<short>> _adjustedCharSpacingInfo;
+  static ArrayReference<ArrayReference<char>> _adjustedCharSpacingData;
+
+  static void _initFontSupport();
+  // Builds every font table from the bytes of "/fnt". Null when they are
+  // sound; otherwise what is wrong, and the tables are left empty.
+  static const char* _parseFonts(const char* data, int length);
+  // Null when every bitmap font's glyph and accent outfits have records.
+  static const char* _checkFontOutfits();
+  static int _readTablePieces(int index, ArrayReference<ArrayReference<char>> data,
+                              ArrayReference<ArrayReference<short>> info, int pos);
+  static int _getGlyphForChar(int font, unsigned short c);
+  static int _getAccentForChar(int font, unsigned short c);
+  static bool _refersToUndefinedGlyphs(Reference<String> text, int font);
+  static int charWidth(int font, unsigned short c);
+  static int charSpacing(int font, unsigned short c);
+  static int substringWidth(int font, Reference<String> text, int offset, int length);
+  static int stringWidth(int font, Reference<String> text);
+  static int getFontHeight(int font);
+  static int getBaselinePosition(int font);
+  static int _charWidth_BitmapFont(int font, unsigned short c);
+  static int _charSpacing_BitmapFont(int font, unsigned short c);
+  static int _stringWidth_BitmapFont(int font, Reference<String> text, int offset, int length);
+  static int _getFontHeight_BitmapFont(int font);
+  static int _getBaselinePosition_BitmapFont(int font);
+  static int _glyphOutfit(int font);
+  static int _accentOutfit(int font);
+
+  int drawString_CustomFont(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
+                            int y, int anchor) override;
+  int charWidth_CustomFont(int font, unsigned short c) override;
+  int stringWidth_CustomFont(int font, Reference<String> text, int offset, int length) override;
+
+  // ---- end of fonts ----
+
+  // ---- Text (AppQELplim_text.cpp): layout, markup and drawing ----
+
+  static unsigned short _currentAlignment;
+  static ArrayReference<short> _noScrollLineLengths;
+  static int currentColorIdx;
+
+  static int nextLine(int font, int width, Reference<String> text, int start);
+  static int getTextHeight(int width, int maxHeight, Reference<String> text, int headingFont, int normalFont);
+  static int _getFontForLine(int previousFont, Reference<String> text, int lineStart, int headingFont,
+                             int normalFont);
+  static void _updateCurrentAlignment(Reference<String> text, int position);
+  static int _findTag(Reference<String> text, unsigned short letter, int from, int to);
+  static bool _isSoftHyphenedString(Reference<String> text);
+  static void _drawSingleLine(Reference<Graphics> g, int font, Reference<String> text, int start, int length,
+                              int shown, int x, int y, int anchor, bool softHyphens, int boxWidth);
+  static int _drawMultiLineString(Reference<Graphics> g, int x, int y, Reference<String> text, int start,
+                                  ArrayReference<short> lineLengths, int shown, int firstLine, int lineCount,
+                                  int headingFont, int normalFont, int anchor, bool softHyphens);
+  static void drawMultiLineStringNoScroll(Reference<Graphics> g, int x, int y, int width, int height,
+                                          Reference<String> text, int headingFont, int normalFont, int anchor,
+                                          bool softHyphens);
+  static void drawMultiLineStringNoScroll(Reference<Graphics> g, int x, int y, int width, int height,
+                                          Reference<String> text, int headingFont, int normalFont, int anchor);
+  static int drawSubstring(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
+                           int y, int anchor);
+  static int drawSubstring(int font, Reference<Graphics> g, ArrayReference<unsigned short> text, int offset,
+                           int count, int x, int y, int anchor);
+  static int _drawSubstring_BitmapFont(int font, Reference<Graphics> g, Reference<String> text, int offset,
+                                       int count, int x, int y, int anchor);
+  static int _drawSubstring_SystemFont(int font, Reference<Graphics> g, Reference<String> text, int offset,
+                                       int count, int x, int y, int anchor);
+  static int drawString(int font, Reference<Graphics> g, Reference<String> text, int x, int y, int anchor);
+  static int drawString(int font, Reference<String> text, int x, int y, int anchor);
+  static int drawItemName(int font, Reference<String> text, int anchor);
+  static int _nextLineLength(Reference<javax::microedition::lcdui::Font> font, int width, Reference<String> text,
+                             int start);
+  static int _isValidTextBoxContent(Reference<String> text, int width, int headingFont, int normalFont,
+                                    bool textBox);
+
+  int drawString_coloredFont(Reference<Graphics> g, Reference<String> text, int offset, int count, int x, int y,
+                             int anchor) override;
+  virtual int drawColoredString(Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
+                                int y, int anchor);
+
+  // ---- end of text ----
+
+  // ---- Strings (AppQELplim_strings.cpp): the string table, languages, formatting ----
+
+  static constexpr int LOADED_STRING_COUNT = STRING_COUNT;
+
+  static ArrayReference<Reference<String>> _loadedStrings;
+  static ArrayReference<int> _stringOffsets;
+  static int _alreadySkippedBytes;
+  static Reference<java::lang::StringBuffer> sb;
+
+  static Reference<String> _getStringResourceName();
+  static void _initStringSupport();
+  // Fills _stringOffsets from the bytes of the string file. Null when the
+  // file is sound; otherwise what is wrong, and no offset is set.
+  static const char* _parseStringIndex(const char* data, int length);
+  static int _prepareStringResourceLoading();
+  static void _openStringDataStreamIfNeeded();
+  static bool _loadNextString();
+  static void initStringBuffer(Reference<String> text);
+  static void expandTag(Reference<java::lang::StringBuffer> buffer, int n, Reference<String> value);
+  static Reference<String> expandStringWithString(int id, Reference<String> value);
+  static Reference<String> getTimeString(int ms);
+  static Reference<String> convertStringToUnicode(Reference<String> s);
+  static ArrayReference<Reference<String>> getSupportedLanguages();
+
+  int getLanguageCount() override;
+  Reference<String> getLanguageCode() override;
+  int getSelectedLanguageIndex() override;
+  void changeLanguage(int index) override;
+  bool isInLanguageMenu() override;
+  void _setSelectedLanguage(int index) override;
+  int getListItemCount_Language() override;
+  Reference<String> getListItemLabel_Language(int i) override;
+  virtual void hook_prepareLanguageChange();
+
+  // ---- end of strings ----
+
+  // ---- Text boxes (AppQELplim_textboxes.cpp); the box itself is TextBox ----
+
+  static void _initTextBoxSupport();
+  static void _setUpTextBoxForCurrentState();
+  bool hook_isMoreText() override;
+  bool hook_isNotMissionSpeechAndMoreText() override;
+
+  // ---- end of text boxes ----
+
+  // ---- Checks (AppQELplim_checks.cpp): the debug checks of strings and fonts ----
+
+  static Reference<String> _STRING_CHECK_RESOURCE_NAME;
+  static Reference<String> _stringCheckResult;
+  static int _fontToCheck;
+  static Reference<String> _fontCheckString;
+
+  // Null when the bytes of "/$check" are a sound rule list (element and
+  // font ids in range, ended by -1); otherwise what is wrong.
+  static const char* _parseStringCheckRules(const char* data, int length);
+  static int _validateString(Reference<String> text, int headingFont, int normalFont, int element, bool textBox,
+                             bool scrolling);
+  static void _checkStrings();
+  static void _checkBitmapFonts();
+  static void _paintFontCheckResults(Reference<Graphics> graphics, int width, int height);
+  static void _paintStringCheckResults(Reference<Graphics> graphics, int width, int height);
+
+  // ---- end of checks ----
 
   // ---- World (AppQELplim_world.cpp): the world and its rules ----
   //

@@ -11,6 +11,7 @@
 #include "contentc/Audio.h"
 #include "contentc/Bundle.h"
 #include "contentc/Outfits.h"
+#include "contentc/Strings.h"
 #include "contentc/Database.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
@@ -162,11 +163,15 @@ TEST(ContentDatabase, TheSameSourcesGiveTheSameBytes) {
   artOptions.complete = true;
   artOptions.baseDir = kContentDir + "/art";
   contentc::TableDef outfitGroups = contentc::compileArt(art, artOptions).groups;
+  // And the strings' from the string table.
+  contentc::StringTable strings;
+  contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, strings, soundFaults);
+  contentc::TableDef stringGroups = contentc::stringGroupsTable(strings, "en.txt");
   auto compile = [&] {
     return contentc::compileFlow({{"commands.flow", readText(kContentDir + "/commands.flow")},
                                   {"viewflow.flow", readText(kContentDir + "/viewflow.flow")},
                                   {"tables.flow", readText(kContentDir + "/tables.flow")}},
-                                 {true}, {soundGroups, outfitGroups})
+                                 {true}, {soundGroups, outfitGroups, stringGroups})
         .database;
   };
   std::vector<std::uint8_t> first = compile();

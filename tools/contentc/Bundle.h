@@ -1,11 +1,14 @@
 #pragma once
 // Building the bundle: the real content, or a small fixture for a test.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "contentc/Fonts.h"
 #include "contentc/Model.h"
+#include "contentc/Strings.h"
 #include "contentc/Validate.h"
 
 namespace contentc {
@@ -28,6 +31,15 @@ struct CompiledFlow {
 CompiledFlow compileFlow(const std::vector<SourceText>& sources,
                          const ValidationOptions& options,
                          const std::vector<TableDef>& builtTables = {});
+
+// The fonts and strings of a content directory (fonts/fonts.txt,
+// strings/en.txt), and DB_STRING_GROUPS from the strings' groups.
+struct TextResources {
+  CompiledFonts fonts;
+  StringTable strings;
+  TableDef groups;
+};
+bool compileText(const std::string& contentDir, TextResources& text, std::vector<Diagnostic>& diagnostics);
 
 // The product: every "*.flow" file of contentDir (in name order) and its
 // plim.cfg, plus the drawn pictures and the sounds of contentDir/sound
