@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 
-#include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/LevelFormat.h"
 
 namespace contentc {
@@ -108,6 +106,12 @@ struct Landmark {
   int reward = 0;
   std::map<int, int> parts;  // style -> colour
 };
+
+// Review limits of a level's layout.
+constexpr int kExitEdgeCells = 5;
+constexpr int kViewCols = 11;  // 320 x 480 pixels of 32-pixel cells, not aligned
+constexpr int kViewRows = 16;
+constexpr int kMaxDrawnObjects = 30;
 
 struct Mission {
   Location where;
@@ -548,6 +552,8 @@ class LevelCompiler {
     checkMissions();
     checkSprites();
     checkReach();
+    checkTargets();
+    checkView(objects);
     checkScore(objects, types);
     if (level_.block == 0) checkTutorial();
 
@@ -960,6 +966,57 @@ class LevelCompiler {
     }
     if (!exitOpen) warn(markersLine_, "no exit can be reached from the start, even with every gate open");
     if (exitShut && exitGate_ != 0) warn(markersLine_, "the exit can be reached with every gate shut, so its gate stops nobody");
+    // Enemies darken the plim, and only water washes the dark out.
+    bool enemies = std::any_of(missions_.begin(), missions_.end(),
+                               [](const Mission& m) { return m.type == lf::MISSION_BATTLE; });
+    for (int code = lf::MARKER_GRIX_PATROL; code <= lf::MARKER_BIG_VEHICLE; ++code) enemies = enemies || count(code) > 0;
+    bool water = false;
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < cols_; ++c) {
+        water = water || (open[at(c, r)] && !isBuilding(c, r) && (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER);
+      }
+    }
+    if (enemies && !water) warn(markersLine_, "enemies can darken the plim, but no water it can reach washes the dark off");
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < cols_; ++c) {
+        if (marker(c, r) != lf::MARKER_EXIT) continue;
+        const int edge = std::min(std::min(c, r), std::min(cols_ - 1 - c, rows_ - 1 - r));
+        if (edge > kExitEdgeCells) {
+          warn(markerRows_[static_cast<size_t>(r)].first, "the exit at column " + std::to_string(c) + " lies " +
+                                                               std::to_string(edge) + " cells from the nearest edge");
+        }
+      }
+    }
+  }
+
+  // A paint mission puts an indicator on every cell of its target, and
+  // the exit may hold one of the twelve.
+  void checkTargets() {
+    for (int t = 0; t < lf::MARKER_PAINT_TARGET_LAST - lf::MARKER_PAINT_TARGET + 1; ++t) {
+      const int n = count(lf::MARKER_PAINT_TARGET + t);
+      if (n > lf::MAX_INDICATORS - 1) {
+        fail(markersLine_, "paint target " + std::to_string(t + 1) + " is on " + std::to_string(n) +
+                               " cells; at most 11 get an indicator");
+      }
+    }
+  }
+
+  // The building painter draws at most 30 objects a frame; the view may
+  // touch one column and one row more than it is wide and high.
+  void checkView(const std::vector<Rect>& objects) {
+    int worst = 0, worstCol = 0, worstRow = 0;
+    for (int r0 = 0; r0 < std::max(1, rows_ - kViewRows + 1); ++r0) {
+      for (int c0 = 0; c0 < std::max(1, cols_ - kViewCols + 1); ++c0) {
+        const int c1 = c0 + kViewCols - 1, r1 = r0 + kViewRows - 1;
+        int n = 0;
+        for (const Rect& o : objects) n += o.c1 >= c0 && o.c0 <= c1 && o.r1 >= r0 && o.r0 <= r1;
+        if (n > worst) worst = n, worstCol = c0, worstRow = r0;
+      }
+    }
+    if (worst > kMaxDrawnObjects) {
+      warn(tilesLine_, "the view at column " + std::to_string(worstCol) + ", row " + std::to_string(worstRow) +
+                           " touches " + std::to_string(worst) + " buildings and props; at most 30 are drawn");
+    }
   }
 
   // One hit per building, every civilian painted, landmark and mission
@@ -1003,166 +1060,11 @@ class LevelCompiler {
   std::vector<std::uint8_t> tiles_, markers_;
 };
 
-bool readFile(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
-
 }  // namespace
 
 CompiledLevel compileLevel(const std::string& file, const std::string& text, std::vector<Diagnostic>& errors,
                            std::vector<Diagnostic>& warnings) {
   return LevelCompiler(file, errors, warnings).run(text);
-}
-
-std::vector<std::uint8_t> levelsFile(const std::vector<std::vector<std::uint8_t>>& blocks) {
-  std::vector<std::uint8_t> out;
-  for (const auto& b : blocks) {
-    out.push_back(static_cast<std::uint8_t>(b.size() >> 8));
-    out.push_back(static_cast<std::uint8_t>(b.size()));
-    out.insert(out.end(), b.begin(), b.end());
-  }
-  out.push_back(0);
-  out.push_back(0);
-  return out;
-}
-
-std::vector<CompiledLevel> compileLevelDirectory(const std::string& dir, std::vector<Diagnostic>& errors,
-                                                 std::vector<Diagnostic>& warnings) {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(dir, error)) {
-    if (entry.path().extension() == ".level") files.push_back(entry.path());
-  }
-  if (error) {
-    errors.push_back({{dir, 0}, "cannot read the level directory"});
-    return {};
-  }
-  std::sort(files.begin(), files.end());
-  std::vector<CompiledLevel> levels;
-  for (const fs::path& path : files) {
-    std::string text;
-    if (!readFile(path, text)) {
-      errors.push_back({{path.string(), 0}, "cannot read the file"});
-      continue;
-    }
-    levels.push_back(compileLevel(path.string(), text, errors, warnings));
-  }
-  std::sort(levels.begin(), levels.end(), [](const CompiledLevel& a, const CompiledLevel& b) { return a.block < b.block; });
-  for (size_t i = 0; i < levels.size(); ++i) {
-    if (levels[i].block < 0) continue;
-    if (i > 0 && levels[i - 1].block == levels[i].block) {
-      errors.push_back({levels[i].where, "block " + std::to_string(levels[i].block) + " is also " +
-                                             levels[i - 1].where.file});
-    } else if (levels[i].block != static_cast<int>(i)) {
-      // Pieces are found by position: a gap would shift every later block.
-      errors.push_back({levels[i].where, "block " + std::to_string(levels[i].block) + " comes after a missing block " +
-                                             std::to_string(i)});
-    }
-  }
-  return levels;
-}
-
-void applyLevelRows(const std::vector<CompiledLevel>& levels, FlowModel& model, std::vector<Diagnostic>& errors) {
-  TableDef* table = nullptr;
-  for (TableDef& t : model.tables) {
-    if (t.id == defaultpkg::DB_LEVELS) table = &t;
-  }
-  if (!table) {
-    errors.push_back({{"(product)", 0}, "table DB_LEVELS is not defined"});
-    return;
-  }
-  for (const CompiledLevel& l : levels) {
-    if (l.block < 0) continue;
-    if (static_cast<size_t>(l.block) >= table->rows.size()) {
-      errors.push_back({l.where, "table DB_LEVELS has no row for block " + std::to_string(l.block)});
-      continue;
-    }
-    auto& row = table->rows[static_cast<size_t>(l.block)];
-    if (std::any_of(row.begin(), row.end(), [](std::int64_t v) { return v != 0; })) {
-      errors.push_back({l.where, "row " + std::to_string(l.block) +
-                                     " of DB_LEVELS is written in the tables too; the level file holds it"});
-      continue;
-    }
-    row = {l.row.time, l.row.exit, l.row.starTime, l.row.starScore};
-  }
-  for (size_t b = 0; b < table->rows.size(); ++b) {
-    const auto& row = table->rows[b];
-    // Under 60 s the level would start hurried; an exit score of 0 divides
-    // by zero in the score's per cent.
-    if (row.size() >= 2 && (row[0] < 6 || row[1] < 1)) {
-      errors.push_back({table->where, "block " + std::to_string(b) +
-                                          " of DB_LEVELS needs a time of at least 6 (60 s) and an exit score of at least 1"});
-    }
-  }
-}
-
-LevelMap drawLevelMap(const CompiledLevel& level, int cellSize) {
-  LevelMap map;
-  map.width = level.cols * cellSize;
-  map.height = level.rows * cellSize;
-  map.argb.assign(static_cast<size_t>(map.width * map.height), 0xFF000000u);
-  static const std::uint32_t paint[] = {0x2F6FE0, 0x8E44AD, 0xD8302A, 0xF08A1C, 0xF2D21B, 0x3CB043, 0x8B5A2B};
-  auto fill = [&](int x0, int y0, int w, int h, std::uint32_t rgb) {
-    for (int y = y0; y < y0 + h; ++y) {
-      for (int x = x0; x < x0 + w; ++x) {
-        if (x >= 0 && y >= 0 && x < map.width && y < map.height) {
-          map.argb[static_cast<size_t>(x + y * map.width)] = 0xFF000000u | rgb;
-        }
-      }
-    }
-  };
-  for (int r = 0; r < level.rows; ++r) {
-    for (int c = 0; c < level.cols; ++c) {
-      const int t = level.tiles[static_cast<size_t>(c + r * level.cols)];
-      std::uint32_t rgb;
-      if (t & lf::TILE_BUILDING) {
-        const int style = (t & lf::TILE_STYLE_MASK) >> lf::TILE_STYLE_SHIFT;
-        const int h = lf::styleHeight(style);
-        const std::uint32_t g = static_cast<std::uint32_t>(90 + 40 * h);
-        rgb = (t & lf::TILE_COLOR_MASK) < lf::PAINT_COLOR_COUNT ? paint[t & lf::TILE_COLOR_MASK] : g << 16 | g << 8 | g;
-      } else {
-        const int type = t & lf::TILE_TYPE_MASK;
-        rgb = type == lf::GROUND_VOID ? 0x101010
-              : type == lf::GROUND_WATER ? 0x2A7FBF
-              : type == lf::GROUND_GREY_GRASS ? 0x6F8F6F
-              : type == lf::GROUND_PAINTED_GRASS ? 0x4FCF4F
-              : (t & lf::TILE_VARIANT) ? 0x8A857A : 0x9A958A;
-      }
-      fill(c * cellSize, r * cellSize, cellSize, cellSize, rgb);
-      // The building's outline shows its extent.
-      if ((t & lf::TILE_BUILDING) && cellSize > 4) {
-        fill(c * cellSize, r * cellSize, cellSize, 1, 0x404040);
-        fill(c * cellSize, r * cellSize, 1, cellSize, 0x404040);
-      }
-    }
-  }
-  for (int r = 0; r < level.rows; ++r) {
-    for (int c = 0; c < level.cols; ++c) {
-      const int m = level.markers[static_cast<size_t>(c + r * level.cols)] & 0x7F;
-      if (m == 0) continue;
-      std::uint32_t rgb = 0xFFFFFF;
-      int inset = cellSize / 4;
-      if (m == lf::MARKER_AVATAR_START) rgb = 0x00FF00, inset = 1;
-      else if (m == lf::MARKER_EXIT) rgb = 0xF712AE, inset = 1;
-      else if (m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_LEECH_BOT_BLUE)
-        rgb = paint[m == 4 ? lf::COLOR_YELLOW : m == 5 ? lf::COLOR_RED : lf::COLOR_BLUE];
-      else if (m >= lf::MARKER_GRIX_PATROL && m <= lf::MARKER_BIG_VEHICLE) rgb = 0x202020;
-      else if (m >= lf::MARKER_GATE && m <= lf::MARKER_GATE_LAST) rgb = 0xC0C0FF, inset = 0;
-      else if (m >= lf::MARKER_REVOLUTIONARY && m <= lf::MARKER_REVOLUTIONARY_LAST) rgb = 0xFF8000;
-      else if (m >= lf::MARKER_WAYPOINT && m <= lf::MARKER_WAYPOINT_LAST) rgb = 0x00E0E0;
-      else if (m == lf::MARKER_LETTER_SPOT) rgb = 0xFFFFFF;
-      else if (m == lf::MARKER_CIVILIAN_SPAWN) rgb = 0xE0B090;
-      else if (m <= 12 || m >= lf::MARKER_BLOCK_2) rgb = 0x5A3A1A;
-      else if (m >= lf::MARKER_PAINT_TARGET && m <= lf::MARKER_LANDMARK_LAST) rgb = 0xFF00FF;
-      fill(c * cellSize + inset, r * cellSize + inset, cellSize - 2 * inset, cellSize - 2 * inset, rgb);
-    }
-  }
-  return map;
 }
 
 }  // namespace contentc
