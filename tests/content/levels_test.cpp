@@ -179,6 +179,8 @@ TEST(LevelCompiler, FaultsAreRefusedWithTheirLine) {
       {"thirteen letter spots", [](Source& s) { s.extra = "marker l = letter\n"; s.markers[12] = "llllllllllll"; s.markers[13][0] = 'l'; }, "13 letter spots", 32},
       {"too many sprites", [](Source& s) { s.extra = "marker c = civilian\n"; for (int r = 4; r < 15; ++r) s.markers[static_cast<size_t>(r)] = "cccccccccccc"; },
        "up to 134 sprites at once", 32},
+      {"a target and a landmark on one building", [](Source& s) { s.extra = "marker L = landmark 1\nlandmark 1 name=1 colour=red size=1 reward=1 parts=0:red\n"; s.markers[2][2] = 'T'; s.markers[3][3] = 'L'; },
+       "a building carries markers 29 and 33; it gets one border", 37},
       {"a target on twelve cells", [](Source& s) { s.tiles[12] = s.tiles[14] = "A,A,A,A,A,A,"; s.markers[12] = s.markers[14] = "T.T.T.T.T.T."; },
        "paint target 1 is on 12 cells; at most 11 get an indicator", 31},
       {"nine water regions", [](Source& s) { s.tiles[12] = "w,w,w,w,w,w,"; s.tiles[14] = "w,w,w,,,,,,,"; }, "10 water regions; at most 8", 15},

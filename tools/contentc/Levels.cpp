@@ -730,10 +730,17 @@ class LevelCompiler {
       if (types[i] != lf::OBJECT_BUILDING) continue;
       const Rect& o = objects[i];
       int type = 0;
-      for (int r = o.r0; r <= o.r1 && !type; ++r) {
-        for (int c = o.c0; c <= o.c1 && !type; ++c) {
+      for (int r = o.r0; r <= o.r1; ++r) {
+        for (int c = o.c0; c <= o.c1; ++c) {
           const int m = marker(c, r);
-          if (m >= lf::MARKER_PAINT_TARGET && m <= lf::MARKER_LANDMARK_LAST) type = m;
+          if (m < lf::MARKER_PAINT_TARGET || m > lf::MARKER_LANDMARK_LAST) continue;
+          // One border a building: a second kind would go without its
+          // border, and a paint mission counts its buildings by borders.
+          if (type && m != type) {
+            fail(markerRows_[static_cast<size_t>(r)].first, "a building carries markers " + std::to_string(type) +
+                                                                " and " + std::to_string(m) + "; it gets one border");
+          }
+          if (!type) type = m;
         }
       }
       if (type) borders.push_back({o, type});
