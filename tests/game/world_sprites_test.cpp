@@ -288,4 +288,25 @@ TEST_F(SpriteTest, ThePlimPassesLettersAndCiviliansAndStopsAtGates) {
   EXPECT_EQ(bot->collectedTime, 120);
 }
 
+TEST_F(SpriteTest, GiversLeaveWithTheirMarkerAndOnlyTheNextWaypointCounts) {
+  A::setMarker(4, 4, 38);
+  Reference<StaticObject> giver(new StaticObject(Reference<AppQELplim>(), 7, 38, 4, 4));
+  giver->checkCondition();
+  EXPECT_TRUE(giver->attached);
+  A::setMarker(4, 4, static_cast<char>(38 | 0x80));
+  giver->checkCondition();
+  EXPECT_FALSE(giver->attached) << "a finished mission takes its giver away";
+
+  auto plim = A::avatar;
+  Reference<StaticObject> first(new StaticObject(Reference<AppQELplim>(), 8, 0, 6, 6));
+  Reference<StaticObject> second(new StaticObject(Reference<AppQELplim>(), 8, 1, 8, 6));
+  A::nextRaceWaypoint = 0;
+  EXPECT_FALSE(second->supportsCollisions());
+  EXPECT_TRUE(second->handleCollisionWithSprite(plim));
+  EXPECT_TRUE(second->attached) << "a waypoint out of turn stays";
+  EXPECT_TRUE(first->handleCollisionWithSprite(plim));
+  EXPECT_FALSE(first->attached) << "the waypoint in turn vanishes when reached";
+  A::nextRaceWaypoint = -1;
+}
+
 }  // namespace
