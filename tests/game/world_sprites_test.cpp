@@ -158,6 +158,13 @@ TEST_F(SpriteTest, AtTheLimitCiviliansAreRefusedOrEvicted) {
   Reference<StaticObject> last(new StaticObject(Reference<AppQELplim>(), 5, -1, 8, 8));
   EXPECT_FALSE(last->attached) << "no civilian left to make room";
   EXPECT_EQ(A::_spriteCount, 127);
+  // A refused enemy is neither counted nor the last enemy, so later
+  // sprites are not linked behind a sprite outside the list.
+  const int enemies = A::_lastEnemy;
+  Sprite* lastEnemy = A::_lastEnemySprite.get();
+  A::createEnemySprite(9, 9, 9, -1);
+  EXPECT_EQ(A::_lastEnemy, enemies);
+  EXPECT_EQ(A::_lastEnemySprite.get(), lastEnemy);
 }
 
 TEST_F(SpriteTest, APassSkipsTheActOfARemovedSpriteAndEndsWhenTheNextWasRemoved) {
