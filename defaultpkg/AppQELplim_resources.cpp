@@ -104,9 +104,6 @@ int AppQELplim::loadResourceToResourceBuffer(Reference<String> name) {
   return n < 0 ? 0 : n;
 }
 
-void AppQELplim::storeOptions() {}
-
-void AppQELplim::restoreOptions() {}
 
 void AppQELplim::_setUpTextBoxForCurrentState() {
   _textBox = Instance->getTextBoxComponent();
@@ -151,14 +148,6 @@ int AppQELplim::stringWidth_CustomFont(int, Reference<String>, int, int) { retur
 int AppQELplim::drawString_coloredFont(Reference<Graphics>, Reference<String>, int, int, int, int, int) { return 0; }
 
 int AppQELplim::drawColoredString(Reference<Graphics>, Reference<String>, int, int, int, int, int) { return 0; }
-
-int AppQELplim::storePersistentData(Reference<String>, ArrayReference<char>, int) { return 0; }
-
-int AppQELplim::restorePersistentData(Reference<String>, ArrayReference<char>, int) { return 0; }
-
-void AppQELplim::restoringPersistentDataFailed(Reference<String>) {}
-
-void AppQELplim::storingPersistentDataFailed(Reference<String>) {}
 
 int AppQELplim::getLanguageCount() { return 1; }
 
