@@ -20,6 +20,9 @@
   X(tilt)        /* accelerometer steering, calibration, sensitivity */        \
   X(cheats)      /* keypad codes and test mode */                              \
   X(gamelink)    /* the games-catalogue entry */                               \
+  X(resourcebuffer) /* the shared resource buffer, whole and piece loads */     \
+  X(loader)      /* the resource loader, its groups and custom tasks */        \
+  X(outfits)     /* outfits and their images, drawing outfits */               \
   X(resources)   /* stand-ins: resources, text, save */                        \
   X(sound)       /* sound index and phase, command queue, channels */          \
   X(world)       /* stand-ins: the world and its rules */                      \
@@ -51,6 +54,7 @@
 #include "defaultpkg/_IMainControl.h"
 #include "defaultpkg/_ISoundSupport.h"
 #include "defaultpkg/_ITextBoxSupport.h"
+#include "java/io/DataInputStream.h"
 #include "defaultpkg/formats/LevelFormat.h"
 #include "java/io/DataInputStream.h"
 #include "java/lang/Object.h"
@@ -329,39 +333,24 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // platform stages do nothing. Replaced by the real services in
   // AppQELplim_resources.cpp.
 
-  static constexpr int RESOURCE_BUFFER_SIZE = 1330050;
   static constexpr int LOADED_STRING_COUNT = STRING_COUNT;
 
-  // Shared by every loader; valid until the next load.
-  static ArrayReference<char> resourceBuffer;
-  // The loader's shared stream and cursor, and the groups of its run; the
-  // image, sound and string phases use them in turn.
-  static Reference<java::io::DataInputStream> _resourceStream;
-  static int _nextResourceToLoad;
   static int _alreadySkippedBytes;
-  static int _resourceGroupsToLoad;
   static ArrayReference<Reference<String>> _loadedStrings;
   // The save record's record store: the project name + "gd".
   static Reference<String> GAME_DATA_STORE;
 
   static void _initFontSupport();
-  static void _initOutfitSupport();
   static void _initTextBoxSupport();
   static void _initStringSupport();
   static ArrayReference<Reference<String>> getSupportedLanguages();
   static Reference<String> convertStringToUnicode(Reference<String> s);
-  static Reference<Image> loadImage(Reference<String> name);
-  // The number of bytes read into resourceBuffer, or -1 when there is no
-  // such resource.
-  static int loadResourceToResourceBuffer(Reference<String> name);
   static void _setUpTextBoxForCurrentState();
   static void _checkStrings();
   static void _checkBitmapFonts();
   static void _paintFontCheckResults(Reference<Graphics> graphics, int width, int height);
   static void _paintStringCheckResults(Reference<Graphics> graphics, int width, int height);
 
-  int prepareCustomResourceLoading(int customResources) override;
-  bool loadNextCustomResource() override;
   int drawString_CustomFont(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
                             int y, int anchor) override;
   int charWidth_CustomFont(int font, unsigned short c) override;
@@ -376,8 +365,85 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void _setSelectedLanguage(int index) override;
   int getListItemCount_Language() override;
   Reference<String> getListItemLabel_Language(int i) override;
-  void runThread_ResourceLoader() override;
 
+  bool hook_isMoreText() override;
+  bool hook_isNotMissionSpeechAndMoreText() override;
+
+  // Steps the resource loader calls, at their least until their owners
+  // build them: the string phase and the loading-screen splatters.
+  static int _prepareStringResourceLoading();
+  static void _openStringDataStreamIfNeeded();
+  static bool _loadNextString();
+  static void initLoadingSplashes();
+
+  // ---- end of resources ----
+
+  // ---- Resource buffer (AppQELplim_resourcebuffer.cpp): whole and piece loads ----
+
+  static constexpr int RESOURCE_BUFFER_SIZE = 1330050;
+  static constexpr int RESOURCE_HEADER_SIZE = 3;
+
+  // Shared by every loader; valid until the next load.
+  static ArrayReference<char> resourceBuffer;
+
+  // The number of bytes read into resourceBuffer, or -1 when there is no
+  // such resource.
+  static int loadResourceToResourceBuffer(Reference<String> name);
+  // Piece `index` of a file of length-prefixed pieces into the start of
+  // resourceBuffer: its length (what arrived, when the file ends inside
+  // it), or 0 (the buffer untouched) when there is no such piece.
+  static int loadResourceToResourceBuffer(Reference<String> name, int index, bool skipHeader);
+  static int _readFully(Reference<java::io::DataInputStream> in, ArrayReference<char> b, int offset, int length);
+
+  // ---- end of resource buffer ----
+
+  // ---- Loader (AppQELplim_loader.cpp): resource groups and custom tasks ----
+
+  // The groups themselves are RESOURCE_GROUP_* of ViewFlowCodes.h. Every
+  // run but the outro's keeps these: all but the outro's and bit 32.
+  static constexpr int RESOURCE_GROUPS_KEPT = 0x1FD7;
+  static constexpr int CUSTOM_RESOURCE_STORE_GAME_DATA = 1;
+  static constexpr int CUSTOM_RESOURCE_RESTORE_GAME_DATA = 2;
+  static constexpr int CUSTOM_RESOURCE_RESET_PROGRESS = 4;
+  static constexpr int CUSTOM_RESOURCE_LOAD_LEVEL = 8;
+  static constexpr int CUSTOM_RESOURCE_RESET_GAME = 16;
+  static constexpr int CUSTOM_RESOURCE_ATTACK_BUTTONS = 64;
+  static constexpr int LOADING_MIN_MS = 1000;
+  static constexpr int ATTACK_BUTTON_COUNT = 8;
+
+  static int customResources;
+  static int _customResourceTasks;
+  static int _resourceGroupsToLoad;
+  static bool _forceTicker;
+  static bool _isPrepareCustomResourceLoadingCalled;
+  static long long _groupsLoadStartTime;
+  static bool _outfitsLoaded;
+  static bool _soundsLoaded;
+  static bool _stringsLoaded;
+  static bool _customResourcesLoaded;
+  // The open stream and the item cursor of the phase in progress.
+  static Reference<java::io::DataInputStream> _resourceStream;
+  static int _nextResourceToLoad;
+  static bool saveFailed;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_1;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_2;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_3;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_4;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_5;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_6;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_7;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_8;
+
+  // True on the tick the run completes (the trigger is then set).
+  static bool tickLoading(int groups, int custom);
+  static bool tickLoader(int groups);
+  static bool _tickLoaderImpl(int groups);
+  static bool _loadNextResource();
+  static Reference<Image> loadImage(Reference<String> name);
+
+  int prepareCustomResourceLoading(int customResources) override;
+  bool loadNextCustomResource() override;
+  void runThread_ResourceLoader() override;
   void hook_tickLoadOutro() override;
   void hook_tickLoadMenuAndSave() override;
   void hook_tickLoadGame() override;
@@ -387,10 +453,54 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_tickLoadBasicResources() override;
   void hook_tickLoadMenuResources() override;
   void hook_tickLoadLocalHighScore() override;
-  bool hook_isMoreText() override;
-  bool hook_isNotMissionSpeechAndMoreText() override;
 
-  // ---- end of resources ----
+  // ---- end of loader ----
+
+  // ---- Outfits (AppQELplim_outfits.cpp): outfits, images, drawing outfits ----
+
+  static constexpr int OUTFIT_SLOT_COUNT = 170;
+
+  static Reference<String> _DEFAULT_OUTFIT_RESOURCE;
+  static Reference<String> _DEFAULT_OUTFIT_PIXEL_DATA_RESOURCE;
+  // Slot i: the record of outfit i, or null.
+  static ArrayReference<ArrayReference<char>> _outfits;
+  static int _outfitImageSpecCount;
+  static ArrayReference<ArrayReference<char>> _outfitImageSpecs;
+  static ArrayReference<Reference<Image>> _outfitImages;
+  static ArrayReference<bool> _outfitImagesToLoad;
+  // Read and kept; nothing applies them.
+  static ArrayReference<ArrayReference<char>> _palettes;
+  static ArrayReference<ArrayReference<char>> _trnsChunks;
+  static bool _shouldSkipOutfitImageData;
+  static bool _hasCachedImageData;
+  static int _pngImageSizeCache;
+
+  static void _initOutfitSupport();
+  static int getOutfitWidth(int id);
+  static int getOutfitHeight(int id);
+  static int getOutfitXOffset(int id);
+  static int getOutfitYOffset(int id);
+  static int _imageSpecReferenceCount(int id);
+  static int _imageSpecIndex(int id, int k);
+  static int _outfitImageDataIndex(int spec);
+  static int _prepareOutfitResourceLoading();
+  static bool _loadNextImage();
+  static bool _loadNextImageImpl();
+  static void _loadOutfitImageData(bool reuse);
+  static Reference<Image> _loadPngImage(bool reuse);
+  static Reference<Image> _createImageFromPngData(ArrayReference<char> data, int length);
+  static bool _hasAlreadyLoadedImageData(int pixelIndex, int spec);
+  static int _readOutfitImageDataSize();
+
+  static void drawOutfit(Reference<Graphics> g, int id, int x, int y);
+  static void drawOutfit(Reference<Graphics> g, int id, int x, int y, int t);
+  static void drawOutfit(Reference<Graphics> g, int id, int x, int y, int w, int h, int t);
+  static void _drawOutfit(Reference<Graphics> g, int id, ArrayReference<char> outfit, int x, int y, int t);
+  static void _drawImage(Reference<Graphics> g, Reference<Image> image, int x, int y, int anchor, int transform);
+  static void _paintTile(Reference<Graphics> g, int x, int y, int w, int h, Reference<Image> image, int k,
+                         int transform);
+
+  // ---- end of outfits ----
 
   // ---- Sound (AppQELplim_sound.cpp): index, command queue, channels ----
   //
@@ -777,11 +887,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void restoringPersistentDataFailed(Reference<String> store) override;
   void storingPersistentDataFailed(Reference<String> store) override;
 
-  // Used by the save record, owned by the loader: defined in
-  // AppQELplim_save.cpp until the loader takes it over.
-  // A store of the save record failed in this loading run.
-  static bool saveFailed;
-
   // ---- end of save record ----
 
   // ---- World core: sprite engine (AppQELplim_sprites.cpp), cell grid
@@ -946,9 +1051,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static ArrayReference<bool> collectedLetters;
   static int plimLetterCollectedTime;
 
-  // The piece of that index of a file of length-prefixed pieces, at the
-  // start of resourceBuffer; its length, 0 when the file has no such piece.
-  static int loadResourceToResourceBuffer(Reference<String> name, int index, bool skipHeader);
   // Null when the block of that length at data fits the world's tables and
   // ends no earlier than its own counts say; otherwise what is wrong.
   static const char* _checkLevelBlock(const char* data, int length);

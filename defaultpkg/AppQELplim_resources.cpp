@@ -1,7 +1,8 @@
 // Resources, text, sound and persistence.
 //
-// Only what the frame needs to run: the resource buffer and image loading,
-// platform stages that do nothing and loading steps that complete at once.
+// Only what the frame and the loader need to run: platform stages that do
+// nothing, a string phase with nothing to load and a save record that stores
+// nothing.
 #include <vector>
 
 #include "com/kestrovane/memory/Array.h"
@@ -21,31 +22,22 @@ using java::lang::String;
 using javax::microedition::lcdui::Graphics;
 using javax::microedition::lcdui::Image;
 
-ArrayReference<char> AppQELplim::resourceBuffer;
 ArrayReference<Reference<String>> AppQELplim::_loadedStrings;
 Reference<String> AppQELplim::GAME_DATA_STORE;
-Reference<java::io::DataInputStream> AppQELplim::_resourceStream;
-int AppQELplim::_nextResourceToLoad = 0;
 int AppQELplim::_alreadySkippedBytes = 0;
-int AppQELplim::_resourceGroupsToLoad = 0;
 
 void AppQELplim::_initStatics_resources() {
-  resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE);
   _loadedStrings = new Array<Reference<String>>(LOADED_STRING_COUNT);
   // Needs Config's initialiser to have run.
   GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
 }
 
 void AppQELplim::_releaseStatics_resources() {
-  resourceBuffer.release();
   _loadedStrings.release();
   GAME_DATA_STORE.release();
-  _resourceStream.release();
 }
 
 void AppQELplim::_initFontSupport() {}
-
-void AppQELplim::_initOutfitSupport() {}
 
 void AppQELplim::_initTextBoxSupport() {
   for (int i = 0; i < TEXT_BOX_COUNT; ++i) _textBoxes[i] = new TextBox();
@@ -92,19 +84,6 @@ Reference<String> AppQELplim::convertStringToUnicode(Reference<String> s) {
   return Reference<String>(new String(units.data(), static_cast<int>(units.size()) - 1));
 }
 
-Reference<Image> AppQELplim::loadImage(Reference<String> name) { return Image::createImage(name); }
-
-int AppQELplim::loadResourceToResourceBuffer(Reference<String> name) {
-  Reference<java::lang::Class> resources(new java::lang::Class());
-  Reference<java::io::InputStream> in = resources->getResourceAsStream(name);
-  if (!in) return -1;
-  // One read, bounded by the buffer.
-  int n = in->read(resourceBuffer);
-  in->close();
-  return n < 0 ? 0 : n;
-}
-
-
 void AppQELplim::_setUpTextBoxForCurrentState() {
   _textBox = Instance->getTextBoxComponent();
   if (!_textBox) return;
@@ -127,15 +106,6 @@ void AppQELplim::_paintFontCheckResults(Reference<Graphics>, int, int) {}
 
 void AppQELplim::_paintStringCheckResults(Reference<Graphics>, int, int) {}
 
-int AppQELplim::prepareCustomResourceLoading(int) { return 0; }
-
-bool AppQELplim::loadNextCustomResource() { return true; }
-
-void AppQELplim::loadCustomResource(int) {}
-
-bool AppQELplim::shouldLoadCustomResource(int) { return false; }
-
-void AppQELplim::loadAttackButtons() {}
 
 int AppQELplim::drawString_CustomFont(int, Reference<Graphics>, Reference<String>, int, int, int, int, int) {
   return 0;
@@ -167,29 +137,19 @@ Reference<String> AppQELplim::getListItemLabel_Language(int i) { return getSuppo
 
 void AppQELplim::hook_prepareLanguageChange() {}
 
-void AppQELplim::runThread_ResourceLoader() {}
-
-// Every loading step finishes the loading at once.
-void AppQELplim::hook_tickLoadOutro() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickLoadMenuAndSave() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickLoadGame() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_prepareResourceLoading() {}
-
-void AppQELplim::hook_tickResetGame() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickExitOptions() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickLoadBasicResources() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickLoadMenuResources() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_tickLoadLocalHighScore() { _lastTrigger = CEvents::COMPLETE; }
 
 bool AppQELplim::hook_isMoreText() { return false; }
 
 bool AppQELplim::hook_isNotMissionSpeechAndMoreText() { return false; }
+
+// Steps of the loader at their least: nothing to load.
+
+int AppQELplim::_prepareStringResourceLoading() { return 0; }
+
+void AppQELplim::_openStringDataStreamIfNeeded() {}
+
+bool AppQELplim::_loadNextString() { return true; }
+
+void AppQELplim::initLoadingSplashes() {}
 
 }  // namespace defaultpkg

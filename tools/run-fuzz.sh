@@ -46,6 +46,17 @@ put("png_fuzz", "rgb", png(2, 2, 2, bytes([1, 10, 20, 30, 5, 5, 5, 2, 1, 1, 1, 3
 put("audio_fuzz", "none", b"AUD\x00")
 put("audio_fuzz", "shared", b"AUD\x05" + b"\x00" + bytes([1, 1, 1, 2, 200, 0, 0xFF]) + b"\x00" + bytes([1, 0, 0, 2, 50, 0, 1]) + bytes([1, 0, 0, 2, 60, 1, 3]))
 put("png_fuzz", "pal", png(4, 1, 3, bytes([0, 0, 1, 2, 1]), chunk(b"PLTE", bytes(range(9))) + chunk(b"tRNS", b"\x00\x80")))
+# Outfits: two specifications sharing block 0, one on block 1; a still and
+# an animated record; one palette. Then "/images" with both blocks.
+specs = struct.pack(">H", 3) + b"\x00\x00\x00" + b"\x00\x00\x00" + b"\x00\x00\x01"
+still = struct.pack(">HBBbbBB", 0x7FFF, 20, 0, 0, 0, 2, 1) + b"\x00" + struct.pack(">HHH", 2, 0, 2)
+anim = struct.pack(">HBBbbBB", 0x7FFF, 3, 0x85, -1, 2, 1, 1) + b"\x02" + b"\x00\x00\x00\x00\x01\x05\x01\xff" + struct.pack(">HH", 1, 1)
+pal = struct.pack(">H", 1) + struct.pack(">H", 2) + bytes(range(6)) + struct.pack(">H", 1) + b"\x80"
+outfits = b"OUT" + specs + struct.pack(">H", 2) + b"\x00" + still + anim + pal
+b0 = png(2, 1, 2, bytes([0, 1, 2, 3, 4, 5, 6]))
+b1 = png(1, 1, 6, bytes([0, 9, 9, 9, 255]))
+images = b"IMAGE" + struct.pack(">H", len(b0)) + b0 + struct.pack(">H", len(b1)) + b1
+put("outfits_fuzz", "pair", struct.pack(">H", len(outfits)) + outfits + images)
 PY
 fi
 

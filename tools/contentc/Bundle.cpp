@@ -9,6 +9,7 @@
 #include "contentc/Art.h"
 #include "contentc/Audio.h"
 #include "contentc/Database.h"
+#include "contentc/Outfits.h"
 #include "contentc/Levels.h"
 #include "contentc/Png.h"
 #include "contentc/Properties.h"
@@ -79,13 +80,14 @@ CompiledFlow compileFlow(const std::vector<SourceText>& sources,
   for (const SourceText& s : sources) {
     parseSource(s.file, s.text, result.model, result.diagnostics);
   }
-  for (const TableDef& t : builtTables) {
-    for (const TableDef& other : result.model.tables) {
-      if (other.id == t.id) {
-        result.diagnostics.push_back(Diagnostic{other.where, "this table is built from the sound sources"});
+  for (const TableDef& built : builtTables) {
+    for (const TableDef& declared : result.model.tables) {
+      if (declared.id == built.id) {
+        result.diagnostics.push_back(
+            Diagnostic{declared.where, "this table is built from " + built.where.file + ", not declared"});
       }
     }
-    result.model.tables.push_back(t);
+    result.model.tables.push_back(built);
   }
   resolveJunctionTargets(result.model, result.diagnostics);
   validate(result.model, options, result.diagnostics);
@@ -145,9 +147,19 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
     sources.push_back(std::move(s));
   }
 
+  std::vector<SourceText> artSources;
+  fs::path artDir = fs::path(contentDir) / "art";
+  if (!readArtSources(artDir.string(), artSources, diagnostics)) return false;
+  ArtOptions artOptions;
+  artOptions.complete = true;
+  artOptions.baseDir = artDir.string();
+  CompiledArt art = compileArt(artSources, artOptions);
+  diagnostics.insert(diagnostics.end(), art.diagnostics.begin(), art.diagnostics.end());
+  if (!art.ok()) return false;
+
   ValidationOptions options;
   options.complete = true;
-  CompiledFlow flow = compileFlow(sources, options, {sounds.groups});
+  CompiledFlow flow = compileFlow(sources, options, {art.groups, sounds.groups});
   diagnostics.insert(diagnostics.end(), flow.diagnostics.begin(), flow.diagnostics.end());
 
   fs::path cfgPath = fs::path(contentDir) / "plim.cfg";
@@ -186,7 +198,26 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
                    std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics) &&
          writePicture(out, "Default.image", drawStartUpPicture(), diagnostics) &&
          writePicture(out, "splash1.image", drawMakerSplash(), diagnostics) &&
-         writePicture(out, "splash2.image", drawGameSplash(), diagnostics);
+         writePicture(out, "splash2.image", drawGameSplash(), diagnostics) &&
+         writeFile(out / "outfits", "outfits", art.outfitsFile, diagnostics) &&
+         writeFile(out / "images", "images", art.imagesFile, diagnostics) &&
+         std::all_of(art.files.begin(), art.files.end(), [&](const DrawnPicture& p) {
+           return writeFile(out / p.name, p.name, p.png, diagnostics);
+         });
+}
+
+bool writeContactSheet(const std::string& contentDir, const std::string& pngPath,
+                       std::vector<Diagnostic>& diagnostics) {
+  std::vector<SourceText> artSources;
+  fs::path artDir = fs::path(contentDir) / "art";
+  if (!readArtSources(artDir.string(), artSources, diagnostics)) return false;
+  ArtOptions artOptions;
+  artOptions.complete = true;
+  artOptions.baseDir = artDir.string();
+  CompiledArt art = compileArt(artSources, artOptions);
+  diagnostics.insert(diagnostics.end(), art.diagnostics.begin(), art.diagnostics.end());
+  if (!art.ok()) return false;
+  return writeFile(pngPath, pngPath, drawContactSheet(art), diagnostics);
 }
 
 bool buildFixtureFromText(const std::string& name, const std::string& text,

@@ -23,7 +23,8 @@ struct CompiledFlow {
 };
 
 // Parses, checks and compiles view-flow and table sources into "/db".
-// Tables built elsewhere (the sound groups) join the sources' tables.
+// Tables built elsewhere (the outfits' group masks from the art, the sound
+// groups) join the declared ones; a source must not declare them too.
 CompiledFlow compileFlow(const std::vector<SourceText>& sources,
                          const ValidationOptions& options,
                          const std::vector<TableDef>& builtTables = {});
@@ -36,6 +37,11 @@ CompiledFlow compileFlow(const std::vector<SourceText>& sources,
 bool buildBundle(const std::string& contentDir, const std::string& outDir,
                  std::vector<Diagnostic>& diagnostics, bool enableGameLink = false,
                  const std::string& soundFont = "");
+
+// The real art of contentDir/art drawn and checked, and its contact sheet
+// written to pngPath.
+bool writeContactSheet(const std::string& contentDir, const std::string& pngPath,
+                       std::vector<Diagnostic>& diagnostics);
 
 // The property file with "GameLinkEnabled" set to "TRUE" (added when absent).
 std::string withGameLinkEnabled(const std::string& cfg);
