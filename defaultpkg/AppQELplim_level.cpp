@@ -93,6 +93,9 @@ class BlockCheck {
     int areasX = 0, areasY = 0, buildings = 0;
     if (!byte(areasX) || !byte(areasY) || !ubyte(buildings)) return "it ends before its building records";
     if (areasX < 1 || areasY < 1) return "it has fewer than one building area across or down";
+    // An area narrower than a cell makes the area width 0, and the
+    // building painter divides by it.
+    if (areasX > cols || areasY > rows) return "it has more building areas than cells across or down";
     for (int i = 0; i < buildings; ++i) {
       if (!rectangle()) return fault_ ? fault_ : "it ends inside its building records";
       at_ += 2;  // type, walls
