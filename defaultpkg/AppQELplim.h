@@ -2,6 +2,39 @@
 // The game's application class: the MIDlet and every framework interface in
 // one object. Nearly all of its state lives in class statics; its code is
 // split into one source file per part of the game.
+//
+// Contents: each part lives in AppQELplim_<part>.cpp and is declared below in
+// the block whose banner names that file. A part defines its own statics in
+// its file, and the pair _initStatics_<part>() and _releaseStatics_<part>()
+// there; the class's static initialiser and finaliser call them in the
+// order of this list, so a part may start from the values of the parts
+// above it. A new part adds one line here and its block below.
+#define PLIM_APP_PARTS(X)                                                      \
+  X(frame)       /* start-up, threads, main loop, states, frame painting */    \
+  X(arithmetic)  /* exact integer arithmetic, random numbers, time */          \
+  X(database)    /* the "/db" tables in memory; DatabaseReader.cpp parses */   \
+  X(itemframes)  /* the stack of nested screen rectangles */                   \
+  X(viewhandler) /* views, back chain, triggers, targets, junctions */         \
+  X(commands)    /* commands, soft keys, lists, the text box's command */      \
+  X(input)       /* pointer, keys, pause slider */                             \
+  X(tilt)        /* accelerometer steering, calibration, sensitivity */        \
+  X(cheats)      /* keypad codes and test mode */                              \
+  X(gamelink)    /* the games-catalogue entry */                               \
+  X(resourcebuffer) /* the shared resource buffer and piece files */         \
+  X(loader)      /* resource loader, groups, custom tasks */                   \
+  X(outfits)     /* outfits, images, drawing outfits */                        \
+  X(fonts)       /* text: fonts, layout, strings, text boxes, checks */        \
+  X(resources)   /* stand-ins: sound, save */                                  \
+  X(world)       /* stand-ins: the world and its rules */                      \
+  X(presentation) /* splash, painters, view texts; placeholder painters */   \
+  X(draw)        /* drawing primitives and clip helpers */                     \
+  X(layout)      /* values derived from the screen layout table (CItem) */     \
+  X(splatters)   /* menu background, paint splatters, loading screen */        \
+  X(widgets)     /* list boxes, text boxes, titles, arrows */                  \
+  X(hud)         /* heads-up display, game screen, soft keys */
+
+#include <string>
+
 #include "com/kestrovane/memory/ArrayReference.h"
 #include "com/kestrovane/memory/Reference.h"
 #include "defaultpkg/Clock.h"
@@ -70,7 +103,16 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   template <class T>
   using ArrayReference = com::kestrovane::memory::ArrayReference<T>;
 
-  // ---- Frame: start-up, main loop, painting, database ----
+  // Class statics: the initialiser and finaliser, and each part's pair.
+  static void __staticInitializer();
+  static void __staticFinalizer();
+#define PLIM_DECLARE_PART_STATICS(part) \
+  static void _initStatics_##part();    \
+  static void _releaseStatics_##part();
+  PLIM_APP_PARTS(PLIM_DECLARE_PART_STATICS)
+#undef PLIM_DECLARE_PART_STATICS
+
+  // ---- Frame (AppQELplim_frame.cpp): start-up, main loop, painting ----
 
   // The timer that drives the main loop, and the task scheduled on it
   // (empty while the main loop does not run).
@@ -131,7 +173,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static constexpr int THREAD_COUNT = 3;
   // The platform initialisation raises its trigger this long after its
   // view was entered.
-  static constexpr int PLATFORM_INITIALIZATION_MS = 6000;
+  static constexpr int PLATFORM_INITIALIZATION_MS = defaultpkg::PLATFORM_INITIALIZATION_MS;
   static constexpr int ITEM_STACK_SIZE = 72;
   static constexpr int VIEW_COMMAND_BYTES = 10;
   static constexpr int COMMAND_SLOT_COUNT = 6;
@@ -182,11 +224,15 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool isFullRepaint();
   static void displaySizeChanged();
 
-  // Database tables
+  // ---- end of frame ----
+
+  // ---- Database (AppQELplim_database.cpp): the "/db" tables ----
   static Reference<String> _DATABASE_RESOURCE_NAME;
   // Per table all values, row after row, and the column count.
   static ArrayReference<ArrayReference<int>> _dbTables;
   static ArrayReference<int> _dbRowSizes;
+  // The text of the last fault found in the tables.
+  static std::string _databaseError;
 
   static void _initializeDatabase();
   static void _loadDatabaseTables();
@@ -203,48 +249,9 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // 0 for a table without columns.
   static int _getRowCount(int table);
 
-  // Class statics
-  static void __staticInitializer();
-  static void __staticFinalizer();
+  // ---- end of database ----
 
-  // Statics the static initialiser sets for the view flow, the commands and
-  // the input; their code lives with those parts.
-  static ArrayReference<int> _itemStack;
-  static ArrayReference<Reference<TextBox>> _textBoxes;
-  // Row v: the commands view v may offer, command 8j + i at bit i of byte j.
-  static ArrayReference<ArrayReference<char>> _viewCommands;
-  static ArrayReference<int> _selectedMenuItemIndices;
-  static int _currentView;
-  static int _lastTrigger;
-  static ArrayReference<int> _currentCommands;
-  static ArrayReference<int> _menuItems;
-  static int _timeout;
-  static bool _inTransition;
-  static int _lastComponentPrimaryCommand;
-  static ArrayReference<int> _lastView;
-  static Reference<TextBox> _textBox;
-  static int _lastPointerPressTick;
-  static int _lastPointerReleaseTick;
-  static Reference<javax::microedition::sensor::SensorConnection> sensor;
-  static ArrayReference<int> channels;
-  static Reference<Vector3D> defaultX;
-  static Reference<Vector3D> defaultY;
-  static Reference<Vector3D> defaultZ;
-  static Reference<Vector3D> tempDefaultX;
-  static Reference<Vector3D> tempDefaultY;
-  static Reference<Vector3D> tempDefaultZ;
-  static Reference<Vector3D> accelerometerX;
-  static Reference<Vector3D> accelerometerY;
-  static Reference<Vector3D> accelerometerZ;
-  static Reference<Vector3D> tmpVector;
-  static int GRAVITY;
-  static int pbx;
-  static int pby;
-  static int pauseSliderStartTime;
-
-  // ---- end of frame ----
-
-  // Game arithmetic
+  // ---- Arithmetic (AppQELplim_arithmetic.cpp): game arithmetic, time ----
   //
   // Exact integer helpers; no floating point, so the world replays bit for
   // bit. Values are 32-bit and wrap. World values are 20.12 fixed point
@@ -314,7 +321,9 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int getGlobalTime();
   static int getGameTime();
 
-  // ---- Resources, text, sound and persistence ----
+  // ---- end of arithmetic ----
+
+  // ---- Resources (AppQELplim_resources.cpp): resources, text, sound, save ----
   //
   // The least that lets the frame run: loading completes at once, the
   // platform stages do nothing, nothing sounds. Replaced by the real
@@ -363,8 +372,9 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool _loadNextSound();
   static void storeGameData(Reference<String> store);
   static void restoreGameData(Reference<String> store);
-  static void initLoadingSplashes();
   static void playMusic(int sound, int volume, int fade);
+  // The volume entry's option: all three channels' level, 0 to 4 wrapping.
+  static void adjustVolume(int delta);
 
   // ---- end of resources ----
 
@@ -376,8 +386,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // Shared by every loader; valid until the next load.
   static ArrayReference<char> resourceBuffer;
 
-  static void _initResourceBufferStatics();
-  static void _releaseResourceBufferStatics();
   // The number of bytes read into resourceBuffer, or -1 when there is no
   // such resource.
   static int loadResourceToResourceBuffer(Reference<String> name);
@@ -432,8 +440,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_7;
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_8;
 
-  static void _initLoaderStatics();
-  static void _releaseLoaderStatics();
   // True on the tick the run completes (the trigger is then set).
   static bool tickLoading(int groups, int custom);
   static bool tickLoader(int groups);
@@ -475,8 +481,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool _hasCachedImageData;
   static int _pngImageSizeCache;
 
-  static void _initOutfitStatics();
-  static void _releaseOutfitStatics();
   static void _initOutfitSupport();
   static int getOutfitWidth(int id);
   static int getOutfitHeight(int id);
@@ -511,12 +515,11 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // AppQELplim_strings.cpp, the five text boxes in AppQELplim_textboxes.cpp
   // (the box itself is TextBox), the debug checks in AppQELplim_checks.cpp.
 
-  static constexpr int LOADED_STRING_COUNT = 304;
+  static constexpr int LOADED_STRING_COUNT = STRING_COUNT;
   static constexpr int FONT_COUNT = 13;
 
-  // Statics of all five files, created and released together.
-  static void _initTextStatics();
-  static void _releaseTextStatics();
+  // The statics of all five text files are created and released together,
+  // by the fonts' pair.
 
   // Fonts (AppQELplim_fonts.cpp)
   static Reference<String> _FONTS_RESOURCE_NAME_PREFIX;
@@ -657,7 +660,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of text ----
 
-  // ---- World and rules ----
+  // ---- World (AppQELplim_world.cpp): the world and its rules ----
   //
   // The least that lets the frame run: no world, no progress, every
   // predicate false. Replaced by the world in AppQELplim_world.cpp.
@@ -678,6 +681,27 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static ArrayReference<bool> unlockedRevolutionLevels;
   static ArrayReference<bool> unlockedFreeSplashLevels;
   static ArrayReference<bool> trophiesGained;
+  // Read by the heads-up display and the menus.
+  static constexpr int GAME_COLORS[9] = {0x0B9FFF, 0xCC33CC, 0xFF3200, 0xFB7100, 0xFFE400,
+                                         0x1DF70D, 0x84380B, 0xB3B3B3, 0x434343};
+  static int gameState;
+  // 7 while no building is coloured.
+  static int mostColoredIndex;
+  static Reference<String> buildingColoredPercentageString;
+  static Reference<String> levelScoreString;
+  static Reference<String> levelScoreLeftString;
+  static Reference<String> timeLeftString;
+  // -1 while no mission runs.
+  static int missionStartTime;
+  static bool missionCompleted;
+  static bool missionFailed;
+  static int missionTimeLeft;
+  static Reference<String> missionTimeLeftString;
+  static int visualGameTick;
+  // The enemy the avatar would jump at; empty when none.
+  static Reference<Unit> targettedSprite;
+  static bool newTrophiesToBeViewed;
+  static bool newHighscoreToBeViewed;
 
   static void initGameModes();
   static void initLocalHighScoresAndTrophies();
@@ -727,15 +751,13 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of world ----
 
-  // ---- Presentation ----
+  // ---- Presentation (AppQELplim_presentation.cpp) ----
   //
   // The least that lets the frame run and shows which view is current:
   // every painter fills the screen with a colour of its own. Replaced by
   // the presentation in AppQELplim_presentation.cpp.
 
-  static int VIEWPORT_WIDTH;
   static int vewportWidth;
-  static int viewportDeccelerateDist;
   static int trophyViewportX;
   static int trophyViewportTargetX;
   static int selectedTrophiesList;
@@ -749,11 +771,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // The colour the placeholder painter of that view fills the screen with.
   static int placeholderViewColor(int view);
-  static void updateLayoutDependentValues();
-  static void setClip(Reference<Graphics> g, int x, int y, int width, int height);
-  static void clipRect(Reference<Graphics> g, int x, int y, int width, int height);
-  static void fillRect(Reference<Graphics> g, int x, int y, int width, int height);
-  static void paintListItem();
   static void paintAccelerometerPosition(bool shown);
   static void paintSensitivityAdjustment();
   static void setCreditsSelection(int direction);
@@ -772,9 +789,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   Reference<String> getListItemLabel_TrophiesList(int i) override;
   void paintCustomLanguageSelection(Reference<Graphics> g, int x, int y) override;
 
-  void hook_enterMenu() override;
-  void hook_setOtherMenuSplatterLocations() override;
-  void hook_setMainMenuSplatterLocations() override;
   void hook_tickCreditsSelection() override;
   void hook_resetCreditsSetting() override;
   void hook_tickTrophiesList() override;
@@ -782,9 +796,176 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_tickLocalHighScoreList() override;
   void hook_enterHighScoreLists() override;
 
+  // Stand-ins of the parts still to come, read by the widgets: the world
+  // view, the mission giver's portrait and the view texts' list labels.
+  static void paintViewport();
+  static void paintRevolutionary(bool entering);
+  static Reference<String> getGeneralListItemLabel(int index);
+
   // ---- end of presentation ----
 
-  // ---- Cheats, test mode, games-catalogue link ----
+  // ---- Drawing primitives and clip helpers (AppQELplim_draw.cpp) ----
+
+  // One saved clip, not a stack.
+  static int _savedClipX;
+  static int _savedClipY;
+  static int _savedClipWidth;
+  static int _savedClipHeight;
+  // One row of ARGB pixels for translucent fills; it only grows.
+  static ArrayReference<int> _argbFillBuffer;
+  static int _argbFillBufferLength;
+
+  static void setClip(Reference<Graphics> g, int x, int y, int width, int height);
+  static void clipRect(Reference<Graphics> g, int x, int y, int width, int height);
+  static void fillRect(Reference<Graphics> g, int x, int y, int width, int height);
+  static void drawLine(Reference<Graphics> g, int x1, int y1, int x2, int y2);
+  static void drawHorizontalLine(Reference<Graphics> g, int x1, int y, int x2);
+  static void drawVerticalLine(Reference<Graphics> g, int x, int y1, int y2);
+  static void fillTriangle(Reference<Graphics> g, int x1, int y1, int x2, int y2, int x3, int y3);
+  static void drawArc(Reference<Graphics> g, int x, int y, int w, int h, int startAngle, int arcAngle);
+  static void fillEllipse(Reference<Graphics> g, int x, int y, int w, int h);
+  static void fillRoundRect(Reference<Graphics> g, int x, int y, int w, int h, int arcWidth, int arcHeight);
+  static void drawRoundRect(Reference<Graphics> g, int x, int y, int w, int h, int arcWidth, int arcHeight);
+  static void drawRGB(Reference<Graphics> g, ArrayReference<int> rgb, int offset, int scanLength, int x, int y, int w,
+                      int h, bool processAlpha);
+  static void saveClip(Reference<Graphics> g);
+  static void restoreClip(Reference<Graphics> g);
+  // Fills the current item frame.
+  static void useItem(int color);
+  static void fillTransparentRect(Reference<Graphics> g, int x, int y, int w, int h, int argb);
+  // h must be positive.
+  static void fillGradientRect(Reference<Graphics> g, int x, int y, int w, int h, int topColor, int bottomColor);
+  static void paintShadeFade(int duration, int elapsed, int fromLevel, int toLevel);
+  static void paintFade_FullTransparent_To_SemiTransparent(int elapsed);
+
+  // ---- end of draw ----
+
+  // ---- Layout-dependent values (AppQELplim_layout.cpp; the table is CItem) ----
+
+  static int VIEWPORT_X;
+  static int VIEWPORT_Y;
+  static int VIEWPORT_WIDTH;
+  static int VIEWPORT_HEIGHT;
+  static int CANVAS_COL_COUNT;
+  static int CANVAS_ROW_COUNT;
+  static int CANVAS_WIDTH;
+  static int CANVAS_HEIGHT;
+  static int TRUE_VIEWPORT_WIDTH;
+  static int TRUE_VIEWPORT_HEIGHT;
+  static int TRUE_VIEWPORT_HALF_WIDTH;
+  static int TRUE_VIEWPORT_HALF_HEIGHT;
+  static int VIEWPORT_REAL_X;
+  static int VIEWPORT_REAL_Y;
+  static int VIEWPORT_REAL_WIDTH;
+  static int VIEWPORT_REAL_HEIGHT;
+  static int VISIBLE_LIST_ITEM_COUNT;
+  static int MENU_SELECTOR_BASE_SIZE;
+  static int LEVEL_STARS_X;
+  static int MENU_RANDOM_SPLATTER_MAX_HEIGHT;
+  static int MENU_BUTTON_SPLATTER_MAX_VARIATION;
+  static int VIEWPORT_SCROLL_SPEED;
+  static int TROPHY_VIEWPORT_MOVE_FP;
+  static int TROPHIES_TOTAL_WIDTH_FP;
+  static int TROPHY_MEDAL_ROW_DIVIDER;
+  static int TROPHY_MEDAL_MAX_SIZE;
+  static int ZONE_SELECTED_RISE;
+  static int ZONE_BASE_Y;
+  static int ANCHOR_VIEW_X_BORDERS;
+  static int ANCHOR_VIEW_Y_BORDERS;
+  static int PLIM_LETTERS_Y_LOCATION;
+  static int SIMPLE_MSG_Y_LOCATION;
+  static int SIMPLE_MSG_MAX_HEIGHT;
+  static int DISTRICT_STAR_COUNT_Y;
+  static int REVOLUTION_STATUS_SCREEN_CENTER;
+  static int TROPHY_CENTER_Y;
+  static int STAR_PANEL_Y;
+  static int REVOLUTION_LEVEL_RESULT_STAR_PANEL_Y;
+  static int CALIBRATION_BG_CENTER_Y;
+  static int CALIBRATION_SLIDER_SINGLE_HEIGHT;
+  static int CALIBRATION_SLIDER_SINGLE_WIDTH;
+  static int CALIBRATION_SLIDER_SPACE;
+  static int CALIBRATION_SLIDER_Y_COORD;
+  static int viewportDeccelerateDist;
+
+  static void updateLayoutDependentValues();
+
+  // ---- end of layout ----
+
+  // ---- Menu background, splatters, loading screen (AppQELplim_splatters.cpp) ----
+
+  static constexpr int LOADING_SPLASH_COUNT = 32;
+  static constexpr int MENU_SPLASH_COLORS[6] = {0xB8F4FF, 0xFF73F0, 0xFF8372, 0xFDC100, 0xFFE400, 0xC7FF6F};
+
+  static int splatter1X;
+  static int splatter1Y;
+  static int splatter2X;
+  static int splatter2Y;
+  static int splatter1DelayTime;
+  static int splatter2DelayTime;
+  static int button1SplatterX;
+  static int button1SplatterY;
+  static int button2SplatterX;
+  static int button2SplatterY;
+  static int buttonSplatter1DelayTime;
+  static int buttonSplatter2DelayTime;
+  static bool refreshSplatters;
+  // Positions in units of 4 pixels.
+  static ArrayReference<char> loadingSplashXLocations;
+  static ArrayReference<char> loadingSplashYLocations;
+  static ArrayReference<int> loadingSplashStartTimes;
+  static int lastLoadinSplashIdx;
+
+  // Age 0 to 1023; the shape depends only on (x, y, age, size).
+  static void drawPrimitiveSplatter(Reference<Graphics> g, int x, int y, int age, int size, int color);
+  static void drawMenuSplatter(int x, int y, int startTime, int color, int size);
+  static void paintMenuBackground(bool whiteFill, bool withoutPageSplatters);
+  static void setButtonSplatterLocations();
+  static void initLoadingSplash(int i);
+  static void initLoadingSplashes();
+  static void paintProgressBar(Reference<String> label, bool flag);
+
+  void hook_enterMenu() override;
+  void hook_setOtherMenuSplatterLocations() override;
+  void hook_setMainMenuSplatterLocations() override;
+
+  // ---- end of splatters ----
+
+  // ---- List boxes, text boxes, titles, arrows (AppQELplim_widgets.cpp) ----
+
+  static int firstVisibleListItemIndex;
+  static bool wasSoundSelected;
+  // The title of the list screen being painted; null under the title image.
+  static Reference<String> paintedTitle;
+
+  static void paintListBox(bool single);
+  static void paintListItem(int index, int slot, bool withArrows, bool single);
+  static void paintTextBox(bool speech, bool large, bool bubble);
+  static void paintCustomSizedTextBox(Reference<String> text, int x, int y, int width, int height);
+  static void paintTitle(Reference<String> text, bool flag, long long rect, int font, int color);
+  static void paintTitle(Reference<String> text, bool flag, bool textBoxStyle);
+  static void paintTitleImage();
+  static void drawUpArrow();
+  static void drawDownArrow();
+  static void drawMenuSelectorAnimation(bool withArrows, bool flag);
+  static void paintMenuCircleIndicator(int phase, bool right);
+  static void paintMenuArrow(int phase, bool right, bool flag);
+
+  // ---- end of widgets ----
+
+  // ---- Heads-up display, game screen, soft keys (AppQELplim_hud.cpp) ----
+
+  static int attackButtonTimer;
+  static int attackButtonPressed;
+  static int attackButtonYpos;
+
+  static void paintGameScreen(bool buttonSplatters, bool fullRepaint);
+  static void paintIndicatorBar(bool fullRepaint);
+  // The colour has no effect.
+  static void paintButtons(int color, bool withSplatters);
+
+  // ---- end of hud ----
+
+  // ---- Cheats (AppQELplim_cheats.cpp), games-catalogue link (AppQELplim_gamelink.cpp) ----
   //
   // Keypad codes (AppQELplim_cheats.cpp) and the catalogue entry
   // (AppQELplim_gamelink.cpp). _checkCheat, _toggleTestMode, useCheats,
@@ -811,7 +992,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of cheats ----
 
-  // ---- View flow: handler, commands, lists, item frames ----
+  // ---- View flow: handler (AppQELplim_viewhandler.cpp), commands and lists
+  // (AppQELplim_commands.cpp), item frames (AppQELplim_itemframes.cpp) ----
 
   // View handler
   //
@@ -819,12 +1001,24 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // "/db" tables; operation and predicate codes reach the game through the
   // hooks. Hooks never change the view themselves, they raise triggers.
 
+  static int _currentView;
+  static int _lastTrigger;
+  static int _timeout;
+  static bool _inTransition;
+  static ArrayReference<int> _lastView;
+  // The text boxes, and the one the current view shows.
+  static ArrayReference<Reference<TextBox>> _textBoxes;
+  static Reference<TextBox> _textBox;
   static int _entryTime;
   static bool _viewSpecificOperationAlreadyPerformed;
   static bool _viewSpecificThreadAlreadyStarted;
   static int _listItemCount;
   static int _selectedListItemIndex;
   static int selectedHelpChapter;
+  // How deep the re-entrant targets are nested: a damaged table can make a
+  // junction lead back to itself, or a selected item select itself again.
+  static int _junctionDepth;
+  static int _selectedItemDepth;
 
   // Codes 1 to 62 call their hook on Instance; any other code does nothing.
   static void performOperation(int code);
@@ -846,6 +1040,12 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // Commands, soft keys and lists
 
+  // Row v: the commands view v may offer, command 8j + i at bit i of byte j.
+  static ArrayReference<ArrayReference<char>> _viewCommands;
+  static ArrayReference<int> _selectedMenuItemIndices;
+  static ArrayReference<int> _currentCommands;
+  static ArrayReference<int> _menuItems;
+  static int _lastComponentPrimaryCommand;
   static int _menuItemCount;
   static bool _primary;
 
@@ -887,6 +1087,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static constexpr int ITEM_FRAME_INTS = 6;
   static constexpr int MAX_ITEM_FRAMES = (ITEM_STACK_SIZE - 2) / ITEM_FRAME_INTS;
 
+  static ArrayReference<int> _itemStack;
   static int itemStackStop;
   static int cw;
   static int ch;
@@ -908,7 +1109,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool isInsideElement(int x, int y) { return 0 <= x && x <= cw && 0 <= y && y <= ch; }
 
   // ---- end of view flow ----
-  // ---- Input: pointer, keys, tilt ----
+
+  // ---- Input: pointer and keys (AppQELplim_input.cpp), tilt (AppQELplim_tilt.cpp) ----
 
   static constexpr int POINTER_IDLE = 0;
   static constexpr int POINTER_PRESSED = 1;
@@ -949,6 +1151,12 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int _lastKeyPressTick;
   static int _lastKeyPressTime;
   static int _lastKeyReleaseTime;
+  static int _lastPointerPressTick;
+  static int _lastPointerReleaseTick;
+  // Where the touch on a soft key began, and when the pause slider's did.
+  static int pbx;
+  static int pby;
+  static int pauseSliderStartTime;
 
   static void _setPointer(int x, int y, int kind);
   static void _updatePointerState();
@@ -992,6 +1200,19 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool calibrationAccessedFromPause;
   static bool firstLevelLaunch;
   static bool tiltShown;
+  static Reference<javax::microedition::sensor::SensorConnection> sensor;
+  static ArrayReference<int> channels;
+  static Reference<Vector3D> defaultX;
+  static Reference<Vector3D> defaultY;
+  static Reference<Vector3D> defaultZ;
+  static Reference<Vector3D> tempDefaultX;
+  static Reference<Vector3D> tempDefaultY;
+  static Reference<Vector3D> tempDefaultZ;
+  static Reference<Vector3D> accelerometerX;
+  static Reference<Vector3D> accelerometerY;
+  static Reference<Vector3D> accelerometerZ;
+  static Reference<Vector3D> tmpVector;
+  static int GRAVITY;
 
   static void initSensors();
   static void setChannelDefaultsToCurrentPosition();

@@ -208,6 +208,16 @@ int AppQELplim::getPositiveRandom(int n) {
 Reference<Clock> AppQELplim::_clock;
 int AppQELplim::gameClock = 0;
 
+void AppQELplim::_initStatics_arithmetic() {
+  _clock = new Clock(nullptr);
+  _sin = _createSinTable();
+}
+
+void AppQELplim::_releaseStatics_arithmetic() {
+  _sin.release();
+  _clock.release();
+}
+
 int AppQELplim::getGlobalTime() { return _clock->getTime(); }
 
 int AppQELplim::getGameTime() { return gameClock; }

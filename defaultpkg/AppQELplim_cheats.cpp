@@ -22,6 +22,18 @@ bool AppQELplim::cheatsUsed = false;
 Reference<String> AppQELplim::JAD_PROPERTY_ENABLE_CHEATS;
 Reference<String> AppQELplim::JAD_VALUE_ENABLE_CHEATS_TRUE;
 
+void AppQELplim::_initStatics_cheats() {
+  _cheatCode = -1;
+  JAD_PROPERTY_ENABLE_CHEATS = new String(u"Enable-Cheats");
+  JAD_VALUE_ENABLE_CHEATS_TRUE = new String(u"TRUE");
+}
+
+void AppQELplim::_releaseStatics_cheats() {
+  _testModeOverHead.release();
+  JAD_PROPERTY_ENABLE_CHEATS.release();
+  JAD_VALUE_ENABLE_CHEATS_TRUE.release();
+}
+
 namespace {
 
 constexpr int KEY_STAR = 42;

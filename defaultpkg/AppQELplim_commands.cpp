@@ -4,21 +4,50 @@
 #include <climits>
 
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/AppQELplim_viewflow.h"
 #include "defaultpkg/TextBox.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
 namespace defaultpkg {
 
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
 using java::lang::String;
 
 int AppQELplim::_menuItemCount = 0;
 bool AppQELplim::_primary = false;
+ArrayReference<ArrayReference<char>> AppQELplim::_viewCommands;
+ArrayReference<int> AppQELplim::_selectedMenuItemIndices;
+ArrayReference<int> AppQELplim::_currentCommands;
+ArrayReference<int> AppQELplim::_menuItems;
+int AppQELplim::_lastComponentPrimaryCommand = 0;
+
+void AppQELplim::_initStatics_commands() {
+  _viewCommands = new Array<ArrayReference<char>>(VIEW_COUNT);
+  for (int v = 0; v < VIEW_COUNT; ++v) _viewCommands[v] = new Array<char>(VIEW_COMMAND_BYTES);
+  _selectedMenuItemIndices = new Array<int>(VIEW_COUNT);
+  // The view handler puts NO_COMMAND into every slot when it starts.
+  _currentCommands = new Array<int>(COMMAND_SLOT_COUNT);
+  _menuItems = new Array<int>(MAX_MENU_ITEMS);
+  _lastComponentPrimaryCommand = NO_COMMAND;
+}
+
+void AppQELplim::_releaseStatics_commands() {
+  _viewCommands.release();
+  _selectedMenuItemIndices.release();
+  _currentCommands.release();
+  _menuItems.release();
+}
 
 namespace {
 
-bool isHelpList(int view) { return view == VIEW_HELP_MENU || view == VIEW_IN_GAME_HELP_MENU; }
+using viewflow::clearKeysAndActions;
+using viewflow::isHelpList;
+using viewflow::primaryCommand;
+using viewflow::secondaryCommand;
+using viewflow::wrapSelection;
 
-int commandSlot(int command) { return AppQELplim::readDatabase(DB_COMMANDS, command, 0); }
+int commandSlot(int command) { return AppQELplim::readDatabase(DB_COMMANDS, command, COMMAND_SLOT_COLUMN); }
 
 bool isOffered(int view, int command) {
   return (AppQELplim::_viewCommands[view][command >> 3] >> (command & 7) & 1) != 0;
@@ -26,7 +55,7 @@ bool isOffered(int view, int command) {
 
 // Whether the view's transition for the command lets it be shown.
 bool isShown(int view, int command) {
-  return AppQELplim::invokePredicate(AppQELplim::findTransition(view, command) & 0xFF);
+  return AppQELplim::invokePredicate(transitionPredicate(AppQELplim::findTransition(view, command)));
 }
 
 // A later command of the same soft-key slot replaces an earlier one.
@@ -47,28 +76,6 @@ bool isMenuItem(int command) {
   return false;
 }
 
-int primaryCommand() {
-  int c = AppQELplim::_currentCommands[COMMAND_SLOT_PRIMARY];
-  return c != NO_COMMAND ? c : AppQELplim::_currentCommands[COMMAND_SLOT_PRIMARY_ALT];
-}
-
-int secondaryCommand() {
-  int c = AppQELplim::_currentCommands[COMMAND_SLOT_SECONDARY];
-  return c != NO_COMMAND ? c : AppQELplim::_currentCommands[COMMAND_SLOT_SECONDARY_ALT];
-}
-
-int wrapped(int value, int top) {
-  if (value < 0) return top;
-  if (value > top) return 0;
-  return value;
-}
-
-void clearKeysAndActions() {
-  AppQELplim::_actions = 0;
-  AppQELplim::_positiveKeys = 0;
-  AppQELplim::_negativeKeys = 0;
-}
-
 // Operations 17 and 18: right steps up, left steps down, within 0 to 3.
 void stepByDirection(int& value) {
   int d = AppQELplim::getCurrentDirection();
@@ -80,7 +87,7 @@ void stepByDirection(int& value) {
   } else {
     return;
   }
-  value = wrapped(value + step, 3);
+  value = wrapSelection(value + step, 3);
   clearKeysAndActions();
   AppQELplim::refreshCommands();
 }
@@ -120,8 +127,8 @@ const char* AppQELplim::_checkViewFlowTables() {
   }
   int views = _getRowCount(DB_VIEWS) < VIEW_COUNT ? _getRowCount(DB_VIEWS) : VIEW_COUNT;
   for (int v = 0; v < views; ++v) {
-    int component = readDatabase(DB_VIEWS, v, 2);
-    if ((component & 0xFF) == COMPONENT_TEXT_BOX && (component >> 8 & 0xFF) >= TEXT_BOX_COUNT) {
+    int component = readDatabase(DB_VIEWS, v, VIEW_COMPONENT_COLUMN);
+    if (viewComponentKind(component) == COMPONENT_TEXT_BOX && viewTextBox(component) >= TEXT_BOX_COUNT) {
       return "a view uses a text box outside 0 to 4";
     }
   }
@@ -196,8 +203,8 @@ void AppQELplim::swapComponentCommands() {
 }
 
 Reference<String> AppQELplim::getCommandLabel(int command) {
-  if (command < 70) return _loadedStrings[command + 13];
-  return _platformStrings[command - 69];
+  if (command < CMD_PLATFORM_SELECT) return _loadedStrings[command + COMMAND_LABEL_STRING_OFFSET];
+  return _platformStrings[command - PLATFORM_LABEL_OFFSET];
 }
 
 Reference<String> AppQELplim::getPrimarySoftKeyLabel() {
@@ -279,10 +286,10 @@ bool AppQELplim::_handleMenu(int) {
       return false;
   }
   int d = getCurrentDirection();
-  int step = ((d & DIR_DOWN) != 0 ? 1 : 0) - ((d & DIR_UP) != 0 ? 1 : 0);
+  int step = viewflow::verticalStep(d);
   if (step == 0) return false;
   int old = _selectedMenuItemIndices[view];
-  int selected = wrapped(old + step, _menuItemCount - 1);
+  int selected = wrapSelection(old + step, _menuItemCount - 1);
   clearKeysAndActions();
   if (selected == old) return false;
   _selectedMenuItemIndices[view] = selected;
@@ -296,10 +303,10 @@ void AppQELplim::setGeneralSelectedListItemIndex(int current, int direction) {
   int view = _currentView;
   switch (view) {
     case VIEW_SELECT_DISTRICT:
-      currentDistrict = wrapped(currentDistrict + step, 3);
+      currentDistrict = wrapSelection(currentDistrict + step, 3);
       break;
     case VIEW_SELECT_LEVEL:
-      currentLevel = wrapped(currentLevel + step, 3);
+      currentLevel = wrapSelection(currentLevel + step, 3);
       break;
     case VIEW_TROPHIES:
       setTrophyDirection(direction);
@@ -311,7 +318,7 @@ void AppQELplim::setGeneralSelectedListItemIndex(int current, int direction) {
       setHighScoreList(direction);
       break;
     default:
-      _selectedMenuItemIndices[view] = wrapped(current + step, getListItemCount() - 1);
+      _selectedMenuItemIndices[view] = wrapSelection(current + step, getListItemCount() - 1);
       _repaintRequested = true;
       break;
   }
@@ -323,9 +330,9 @@ void AppQELplim::hook_tickDistrictSelection() { stepByDirection(currentDistrict)
 void AppQELplim::hook_tickLevelSelection() { stepByDirection(currentLevel); }
 
 Reference<TextBox> AppQELplim::getTextBoxComponent() {
-  int component = readDatabase(DB_VIEWS, _currentView, 2);
-  if ((component & 0xFF) != COMPONENT_TEXT_BOX) return Reference<TextBox>();
-  return _textBoxes[component >> 8 & 0xFF];
+  int component = readDatabase(DB_VIEWS, _currentView, VIEW_COMPONENT_COLUMN);
+  if (viewComponentKind(component) != COMPONENT_TEXT_BOX) return Reference<TextBox>();
+  return _textBoxes[viewTextBox(component)];
 }
 
 Reference<String> AppQELplim::_getCustomTextBoxText() {

@@ -130,7 +130,7 @@ constexpr int OUTFIT_SLOTS = 170;
 
 }  // namespace
 
-void AppQELplim::_initTextStatics() {
+void AppQELplim::_initStatics_fonts() {
   _FONTS_RESOURCE_NAME_PREFIX = new String(u"/fnt");
   _fonts = new Array<ArrayReference<char>>(FONT_COUNT);
   _systemFonts = new Array<Reference<Font>>(FONT_COUNT);
@@ -147,7 +147,7 @@ void AppQELplim::_initTextStatics() {
   _fontCheckString.release();
 }
 
-void AppQELplim::_releaseTextStatics() {
+void AppQELplim::_releaseStatics_fonts() {
   _FONTS_RESOURCE_NAME_PREFIX.release();
   _fonts.release();
   _systemFonts.release();

@@ -1,5 +1,5 @@
 // The application frame: start-up, the class statics, the main loop and the
-// application states, frame painting and the database tables.
+// application states, and frame painting.
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -30,32 +30,9 @@ Reference<AppCanvas> AppQELplim::appCanvas;
 Reference<Display> AppQELplim::display;
 Reference<AppQELplim> AppQELplim::Instance;
 Reference<Graphics> AppQELplim::graphics;
-ArrayReference<int> AppQELplim::_itemStack;
-Reference<String> AppQELplim::_DATABASE_RESOURCE_NAME;
-ArrayReference<ArrayReference<int>> AppQELplim::_dbTables;
-ArrayReference<int> AppQELplim::_dbRowSizes;
-ArrayReference<Reference<TextBox>> AppQELplim::_textBoxes;
 ArrayReference<Reference<java::lang::Thread>> AppQELplim::_threads;
 ArrayReference<Reference<String>> AppQELplim::_platformStrings;
 ArrayReference<Reference<Image>> AppQELplim::_splashScreens;
-ArrayReference<ArrayReference<char>> AppQELplim::_viewCommands;
-ArrayReference<int> AppQELplim::_selectedMenuItemIndices;
-ArrayReference<int> AppQELplim::_currentCommands;
-ArrayReference<int> AppQELplim::_menuItems;
-Reference<TextBox> AppQELplim::_textBox;
-ArrayReference<int> AppQELplim::_lastView;
-Reference<javax::microedition::sensor::SensorConnection> AppQELplim::sensor;
-ArrayReference<int> AppQELplim::channels;
-Reference<Vector3D> AppQELplim::defaultX;
-Reference<Vector3D> AppQELplim::defaultY;
-Reference<Vector3D> AppQELplim::defaultZ;
-Reference<Vector3D> AppQELplim::tempDefaultX;
-Reference<Vector3D> AppQELplim::tempDefaultY;
-Reference<Vector3D> AppQELplim::tempDefaultZ;
-Reference<Vector3D> AppQELplim::accelerometerX;
-Reference<Vector3D> AppQELplim::accelerometerY;
-Reference<Vector3D> AppQELplim::accelerometerZ;
-Reference<Vector3D> AppQELplim::tmpVector;
 
 int AppQELplim::_applicationSuperState = 0;
 int AppQELplim::_platformInitializationState = 0;
@@ -67,136 +44,42 @@ bool AppQELplim::_fullRepaintInternal = false;
 bool AppQELplim::_fullRepaintPublic = false;
 int AppQELplim::_lastPaintTime = 0;
 bool AppQELplim::_viewAlreadyPainted = false;
-int AppQELplim::_currentView = 0;
-int AppQELplim::_lastTrigger = 0;
-int AppQELplim::_timeout = 0;
-bool AppQELplim::_inTransition = false;
-int AppQELplim::_lastComponentPrimaryCommand = 0;
-int AppQELplim::_lastPointerPressTick = 0;
-int AppQELplim::_lastPointerReleaseTick = 0;
-int AppQELplim::GRAVITY = 0;
-int AppQELplim::pbx = 0;
-int AppQELplim::pby = 0;
-int AppQELplim::pauseSliderStartTime = 0;
 
 // ---------------------------------------------------------------------------
 // Class statics
 
 void AppQELplim::__staticInitializer() {
-  tickInterval = 60;
-  _itemStack = new Array<int>(ITEM_STACK_SIZE);
-  _cheatCode = -1;
-  _DATABASE_RESOURCE_NAME = new String(u"/db");
-  _textBoxes = new Array<Reference<TextBox>>(TEXT_BOX_COUNT);
-  _threads = new Array<Reference<java::lang::Thread>>(THREAD_COUNT);
-  _platformStrings = new Array<Reference<String>>(PLATFORM_STRING_COUNT);
-  _applicationSuperState = SUPER_STATE_INITIAL;
-  _viewCommands = new Array<ArrayReference<char>>(VIEW_COUNT);
-  for (int v = 0; v < VIEW_COUNT; ++v) _viewCommands[v] = new Array<char>(VIEW_COMMAND_BYTES);
-  _selectedMenuItemIndices = new Array<int>(VIEW_COUNT);
-  _clock = new Clock(nullptr);
-  _currentView = VIEW_NONE;
-  _lastTrigger = NO_TRIGGER;
-  // The view handler puts NO_COMMAND into every slot when it starts.
-  _currentCommands = new Array<int>(COMMAND_SLOT_COUNT);
-  _menuItems = new Array<int>(MAX_MENU_ITEMS);
-  _timeout = INT_MAX;
-  _inTransition = false;
-  _lastComponentPrimaryCommand = NO_COMMAND;
-  _lastView = new Array<int>(VIEW_COUNT);
-  // So that no press and no release is seen on the first ticks.
-  _lastPointerPressTick = -2;
-  _lastPointerReleaseTick = -2;
-  channels = new Array<int>(3);
-  defaultX = new Vector3D();
-  defaultY = new Vector3D();
-  defaultZ = new Vector3D();
-  tempDefaultX = new Vector3D();
-  tempDefaultY = new Vector3D();
-  tempDefaultZ = new Vector3D();
-  accelerometerX = new Vector3D();
-  accelerometerY = new Vector3D();
-  accelerometerZ = new Vector3D();
-  tmpVector = new Vector3D();
-  GRAVITY = 1000;
-  pbx = -1;
-  pby = -1;
-  pauseSliderStartTime = -1;
-  JAD_PROPERTY_ENABLE_CHEATS = new String(u"Enable-Cheats");
-  JAD_VALUE_ENABLE_CHEATS_TRUE = new String(u"TRUE");
-  JAD_PROPERTY_VALUE_FOR_ENABLING_GET_MORE_GAMES = new String(u"TRUE");
-  JAD_PROPERTY_GAME_LINK_ENABLED = new String(u"GameLinkEnabled");
-  JAD_PROPERTY_GAME_LINK_NAME = new String(u"GameLinkName-");
-
-  _initResourceBufferStatics();
-  _initLoaderStatics();
-  _initOutfitStatics();
-  // The statics of the resources, the world and the presentation that the
-  // frame already needs.
-  _initTextStatics();
-  _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
-  // Needs Config's initialiser to have run.
-  GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
-  unlockedRevolutionLevels = new Array<bool>(16);
-  unlockedFreeSplashLevels = new Array<bool>(16);
-  trophiesGained = new Array<bool>(16);
-
-  _sin = _createSinTable();
+#define PLIM_INIT_PART_STATICS(part) _initStatics_##part();
+  PLIM_APP_PARTS(PLIM_INIT_PART_STATICS)
+#undef PLIM_INIT_PART_STATICS
 }
 
 void AppQELplim::__staticFinalizer() {
-  // Every holder static lets go, in declaration order; plain statics keep
-  // their last values.
+  // Every holder static lets go, part by part in the same order; plain
+  // statics keep their last values.
+#define PLIM_RELEASE_PART_STATICS(part) _releaseStatics_##part();
+  PLIM_APP_PARTS(PLIM_RELEASE_PART_STATICS)
+#undef PLIM_RELEASE_PART_STATICS
+}
+
+void AppQELplim::_initStatics_frame() {
+  tickInterval = 60;
+  _threads = new Array<Reference<java::lang::Thread>>(THREAD_COUNT);
+  _platformStrings = new Array<Reference<String>>(PLATFORM_STRING_COUNT);
+  _applicationSuperState = SUPER_STATE_INITIAL;
+  // A game started again in the same process runs its platform stages again.
+  _platformInitializationState = 0;
+  _platformInitialized = false;
+}
+
+void AppQELplim::_releaseStatics_frame() {
   appCanvas.release();
   display.release();
   Instance.release();
-  _testModeOverHead.release();
   graphics.release();
-  _itemStack.release();
-  _sin.release();
-  _DATABASE_RESOURCE_NAME.release();
-  _dbTables.release();
-  _dbRowSizes.release();
-  _textBoxes.release();
   _threads.release();
   _platformStrings.release();
   _splashScreens.release();
-  _viewCommands.release();
-  _selectedMenuItemIndices.release();
-  _clock.release();
-  _currentCommands.release();
-  _menuItems.release();
-  _textBox.release();
-  _lastView.release();
-  _releaseResourceBufferStatics();
-  _releaseLoaderStatics();
-  _releaseOutfitStatics();
-  _releaseTextStatics();
-  _volumeLevel.release();
-  GAME_DATA_STORE.release();
-  effectClock.release();
-  avatar.release();
-  unlockedRevolutionLevels.release();
-  unlockedFreeSplashLevels.release();
-  trophiesGained.release();
-  sensor.release();
-  channels.release();
-  defaultX.release();
-  defaultY.release();
-  defaultZ.release();
-  tempDefaultX.release();
-  tempDefaultY.release();
-  tempDefaultZ.release();
-  accelerometerX.release();
-  accelerometerY.release();
-  accelerometerZ.release();
-  tmpVector.release();
-  JAD_PROPERTY_ENABLE_CHEATS.release();
-  JAD_VALUE_ENABLE_CHEATS_TRUE.release();
-  JAD_PROPERTY_VALUE_FOR_ENABLING_GET_MORE_GAMES.release();
-  JAD_PROPERTY_GAME_LINK_ENABLED.release();
-  JAD_PROPERTY_GAME_LINK_NAME.release();
-  moreGamesMenuItemLabel.release();
 }
 
 // ---------------------------------------------------------------------------
@@ -467,7 +350,7 @@ namespace {
 // table (none, or an id it has no row for) never ask.
 bool repaintsEveryFrame(int view) {
   if (!AppQELplim::_dbTables || view < 0 || view >= AppQELplim::_getRowCount(DB_VIEWS)) return false;
-  return (AppQELplim::readDatabase(DB_VIEWS, view, 1) & 0xFF) != 0;
+  return viewRepaintsEveryFrame(AppQELplim::readDatabase(DB_VIEWS, view, VIEW_TIMING_COLUMN));
 }
 
 }  // namespace
@@ -531,164 +414,5 @@ bool AppQELplim::isFullRepaint() {
 }
 
 void AppQELplim::displaySizeChanged() { updateLayoutDependentValues(); }
-
-// ---------------------------------------------------------------------------
-// Database tables
-
-namespace {
-
-// Error texts name the table; one buffer is enough on the one thread.
-char databaseError[160];
-
-const char* tableError(int table, const char* what) {
-  std::snprintf(databaseError, sizeof databaseError, "table %d %s", table, what);
-  return databaseError;
-}
-
-// A w-byte big-endian two's-complement value: the first byte signed, the
-// rest unsigned; only the low 32 bits of a wider value are kept.
-int readValue(const unsigned char* p, int width) {
-  int value = 0;
-  for (int b = 0; b < width; ++b) {
-    value = b == 0 ? static_cast<int>(static_cast<signed char>(p[0]))
-                   : static_cast<int>(static_cast<std::uint32_t>(value) << 8 | p[b]);
-  }
-  return value;
-}
-
-}  // namespace
-
-void AppQELplim::_initializeDatabase() { _loadDatabaseTables(); }
-
-void AppQELplim::_loadDatabaseTables() {
-  int length = loadResourceToResourceBuffer(_DATABASE_RESOURCE_NAME);
-  const char* error = nullptr;
-  if (length < 0) {
-    error = "the resource is missing";
-  } else {
-    error = _parseDatabaseTables(resourceBuffer->data, length);
-    if (!error) error = _checkDatabaseTables();
-    if (!error) error = _checkViewFlowTables();
-  }
-  if (error) {
-    // The view flow cannot run without its tables.
-    std::fprintf(stderr, "plim: cannot use the database resource \"/db\": %s\n", error);
-    std::exit(EXIT_FAILURE);
-  }
-}
-
-const char* AppQELplim::_parseDatabaseTables(const char* data, int length) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-  if (length < 4) return "it is shorter than its 4-byte header";
-  int tableCount = static_cast<signed char>(bytes[3]);
-
-  // First make sure every record lies inside the data, so that nothing is
-  // read past it and nothing is stored from a damaged file.
-  long long p = 4;
-  for (int i = 0; i < tableCount; ++i) {
-    if (p + 1 > length) return tableError(i, "is cut off before its column count");
-    int columns = static_cast<signed char>(bytes[p]);
-    p += 1;
-    if (columns < 0) return tableError(i, "has a negative column count");
-    if (p + columns + 2 > length) return tableError(i, "is cut off in its column widths or row count");
-    long long rowBytes = 0;
-    for (int c = 0; c < columns; ++c) {
-      int width = static_cast<signed char>(bytes[p + c]);
-      if (width > 0) rowBytes += width;
-    }
-    p += columns;
-    int rows = bytes[p] << 8 | bytes[p + 1];
-    p += 2;
-    p += rows * rowBytes;
-    if (p > length) return tableError(i, "is cut off in its values");
-  }
-
-  if (!_dbTables) {
-    int n = tableCount > 0 ? tableCount : 0;
-    _dbTables = new Array<ArrayReference<int>>(n);
-    _dbRowSizes = new Array<int>(n);
-  }
-  if (tableCount < 1) return nullptr;
-
-  p = 4;
-  for (int i = 0; i < tableCount; ++i) {
-    int columns = static_cast<signed char>(bytes[p]);
-    p += 1;
-    const unsigned char* widths = bytes + p;
-    p += columns;
-    int rows = bytes[p] << 8 | bytes[p + 1];
-    p += 2;
-    // A table already in memory is kept; its values are skipped exactly as
-    // they would have been read.
-    if (i >= _dbTables->length || _dbTables[i]) {
-      for (int c = 0; c < columns; ++c) {
-        int width = static_cast<signed char>(widths[c]);
-        if (width > 0) p += static_cast<long long>(rows) * width;
-      }
-      continue;
-    }
-    ArrayReference<int> values(new Array<int>(rows * columns));
-    int k = 0;
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < columns; ++c) {
-        int width = static_cast<signed char>(widths[c]);
-        if (width > 0) {
-          values[k] = readValue(bytes + p, width);
-          p += width;
-        }
-        ++k;
-      }
-    }
-    _dbTables[i] = values;
-    _dbRowSizes[i] = columns;
-  }
-  return nullptr;
-}
-
-const char* AppQELplim::_checkDatabaseTables() {
-  struct Need {
-    int table;
-    int columns;
-    int rows;
-  };
-  // The columns and rows the view flow and the commands read.
-  static constexpr Need needs[] = {
-      {DB_VIEWS, 3, VIEW_COUNT},  {DB_COMMANDS, 1, CMD_PLATFORM_RESUME + 1},
-      {DB_JUNCTIONS, 1, 0},       {DB_JUNCTION_BRANCHES, 1, 0},
-      {DB_TRANSITIONS, 2, 0},
-  };
-  for (const Need& need : needs) {
-    if (!_dbTables || need.table >= _dbTables->length || !_dbTables[need.table]) {
-      return tableError(need.table, "is missing");
-    }
-    if (_dbRowSizes[need.table] < need.columns) return tableError(need.table, "has too few columns");
-    if (_getRowCount(need.table) < need.rows) return tableError(need.table, "has too few rows");
-  }
-  // A slot outside the six would be written outside the command slots.
-  for (int command = 0; command < _getRowCount(DB_COMMANDS); ++command) {
-    int slot = readDatabase(DB_COMMANDS, command, 0);
-    if (slot < 0 || slot >= COMMAND_SLOT_COUNT) {
-      std::snprintf(databaseError, sizeof databaseError, "command %d has slot %d, not one of 0 to %d", command, slot,
-                    COMMAND_SLOT_COUNT - 1);
-      return databaseError;
-    }
-  }
-  // A view's thread slot is written into the three thread slots.
-  for (int view = 0; view < VIEW_COUNT; ++view) {
-    int slot = readDatabase(DB_VIEWS, view, 1) >> 8 & 0xFF;
-    if (slot >= THREAD_COUNT && slot != THREAD_NONE) {
-      std::snprintf(databaseError, sizeof databaseError, "view %d has thread slot %d, not one of 0 to %d or %d", view,
-                    slot, THREAD_COUNT - 1, THREAD_NONE);
-      return databaseError;
-    }
-  }
-  return nullptr;
-}
-
-int AppQELplim::_getRowCount(int table) {
-  int columns = _dbRowSizes[table];
-  if (columns == 0) return 0;
-  return _dbTables[table]->length / columns;
-}
 
 }  // namespace defaultpkg

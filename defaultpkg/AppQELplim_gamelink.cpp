@@ -13,6 +13,19 @@ Reference<String> AppQELplim::JAD_PROPERTY_GAME_LINK_ENABLED;
 Reference<String> AppQELplim::JAD_PROPERTY_GAME_LINK_NAME;
 Reference<String> AppQELplim::moreGamesMenuItemLabel;
 
+void AppQELplim::_initStatics_gamelink() {
+  JAD_PROPERTY_VALUE_FOR_ENABLING_GET_MORE_GAMES = new String(u"TRUE");
+  JAD_PROPERTY_GAME_LINK_ENABLED = new String(u"GameLinkEnabled");
+  JAD_PROPERTY_GAME_LINK_NAME = new String(u"GameLinkName-");
+}
+
+void AppQELplim::_releaseStatics_gamelink() {
+  JAD_PROPERTY_VALUE_FOR_ENABLING_GET_MORE_GAMES.release();
+  JAD_PROPERTY_GAME_LINK_ENABLED.release();
+  JAD_PROPERTY_GAME_LINK_NAME.release();
+  moreGamesMenuItemLabel.release();
+}
+
 void AppQELplim::initGetMoreGames() {
   // Unlike the cheats switch, the value is compared as it stands.
   Reference<String> enabled = Instance->getAppProperty(JAD_PROPERTY_GAME_LINK_ENABLED);

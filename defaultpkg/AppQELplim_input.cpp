@@ -25,6 +25,22 @@ int AppQELplim::_lastKeyPress;
 int AppQELplim::_lastKeyPressTick;
 int AppQELplim::_lastKeyPressTime;
 int AppQELplim::_lastKeyReleaseTime;
+int AppQELplim::_lastPointerPressTick = 0;
+int AppQELplim::_lastPointerReleaseTick = 0;
+int AppQELplim::pbx = 0;
+int AppQELplim::pby = 0;
+int AppQELplim::pauseSliderStartTime = 0;
+
+void AppQELplim::_initStatics_input() {
+  // So that no press and no release is seen on the first ticks.
+  _lastPointerPressTick = -2;
+  _lastPointerReleaseTick = -2;
+  pbx = -1;
+  pby = -1;
+  pauseSliderStartTime = -1;
+}
+
+void AppQELplim::_releaseStatics_input() {}
 
 namespace {
 

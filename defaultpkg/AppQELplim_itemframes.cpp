@@ -8,12 +8,20 @@
 
 namespace defaultpkg {
 
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
+
+ArrayReference<int> AppQELplim::_itemStack;
 int AppQELplim::itemStackStop = 0;
 int AppQELplim::cw = 0;
 int AppQELplim::ch = 0;
 int AppQELplim::_translatedX = 0;
 int AppQELplim::_translatedY = 0;
 int AppQELplim::_ignoredItemFrames = 0;
+
+void AppQELplim::_initStatics_itemframes() { _itemStack = new Array<int>(ITEM_STACK_SIZE); }
+
+void AppQELplim::_releaseStatics_itemframes() { _itemStack.release(); }
 
 void AppQELplim::_resetItemStack() {
   _translatedX = 0;

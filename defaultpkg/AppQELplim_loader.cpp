@@ -61,7 +61,7 @@ Reference<Image>* attackButton(int i) {
 
 }  // namespace
 
-void AppQELplim::_initLoaderStatics() {
+void AppQELplim::_initStatics_loader() {
   customResources = 0;
   _customResourceTasks = 0;
   _resourceGroupsToLoad = 0;
@@ -76,7 +76,7 @@ void AppQELplim::_initLoaderStatics() {
   saveFailed = false;
 }
 
-void AppQELplim::_releaseLoaderStatics() {
+void AppQELplim::_releaseStatics_loader() {
   if (_resourceStream) _resourceStream->close();
   _resourceStream.release();
   for (int i = 0; i < ATTACK_BUTTON_COUNT; ++i) attackButton(i)->release();

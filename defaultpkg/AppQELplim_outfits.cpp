@@ -84,7 +84,7 @@ std::vector<std::uint8_t> readWhole(Reference<String> name, bool& found) {
 
 }  // namespace
 
-void AppQELplim::_initOutfitStatics() {
+void AppQELplim::_initStatics_outfits() {
   _DEFAULT_OUTFIT_RESOURCE = new String(u"/outfits");
   _DEFAULT_OUTFIT_PIXEL_DATA_RESOURCE = new String(u"/images");
   _outfits = new Array<ArrayReference<char>>(OUTFIT_SLOT_COUNT);
@@ -94,7 +94,7 @@ void AppQELplim::_initOutfitStatics() {
   _pngImageSizeCache = 0;
 }
 
-void AppQELplim::_releaseOutfitStatics() {
+void AppQELplim::_releaseStatics_outfits() {
   _DEFAULT_OUTFIT_RESOURCE.release();
   _DEFAULT_OUTFIT_PIXEL_DATA_RESOURCE.release();
   _outfits.release();

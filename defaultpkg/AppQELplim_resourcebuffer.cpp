@@ -35,9 +35,9 @@ int readLength(Reference<DataInputStream> in) {
 
 }  // namespace
 
-void AppQELplim::_initResourceBufferStatics() { resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE); }
+void AppQELplim::_initStatics_resourcebuffer() { resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE); }
 
-void AppQELplim::_releaseResourceBufferStatics() { resourceBuffer.release(); }
+void AppQELplim::_releaseStatics_resourcebuffer() { resourceBuffer.release(); }
 
 int AppQELplim::loadResourceToResourceBuffer(Reference<String> name) {
   Reference<InputStream> source = openResource(name);

@@ -25,6 +25,16 @@ using javax::microedition::lcdui::Image;
 ArrayReference<int> AppQELplim::_volumeLevel;
 Reference<String> AppQELplim::GAME_DATA_STORE;
 
+void AppQELplim::_initStatics_resources() {
+  _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
+  // Needs Config's initialiser to have run.
+  GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
+}
+
+void AppQELplim::_releaseStatics_resources() {
+  _volumeLevel.release();
+  GAME_DATA_STORE.release();
+}
 
 void AppQELplim::storeOptions() {}
 
@@ -86,8 +96,22 @@ void AppQELplim::storeGameData(Reference<String>) {}
 
 void AppQELplim::restoreGameData(Reference<String>) {}
 
-void AppQELplim::initLoadingSplashes() {}
 
 void AppQELplim::playMusic(int, int, int) {}
+
+// The option's least behaviour: the levels change, nothing sounds yet.
+void AppQELplim::adjustVolume(int delta) {
+  int sel = _selectedMenuItemIndices[_currentView];
+  if (sel < 0 || sel >= _menuItemCount || _menuItems[sel] != CMD_VOLUME) return;
+  int v = _volumeLevel[1] + delta;
+  if (v > 4) v = 0;
+  if (v < 0) v = 4;
+  _volumeLevel[1] = v;
+  _volumeLevel[2] = v;
+  _volumeLevel[0] = v;
+  _lastTrigger = TRIGGER_VOLUME_CHANGED;
+  _actions = 0;
+  _repaintRequested = true;
+}
 
 }  // namespace defaultpkg

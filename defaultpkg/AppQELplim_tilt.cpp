@@ -9,6 +9,8 @@
 
 namespace defaultpkg {
 
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
 using javax::microedition::sensor::Data;
 using javax::microedition::sensor::DataListener;
 using javax::microedition::sensor::SensorConnection;
@@ -24,6 +26,49 @@ bool AppQELplim::defaultPositionSet;
 bool AppQELplim::calibrationAccessedFromPause;
 bool AppQELplim::firstLevelLaunch;
 bool AppQELplim::tiltShown;
+Reference<javax::microedition::sensor::SensorConnection> AppQELplim::sensor;
+ArrayReference<int> AppQELplim::channels;
+Reference<Vector3D> AppQELplim::defaultX;
+Reference<Vector3D> AppQELplim::defaultY;
+Reference<Vector3D> AppQELplim::defaultZ;
+Reference<Vector3D> AppQELplim::tempDefaultX;
+Reference<Vector3D> AppQELplim::tempDefaultY;
+Reference<Vector3D> AppQELplim::tempDefaultZ;
+Reference<Vector3D> AppQELplim::accelerometerX;
+Reference<Vector3D> AppQELplim::accelerometerY;
+Reference<Vector3D> AppQELplim::accelerometerZ;
+Reference<Vector3D> AppQELplim::tmpVector;
+int AppQELplim::GRAVITY = 0;
+
+void AppQELplim::_initStatics_tilt() {
+  channels = new Array<int>(3);
+  defaultX = new Vector3D();
+  defaultY = new Vector3D();
+  defaultZ = new Vector3D();
+  tempDefaultX = new Vector3D();
+  tempDefaultY = new Vector3D();
+  tempDefaultZ = new Vector3D();
+  accelerometerX = new Vector3D();
+  accelerometerY = new Vector3D();
+  accelerometerZ = new Vector3D();
+  tmpVector = new Vector3D();
+  GRAVITY = 1000;
+}
+
+void AppQELplim::_releaseStatics_tilt() {
+  sensor.release();
+  channels.release();
+  defaultX.release();
+  defaultY.release();
+  defaultZ.release();
+  tempDefaultX.release();
+  tempDefaultY.release();
+  tempDefaultZ.release();
+  accelerometerX.release();
+  accelerometerY.release();
+  accelerometerZ.release();
+  tmpVector.release();
+}
 
 void AppQELplim::initSensors() {
   accelerometerEnabled = true;

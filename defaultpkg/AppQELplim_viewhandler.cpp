@@ -3,10 +3,14 @@
 #include <climits>
 
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/AppQELplim_viewflow.h"
 #include "defaultpkg/TextBox.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
 namespace defaultpkg {
+
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
 
 int AppQELplim::_entryTime = 0;
 bool AppQELplim::_viewSpecificOperationAlreadyPerformed = false;
@@ -14,22 +18,40 @@ bool AppQELplim::_viewSpecificThreadAlreadyStarted = false;
 int AppQELplim::_listItemCount = 0;
 int AppQELplim::_selectedListItemIndex = 0;
 int AppQELplim::selectedHelpChapter = 0;
+int AppQELplim::_currentView = 0;
+int AppQELplim::_lastTrigger = 0;
+int AppQELplim::_timeout = 0;
+bool AppQELplim::_inTransition = false;
+ArrayReference<int> AppQELplim::_lastView;
+ArrayReference<Reference<TextBox>> AppQELplim::_textBoxes;
+Reference<TextBox> AppQELplim::_textBox;
+int AppQELplim::_junctionDepth = 0;
+int AppQELplim::_selectedItemDepth = 0;
+
+void AppQELplim::_initStatics_viewhandler() {
+  _currentView = VIEW_NONE;
+  _lastTrigger = NO_TRIGGER;
+  _timeout = INT_MAX;
+  _inTransition = false;
+  _lastView = new Array<int>(VIEW_COUNT);
+  _textBoxes = new Array<Reference<TextBox>>(TEXT_BOX_COUNT);
+}
+
+void AppQELplim::_releaseStatics_viewhandler() {
+  _lastView.release();
+  _textBoxes.release();
+  _textBox.release();
+}
 
 namespace {
 
-bool isHelpList(int view) { return view == VIEW_HELP_MENU || view == VIEW_IN_GAME_HELP_MENU; }
+using viewflow::isHelpList;
 
 // Column 0 of a view's row: its tick, exit, enter and once-operation codes.
-int viewOperations(int view) { return AppQELplim::readDatabase(DB_VIEWS, view, 0); }
+int viewOperations(int view) { return AppQELplim::readDatabase(DB_VIEWS, view, VIEW_OPERATIONS_COLUMN); }
 
-int onceOperation(int operations) { return static_cast<int>(static_cast<unsigned>(operations) >> 24); }
-
-// How deep the re-entrant targets are nested. A damaged table can make a
-// junction lead back to itself, or a selected item select itself again;
-// such a chain is cut off once it is longer than any that settles.
-int junctionDepth = 0;
-int selectedItemDepth = 0;
-
+// One more level of a re-entrant target while it lasts; a chain is cut off
+// once it is longer than any that settles.
 struct Nesting {
   int& depth;
   explicit Nesting(int& d) : depth(d) { ++depth; }
@@ -37,13 +59,6 @@ struct Nesting {
   Nesting(const Nesting&) = delete;
   Nesting& operator=(const Nesting&) = delete;
 };
-
-// Steps a selection by one with wrap-around inside 0 to count - 1.
-int wrapped(int index, int count) {
-  if (index < 0) return count - 1;
-  if (index > count - 1) return 0;
-  return index;
-}
 
 }  // namespace
 
@@ -62,14 +77,14 @@ void AppQELplim::performOperation(int code) {
 
 bool AppQELplim::invokePredicate(int code) {
   bool result;
-  switch (code & 0x7F) {
+  switch (code & (PREDICATE_NEGATE - 1)) {
 #define PLIM_PREDICATE_CASE(number, hook) \
   case number:                            \
     result = Instance->hook();            \
     break;
     PLIM_PREDICATES(PLIM_PREDICATE_CASE)
 #undef PLIM_PREDICATE_CASE
-    case 14:  // no hook: never holds
+    case PREDICATE_NEVER:
       result = false;
       break;
     default:
@@ -80,10 +95,12 @@ bool AppQELplim::invokePredicate(int code) {
 }
 
 int AppQELplim::findTransition(int view, int trigger) {
-  int key = view | trigger << 16;
+  int key = transitionKey(view, trigger);
   int rows = _getRowCount(DB_TRANSITIONS);
   for (int row = 0; row < rows; ++row) {
-    if (readDatabase(DB_TRANSITIONS, row, 0) == key) return readDatabase(DB_TRANSITIONS, row, 1);
+    if (readDatabase(DB_TRANSITIONS, row, TRANSITION_KEY_COLUMN) == key) {
+      return readDatabase(DB_TRANSITIONS, row, TRANSITION_WORD_COLUMN);
+    }
   }
   return 0;
 }
@@ -95,12 +112,10 @@ bool AppQELplim::_triggerNow(int trigger) {
   // to be looked up as usual.
   if (_listItemCount > 0 && isHelpList(_currentView)) {
     int d = getCurrentDirection();
-    int step = ((d & DIR_DOWN) != 0 ? 1 : 0) - ((d & DIR_UP) != 0 ? 1 : 0);
+    int step = viewflow::verticalStep(d);
     if (step != 0) {
-      int index = wrapped(_selectedListItemIndex + step, _listItemCount);
-      _actions = 0;
-      _positiveKeys = 0;
-      _negativeKeys = 0;
+      int index = viewflow::wrapSelection(_selectedListItemIndex + step, _listItemCount - 1);
+      viewflow::clearKeysAndActions();
       int old = _selectedListItemIndex;
       _selectedListItemIndex = index;
       if (index != old) {
@@ -121,11 +136,11 @@ bool AppQELplim::_triggerNow(int trigger) {
 
   int view = _currentView;
   int transition = findTransition(view, trigger);
-  if (!invokePredicate(transition & 0xFF)) return false;
-  performOperation(transition >> 8 & 0xFF);
+  if (!invokePredicate(transitionPredicate(transition))) return false;
+  performOperation(transitionOperation(transition));
   // A transition found for one view never leads on from another.
   if (_currentView != view) return false;
-  return enterTarget(transition >> 16);
+  return enterTarget(transitionTarget(transition));
 }
 
 bool AppQELplim::enterTarget(int target) {
@@ -139,8 +154,8 @@ bool AppQELplim::enterTarget(int target) {
       // trigger is only consumed. So it is when a selection would be fired
       // from inside more selections than a menu holds.
       int selected = _selectedMenuItemIndices[_currentView];
-      if (selected >= 0 && selected < _menuItemCount && selectedItemDepth < MAX_MENU_ITEMS) {
-        Nesting nesting(selectedItemDepth);
+      if (selected >= 0 && selected < _menuItemCount && _selectedItemDepth < MAX_MENU_ITEMS) {
+        Nesting nesting(_selectedItemDepth);
         _triggerNow(_menuItems[selected]);
       }
       return true;
@@ -174,20 +189,20 @@ bool AppQELplim::enterTarget(int target) {
 void AppQELplim::enterJunction(int junction) {
   // A chain of more junctions than the table holds repeats one of them and
   // would never settle.
-  if (junctionDepth >= _getRowCount(DB_JUNCTIONS)) return;
-  Nesting nesting(junctionDepth);
-  int row = readDatabase(DB_JUNCTIONS, junction - FIRST_JUNCTION_ID, 0);
+  if (_junctionDepth >= _getRowCount(DB_JUNCTIONS)) return;
+  Nesting nesting(_junctionDepth);
+  int row = readDatabase(DB_JUNCTIONS, junction - FIRST_JUNCTION_ID, JUNCTION_FIRST_BRANCH_COLUMN);
   int rows = _getRowCount(DB_JUNCTION_BRANCHES);
   // The branches are tried in order; a junction whose branches all fail
   // runs out at the end of the table and goes nowhere.
   int branch;
   do {
     if (row < 0 || row >= rows) return;
-    branch = readDatabase(DB_JUNCTION_BRANCHES, row, 0);
+    branch = readDatabase(DB_JUNCTION_BRANCHES, row, BRANCH_WORD_COLUMN);
     ++row;
-  } while (!invokePredicate(branch & 0xFF));
-  performOperation(branch >> 8 & 0xFF);
-  enterTarget(branch >> 16 & 0xFFFF);
+  } while (!invokePredicate(transitionPredicate(branch)));
+  performOperation(transitionOperation(branch));
+  enterTarget(branchTarget(branch));
 }
 
 void AppQELplim::enterView(int view, bool back) {
@@ -220,10 +235,10 @@ void AppQELplim::exitCurrentView() {
   int operations = viewOperations(_currentView);
   // A view left before its first paint still runs its once-operation.
   if (!_viewSpecificOperationAlreadyPerformed) {
-    performOperation(onceOperation(operations));
+    performOperation(viewOnceOperation(operations));
     _viewSpecificOperationAlreadyPerformed = true;
   }
-  performOperation(operations >> 8 & 0xFF);
+  performOperation(viewExitOperation(operations));
   if (_textBox) {
     _textBox->_empty();
     _textBox.release();
@@ -243,9 +258,9 @@ void AppQELplim::enterCurrentView() {
   _viewSpecificThreadAlreadyStarted = false;
   // First, so that it can prepare what the component, the commands and the
   // timeout look at.
-  performOperation(viewOperations(view) >> 16 & 0xFF);
+  performOperation(viewEnterOperation(viewOperations(view)));
 
-  int component = readDatabase(DB_VIEWS, view, 2) & 0xFF;
+  int component = viewComponentKind(readDatabase(DB_VIEWS, view, VIEW_COMPONENT_COLUMN));
   if (component == COMPONENT_TEXT_BOX) {
     _setUpTextBoxForCurrentState();
   } else if (component == COMPONENT_LIST) {
@@ -273,8 +288,8 @@ void AppQELplim::setTimeoutForCurrentView() {
   _entryTime = _clock->getTime();
   int transition = findTransition(_currentView, TRIGGER_TIMEOUT);
   // A refused timeout keeps the one armed before, perhaps by another view.
-  if (invokePredicate(transition & 0xFF)) {
-    int ms = static_cast<int>(static_cast<unsigned>(readDatabase(DB_VIEWS, _currentView, 1)) >> 16);
+  if (invokePredicate(transitionPredicate(transition))) {
+    int ms = viewTimeoutMs(readDatabase(DB_VIEWS, _currentView, VIEW_TIMING_COLUMN));
     _timeout = ms > 0 ? _entryTime + ms : INT_MAX;
   }
 }
@@ -284,15 +299,15 @@ void AppQELplim::_tickViewHandler() {
   // Read after the timeout, which may have changed the view.
   int view = _currentView;
   int operations = viewOperations(view);
-  performOperation(operations & 0xFF);
+  performOperation(viewTickOperation(operations));
   if (_viewAlreadyPainted) {
     if (!_viewSpecificOperationAlreadyPerformed) {
       _viewSpecificOperationAlreadyPerformed = true;
-      performOperation(onceOperation(operations));
+      performOperation(viewOnceOperation(operations));
     }
     if (!_viewSpecificThreadAlreadyStarted) {
       _viewSpecificThreadAlreadyStarted = true;
-      int slot = readDatabase(DB_VIEWS, view, 1) >> 8 & 0xFF;
+      int slot = viewThreadSlot(readDatabase(DB_VIEWS, view, VIEW_TIMING_COLUMN));
       if (slot != THREAD_NONE) startThread(slot, 1);
     }
   }

@@ -9,6 +9,7 @@
 
 namespace defaultpkg {
 
+using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 
 Reference<Clock> AppQELplim::effectClock;
@@ -27,6 +28,41 @@ int AppQELplim::plimColor = 0;
 ArrayReference<bool> AppQELplim::unlockedRevolutionLevels;
 ArrayReference<bool> AppQELplim::unlockedFreeSplashLevels;
 ArrayReference<bool> AppQELplim::trophiesGained;
+int AppQELplim::gameState = 0;
+int AppQELplim::mostColoredIndex = 7;
+Reference<java::lang::String> AppQELplim::buildingColoredPercentageString;
+Reference<java::lang::String> AppQELplim::levelScoreString;
+Reference<java::lang::String> AppQELplim::levelScoreLeftString;
+Reference<java::lang::String> AppQELplim::timeLeftString;
+int AppQELplim::missionStartTime = -1;
+bool AppQELplim::missionCompleted = false;
+bool AppQELplim::missionFailed = false;
+int AppQELplim::missionTimeLeft = 0;
+Reference<java::lang::String> AppQELplim::missionTimeLeftString;
+int AppQELplim::visualGameTick = 0;
+Reference<Unit> AppQELplim::targettedSprite;
+bool AppQELplim::newTrophiesToBeViewed = false;
+bool AppQELplim::newHighscoreToBeViewed = false;
+
+void AppQELplim::_initStatics_world() {
+  unlockedRevolutionLevels = new Array<bool>(16);
+  unlockedFreeSplashLevels = new Array<bool>(16);
+  trophiesGained = new Array<bool>(16);
+}
+
+void AppQELplim::_releaseStatics_world() {
+  effectClock.release();
+  avatar.release();
+  unlockedRevolutionLevels.release();
+  unlockedFreeSplashLevels.release();
+  trophiesGained.release();
+  buildingColoredPercentageString.release();
+  levelScoreString.release();
+  levelScoreLeftString.release();
+  timeLeftString.release();
+  missionTimeLeftString.release();
+  targettedSprite.release();
+}
 
 void AppQELplim::initGameModes() {}
 

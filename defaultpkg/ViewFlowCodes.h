@@ -1,6 +1,8 @@
 #pragma once
 // The codes of the view flow: views, commands, triggers, targets, operation
-// and predicate hooks, command slots, components and database tables.
+// and predicate hooks and their kinds, command slots, components, resource
+// groups and database tables; the packing of the view flow's table words
+// and the string ids of its texts.
 //
 // This one list is shared by the game and by the content compiler in tools/,
 // so the names in the view-flow source and the numbers the game dispatches on
@@ -147,6 +149,28 @@
   X(61, hook_platformInitializationCompleted)                                  \
   X(62, hook_toggleSounds)
 
+// X(hook, KIND): the operations that are more than a plain call, by kind
+// (OperationKind); every other operation is PLAIN.
+//   LOADING    a loading view's tick: one step of a loading run, ending with
+//              CEvents::COMPLETE
+//   SAVING     a loading step that also stores the save record, so it can
+//              end with CEvents::SAVE_FAILED as well
+//   GAME_STEP  the game view's tick: the world steps, and a level end, a
+//              speech or the pause slider raise their triggers
+// The platform initialisation and the level results are ticks of their own
+// that raise one trigger each (TRIGGER_PLATFORM_INITIALIZED,
+// TRIGGER_NEXT_RESULT).
+#define PLIM_OPERATION_KINDS(X)                                                \
+  X(hook_tickLoadOutro, LOADING)                                               \
+  X(hook_tickLoadMenuAndSave, SAVING)                                          \
+  X(hook_tickLoadGame, LOADING)                                                \
+  X(hook_tickResetGame, SAVING)                                                \
+  X(hook_tickExitOptions, SAVING)                                              \
+  X(hook_tickLoadBasicResources, LOADING)                                      \
+  X(hook_tickLoadMenuResources, LOADING)                                       \
+  X(hook_tickLoadLocalHighScore, LOADING)                                      \
+  X(hook_tickGame, GAME_STEP)
+
 // X(code, hook): predicate codes; 14 has no hook and never holds. In a
 // packed transition bit 7 of the code negates the predicate.
 #define PLIM_PREDICATES(X)                                                     \
@@ -257,6 +281,20 @@
   X(1, COMPONENT_TEXT_BOX)                                                     \
   X(2, COMPONENT_LIST)
 
+// X(bit, NAME): the resource groups a loading run can ask for; column 0 of
+// DB_STRING_GROUPS, DB_OUTFIT_GROUPS and DB_SOUND_GROUPS gives each string,
+// outfit and sound slot the groups it belongs to. A district's group is
+// resourceGroupOfDistrict(d).
+#define PLIM_RESOURCE_GROUPS(X)                                                \
+  X(1, RESOURCE_GROUP_BASIC)                                                   \
+  X(2, RESOURCE_GROUP_MENU)                                                    \
+  X(4, RESOURCE_GROUP_GAME)                                                    \
+  X(8, RESOURCE_GROUP_OUTRO)                                                   \
+  X(16, RESOURCE_GROUP_HIGH_SCORES)                                            \
+  X(128, RESOURCE_GROUP_FIRST_DISTRICT)                                        \
+  X(2048, RESOURCE_GROUP_TRAINING)                                             \
+  X(4096, RESOURCE_GROUP_OTHER_MODES)
+
 // X(id, NAME): the tables of "/db".
 #define PLIM_DB_TABLES(X)                                                      \
   X(0, DB_VIEWS)                                                               \
@@ -271,8 +309,8 @@
   X(9, DB_DEFAULT_HIGH_SCORES)
 
 // X(view, TextSuffix): the views whose text box shows a text of their own,
-// getTextForView_<TextSuffix>; every other text box takes loaded string
-// textStringId + 96.
+// getTextForView_<TextSuffix>; every other text box takes its loaded string
+// (VIEW_TEXT_STRING_OFFSET).
 #define PLIM_CUSTOM_TEXT_VIEWS(X)                                              \
   X(VIEW_ENABLE_TILT_CONTROLS_PROMPT, EnableTiltControlsPrompt)                \
   X(VIEW_CALIBRATE_TILT_CONTROLS, CalibrateTiltControls)                       \
@@ -291,6 +329,8 @@
   X(VIEW_LOCAL_HIGH_SCORES, LocalHighScores)                                   \
   X(VIEW_TROPHIES, Trophies)
 
+#include <cstdint>
+
 namespace defaultpkg {
 
 #define PLIM_DEFINE_CODE(code, name, ...) constexpr int name = code;
@@ -301,6 +341,16 @@ PLIM_SPECIAL_TARGETS(PLIM_DEFINE_CODE)
 PLIM_COMMAND_SLOTS(PLIM_DEFINE_CODE)
 PLIM_COMPONENTS(PLIM_DEFINE_CODE)
 PLIM_DB_TABLES(PLIM_DEFINE_CODE)
+PLIM_RESOURCE_GROUPS(PLIM_DEFINE_CODE)
+
+// The operation and predicate codes by their hooks' names, e.g.
+// operation::hook_tickGame.
+namespace operation {
+PLIM_OPERATIONS(PLIM_DEFINE_CODE)
+}
+namespace predicate {
+PLIM_PREDICATES(PLIM_DEFINE_CODE)
+}
 
 // The loading views' triggers.
 #undef PLIM_DEFINE_CODE
@@ -316,10 +366,127 @@ constexpr int FIRST_JUNCTION_ID = 70;  // targets from here on are junctions
 constexpr int NO_TRIGGER = -1;
 constexpr int NO_COMMAND = -128;
 constexpr int PREDICATE_NEGATE = 0x80;  // bit of a predicate code that negates
+constexpr int PREDICATE_NEVER = 14;     // the code without a hook: never holds
 constexpr int FIRST_VIEW = VIEW_INITIAL_WAIT;
 constexpr int MAX_MENU_ITEMS = 16;
 constexpr int THREAD_NONE = 255;  // DB_VIEWS thread slot: no thread
 constexpr int TEXT_BOX_COUNT = 5;
+// The platform initialisation raises its trigger this long after its view
+// was entered; a shorter timeout would cut it off.
+constexpr int PLATFORM_INITIALIZATION_MS = 6000;
+
+constexpr int resourceGroupOfDistrict(int district) { return RESOURCE_GROUP_FIRST_DISTRICT << district; }
+
+enum class OperationKind { PLAIN, LOADING, SAVING, GAME_STEP };
+
+constexpr OperationKind operationKind(int code) {
+#define PLIM_KIND_CASE(hook, kind) \
+  if (code == operation::hook) return OperationKind::kind;
+  PLIM_OPERATION_KINDS(PLIM_KIND_CASE)
+#undef PLIM_KIND_CASE
+  return OperationKind::PLAIN;
+}
+
+// A loading view's tick, with or without storing the save record.
+constexpr bool isLoadingOperation(int code) {
+  return operationKind(code) == OperationKind::LOADING || operationKind(code) == OperationKind::SAVING;
+}
+
+// ---- Packed words ----
+//
+// Bytes of one 32-bit table value. The game unpacks with these and the
+// content compiler packs with them, so the two cannot read a word
+// differently.
+
+namespace packing {
+
+constexpr std::int32_t word(std::uint32_t w) { return static_cast<std::int32_t>(w); }
+constexpr int byteOf(std::int32_t w, int index) {
+  return static_cast<int>(static_cast<std::uint32_t>(w) >> (8 * index) & 0xFF);
+}
+constexpr int highHalf(std::int32_t w) { return static_cast<int>(static_cast<std::uint32_t>(w) >> 16); }
+
+}  // namespace packing
+
+// A DB_TRANSITIONS row: column 0 the key of the view and trigger it
+// answers, column 1 the transition word.
+constexpr int TRANSITION_KEY_COLUMN = 0;
+constexpr int TRANSITION_WORD_COLUMN = 1;
+constexpr int TRANSITION_COLUMNS = 2;
+
+// The trigger in the high half, sign and all, so command and event
+// triggers and NO_TRIGGER each have a key of their own.
+constexpr std::int32_t transitionKey(int view, int trigger) {
+  return packing::word(static_cast<std::uint32_t>(view) + (static_cast<std::uint32_t>(trigger) << 16));
+}
+
+// The transition word and the junction-branch word: predicate (bit 7
+// negates), operation, and the target in the high half.
+constexpr std::int32_t packTransition(int predicate, int operation, int target) {
+  return packing::word(static_cast<std::uint32_t>(predicate & 0xFF) |
+                       static_cast<std::uint32_t>(operation & 0xFF) << 8 |
+                       static_cast<std::uint32_t>(target & 0xFFFF) << 16);
+}
+constexpr int transitionPredicate(std::int32_t w) { return packing::byteOf(w, 0); }
+constexpr int transitionOperation(std::int32_t w) { return packing::byteOf(w, 1); }
+// Signed: the special targets are negative.
+constexpr int transitionTarget(std::int32_t w) { return w >> 16; }
+// A branch has no special targets: its target reads unsigned.
+constexpr int branchTarget(std::int32_t w) { return packing::highHalf(w); }
+
+// DB_JUNCTIONS column 0: the junction's first row in DB_JUNCTION_BRANCHES,
+// whose column 0 is the branch word.
+constexpr int JUNCTION_FIRST_BRANCH_COLUMN = 0;
+constexpr int BRANCH_WORD_COLUMN = 0;
+
+// DB_COMMANDS column 0: the command's slot.
+constexpr int COMMAND_SLOT_COLUMN = 0;
+
+// The three columns of a DB_VIEWS row.
+constexpr int VIEW_OPERATIONS_COLUMN = 0;  // tick, exit, enter, once operations
+constexpr int VIEW_TIMING_COLUMN = 1;      // repaint every frame, thread slot, timeout
+constexpr int VIEW_COMPONENT_COLUMN = 2;   // component kind, text box, text string
+constexpr int VIEW_COLUMNS = 3;
+
+constexpr std::int32_t packViewOperations(int tick, int exit, int enter, int once) {
+  return packing::word(static_cast<std::uint32_t>(tick & 0xFF) | static_cast<std::uint32_t>(exit & 0xFF) << 8 |
+                       static_cast<std::uint32_t>(enter & 0xFF) << 16 |
+                       static_cast<std::uint32_t>(once & 0xFF) << 24);
+}
+constexpr int viewTickOperation(std::int32_t w) { return packing::byteOf(w, 0); }
+constexpr int viewExitOperation(std::int32_t w) { return packing::byteOf(w, 1); }
+constexpr int viewEnterOperation(std::int32_t w) { return packing::byteOf(w, 2); }
+constexpr int viewOnceOperation(std::int32_t w) { return packing::byteOf(w, 3); }
+
+// The timeout in ms, 0 for none, up to 65535.
+constexpr std::int32_t packViewTiming(bool repaintEveryFrame, int threadSlot, int timeoutMs) {
+  return packing::word((repaintEveryFrame ? 1u : 0u) | static_cast<std::uint32_t>(threadSlot & 0xFF) << 8 |
+                       static_cast<std::uint32_t>(timeoutMs & 0xFFFF) << 16);
+}
+constexpr bool viewRepaintsEveryFrame(std::int32_t w) { return packing::byteOf(w, 0) != 0; }
+constexpr int viewThreadSlot(std::int32_t w) { return packing::byteOf(w, 1); }
+constexpr int viewTimeoutMs(std::int32_t w) { return packing::highHalf(w); }
+
+constexpr std::int32_t packViewComponent(int kind, int textBox, int textStringId) {
+  return packing::word(static_cast<std::uint32_t>(kind & 0xFF) | static_cast<std::uint32_t>(textBox & 0xFF) << 8 |
+                       static_cast<std::uint32_t>(textStringId & 0xFF) << 16);
+}
+constexpr int viewComponentKind(std::int32_t w) { return packing::byteOf(w, 0); }
+constexpr int viewTextBox(std::int32_t w) { return packing::byteOf(w, 1); }
+constexpr int viewTextStringId(std::int32_t w) { return packing::byteOf(w, 2); }
+
+// ---- Texts of the view flow ----
+
+// The label of a command below the platform commands is the loaded string
+// COMMAND_LABEL_STRING_OFFSET + command; a platform command's is the
+// platform string command - PLATFORM_LABEL_OFFSET (0 is the pause label).
+constexpr int COMMAND_LABEL_STRING_OFFSET = 13;
+constexpr int PLATFORM_LABEL_OFFSET = CMD_PLATFORM_SELECT - 1;
+// A text box without a text of its own shows the loaded string
+// VIEW_TEXT_STRING_OFFSET + textStringId (textStringId 1 and up).
+constexpr int VIEW_TEXT_STRING_OFFSET = 96;
+// String ids run from 0 to STRING_COUNT - 1.
+constexpr int STRING_COUNT = 304;
 
 // The fixed set of commands each view offers; views not listed offer none.
 // Whether an offered command is shown is decided by its transition's

@@ -146,6 +146,21 @@ const FaultCase kFaults[] = {
      "is built from the views, commands and junctions"},
     {"table row of the wrong size", "table DB_LEVELS columns 4\n  row 1 2 3\n", 2,
      "a row of this table has 4 values"},
+    // The file holds a width in one signed byte, and the game reads a value
+    // back from its width only.
+    {"width above a signed byte", "table DB_LEVELS columns 1 widths 200\n", 1, "width 200 is outside -128 to 127"},
+    {"width below a signed byte", "table DB_LEVELS columns 2 widths 1 -129\n", 1, "width -129 is outside"},
+    {"value too wide for one byte", "table DB_LEVELS columns 2 widths 4 1\n  row 1 2\n  row 7 300\n", 3,
+     "value 300 in column 2 does not fit its width of 1 byte (it would read 44)"},
+    {"value too wide for three bytes", "table DB_LEVELS columns 1 widths 3\n  row -8388609\n", 2,
+     "does not fit its width of 3 bytes"},
+    {"value beyond 32 bits in a wide column", "table DB_LEVELS columns 1 widths 8\n  row 5000000000\n", 2,
+     "it would read 705032704"},
+    {"value beyond 32 bits in a chosen width", "table DB_LEVELS columns 1\n  row 4294967296\n", 2,
+     "does not fit 32 bits"},
+    {"value in a column of no bytes", "table DB_LEVELS columns 1 widths 0\n  row 5\n", 2, "would read 0"},
+    {"fill value too wide", "table DB_LEVELS columns 1 rows 3 widths 2 fill 40000\n", 1,
+     "value 40000 in column 1 does not fit"},
 };
 
 TEST(ContentValidation, EachFaultIsRefusedWithFileLineAndReason) {

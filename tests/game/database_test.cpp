@@ -195,7 +195,7 @@ TEST_F(DatabaseTest, TheViewFlowTablesMustHoldWhatIsRead) {
     void (*damage)(std::vector<DbTableSpec>&);
   };
   const Case cases[] = {
-      {"no transitions table", [](std::vector<DbTableSpec>& t) { t.pop_back(); }},
+      {"no transitions table", [](std::vector<DbTableSpec>& t) { t.resize(defaultpkg::DB_TRANSITIONS); }},
       {"a view missing", [](std::vector<DbTableSpec>& t) { t[defaultpkg::DB_VIEWS].rows.pop_back(); }},
       {"views with two columns",
        [](std::vector<DbTableSpec>& t) {
@@ -218,6 +218,53 @@ TEST_F(DatabaseTest, TheViewFlowTablesMustHoldWhatIsRead) {
     ASSERT_EQ(parse(encodeDatabase(tables)), nullptr);
     EXPECT_NE(AppQELplim::_checkDatabaseTables(), nullptr);
   }
+}
+
+TEST_F(DatabaseTest, TheDataTablesMustHoldWhatTheirReadersRead) {
+  using namespace defaultpkg;
+  struct Case {
+    const char* what;
+    void (*damage)(std::vector<DbTableSpec>&);
+  };
+  const Case cases[] = {
+      {"no data tables", [](std::vector<DbTableSpec>& t) { t.resize(DB_STRING_GROUPS); }},
+      {"no default high scores", [](std::vector<DbTableSpec>& t) { t.pop_back(); }},
+      {"a string without its group", [](std::vector<DbTableSpec>& t) { t[DB_STRING_GROUPS].rows.pop_back(); }},
+      {"an outfit without its group", [](std::vector<DbTableSpec>& t) { t[DB_OUTFIT_GROUPS].rows.resize(169); }},
+      {"a sound slot without its group", [](std::vector<DbTableSpec>& t) { t[DB_SOUND_GROUPS].rows.resize(32); }},
+      {"a group table without columns",
+       [](std::vector<DbTableSpec>& t) { t[DB_SOUND_GROUPS] = {{}, std::vector<std::vector<long long>>(33)}; }},
+      {"a level missing", [](std::vector<DbTableSpec>& t) { t[DB_LEVELS].rows.resize(16); }},
+      {"levels of three columns",
+       [](std::vector<DbTableSpec>& t) {
+         t[DB_LEVELS].widths.pop_back();
+         for (auto& row : t[DB_LEVELS].rows) row.pop_back();
+       }},
+      {"a high-score rank missing", [](std::vector<DbTableSpec>& t) { t[DB_DEFAULT_HIGH_SCORES].rows.resize(19); }},
+      {"one high-score list",
+       [](std::vector<DbTableSpec>& t) {
+         t[DB_DEFAULT_HIGH_SCORES].widths = {4};
+         for (auto& row : t[DB_DEFAULT_HIGH_SCORES].rows) row = {0};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    auto tables = testsupport::emptyFlowTables();
+    c.damage(tables);
+    ASSERT_EQ(parse(encodeDatabase(tables)), nullptr);
+    const char* error = AppQELplim::_checkDatabaseTables();
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(std::string(error).find("table "), std::string::npos) << error;
+  }
+  // Longer and wider tables are fine: the readers read a prefix.
+  SetUp();
+  auto tables = testsupport::emptyFlowTables();
+  tables[DB_LEVELS].widths.push_back(1);
+  for (auto& row : tables[DB_LEVELS].rows) row.push_back(7);
+  tables[DB_STRING_GROUPS].rows.push_back({1});
+  ASSERT_EQ(parse(encodeDatabase(tables)), nullptr);
+  EXPECT_EQ(AppQELplim::_checkDatabaseTables(), nullptr);
 }
 
 // Loading at start-up: a resource that cannot be used ends the process with
@@ -247,6 +294,10 @@ TEST_F(DatabaseResourceTest, MissingTruncatedOrMalformedResourcesEndTheProcess) 
   tables[defaultpkg::DB_VIEWS].rows.resize(10);
   testsupport::writeFile(host.files.bundleDir(), "db", encodeDatabase(tables));
   EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1), "\"/db\".*table 0");
+  tables = testsupport::emptyFlowTables();
+  tables[defaultpkg::DB_LEVELS].rows.resize(16);
+  testsupport::writeFile(host.files.bundleDir(), "db", encodeDatabase(tables));
+  EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1), "\"/db\".*table 8 has too few rows");
 }
 
 }  // namespace

@@ -37,9 +37,8 @@ std::vector<testsupport::DbTableSpec> keypadTables() {
   for (int view : {defaultpkg::VIEW_GAME, defaultpkg::VIEW_INITIAL_WAIT}) {
     testsupport::addTransition(t, view, defaultpkg::TRIGGER_LEVEL_ENDED, 0, 0, defaultpkg::VIEW_MAIN_MENU);
   }
-  while (t.size() <= static_cast<size_t>(defaultpkg::DB_LEVELS)) t.push_back({{1}, {}});
   // Column 0: the time limit in units of 10 s.
-  for (int r = 0; r < LEVEL_ROWS; ++r) t[defaultpkg::DB_LEVELS].rows.push_back({r + 1});
+  for (int r = 0; r < LEVEL_ROWS; ++r) t[defaultpkg::DB_LEVELS].rows[r][0] = r + 1;
   return t;
 }
 

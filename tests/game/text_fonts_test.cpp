@@ -317,7 +317,6 @@ TEST_F(Fonts, LinesDrawTabsRightTailsAndCentredParagraphs) {
 
 std::vector<testsupport::DbTableSpec> tablesWithAllStrings() {
   std::vector<testsupport::DbTableSpec> tables = testsupport::emptyFlowTables();
-  tables.resize(defaultpkg::DB_STRING_GROUPS + 1);
   tables[defaultpkg::DB_STRING_GROUPS].widths = {1};
   tables[defaultpkg::DB_STRING_GROUPS].rows.assign(304, {1});
   return tables;

@@ -17,7 +17,6 @@ using namespace texttest;
 
 std::vector<testsupport::DbTableSpec> tablesWithGroups(const std::map<int, int>& masks) {
   std::vector<testsupport::DbTableSpec> tables = testsupport::emptyFlowTables();
-  tables.resize(defaultpkg::DB_STRING_GROUPS + 1);
   testsupport::DbTableSpec& groups = tables[defaultpkg::DB_STRING_GROUPS];
   groups.widths = {2};
   groups.rows.assign(304, {0});

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/DbFormat.h"
 
 #ifdef PLIM_HAVE_ZLIB
 #include <zlib.h>
@@ -32,13 +33,19 @@ std::vector<std::uint8_t> encodeDatabase(const std::vector<DbTableSpec>& tables,
 }
 
 std::vector<DbTableSpec> emptyFlowTables() {
-  std::vector<DbTableSpec> tables(5);
+  std::vector<DbTableSpec> tables(10);
   tables[defaultpkg::DB_VIEWS] = {{4, 4, 4}, std::vector<std::vector<long long>>(defaultpkg::VIEW_COUNT, {0, 0, 0})};
   tables[defaultpkg::DB_COMMANDS] = {
       {1}, std::vector<std::vector<long long>>(defaultpkg::CMD_PLATFORM_RESUME + 1, {defaultpkg::COMMAND_SLOT_NO_ACTION})};
   tables[defaultpkg::DB_JUNCTIONS] = {{1}, {}};
   tables[defaultpkg::DB_JUNCTION_BRANCHES] = {{4}, {}};
   tables[defaultpkg::DB_TRANSITIONS] = {{4, 4}, {}};
+  // The data tables, as long and wide as their readers read, all zeros.
+  for (const defaultpkg::dbformat::TableShape& shape : defaultpkg::dbformat::TABLE_SHAPES) {
+    if (shape.table <= defaultpkg::DB_TRANSITIONS) continue;
+    tables[shape.table] = {std::vector<int>(shape.columns, 4),
+                           std::vector<std::vector<long long>>(shape.rows, std::vector<long long>(shape.columns, 0))};
+  }
   return tables;
 }
 

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> encodeDatabase(const std::vector<DbTableSpec>& tables,
 
 // The five view-flow tables with every row the frame and the view flow
 // read: 70 views with no operations, 73 commands in the slot of keys
-// without a game action, no junctions and no transitions.
+// without a game action, no junctions and no transitions; then the five
+// data tables with every row and column their readers read, all zeros.
 std::vector<DbTableSpec> emptyFlowTables();
 
 // Sets the three DB_VIEWS words of a view.

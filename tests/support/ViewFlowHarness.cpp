@@ -5,17 +5,38 @@
 #include <fstream>
 
 #include "contentc/Bundle.h"
+#include "contentc/Codes.h"
 #include "contentc/Source.h"
 #include "defaultpkg/AppCanvas.h"
 #include "defaultpkg/StaticInitializationService.h"
+#include "defaultpkg/formats/DbFormat.h"
 #include "support/GameHarness.h"
 
 namespace testsupport {
 
 using defaultpkg::AppQELplim;
 
+namespace {
+
+// The data tables as long and wide as their readers read, all zeros, so
+// that a fixture of the view flow alone makes a "/db" the game loads.
+std::string withDataTables(const std::string& source) {
+  std::string out = source;
+  if (!out.empty() && out.back() != '\n') out += '\n';
+  for (const defaultpkg::dbformat::TableShape& shape : defaultpkg::dbformat::TABLE_SHAPES) {
+    if (shape.table <= defaultpkg::DB_TRANSITIONS) continue;
+    out += std::string("table ") + contentc::tableName(shape.table) + " columns " + std::to_string(shape.columns) +
+           " rows " + std::to_string(shape.rows) + " fill";
+    for (int c = 0; c < shape.columns; ++c) out += " 0";
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> compileViewFlow(const std::string& source) {
-  contentc::CompiledFlow flow = contentc::compileFlow({{"fixture.flow", source}}, {});
+  contentc::CompiledFlow flow = contentc::compileFlow({{"fixture.flow", withDataTables(source)}}, {});
   for (const contentc::Diagnostic& d : flow.diagnostics) ADD_FAILURE() << d.text();
   return flow.database;
 }
@@ -24,7 +45,7 @@ std::vector<std::uint8_t> compileViewFlowUnchecked(
     const std::string& source, const std::function<void(std::vector<contentc::DbTable>&)>& edit) {
   contentc::FlowModel model;
   std::vector<contentc::Diagnostic> diagnostics;
-  contentc::parseSource("fixture.flow", source, model, diagnostics);
+  contentc::parseSource("fixture.flow", withDataTables(source), model, diagnostics);
   contentc::resolveJunctionTargets(model, diagnostics);
   for (const contentc::Diagnostic& d : diagnostics) ADD_FAILURE() << d.text();
   std::vector<contentc::DbTable> tables = contentc::buildTables(model);

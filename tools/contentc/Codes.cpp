@@ -63,6 +63,10 @@ const char* commandName(int code) {
   const char* n = nameOf(kCommands, code);
   return n ? n : "?";
 }
+const char* tableName(int code) {
+  const char* n = nameOf(kTables, code);
+  return n ? n : "?";
+}
 const char* triggerName(int code) {
   const char* n = nameOf(kEvents, code);
   if (!n) n = nameOf(kCommands, code);

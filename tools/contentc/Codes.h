@@ -20,5 +20,6 @@ const char* viewName(int code);
 const char* operationName(int code);
 const char* commandName(int code);
 const char* triggerName(int code);  // commands and event triggers
+const char* tableName(int code);
 
 }  // namespace contentc

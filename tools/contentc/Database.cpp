@@ -8,19 +8,6 @@ namespace contentc {
 
 using namespace defaultpkg;
 
-std::int32_t packTransition(int predicate, int operation, int target) {
-  std::uint32_t word = static_cast<std::uint32_t>(predicate & 0xFF) |
-                       static_cast<std::uint32_t>(operation & 0xFF) << 8 |
-                       static_cast<std::uint32_t>(target & 0xFFFF) << 16;
-  return static_cast<std::int32_t>(word);
-}
-
-std::int32_t transitionKey(int view, int trigger) {
-  std::uint32_t key = static_cast<std::uint32_t>(view) +
-                      (static_cast<std::uint32_t>(trigger) << 16);
-  return static_cast<std::int32_t>(key);
-}
-
 int narrowestWidth(const std::vector<std::int64_t>& values) {
   int width = 1;
   for (std::int64_t v : values) {
@@ -52,24 +39,17 @@ DbTable autoTable(int columns, std::vector<std::vector<std::int64_t>> rows) {
 std::vector<DbTable> buildTables(const FlowModel& model) {
   std::vector<DbTable> tables;
 
-  std::vector<std::vector<std::int64_t>> views(VIEW_COUNT, {0, 0, 0});
+  std::vector<std::vector<std::int64_t>> views(VIEW_COUNT, std::vector<std::int64_t>(VIEW_COLUMNS, 0));
   for (int v = 1; v < VIEW_COUNT; ++v) {
     const ViewDef& d = model.views[v];
     if (!d.defined) continue;
-    std::uint32_t ops = static_cast<std::uint32_t>(d.tickOperation & 0xFF) |
-                        static_cast<std::uint32_t>(d.exitOperation & 0xFF) << 8 |
-                        static_cast<std::uint32_t>(d.enterOperation & 0xFF) << 16 |
-                        static_cast<std::uint32_t>(d.onceOperation & 0xFF) << 24;
-    std::uint32_t timing = (d.repaintEveryFrame ? 1u : 0u) |
-                           static_cast<std::uint32_t>(d.threadSlot & 0xFF) << 8 |
-                           static_cast<std::uint32_t>(d.timeoutMs & 0xFFFF) << 16;
-    std::uint32_t component = static_cast<std::uint32_t>(d.componentKind & 0xFF) |
-                              static_cast<std::uint32_t>(d.textBoxIndex & 0xFF) << 8 |
-                              static_cast<std::uint32_t>(d.textStringId & 0xFF) << 16;
-    views[v] = {static_cast<std::int32_t>(ops), static_cast<std::int32_t>(timing),
-                static_cast<std::int32_t>(component)};
+    std::vector<std::int64_t>& row = views[v];
+    row[VIEW_OPERATIONS_COLUMN] =
+        packViewOperations(d.tickOperation, d.exitOperation, d.enterOperation, d.onceOperation);
+    row[VIEW_TIMING_COLUMN] = packViewTiming(d.repaintEveryFrame, d.threadSlot, d.timeoutMs);
+    row[VIEW_COMPONENT_COLUMN] = packViewComponent(d.componentKind, d.textBoxIndex, d.textStringId);
   }
-  tables.push_back(autoTable(3, views));
+  tables.push_back(autoTable(VIEW_COLUMNS, views));
 
   // Every id up to the last platform command has a slot; ids no view uses
   // are parked on the slot of keys without a game action.
@@ -93,11 +73,13 @@ std::vector<DbTable> buildTables(const FlowModel& model) {
   std::vector<std::vector<std::int64_t>> transitions;
   for (int v = 1; v < VIEW_COUNT; ++v) {
     for (const Transition& t : model.views[v].transitions) {
-      transitions.push_back({transitionKey(v, t.trigger),
-                             packTransition(t.predicate, t.operation, t.target)});
+      std::vector<std::int64_t> row(TRANSITION_COLUMNS);
+      row[TRANSITION_KEY_COLUMN] = transitionKey(v, t.trigger);
+      row[TRANSITION_WORD_COLUMN] = packTransition(t.predicate, t.operation, t.target);
+      transitions.push_back(row);
     }
   }
-  tables.push_back(autoTable(2, transitions));
+  tables.push_back(autoTable(TRANSITION_COLUMNS, transitions));
 
   int lastTable = DB_TRANSITIONS;
   for (const TableDef& t : model.tables) lastTable = std::max(lastTable, t.id);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "contentc/Model.h"
+#include "defaultpkg/ViewFlowCodes.h"
 
 namespace contentc {
 
@@ -25,8 +26,8 @@ int narrowestWidth(const std::vector<std::int64_t>& values);
 // width of 0 or less stores no bytes; a width above 4 sign-extends.
 std::vector<std::uint8_t> serialiseDatabase(const std::vector<DbTable>& tables);
 
-// The packed words of the view flow.
-std::int32_t packTransition(int predicate, int operation, int target);
-std::int32_t transitionKey(int view, int trigger);
+// The packed words of the view flow, as the game unpacks them.
+using defaultpkg::packTransition;
+using defaultpkg::transitionKey;
 
 }  // namespace contentc

@@ -1,12 +1,15 @@
 #include "contentc/Source.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
 
 #include "contentc/Codes.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/DbFormat.h"
 
 namespace contentc {
 
@@ -374,27 +377,66 @@ class Parser {
       } else if (key == "fill") {
         fill = values;
       } else if (key == "widths") {
-        for (std::int64_t w : values) table.widths.push_back(static_cast<int>(w));
+        // Clamped, so that a huge width is refused rather than wrapped.
+        for (std::int64_t w : values) {
+          table.widths.push_back(static_cast<int>(std::clamp<std::int64_t>(w, INT_MIN, INT_MAX)));
+        }
       } else {
         return fail("bad table option \"" + key + "\"");
       }
     }
-    if (table.columns < 1 || table.columns > 127) {
-      return fail("a table needs 1 to 127 columns");
+    if (table.columns < 1 || table.columns > defaultpkg::dbformat::MAX_COLUMNS) {
+      return fail("a table needs 1 to " + std::to_string(defaultpkg::dbformat::MAX_COLUMNS) + " columns");
     }
-    if (rows < 0 || rows > 65535) return fail("a table holds 0 to 65535 rows");
+    if (rows < 0 || rows > defaultpkg::dbformat::MAX_ROWS) {
+      return fail("a table holds 0 to " + std::to_string(defaultpkg::dbformat::MAX_ROWS) + " rows");
+    }
     if (!table.widths.empty() &&
         table.widths.size() != static_cast<std::size_t>(table.columns)) {
       return fail("widths must give one width per column");
     }
+    // A width is one signed byte in the file.
+    for (int w : table.widths) {
+      if (w < defaultpkg::dbformat::MIN_WIDTH || w > defaultpkg::dbformat::MAX_WIDTH) {
+        return fail("width " + std::to_string(w) + " is outside " +
+                    std::to_string(defaultpkg::dbformat::MIN_WIDTH) + " to " +
+                    std::to_string(defaultpkg::dbformat::MAX_WIDTH));
+      }
+    }
     if (rows > 0 && fill.size() != static_cast<std::size_t>(table.columns)) {
       return fail("rows needs a fill value for each column");
     }
+    if (rows > 0 && !valuesFit(table, fill)) return;
     table.rows.assign(static_cast<std::size_t>(rows), fill);
     model_.tables.push_back(table);
     table_ = model_.tables.size() - 1;
     nextRow_ = 0;
     block_ = Block::Table;
+  }
+
+  // Whether the game reads back every value of the row as written: in its
+  // column's declared width, or as a 32-bit int where the compiler chooses
+  // the width. Reports the first that does not fit.
+  bool valuesFit(const TableDef& table, const std::vector<std::int64_t>& values) {
+    for (std::size_t c = 0; c < values.size(); ++c) {
+      bool declared = c < table.widths.size();
+      int width = declared ? table.widths[c] : 4;
+      if (defaultpkg::dbformat::valueFits(values[c], width)) continue;
+      std::string value = std::to_string(values[c]);
+      std::string column = std::to_string(c + 1);
+      if (!declared) {
+        fail("value " + value + " in column " + column + " does not fit 32 bits");
+      } else if (width <= 0) {
+        fail("value " + value + " in column " + column + " is stored in no bytes (width " +
+             std::to_string(width) + ") and would read 0");
+      } else {
+        fail("value " + value + " in column " + column + " does not fit its width of " +
+             std::to_string(width) + (width == 1 ? " byte" : " bytes") + " (it would read " +
+             std::to_string(defaultpkg::dbformat::valueAsRead(values[c], width)) + ")");
+      }
+      return false;
+    }
+    return true;
   }
 
   void rowStatement() {
@@ -404,7 +446,9 @@ class Parser {
     std::size_t index = nextRow_;
     if (words_.size() > 1 && words_[1].back() == ':') {
       auto n = parseNumber(words_[1].substr(0, words_[1].size() - 1));
-      if (!n || *n < 0 || *n > 65534) return fail("bad row index \"" + words_[1] + "\"");
+      if (!n || *n < 0 || *n >= defaultpkg::dbformat::MAX_ROWS) {
+        return fail("bad row index \"" + words_[1] + "\"");
+      }
       index = static_cast<std::size_t>(*n);
       at = 2;
     }
@@ -418,6 +462,7 @@ class Parser {
       return fail("a row of this table has " + std::to_string(table.columns) +
                   " values");
     }
+    if (!valuesFit(table, values)) return;
     if (index >= table.rows.size()) table.rows.resize(index + 1, values);
     table.rows[index] = values;
     nextRow_ = index + 1;

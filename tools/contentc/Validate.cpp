@@ -6,32 +6,23 @@
 
 #include "contentc/Codes.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/DbFormat.h"
 
 namespace contentc {
 
 using namespace defaultpkg;
 
-bool isLoadingOperation(int op) {
-  switch (op) {
-    case 9: case 10: case 11: case 15: case 16: case 36: case 40: case 55:
-      return true;
-    default:
-      return false;
-  }
-}
+bool isLoadingOperation(int op) { return defaultpkg::isLoadingOperation(op); }
 
-// The loading steps that store the save record (menu and save, reset,
-// leaving the options).
-bool loadingOperationStores(int op) { return op == 10 || op == 15 || op == 16; }
+bool loadingOperationStores(int op) { return operationKind(op) == OperationKind::SAVING; }
 
 namespace {
 
-constexpr int kTickPlatformInitialization = 60;
-constexpr int kTickLevelResult = 26;
-constexpr int kTickGame = 48;
-constexpr int kMinimumSplashMs = 6000;
-constexpr int kFirstTextString = 97;  // textStringId 1
-constexpr int kLastTextString = 303;  // the string table's last id
+constexpr int kTickPlatformInitialization = operation::hook_tickPlatformInitialization;
+constexpr int kTickLevelResult = operation::hook_tickLevelResult;
+constexpr int kMinimumSplashMs = PLATFORM_INITIALIZATION_MS;
+constexpr int kFirstTextString = VIEW_TEXT_STRING_OFFSET + 1;  // textStringId 1
+constexpr int kLastTextString = STRING_COUNT - 1;
 
 // Views painted as loading screens: without a loading step they never end.
 constexpr int kLoadingScreens[] = {
@@ -78,7 +69,7 @@ bool canRaise(const ViewDef& v, int view, int trigger) {
     case TRIGGER_VOLUME_CHANGED: return offers(view, CMD_VOLUME);
     case TRIGGER_LEVEL_ENDED:
     case TRIGGER_SPEECH:
-    case TRIGGER_PAUSE_SLIDER: return v.tickOperation == kTickGame;
+    case TRIGGER_PAUSE_SLIDER: return operationKind(v.tickOperation) == OperationKind::GAME_STEP;
     case TRIGGER_PLATFORM_INITIALIZED:
       return v.tickOperation == kTickPlatformInitialization;
     default: return false;
@@ -105,7 +96,7 @@ class Checker {
       }
     }
     for (const CommandDef& c : model_.commands) {
-      if (c.slot < 0 || c.slot > 5) {
+      if (c.slot < COMMAND_SLOT_PRIMARY || c.slot > COMMAND_SLOT_PRIMARY_ALT) {
         fail(c.where, std::string("command ") + commandName(c.id) + " has slot " +
                           std::to_string(c.slot) + "; slots are 0 to 5");
       }
@@ -154,7 +145,7 @@ class Checker {
              name + " has no text of its own: give its text box a string");
       }
       if (view.textStringId != 0) {
-        int string = view.textStringId + 96;
+        int string = view.textStringId + VIEW_TEXT_STRING_OFFSET;
         if (string < kFirstTextString || string > kLastTextString) {
           fail(view.componentWhere, "string " + std::to_string(string) +
                                         " cannot be a view text (97 to 303)");
@@ -335,28 +326,20 @@ class Checker {
   }
 
   void checkProductTables() {
-    struct Expected {
-      int id;
-      int columns;
-      std::size_t minimumRows;
-      const char* name;
-    };
-    const Expected expected[] = {{DB_STRING_GROUPS, 1, 304, "DB_STRING_GROUPS"},
-                                 {DB_OUTFIT_GROUPS, 1, 170, "DB_OUTFIT_GROUPS"},
-                                 {DB_SOUND_GROUPS, 1, 33, "DB_SOUND_GROUPS"},
-                                 {DB_LEVELS, 4, 17, "DB_LEVELS"},
-                                 {DB_DEFAULT_HIGH_SCORES, 2, 20, "DB_DEFAULT_HIGH_SCORES"}};
-    for (const Expected& e : expected) {
+    // The tables the sources declare; the view flow's are built from the
+    // views and commands.
+    for (const dbformat::TableShape& e : dbformat::TABLE_SHAPES) {
+      if (e.table <= DB_TRANSITIONS) continue;
+      std::string name = tableName(e.table);
       const TableDef* def = nullptr;
       for (const TableDef& t : model_.tables) {
-        if (t.id == e.id) def = &t;
+        if (t.id == e.table) def = &t;
       }
       if (!def) {
-        fail(Location{"(product)", 0}, std::string("table ") + e.name + " is not defined");
-      } else if (def->columns != e.columns || def->rows.size() < e.minimumRows) {
-        fail(def->where, std::string("table ") + e.name + " needs " +
-                             std::to_string(e.columns) + " columns and at least " +
-                             std::to_string(e.minimumRows) + " rows");
+        fail(Location{"(product)", 0}, "table " + name + " is not defined");
+      } else if (def->columns != e.columns || def->rows.size() < static_cast<std::size_t>(e.rows)) {
+        fail(def->where, "table " + name + " needs " + std::to_string(e.columns) +
+                             " columns and at least " + std::to_string(e.rows) + " rows");
       }
     }
   }
