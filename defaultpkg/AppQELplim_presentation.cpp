@@ -144,8 +144,12 @@ void AppQELplim::paintView_LoadMenuResources() { paintLoadingScreen(loadingLabel
 void AppQELplim::paintView_FromMenuToLocalHighScores() { paintLoadingScreen(loadingLabel(1)); }
 
 // Stand-ins until the world view, the mission giver and the view texts are
-// built: no world is drawn, no giver, and list labels are the commands'.
-void AppQELplim::paintViewport() {}
+// built: the world is a grey ground, no giver, and list labels are the
+// commands'.
+void AppQELplim::paintViewport() {
+  graphics->setColor(0x9A9A9A);
+  fillRect(graphics, VIEWPORT_REAL_X, VIEWPORT_REAL_Y, VIEWPORT_REAL_WIDTH, VIEWPORT_REAL_HEIGHT);
+}
 
 void AppQELplim::paintRevolutionary(bool) {}
 
