@@ -85,6 +85,17 @@ TEST_F(Hud, TheAttackButtonRunsItsFramesWithTheTarget) {
   EXPECT_EQ(AppQELplim::attackButtonPressed, 0);
 }
 
+TEST_F(Hud, WithoutItsImagesTheButtonIsLeftOutAndStillCounts) {
+  // A bundle without the attack-button pictures must not stop the game.
+  AppQELplim::EXTRACONTENT_ATTACK_BUTTON_1.release();
+  AppQELplim::targettedSprite = new defaultpkg::Unit();
+  clear(0xFFFFFF);
+  AppQELplim::paintIndicatorBar(true);
+  AppQELplim::paintIndicatorBar(true);
+  EXPECT_EQ(AppQELplim::attackButtonTimer, 2);
+  EXPECT_EQ(at(AppQELplim::VIEWPORT_WIDTH / 2, AppQELplim::VIEWPORT_HEIGHT - 10), 0xFFFFFFu);
+}
+
 TEST_F(Hud, ThePauseStripFadesInOverTwoSecondsInTheGameViewOnly) {
   AppQELplim::_currentView = defaultpkg::VIEW_GAME;
   const int stripY = CItem::BACKGROUND_HEIGHT - 50;

@@ -8,6 +8,7 @@
 
 #include "PaintFixture.h"
 #include "defaultpkg/CItem.h"
+#include "defaultpkg/ViewFlowCodes.h"
 
 namespace {
 
@@ -104,6 +105,29 @@ TEST_F(Splatters, PageSplattersWaitHalfASecondOfTheViewWhileRefreshed) {
   clear(0);
   AppQELplim::paintMenuBackground(false, false);
   EXPECT_EQ(painted(), 0);
+}
+
+TEST_F(Splatters, KeySplattersWaitForTheApplicationClockNotTheView) {
+  // The keys' splatters follow the clock of the whole run: once it reads
+  // 500 ms they show from a view's first frame, fresh places or not.
+  AppQELplim::_currentCommands[defaultpkg::COMMAND_SLOT_SECONDARY] = defaultpkg::CMD_BACK;
+  AppQELplim::_loadedStrings[defaultpkg::CMD_BACK + defaultpkg::COMMAND_LABEL_STRING_OFFSET] =
+      new java::lang::String(u"Back");
+  AppQELplim::button1SplatterX = 20;
+  AppQELplim::button1SplatterY = 300;
+  AppQELplim::button2SplatterX = 300;
+  AppQELplim::button2SplatterY = 300;
+  AppQELplim::buttonSplatter1DelayTime = AppQELplim::buttonSplatter2DelayTime = INT_MIN / 2;
+  AppQELplim::refreshSplatters = true;
+  advance(499);
+  AppQELplim::_entryTime = AppQELplim::getGlobalTime();
+  clear(0);
+  AppQELplim::paintButtons(0xFFFFFF, true);
+  EXPECT_EQ(painted(), 0);
+  advance(1);
+  AppQELplim::_entryTime = AppQELplim::getGlobalTime();
+  AppQELplim::paintButtons(0xFFFFFF, true);
+  EXPECT_GT(painted(), 0);
 }
 
 TEST_F(Splatters, TheSecondPageSplatterKeepsItsDistanceFromTheFirst) {
