@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all play check build test asan fuzz bench clean deps-play deps-check
+.PHONY: all play check build includes test asan fuzz bench clean deps-play deps-check level-maps
 
 all: build
 
@@ -16,9 +16,15 @@ build: deps-play
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
-	@if [ -x $(BUILD)/plim ]; then $(BUILD)/plim $(ARGS); \
-	else echo "There is nothing to play yet: the game program is not built in this version."; fi
+# Only what playing needs: the program and its bundle, no test program.
+play: deps-play
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target plim
+	$(BUILD)/plim $(ARGS)
+
+# The layers' include rules (see the README's layout).
+includes:
+	bash tools/check-includes.sh
 
 test: deps-check
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -34,12 +40,17 @@ asan: deps-check
 fuzz: deps-check
 	bash tools/run-fuzz.sh
 
-check: test asan fuzz
+check: includes test asan fuzz
 
 bench: deps-check
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLIM_BENCH=ON -DPLIM_TESTS=OFF
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_BENCH=ON -DPLIM_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# A map picture of every level in $(BUILD)/level-maps, for review.
+level-maps: deps-play
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target level-maps
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

@@ -1,43 +1,98 @@
 #pragma once
-// Runs the registered benchmarks and then prints, for every pair named
-// "<case>/ours" and "<case>/<peer>", the time of the peer divided by ours:
-// above 1.0 means ours is faster.
+// Runs the registered benchmarks in random interleaved order, several
+// repetitions each, and prints per case the medians of "<case>/ours",
+// "<case>/<peer>" and, for memory-bound cases, "<case>/memcpy" (a plain copy
+// of the same bytes: the floor), with the ratios of those medians.
+//
+// Each pair must do the same work with the same checks and give the same
+// result; the benchmark compares the peer's output with ours once, outside
+// the timed loop, and fails the case when they differ.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace benchratio {
 
 class Recorder : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> times;  // ns per iteration
+  std::map<std::string, double> medians;  // ns per iteration
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-        times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred) {
+        medians[r.run_name.str()] = r.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 };
 
+inline bool hasOption(int argc, char** argv, const char* name) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], name, std::strlen(name)) == 0) return true;
+  return false;
+}
+
+inline void printDirection(const char* peer) {
+  std::printf("Ratios: %s = %s time / our time (above 1.0: ours is faster); copies = our time / memcpy of the "
+              "same bytes (1.0 is the floor). Medians of interleaved repetitions.\n\n",
+              peer, peer);
+}
+
 inline int runAndCompare(int argc, char** argv, const char* peer) {
-  benchmark::Initialize(&argc, argv);
+  printDirection(peer);
+  // Defaults that the command line may override.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::string reps = "--benchmark_repetitions=7";
+  std::string aggregates = "--benchmark_display_aggregates_only=true";
+  std::string minTime = "--benchmark_min_time=0.05";
+  if (!hasOption(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
+  if (!hasOption(argc, argv, "--benchmark_repetitions")) args.push_back(reps.data());
+  if (!hasOption(argc, argv, "--benchmark_display_aggregates_only")) args.push_back(aggregates.data());
+  if (!hasOption(argc, argv, "--benchmark_min_time")) args.push_back(minTime.data());
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
   Recorder rec;
   benchmark::RunSpecifiedBenchmarks(&rec);
-  std::printf("\n%-40s %14s %14s %8s\n", "case", "ours", peer, "ratio");
+
+  printDirection(peer);
+  std::printf("%-36s %12s %12s %12s %8s %8s\n", "case", "ours ns", (std::string(peer) + " ns").c_str(),
+              "memcpy ns", peer, "copies");
   const std::string oursTag = "/ours";
-  for (const auto& [name, t] : rec.times) {
-    if (name.size() < oursTag.size() || name.compare(name.size() - oursTag.size(), oursTag.size(), oursTag) != 0) continue;
-    std::string base = name.substr(0, name.size() - oursTag.size());
-    auto peerRun = rec.times.find(base + "/" + peer);
-    if (peerRun == rec.times.end()) continue;
-    std::printf("%-40s %14.0f %14.0f %8.2f\n", base.c_str(), t, peerRun->second, peerRun->second / t);
+  for (const auto& [name, t] : rec.medians) {
+    if (name.size() < oursTag.size() || name.compare(name.size() - oursTag.size(), oursTag.size(), oursTag) != 0) {
+      continue;
+    }
+    const std::string base = name.substr(0, name.size() - oursTag.size());
+    auto peerRun = rec.medians.find(base + "/" + peer);
+    auto copyRun = rec.medians.find(base + "/memcpy");
+    const bool hasPeer = peerRun != rec.medians.end(), hasCopy = copyRun != rec.medians.end();
+    std::printf("%-36s %12.0f ", base.c_str(), t);
+    if (hasPeer) std::printf("%12.0f ", peerRun->second); else std::printf("%12s ", "-");
+    if (hasCopy) std::printf("%12.0f ", copyRun->second); else std::printf("%12s ", "-");
+    if (hasPeer) std::printf("%8.2f ", peerRun->second / t); else std::printf("%8s ", "-");
+    if (hasCopy) std::printf("%8.2f", t / copyRun->second); else std::printf("%8s", "-");
+    std::printf("\n");
   }
   benchmark::Shutdown();
   return 0;
+}
+
+// The floor of a memory-bound case: copying `bytes` bytes once.
+inline void registerCopy(const std::string& base, long long bytes) {
+  benchmark::RegisterBenchmark((base + "/memcpy").c_str(), [bytes](benchmark::State& state) {
+    std::vector<char> from(static_cast<size_t>(bytes), 1), to(static_cast<size_t>(bytes));
+    for (auto _ : state) {
+      std::memcpy(to.data(), from.data(), from.size());
+      benchmark::DoNotOptimize(to.data());
+      benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+  });
 }
 
 }  // namespace benchratio

@@ -1,4 +1,7 @@
-// Our inflater against zlib's uncompress on the same streams.
+// Our inflater against zlib's on the same streams. Ours verifies nothing of
+// the container, so zlib runs with its checksum check off (inflateValidate)
+// and is given the whole stream and output at once, as ours is; both make
+// their state and window anew per stream.
 #include <zlib.h>
 
 #include <cstring>
@@ -28,25 +31,50 @@ Sample makeSample(ziptest::Bytes plain, int level) {
   return s;
 }
 
+int oursOnce(const ArrayReference<char>& packed, const ArrayReference<char>& out) {
+  Reference<java::io::InputStream> src(new java::io::ByteArrayInputStream(packed));
+  Reference<com::kestrovane::zip::InflaterInputStream> in(new com::kestrovane::zip::InflaterInputStream(src));
+  return in->read(out, 0, out->length);
+}
+
+// zlib with the same checks as ours: none of the Adler-32 trailer.
+int zlibOnce(const Sample& s, unsigned char* out, size_t size) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return -1;
+  inflateValidate(&z, 0);
+  z.next_in = const_cast<unsigned char*>(s.packed.data());
+  z.avail_in = static_cast<uInt>(s.packed.size());
+  z.next_out = out;
+  z.avail_out = static_cast<uInt>(size);
+  inflate(&z, Z_FINISH);
+  const int got = static_cast<int>(size - z.avail_out);
+  inflateEnd(&z);
+  return got;
+}
+
 void ours(benchmark::State& state, const Sample* s) {
   ArrayReference<char> packed = ziptest::toArray(s->packed);
   ArrayReference<char> out(new Array<char>(static_cast<int>(s->plain.size())));
-  for (auto _ : state) {
-    Reference<java::io::InputStream> src(new java::io::ByteArrayInputStream(packed));
-    Reference<com::kestrovane::zip::InflaterInputStream> in(new com::kestrovane::zip::InflaterInputStream(src));
-    int got = in->read(out, 0, out->length);
-    benchmark::DoNotOptimize(got);
+  if (oursOnce(packed, out) != out->length || std::memcmp(out->data, s->plain.data(), s->plain.size()) != 0) {
+    state.SkipWithError("wrong output");
   }
-  if (std::memcmp(out->data, s->plain.data(), s->plain.size()) != 0) state.SkipWithError("wrong output");
+  for (auto _ : state) {
+    int got = oursOnce(packed, out);
+    benchmark::DoNotOptimize(got);
+    benchmark::ClobberMemory();
+  }
   state.SetBytesProcessed(static_cast<long long>(state.iterations() * s->plain.size()));
 }
 
 void zlib(benchmark::State& state, const Sample* s) {
   ziptest::Bytes out(s->plain.size());
+  if (zlibOnce(*s, out.data(), out.size()) != static_cast<int>(out.size()) || out != s->plain) {
+    state.SkipWithError("zlib's output differs from ours");
+  }
   for (auto _ : state) {
-    uLongf n = out.size();
-    int rc = uncompress(out.data(), &n, s->packed.data(), s->packed.size());
-    benchmark::DoNotOptimize(rc);
+    int got = zlibOnce(*s, out.data(), out.size());
+    benchmark::DoNotOptimize(got);
+    benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<long long>(state.iterations() * s->plain.size()));
 }
@@ -67,6 +95,7 @@ int main(int argc, char** argv) {
   for (const auto& c : cases) {
     benchmark::RegisterBenchmark((std::string(c.name) + "/ours").c_str(), ours, c.s);
     benchmark::RegisterBenchmark((std::string(c.name) + "/zlib").c_str(), zlib, c.s);
+    benchratio::registerCopy(c.name, static_cast<long long>(c.s->plain.size()));
   }
   return benchratio::runAndCompare(argc, argv, "zlib");
 }

@@ -1,8 +1,17 @@
 // The renderer's hot paths on the 320x480 screen target, each beside the
-// same operation done by pixman; the table at the end gives pixman's time
-// over ours per operation (above 1: ours is faster).
+// same operation done by pixman with the same blend: our words are not
+// premultiplied, so pixman takes the colour as x8r8g8b8 and the word's alpha
+// as the mask (src * a + dst * (1 - a)), which matches ours within 2 per
+// channel; opaque sources are copies on both sides. The two results are
+// compared once before timing. Full-screen cases also get a memcpy of the
+// screen's bytes, the floor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +62,7 @@ Reference<Image> makeImage(int w, int h, Content c) {
   Reference<Image> img = Image::createImage(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) img->pixels[y * w + x] = word(c, x, y, rng);
+  img->opaque = c == Content::kOpaque;  // as decoding would decide it
   return img;
 }
 
@@ -60,109 +70,24 @@ const char* contentName(Content c) {
   return c == Content::kOpaque ? "opaque" : c == Content::kTranslucent ? "translucent" : "sprite";
 }
 
-// ---- Ours -------------------------------------------------------------------
-
-void BM_FillRect_Ours(benchmark::State& st) {
-  Screen s;
-  s.g->setColor(0x123456);
-  for (auto _ : st) {
-    s.g->fillRect(0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  st.SetItemsProcessed(st.iterations() * kW * kH);
-}
-
-void BM_DrawImage_Ours(benchmark::State& st, Content c, bool opaque) {
-  Screen s;
-  Reference<Image> img = makeImage(kW, kH, c);
-  for (auto _ : st) {
-    s.g->drawImage(img, 0, 0, 0, opaque);
-    benchmark::ClobberMemory();
-  }
-  st.SetItemsProcessed(st.iterations() * kW * kH);
-}
-
-void BM_DrawRegion_Ours(benchmark::State& st, Content c, int transform) {
-  Screen s;
-  const bool swapped = transform & 4;
-  const int w = swapped ? kH : kW, h = swapped ? kW : kH;
-  Reference<Image> img = makeImage(w, h, c);
-  for (auto _ : st) {
-    s.g->drawRegion(img, 0, 0, w, h, transform, 0, 0, 0);
-    benchmark::ClobberMemory();
-  }
-  st.SetItemsProcessed(st.iterations() * kW * kH);
-}
-
-void BM_DrawRGB_Ours(benchmark::State& st, Content c, bool processAlpha) {
-  Screen s;
-  std::mt19937 rng(5);
-  ArrayReference<int> rgb(new Array<int>(kW * kH));
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) rgb[y * kW + x] = static_cast<int>(word(c, x, y, rng));
-  for (auto _ : st) {
-    s.g->drawRGB(rgb, 0, kW, 0, 0, kW, kH, processAlpha);
-    benchmark::ClobberMemory();
-  }
-  st.SetItemsProcessed(st.iterations() * kW * kH);
-}
-
-// The game's translucent rectangle: one row of equal words, scan length 0.
-void BM_DrawRGBRow_Ours(benchmark::State& st) {
-  Screen s;
-  ArrayReference<int> rgb(new Array<int>(kW));
-  for (int x = 0; x < kW; ++x) rgb[x] = static_cast<int>(0x80FFFFFFu);
-  for (auto _ : st) {
-    s.g->drawRGB(rgb, 0, 0, 0, 0, kW, kH, true);
-    benchmark::ClobberMemory();
-  }
-  st.SetItemsProcessed(st.iterations() * kW * kH);
-}
+using OursOp = std::function<void(Graphics&)>;
 
 #ifdef PLIM_HAVE_PIXMAN
-// ---- pixman -----------------------------------------------------------------
+using PixmanImage = std::shared_ptr<pixman_image_t>;
+PixmanImage own(pixman_image_t* p) { return PixmanImage(p, pixman_image_unref); }
+using PeerOp = std::function<void(pixman_image_t* dst, std::uint32_t* dstPixels)>;
 
-struct PixScreen {
-  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kW * kH, 0x00336699u);
-  pixman_image_t* img = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, pixels.data(), kW * 4);
-  ~PixScreen() { pixman_image_unref(img); }
-};
-
-pixman_image_t* wrap(std::uint32_t* px, int w, int h) {
-  return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px, w * 4);
+// The words of an image seen by pixman: colour only, and alpha only.
+PixmanImage colourOf(std::uint32_t* px, int w, int h) {
+  return own(pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, px, w * 4));
+}
+PixmanImage alphaOf(std::uint32_t* px, int w, int h) {
+  return own(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px, w * 4));
 }
 
-void BM_FillRect_Pixman(benchmark::State& st) {
-  PixScreen s;
-  for (auto _ : st) {
-    pixman_fill(s.pixels.data(), kW, 32, 0, 0, kW, kH, 0x00123456u);
-    benchmark::ClobberMemory();
-  }
-  st.SetItemsProcessed(st.iterations() * kW * kH);
-}
-
-void BM_DrawImage_Pixman(benchmark::State& st, Content c, bool opaque) {
-  PixScreen s;
-  Reference<Image> img = makeImage(kW, kH, c);
-  pixman_image_t* src = wrap(img->pixels, kW, kH);
-  const pixman_op_t op = opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-  for (auto _ : st) {
-    pixman_image_composite32(op, src, nullptr, s.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  pixman_image_unref(src);
-  st.SetItemsProcessed(st.iterations() * kW * kH);
-}
-
-// The same mapping as drawRegion's table, as a pixman transform from
-// destination to source pixel centres, drawn with nearest sampling.
-void BM_DrawRegion_Pixman(benchmark::State& st, Content c, int transform) {
-  PixScreen s;
-  const bool swapped = transform & 4;
-  const int w = swapped ? kH : kW, h = swapped ? kW : kH;
-  Reference<Image> img = makeImage(w, h, c);
-  pixman_image_t* src = wrap(img->pixels, w, h);
-  // a = a0 + au*u + av*v, b = b0 + bu*u + bv*v, flips measured from w or h.
+// drawRegion's mapping as a pixman transform from destination to source
+// pixel centres, drawn with nearest sampling.
+void setRegionTransform(pixman_image_t* img, int transform, int w, int h) {
   static const int kMaps[8][6] = {
       {0, 1, 0, 0, 0, 1},  {0, 1, 0, 1, 0, -1},  {1, -1, 0, 0, 0, 1},  {1, -1, 0, 1, 0, -1},
       {0, 0, 1, 0, 1, 0},  {0, 0, 1, 1, -1, 0},  {1, 0, -1, 0, 1, 0},  {1, 0, -1, 1, -1, 0},
@@ -176,88 +101,178 @@ void BM_DrawRegion_Pixman(benchmark::State& st, Content c, int transform) {
   t.matrix[1][0] = pixman_int_to_fixed(m[4]);
   t.matrix[1][1] = pixman_int_to_fixed(m[5]);
   t.matrix[1][2] = pixman_int_to_fixed(m[3] * h);
-  pixman_image_set_transform(src, &t);
-  pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  pixman_image_set_transform(img, &t);
+  pixman_image_set_filter(img, PIXMAN_FILTER_NEAREST, nullptr, 0);
+}
+
+// The same blend as ours for source words in `px` (w by h), optionally
+// through a region transform; opaque sources are a plain copy.
+PeerOp pixmanDraw(std::uint32_t* px, int w, int h, bool opaque, int transform = -1) {
+  PixmanImage colour = colourOf(px, w, h);
+  PixmanImage alpha = opaque ? nullptr : alphaOf(px, w, h);
+  if (transform >= 0) {
+    setRegionTransform(colour.get(), transform, w, h);
+    if (alpha) setRegionTransform(alpha.get(), transform, w, h);
+  }
+  return [colour, alpha](pixman_image_t* dst, std::uint32_t*) {
+    pixman_image_composite32(alpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, colour.get(), alpha.get(), dst, 0, 0, 0, 0, 0,
+                             0, kW, kH);
+  };
+}
+#endif
+
+struct Pair {
+  std::string name;
+  OursOp ours;
+#ifdef PLIM_HAVE_PIXMAN
+  PeerOp peer;
+#endif
+  bool fullScreenCopyFloor = true;
+  bool mismatch = false;
+};
+
+std::vector<std::uint32_t> startScreen() {
+  std::vector<std::uint32_t> px(kW * kH);
+  std::mt19937 rng(11);
+  for (auto& p : px) p = rng() & 0x00FFFFFFu;
+  return px;
+}
+
+void runOurs(benchmark::State& st, const Pair* p) {
+  if (p->mismatch) st.SkipWithError("pixman's picture differs from ours");
+  Screen s;
+  const std::vector<std::uint32_t> start = startScreen();
+  std::copy(start.begin(), start.end(), s.pixels.begin());
   for (auto _ : st) {
-    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, s.img, 0, 0, 0, 0, 0, 0, kW, kH);
+    p->ours(*s.g);
     benchmark::ClobberMemory();
   }
-  pixman_image_unref(src);
   st.SetItemsProcessed(st.iterations() * kW * kH);
 }
 
-void BM_DrawRGB_Pixman(benchmark::State& st, Content c, bool processAlpha) {
-  PixScreen s;
-  std::mt19937 rng(5);
-  std::vector<std::uint32_t> rgb(kW * kH);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) rgb[y * kW + x] = word(c, x, y, rng);
-  pixman_image_t* src = pixman_image_create_bits(processAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, kW, kH,
-                                                 rgb.data(), kW * 4);
-  const pixman_op_t op = processAlpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
+#ifdef PLIM_HAVE_PIXMAN
+void runPeer(benchmark::State& st, const Pair* p) {
+  if (p->mismatch) st.SkipWithError("pixman's picture differs from ours");
+  std::vector<std::uint32_t> px = startScreen();
+  PixmanImage dst = own(pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, px.data(), kW * 4));
   for (auto _ : st) {
-    pixman_image_composite32(op, src, nullptr, s.img, 0, 0, 0, 0, 0, 0, kW, kH);
+    p->peer(dst.get(), px.data());
     benchmark::ClobberMemory();
   }
-  pixman_image_unref(src);
   st.SetItemsProcessed(st.iterations() * kW * kH);
 }
 
-void BM_DrawRGBRow_Pixman(benchmark::State& st) {
-  PixScreen s;
-  const pixman_color_t white{0x8080, 0x8080, 0x8080, 0x8080};  // premultiplied 50% white
-  pixman_image_t* src = pixman_image_create_solid_fill(&white);
-  for (auto _ : st) {
-    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, s.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
+// Both once from the same screen: the colour channels may differ by the
+// rounding of the two blends, at most 2.
+bool differs(const Pair& p) {
+  Screen s;
+  const std::vector<std::uint32_t> start = startScreen();
+  std::copy(start.begin(), start.end(), s.pixels.begin());
+  p.ours(*s.g);
+  std::vector<std::uint32_t> px = startScreen();
+  PixmanImage dst = own(pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, px.data(), kW * 4));
+  p.peer(dst.get(), px.data());
+  int worst = 0;
+  for (int i = 0; i < kW * kH; ++i) {
+    for (int shift : {0, 8, 16}) {
+      const int a = (s.pixels[i] >> shift) & 255, b = (px[i] >> shift) & 255;
+      worst = std::max(worst, std::abs(a - b));
+    }
   }
-  pixman_image_unref(src);
-  st.SetItemsProcessed(st.iterations() * kW * kH);
+  if (worst > 2) std::fprintf(stderr, "%s: pixman differs from ours by up to %d\n", p.name.c_str(), worst);
+  return worst > 2;
 }
+#endif
+
+std::vector<Pair>& pairs() {
+  static std::vector<Pair> all;
+  return all;
+}
+
+void add(const std::string& name, OursOp ours
+#ifdef PLIM_HAVE_PIXMAN
+         , PeerOp peer
+#endif
+) {
+  Pair p;
+  p.name = name;
+  p.ours = std::move(ours);
+#ifdef PLIM_HAVE_PIXMAN
+  p.peer = std::move(peer);
+#endif
+  pairs().push_back(std::move(p));
+}
+
+#ifdef PLIM_HAVE_PIXMAN
+#define PEER(...) , __VA_ARGS__
+#else
+#define PEER(...)
 #endif
 
 void registerAll() {
-  auto pair = [](const std::string& name, auto ours, auto peer) {
-    benchmark::RegisterBenchmark((name + "/ours").c_str(), ours);
-#ifdef PLIM_HAVE_PIXMAN
-    benchmark::RegisterBenchmark((name + "/pixman").c_str(), peer);
-#else
-    (void)peer;
-#endif
-  };
-#ifdef PLIM_HAVE_PIXMAN
-#define PEER(...) __VA_ARGS__
-#else
-#define PEER(...) nullptr
-#endif
-  pair("fillRect", BM_FillRect_Ours, PEER(BM_FillRect_Pixman));
-  pair("drawImage_opaque_copy", [](benchmark::State& s) { BM_DrawImage_Ours(s, Content::kOpaque, true); },
-       PEER([](benchmark::State& s) { BM_DrawImage_Pixman(s, Content::kOpaque, true); }));
-  for (Content c : {Content::kOpaque, Content::kSprite, Content::kTranslucent}) {
-    pair(std::string("drawImage_") + contentName(c),
-         [c](benchmark::State& s) { BM_DrawImage_Ours(s, c, false); },
-         PEER([c](benchmark::State& s) { BM_DrawImage_Pixman(s, c, false); }));
+  add("fillRect", [](Graphics& g) { g.setColor(0x123456); g.fillRect(0, 0, kW, kH); }
+      PEER([](pixman_image_t*, std::uint32_t* px) { pixman_fill(px, kW, 32, 0, 0, kW, kH, 0x00123456u); }));
+  {
+    Reference<Image> img = makeImage(kW, kH, Content::kOpaque);
+    add("drawImage_opaque_flag", [img](Graphics& g) { g.drawImage(img, 0, 0, 0, true); }
+        PEER(pixmanDraw(img->pixels, kW, kH, true)));
   }
-  for (Content c : {Content::kSprite, Content::kTranslucent}) {
+  for (Content c : {Content::kOpaque, Content::kSprite, Content::kTranslucent}) {
+    Reference<Image> img = makeImage(kW, kH, c);
+    add(std::string("drawImage_") + contentName(c), [img](Graphics& g) { g.drawImage(img, 0, 0, 0, false); }
+        PEER(pixmanDraw(img->pixels, kW, kH, c == Content::kOpaque)));
+  }
+  for (Content c : {Content::kOpaque, Content::kSprite, Content::kTranslucent}) {
     for (int t = 0; t < 8; ++t) {
-      pair(std::string("drawRegion_") + contentName(c) + "_t" + std::to_string(t),
-           [c, t](benchmark::State& s) { BM_DrawRegion_Ours(s, c, t); },
-           PEER([c, t](benchmark::State& s) { BM_DrawRegion_Pixman(s, c, t); }));
+      const bool swapped = t & 4;
+      const int w = swapped ? kH : kW, h = swapped ? kW : kH;
+      Reference<Image> img = makeImage(w, h, c);
+      add(std::string("drawRegion_") + contentName(c) + "_t" + std::to_string(t),
+          [img, w, h, t](Graphics& g) { g.drawRegion(img, 0, 0, w, h, t, 0, 0, 0); }
+          PEER(pixmanDraw(img->pixels, w, h, c == Content::kOpaque, t)));
     }
   }
-  pair("drawRGB_noalpha", [](benchmark::State& s) { BM_DrawRGB_Ours(s, Content::kOpaque, false); },
-       PEER([](benchmark::State& s) { BM_DrawRGB_Pixman(s, Content::kOpaque, false); }));
-  for (Content c : {Content::kSprite, Content::kTranslucent}) {
-    pair(std::string("drawRGB_") + contentName(c), [c](benchmark::State& s) { BM_DrawRGB_Ours(s, c, true); },
-         PEER([c](benchmark::State& s) { BM_DrawRGB_Pixman(s, c, true); }));
+  for (Content c : {Content::kOpaque, Content::kSprite, Content::kTranslucent}) {
+    const bool alpha = c != Content::kOpaque;
+    std::mt19937 rng(5);
+    ArrayReference<int> rgb(new Array<int>(kW * kH));
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) rgb[y * kW + x] = static_cast<int>(word(c, x, y, rng));
+    add(std::string("drawRGB_") + (alpha ? contentName(c) : "noalpha"),
+        [rgb, alpha](Graphics& g) { g.drawRGB(rgb, 0, kW, 0, 0, kW, kH, alpha); }
+        PEER(pixmanDraw(reinterpret_cast<std::uint32_t*>(rgb->data), kW, kH, !alpha)));
   }
-  pair("drawRGB_row_translucent", BM_DrawRGBRow_Ours, PEER(BM_DrawRGBRow_Pixman));
-#undef PEER
+  {
+    // The game's translucent rectangle: one row of equal words, scan length 0.
+    ArrayReference<int> rgb(new Array<int>(kW));
+    for (int x = 0; x < kW; ++x) rgb[x] = static_cast<int>(0x80FFFFFFu);
+#ifdef PLIM_HAVE_PIXMAN
+    const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    const pixman_color_t half{0x8080, 0x8080, 0x8080, 0x8080};
+    PixmanImage colour = own(pixman_image_create_solid_fill(&white));
+    PixmanImage mask = own(pixman_image_create_solid_fill(&half));
+#endif
+    add("drawRGB_row_translucent", [rgb](Graphics& g) { g.drawRGB(rgb, 0, 0, 0, 0, kW, kH, true); }
+        PEER([colour, mask](pixman_image_t* dst, std::uint32_t*) {
+          pixman_image_composite32(PIXMAN_OP_OVER, colour.get(), mask.get(), dst, 0, 0, 0, 0, 0, 0, kW, kH);
+        }));
+  }
 }
+#undef PEER
 
 }  // namespace
 
 int main(int argc, char** argv) {
   registerAll();
+  for (Pair& p : pairs()) {
+#ifdef PLIM_HAVE_PIXMAN
+    p.mismatch = differs(p);
+#endif
+    benchmark::RegisterBenchmark((p.name + "/ours").c_str(), runOurs, &p);
+#ifdef PLIM_HAVE_PIXMAN
+    benchmark::RegisterBenchmark((p.name + "/pixman").c_str(), runPeer, &p);
+#endif
+    if (p.fullScreenCopyFloor) benchratio::registerCopy(p.name, 4LL * kW * kH);
+  }
   return benchratio::runAndCompare(argc, argv, "pixman");
 }

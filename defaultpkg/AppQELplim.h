@@ -26,6 +26,9 @@
   X(fonts)       /* text: fonts, layout, strings, text boxes, checks */        \
   X(resources)   /* stand-ins: sound, save */                                  \
   X(world)       /* stand-ins: the world and its rules */                      \
+  X(sprites)     /* sprite ids, the sprite list, cell chains; before cells */  \
+  X(cells)       /* the cell grid, blocking rules, sprites from markers */     \
+  X(level)       /* level block, set-up, effects slots, indicators, letters */ \
   X(presentation) /* splash, painters, view texts; placeholder painters */   \
   X(draw)        /* drawing primitives and clip helpers */                     \
   X(layout)      /* values derived from the screen layout table (CItem) */     \
@@ -54,6 +57,7 @@
 #include "defaultpkg/_IMainControl.h"
 #include "defaultpkg/_ISoundSupport.h"
 #include "defaultpkg/_ITextBoxSupport.h"
+#include "defaultpkg/formats/LevelFormat.h"
 #include "java/io/DataInputStream.h"
 #include "java/lang/Object.h"
 #include "java/lang/Runnable.h"
@@ -72,6 +76,7 @@
 namespace defaultpkg {
 
 class AppCanvas;
+class Sprite;
 class TextBox;
 class TickerTask;
 class Unit;
@@ -687,19 +692,10 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int gameState;
   // 7 while no building is coloured.
   static int mostColoredIndex;
-  static Reference<String> buildingColoredPercentageString;
   static Reference<String> levelScoreString;
   static Reference<String> levelScoreLeftString;
-  static Reference<String> timeLeftString;
-  // -1 while no mission runs.
-  static int missionStartTime;
-  static bool missionCompleted;
-  static bool missionFailed;
   static int missionTimeLeft;
-  static Reference<String> missionTimeLeftString;
   static int visualGameTick;
-  // The enemy the avatar would jump at; empty when none.
-  static Reference<Unit> targettedSprite;
   static bool newTrophiesToBeViewed;
   static bool newHighscoreToBeViewed;
 
@@ -708,11 +704,93 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void initResultShowing();
   static void initRevolutionaryMissions();
   static void initPlimLetters();
-  // The level block of the current level, custom loading task 8.
-  static void loadLevel();
   static void tickGameLogic();
   static void updateTimeLeft(int ms, bool relative);
   static void addToLevelScore(int points, bool combo);
+
+  // Named by the rules and progress; the level load fills or calls them
+  // (their owners complete them).
+  // Cells the viewport touches, kept by the camera.
+  static int firstVisibleCol;
+  static int lastVisibleCol;
+  static int firstVisibleRow;
+  static int lastVisibleRow;
+  static bool revolutionExist;
+  static int revolutionStartBlock;
+  static int currentRevolutionDistrict;
+  static int currentRevolutionLevel;
+  static int leechBotRespawnTime;
+  static int exitGateNumber;
+  static bool exitGateOpened;
+  static int scoreRequiredToExit;
+  static bool levelEnded;
+  static int avatarCollisionCount;
+  static int leachBotsCollected;
+  static int currentTutorialStep;
+  static int currentLevelGrixAgentSquashed;
+  static int currentGameMusic;
+  static int districtTileSetOffset;
+  static bool tutorial;
+  static int timeUsedMs;
+  static int missionCarencyTimer;
+  static int paintedBuildingCount;
+  static bool hurried;
+  static int currentRevolutionaryFrame;
+  static Reference<String> buildingColoredPercentageString;
+  static Reference<String> timeLeftString;
+  static Reference<String> messageText;
+  static Reference<String> simpleMsg;
+  static Reference<String> nextSimpleMsg;
+  static int speechOpenTime;
+  static ArrayReference<char> buildingsColoredPerColor;
+  static ArrayReference<char> buildingsColoredPerColorInTutorial;
+  // Landmarks, 4 each; landmarkColorIds 4 x 8.
+  static ArrayReference<char> landmarkNames;
+  static ArrayReference<char> landmarkRequiredColors;
+  static ArrayReference<char> landmarkRequiredSize;
+  static ArrayReference<int> landmarkRewards;
+  static ArrayReference<ArrayReference<char>> landmarkColorIds;
+  static ArrayReference<bool> landmarkColored;
+  // Missions, 8 each; racingWaypoints 8 x 8 marker codes (255 none).
+  static ArrayReference<int> missionTypes;
+  static ArrayReference<int> timeLimits;
+  static ArrayReference<int> rewardScores;
+  static ArrayReference<int> rewardTimes;
+  static ArrayReference<int> startTextIds;
+  static ArrayReference<int> failedTextIds;
+  static ArrayReference<int> successTextIds;
+  static ArrayReference<int> afterMissionOpenGates;
+  static ArrayReference<ArrayReference<int>> racingWaypoints;
+  static ArrayReference<int> targetPaintMarkers;
+  static ArrayReference<int> targetBuildingCounts;
+  static ArrayReference<int> requiredColor;
+  static ArrayReference<int> battleSpawningMarkers;
+  static ArrayReference<int> battleGrixTypes;
+  static ArrayReference<char> battleSpawningMarkerCount;
+  static ArrayReference<char> targetBuildingMarkerCount;
+  static int currentMissionId;
+  static int missionStartTime;
+  static bool missionCompleted;
+  static bool missionFailed;
+  static int nextRaceWaypoint;
+  static int targetCompletedCount;
+  static int revolutionaryMissionsUncompleted;
+  static Reference<String> missionTimeLeftString;
+
+  static void setLevelSettings(int respawnMs, int exitGate, int unused);
+  static void initLandmarks();
+  static void setLandmarkBuilding(int index, int name, int color, int size, int reward, int spare,
+                                  ArrayReference<char> partColors);
+  static void createRevolutionaryMission(int type, int number, int timeLimit, int rewardScore, int rewardTime,
+                                         int startText, int failedText, int successText, int spare, int gate,
+                                         ArrayReference<int> waypoints, int paintMarker, int count, int color,
+                                         int spawnMarker, int grixType, int spare2);
+  static void openRevolutionaryDialog(int mission);
+  static void avatarOverRaceWaypoint();
+  static void letterCollected(int letter);
+  static void updateTargetedSprite();
+  // The sound request of an effect (the sound owner plays it).
+  static void playEffect(int sound, bool randomVolume);
 
   void hook_setFirstLevelStartedAndResumeGameLogic() override;
   void hook_prepareGameResourceLoading() override;
@@ -750,6 +828,195 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   bool hook_isLevelFailedAndRevolutionMode() override;
 
   // ---- end of world ----
+
+  // ---- World core: sprite engine (AppQELplim_sprites.cpp), cell grid
+  // (AppQELplim_cells.cpp), level block and set-up (AppQELplim_level.cpp);
+  // the presentation seam's operations are in AppQELplim_presentation.cpp
+  // ----
+
+  // The codes of a level and its world: defaultpkg/formats/LevelFormat.h.
+  static constexpr int MAX_GRID_SIZE = levelformat::MAX_GRID_SIZE;
+  static constexpr int MAX_SPRITES = levelformat::MAX_SPRITES;
+  static constexpr int TILE_BUILDING = levelformat::TILE_BUILDING;
+  static constexpr int TILE_STYLE_MASK = levelformat::TILE_STYLE_MASK;
+  static constexpr int TILE_COLOR_MASK = levelformat::TILE_COLOR_MASK;
+  static constexpr int TILE_TYPE_MASK = levelformat::TILE_TYPE_MASK;
+  static constexpr int TILE_VARIANT = levelformat::TILE_VARIANT;
+  static constexpr int GROUND_GREY_GRASS = levelformat::GROUND_GREY_GRASS;
+  static constexpr int GROUND_WATER = levelformat::GROUND_WATER;
+  static constexpr int GROUND_ANY = levelformat::GROUND_ANY;
+  static constexpr int GROUND_PAINTED_GRASS = levelformat::GROUND_PAINTED_GRASS;
+  static constexpr int COLOR_BLUE = levelformat::COLOR_BLUE;
+  static constexpr int COLOR_YELLOW = levelformat::COLOR_YELLOW;
+  static constexpr int COLOR_RED = levelformat::COLOR_RED;
+  static constexpr int COLOR_BROWN = levelformat::COLOR_BROWN;
+  static constexpr int COLOR_NONE = levelformat::COLOR_NONE;
+  static constexpr int COLOR_DARK = levelformat::COLOR_DARK;
+  static constexpr int MARKER_DONE = levelformat::MARKER_DONE;
+  static constexpr int MISSION_PAINT_TARGETS = levelformat::MISSION_PAINT_TARGETS;
+  static constexpr int KIND_AVATAR = levelformat::KIND_AVATAR;
+  static constexpr int KIND_CIVILIAN = levelformat::KIND_CIVILIAN;
+  static constexpr int KIND_LETTER = levelformat::KIND_LETTER;
+  static constexpr int KIND_REVOLUTIONARY = levelformat::KIND_REVOLUTIONARY;
+  static constexpr int EXIT_INDICATOR_COLOR = 0xF712AE;
+  static constexpr int EFFECT_SLOT_COUNT = 8;
+
+  // The world's reports to the presentation. The world never draws: it
+  // calls these presentation operations, whose least behaviour passes each
+  // report to `presentationSeam` when one is set (tests record them there).
+  class PresentationSeam {
+   public:
+    virtual ~PresentationSeam() = default;
+    virtual void invalidateCell(int col, int row) { (void)col, (void)row; }
+    virtual void setBuildingUnderColoring(int col, int row, int color) { (void)col, (void)row, (void)color; }
+    virtual void effectCreated(int slot, int type, int x, int y, int seed, int param1) {
+      (void)slot, (void)type, (void)x, (void)y, (void)seed, (void)param1;
+    }
+    virtual void resolveSurroundings() {}
+    virtual void makeTileCanvas() {}
+    virtual void initBuildingColoring() {}
+  };
+  static PresentationSeam* presentationSeam;
+
+  static void invalidateCell(int col, int row);
+  static void setBuildingUnderColoring(int col, int row, int color);
+  // The slot used, -1 when all eight are busy.
+  static int createEffect(int type, int x, int y, int seed, int param1);
+  static int createEffect(int type, long long location);
+  static int createSmashBot(long long location, int colorIndex);
+  static void resolveSurroundings();
+  static void makeTileCanvas();
+  static void initBuildingColoring();
+
+  // Cell grid
+  static int colCount;
+  static int rowCount;
+  // A tile byte, or (negative) the id of the cell's top sprite.
+  static ArrayReference<char> cells;
+  static ArrayReference<char> markers;
+  static ArrayReference<char> trailsOnCells;
+  static ArrayReference<ArrayReference<int>> alreadyCheckedTable;
+  static int avatarWaterTime;
+  static int lastBuildingRequiredColor;
+  static ArrayReference<char> waypointCols;
+  static ArrayReference<char> waypointRows;
+
+  static int toColOrRow(int v);
+  static int getCellCenter(int c);
+  static long long getCellCenter(int col, int row);
+  static bool isInsideGrid(long long v);
+  static char getTile(int col, int row);
+  static char getTileInsideGrid(int col, int row);
+  static void setTile(int col, int row, char tile);
+  static void colorBuildingTile(int col, int row, int color);
+  static void updateTileType(int col, int row, char type);
+  static char getMarkerInsideGrid(int col, int row);
+  static void setMarker(int col, int row, char code);
+  static bool isCollidingTile(int tile, int marker);
+  static bool isCollidingCell(int col, int row);
+  static bool isWalkableTile(int col, int row);
+  static bool isAvatarOnWater();
+  static int getBuildingBorderCount(int col, int row, int borderType);
+  static void loadMarker(char col, char row, char byte);
+  static void createStaticSprite(char kind, int col, int row, int parameter);
+  static void createEnemySprite(char kind, int col, int row, int parameter);
+  static void createAvatar();
+
+  // Sprite engine
+  static ArrayReference<Reference<Sprite>> _spriteIdTable;
+  static char _nextSpriteIdTableIndex;
+  static int _spriteCount;
+  static Reference<Sprite> _firstSprite;
+  static Reference<Sprite> _lastEnemySprite;
+  static int _lastEnemy;
+  static Reference<Sprite> targettedSprite;
+
+  static void initSpriteEngine();
+  static void cleanSprites();
+  static void _addSprite(Reference<Sprite> sprite);
+  static void _removeSprite(Reference<Sprite> sprite);
+  static void _movingSprite(Reference<Sprite> sprite, long long oldLocation);
+  static void tickSprites();
+  static Reference<Sprite> getFirstSpriteAt(int col, int row);
+  static Reference<Sprite> getSpriteForId(char id);
+  static void allocateSpriteId(Reference<Sprite> sprite);
+  // False when the sprite is refused.
+  static bool _addingSprite(Reference<Sprite> sprite);
+  static void removeDisposableSprite();
+  static void _linkSprite(Reference<Sprite> sprite, Reference<Sprite> previous, Reference<Sprite> next);
+  static void _unlinkSprite(Reference<Sprite> sprite);
+  static void _removingSprite(Reference<Sprite> sprite);
+  static void addSpriteToGrid(Reference<Sprite> sprite);
+  static void removeSpriteFromGrid(Reference<Sprite> sprite, int col, int row);
+
+  // Level block and set-up
+  static Reference<String> LEVELS_RESOURCE;
+  static int buildingAreasInXDirection;
+  static int buildingAreasInYDirection;
+  static int buildingAreaWidth;
+  static int buildingAreaHeight;
+  static int totalBuildingCount;
+  static ArrayReference<int> buildingCoordinates;
+  static ArrayReference<char> buildingTypes;
+  static ArrayReference<char> buildingWallPaintDirections;
+  static ArrayReference<ArrayReference<char>> buildingsOnAreas;
+  static int borderCount;
+  static ArrayReference<char> borderTypes;
+  static ArrayReference<char> borderMinCols;
+  static ArrayReference<char> borderMaxCols;
+  static ArrayReference<char> borderMinRows;
+  static ArrayReference<char> borderMaxRows;
+  // Effect slots: type in the low byte and age in the high 16 bits of
+  // _data, -1 free.
+  static ArrayReference<int> _data;
+  static ArrayReference<int> effectX;
+  static ArrayReference<int> effectY;
+  static ArrayReference<int> effParam0;
+  static ArrayReference<int> effParam1;
+  static int effectCount;
+  // Direction indicators (indicatorColors -1 empty) and water indicator
+  // cells (255 empty).
+  static ArrayReference<int> indicatorColors;
+  static ArrayReference<char> indicatorCols;
+  static ArrayReference<char> indicatorRows;
+  static ArrayReference<bool> isMissionIndicator;
+  static ArrayReference<char> indicatorParam;
+  static ArrayReference<char> waterIndicatorCols;
+  static ArrayReference<char> waterIndicatorRows;
+  static int currentIndicatorCount;
+  static int exitIndicatorIdx;
+  static ArrayReference<char> plimLetterCols;
+  static ArrayReference<char> plimLetterRows;
+  static int plimLetterLocationsCount;
+  static ArrayReference<bool> collectedLetters;
+  static int plimLetterCollectedTime;
+
+  // Null when the block of that length at data fits the world's tables and
+  // ends no earlier than its own counts say; otherwise what is wrong.
+  static const char* _checkLevelBlock(const char* data, int length);
+  // A level block that cannot be used: the game stops with the message,
+  // as for any damaged resource of the bundle.
+  static void _refuseLevel(int block, const char* error);
+  static int getLevelBlockNumber();
+  static void preloadLevel();
+  static void loadLevel();
+  // The level from the checked block at the start of resourceBuffer: the
+  // steps of loadLevel after the block is read.
+  static void _setUpLevelFromBuffer();
+  static void cleanUpLevel();
+  static int load3dObjects(int pos);
+  static int loadBuildingBorders(int pos);
+  static int loadWaterIndicators(int pos);
+  static int checkLevelCommands(int pos);
+  static void allocateEffects();
+  static void initDirectionIndicators();
+  static void addIndicator(int col, int row, int color, bool isMission, int param);
+  static void removeIndicator(int index);
+  static void removeIndicator(int col, int row);
+  static void findAndAddIndicator(int markerCode, int color, bool isMission, int param);
+  static void createPlimLetters();
+
+  // ---- end of world core ----
 
   // ---- Presentation (AppQELplim_presentation.cpp) ----
   //

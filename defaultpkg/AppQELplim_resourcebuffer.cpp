@@ -60,7 +60,13 @@ int AppQELplim::loadResourceToResourceBuffer(Reference<String> name, int index, 
     // A piece cut off by the end of the file ends the walk as a missing one.
     length = in->skipBytes(length) == length ? readLength(in) : -1;
   }
-  if (length > 0) result = _readFully(in, resourceBuffer, 0, length);
+  // A piece cut off by the end of the file counts what arrived, so its
+  // reader sees it end early rather than read older bytes.
+  while (length > 0 && result < length) {
+    int n = in->read(resourceBuffer, result, length - result);
+    if (n <= 0) break;
+    result += n;
+  }
   in->close();
   return result;
 }

@@ -1,22 +1,80 @@
 #pragma once
-// A moving world object: the plim and the enemies.
-//
-// For now it has its position and the entry points the frame and the input
-// code call; the world brings the movement and the rules.
-#include "java/lang/Object.h"
+// A moving sprite: the plim and the enemies. The plim's movement state is
+// kept in class statics, since there is only ever one plim.
+#include "com/kestrovane/memory/ArrayReference.h"
+#include "defaultpkg/Sprite.h"
 
 namespace defaultpkg {
 
-class Unit : public java::lang::Object {
+class Unit : public Sprite {
  public:
-  // World position, x in the high and y in the low 32 bits.
-  long long location = 0;
+  // Where the unit goes at the end of this step; (-1, -1) none.
+  long long nextLocation = 0;
+  int heading = 0;
+  bool blocked = false;
 
+  static constexpr int MAX_SPEED_FP = 2179072;
+  static constexpr int SINGLE_PRESS_MAX_SPEED_LIMIT_FP = 1089536;
+  static constexpr int BOOST_ENERGY_FP = 921600;
+  static constexpr int BOUNCE_AXIS_X = 0;
+  static constexpr int BOUNCE_AXIS_Y = 1;
+  static constexpr int GRIX_PATROL_ATTACK_RANGE = 100;
+  static constexpr int GRIX_TROOP_ATTACK_RANGE = 130;
+
+  static com::kestrovane::memory::ArrayReference<int> PLIM_SIZE_ACCELERATION_FACTOR_FP;
+  static com::kestrovane::memory::ArrayReference<int> PLIM_SIZES;
+  static com::kestrovane::memory::ArrayReference<char> GRIX_WALK_SPEED;
+  static com::kestrovane::memory::ArrayReference<int> avatarWobblePhase;
+  static com::kestrovane::memory::ArrayReference<int> avatarWobbleDampFactor;
+  static com::kestrovane::memory::ArrayReference<int> avatarWobbleDampening;
+  static com::kestrovane::memory::ArrayReference<int> avatarWobbleAmplitude;
+  static com::kestrovane::memory::ArrayReference<int> avatarWobbleVisualAmplitude;
+  static com::kestrovane::memory::ArrayReference<int> avatarBySpeedDeformation;
+  static int avatarHeading;
+
+  // The plim's movement state.
+  static int currentSpeed;
+  static int targetAngle;
+  static int newHeadingAngle;
+  static int nextMovementDirection;
   static bool boostPressed;
+  static bool needsKeyReleaseBeforeNextAcceleration;
+  static int slowCounter;
+  static int lastBrakeDirection;
+  static int lastKeyPressTime;
+  static int lastKeyPressDirection;
+  static int realX;
+  static int realY;
+  static int _lastCollisionTime;
+  static int _lastCollisionTick;
+  static int beforeCollisionHeading;
+  static long long lastKnownCollisionFreePosition;
+  static int lastSpeed;
+  static bool stopped;
+  static int plimMovementChangeTime;
+  static Reference<Sprite> jumpTarget;
+  static long long jumpStartLocation;
+  static int jumpDuration;
+  static int jumpCounter;
+  static int jumpDurationReciprocalFixed;
+  static bool jumpAgain;
+  static bool jumpLandingFlag;
+  static int jumpLandingCounter;
 
-  Unit() = default;
+  Unit(char kind, int parameter);
   ~Unit() override;
 
+  int getCollisionRadius() override;
+  void remove() override;
+  bool supportsCollisions() override;
+  void checkCondition() override;
+  void paint() override;
+  void act() override;
+  virtual void __fieldInitializer();
+
+  // Puts the plim on the centre of the cell, standing, facing heading.
+  void initializePlim(int col, int row, int heading);
+  void stopInstantly();
   void updateNextMovementDirection();
   void handleKeys();
   // The plim picks up a leech bot of that colour index.

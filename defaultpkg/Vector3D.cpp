@@ -1,20 +1,25 @@
 #include "defaultpkg/Vector3D.h"
 
+#include <climits>
+#include <cstdint>
+
 namespace defaultpkg {
 
 namespace {
 
-// The bitwise integer root, floor(sqrt(s)). The squares are summed in 64
-// bits: for every vector whose 4(x^2 + y^2 + z^2) fits in 31 bits this is
-// the 32-bit root the filter was written with; larger ones (samples of more
-// than about 10 g) still get their true length, up to components of about
-// 2^30 (far beyond any sensor), where the sums wrap.
-long long rootOf(long long s) {
-  long long res = 0;
-  long long bit = 1LL << 62;
+// The bitwise integer root, floor(sqrt(s)). The length is
+// round(sqrt(x^2 + y^2 + z^2)) taken as (floor(sqrt(4 s)) + 1) / 2, the
+// 32-bit root the filter was written with wherever 4 s fits in 31 bits.
+// 4 s reaches 3 * 2^64 for components of INT_MIN, so it is held in 128 bits
+// and the root is exact for every int vector.
+using Wide = unsigned __int128;
+
+std::uint64_t rootOf(Wide s) {
+  Wide res = 0;
+  Wide bit = Wide{1} << 126;
   while (bit > s) bit >>= 2;
   while (bit != 0) {
-    const long long t = res + bit;
+    const Wide t = res + bit;
     res >>= 1;
     if (t <= s) {
       s -= t;
@@ -22,13 +27,13 @@ long long rootOf(long long s) {
     }
     bit >>= 2;
   }
-  return res;
+  return static_cast<std::uint64_t>(res);
 }
 
-long long lengthOf(int x, int y, int z) {
-  const long long s = 4 * (static_cast<long long>(x) * x + static_cast<long long>(y) * y +
-                           static_cast<long long>(z) * z);
-  return (rootOf(s) + 1) >> 1;
+// At most about 2^31 * sqrt(3), so it fits in 64 bits but not always in int.
+std::int64_t lengthOf(int x, int y, int z) {
+  const auto sq = [](int c) { return static_cast<Wide>(static_cast<std::int64_t>(c) * c); };
+  return static_cast<std::int64_t>((rootOf(4 * (sq(x) + sq(y) + sq(z))) + 1) >> 1);
 }
 
 }  // namespace
@@ -62,12 +67,16 @@ Reference<Vector3D> Vector3D::outerProduct(Reference<Vector3D> a, Reference<Vect
   return Reference<Vector3D>(this);
 }
 
-int Vector3D::length() { return static_cast<int>(lengthOf(x, y, z)); }
+int Vector3D::length() {
+  const std::int64_t len = lengthOf(x, y, z);
+  return len > INT_MAX ? INT_MAX : static_cast<int>(len);
+}
 
 void Vector3D::unit() {
-  const long long len = lengthOf(x, y, z);
+  const std::int64_t len = lengthOf(x, y, z);
   if (len == 0) return;
-  const long long ox = x, oy = y, oz = z;
+  // |c| << 12 stays below 2^43, and |c| <= len keeps each result within 4096.
+  const std::int64_t ox = x, oy = y, oz = z;
   x = static_cast<int>((ox << 12) / len);
   y = static_cast<int>((oy << 12) / len);
   z = static_cast<int>((oz << 12) / len);

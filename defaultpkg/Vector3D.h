@@ -24,7 +24,8 @@ class Vector3D : public java::lang::Object {
   // This vector := a x b, each component rounded as (v + 2048) >> 12;
   // this vector must be neither a nor b.
   Reference<Vector3D> outerProduct(Reference<Vector3D> a, Reference<Vector3D> b);
-  // The length rounded to the nearest integer.
+  // The length rounded to the nearest integer, INT_MAX for the few longer
+  // vectors (components near INT_MAX).
   int length();
   // Scales to length 4096; the zero vector stays as it is.
   void unit();

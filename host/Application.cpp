@@ -1,23 +1,7 @@
 #include "host/Application.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace host {
-namespace {
-Application* gApplication = nullptr;
-}  // namespace
-
-Application& application() {
-  if (!gApplication) {
-    std::fprintf(stderr, "host: no application installed\n");
-    std::abort();
-  }
-  return *gApplication;
-}
-
-void installApplication(Application* a) { gApplication = a; }
-
 void Application::launch() {
   if (launched_ || terminated_) return;
   launched_ = true;
@@ -50,6 +34,14 @@ void Application::touch(TouchPhase phase, const std::vector<TouchPoint>& touches
     case TouchPhase::Ended: touchReceiver_->touchesEnded(touches); break;
     case TouchPhase::Cancelled: touchReceiver_->touchesCancelled(touches); break;
   }
+}
+
+void runLifecycle(Application& app, const std::function<void()>& run, const std::function<void()>& shown) {
+  app.launch();
+  if (shown) shown();
+  app.becomeActive();
+  if (run) run();
+  app.terminate();
 }
 
 }  // namespace host

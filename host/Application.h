@@ -3,6 +3,7 @@
 // application delegate and the touches to the content view, always on the
 // main run loop, launch first. Both backends drive this one class: the SDL
 // backend from window events, the headless one from scripts and tests.
+#include <functional>
 #include <vector>
 
 namespace host {
@@ -67,5 +68,11 @@ class Application {
 
 Application& application();
 void installApplication(Application* a);
+
+// The platform's lifecycle around one run, the same for every backend:
+// launch, then `shown` (the window appears), then the launched application
+// becomes active at once, `run` runs the loop until the end, and the
+// application is terminated (once, if the run did not already).
+void runLifecycle(Application& app, const std::function<void()>& run, const std::function<void()>& shown = {});
 
 }  // namespace host

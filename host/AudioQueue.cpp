@@ -10,7 +10,6 @@
 
 namespace host {
 namespace {
-AudioQueues* gQueues = nullptr;
 std::atomic<AudioQueueRef> gNextId{1};
 
 // No sound buffer of ours comes near this; a larger request is a caller fault.
@@ -27,16 +26,6 @@ bool supported(const AudioStreamFormat& f) {
   return f.bytesPerFrame == frame && f.bytesPerPacket == frame;
 }
 }  // namespace
-
-AudioQueues& audioQueues() {
-  if (!gQueues) {
-    std::fprintf(stderr, "host: no audio queues installed\n");
-    std::abort();
-  }
-  return *gQueues;
-}
-AudioQueues* installedAudioQueues() { return gQueues; }
-void installAudioQueues(AudioQueues* q) { gQueues = q; }
 
 AudioQueues::AudioQueues() : alive_(std::make_shared<int>(0)) {}
 AudioQueues::~AudioQueues() = default;

@@ -1,24 +1,9 @@
 #include "host/AudioSession.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "host/AudioFile.h"
 
 namespace host {
-namespace {
-AudioSession* gSession = nullptr;
-}  // namespace
-
-AudioSession& audioSession() {
-  if (!gSession) {
-    std::fprintf(stderr, "host: no audio session installed\n");
-    std::abort();
-  }
-  return *gSession;
-}
-void installAudioSession(AudioSession* s) { gSession = s; }
-
 int AudioSession::initialize(InterruptionListener listener) {
   listener_ = std::move(listener);
   initialized_ = true;

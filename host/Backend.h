@@ -25,7 +25,7 @@ struct ServiceSet {
 };
 
 void installServices(const ServiceSet& s);
-// Removes every service, in the reverse order of installation.
+// Removes every service.
 void uninstallServices();
 
 }  // namespace host

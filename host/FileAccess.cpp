@@ -69,7 +69,6 @@ bool Files::exists(const std::string& path) const {
 }
 
 std::uint64_t Files::freeSpace() const {
-  if (freeSpaceOverride_ >= 0) return static_cast<std::uint64_t>(freeSpaceOverride_);
   struct statvfs vfs {};
   if (::statvfs(documentsDir().c_str(), &vfs) != 0) return 0;
   return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;

@@ -35,24 +35,15 @@ class Files {
   // renames over it. False when any step failed (nothing changed then).
   virtual bool atomicReplace(const std::string& path, const char* bytes, std::size_t size);
 
-  // Test hooks. The n-th step that changes a file from now on fails, once
-  // (1 = the next one; 0 = none). Steps are: opening a file for writing and
-  // each write of an output file; for an atomic replacement also flushing
-  // the new file to disk, closing it and renaming it over the old one.
-  void failWriteStep(int n) { failAt_ = n > 0 ? stepsTaken_ + n : 0; }
-  // Steps taken so far, failed ones included.
-  long long writeStepsTaken() const { return stepsTaken_; }
-  // A fixed free-space figure instead of the volume's; negative = the volume's.
-  void setFreeSpaceOverride(long long bytes) { freeSpaceOverride_ = bytes; }
-  // Counts one step; false when that step is to fail.
-  bool takeWriteStep() { return ++stepsTaken_ != failAt_; }
+  // Counts one step that changes a file (opening it for writing, each write;
+  // for an atomic replacement also the flush, the close and the rename);
+  // false when that step is to fail. Always true here: the headless files
+  // service of the tests makes chosen steps fail.
+  virtual bool takeWriteStep() { return true; }
 
  private:
   std::string bundle_;
   std::string documents_;
-  long long stepsTaken_ = 0;
-  long long failAt_ = 0;
-  long long freeSpaceOverride_ = -1;
 };
 
 Files& files();

@@ -1,112 +1,94 @@
 #include "host/PngWriter.h"
 
-#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <zlib.h>
 
 namespace host {
 namespace {
 
-std::array<std::uint32_t, 256> makeCrcTable() {
-  std::array<std::uint32_t, 256> t{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[n] = c;
-  }
-  return t;
-}
-
 void put32(std::vector<unsigned char>& out, std::uint32_t v) {
-  out.push_back(static_cast<unsigned char>(v >> 24));
-  out.push_back(static_cast<unsigned char>(v >> 16));
-  out.push_back(static_cast<unsigned char>(v >> 8));
-  out.push_back(static_cast<unsigned char>(v));
+  const unsigned char b[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                              static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+  out.insert(out.end(), b, b + 4);
 }
 
-void putChunk(std::vector<unsigned char>& out, const char type[4], const std::vector<unsigned char>& body) {
-  put32(out, static_cast<std::uint32_t>(body.size()));
+void putChunk(std::vector<unsigned char>& out, const char type[4], const unsigned char* body, size_t size) {
+  put32(out, static_cast<std::uint32_t>(size));
   size_t start = out.size();
   out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), body.begin(), body.end());
-  put32(out, crc32Update(0, out.data() + start, out.size() - start));
+  out.insert(out.end(), body, body + size);
+  put32(out, static_cast<std::uint32_t>(::crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
 }  // namespace
 
-std::uint32_t crc32Update(std::uint32_t crc, const unsigned char* data, std::size_t n) {
-  static const std::array<std::uint32_t, 256> table = makeCrcTable();
-  crc = ~crc;
-  for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-std::uint32_t adler32Update(std::uint32_t adler, const unsigned char* data, std::size_t n) {
-  std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
-  while (n > 0) {
-    // 5552 bytes keep b below 2^32 before the reduction.
-    std::size_t k = n < 5552 ? n : 5552;
-    n -= k;
-    while (k--) {
-      a += *data++;
-      b += a;
-    }
-    a %= 65521;
-    b %= 65521;
-  }
-  return (b << 16) | a;
-}
-
 std::vector<unsigned char> encodePng(const std::uint32_t* pixels, int width, int height) {
   std::vector<unsigned char> out;
   if (width <= 0 || height <= 0) return out;
-  // The raw image: each row a filter byte 0, then R, G, B per pixel.
-  std::vector<unsigned char> raw;
-  raw.reserve(static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)));
+  // The filtered image: each row filter 1 ("Sub", each byte less the one a
+  // pixel to the left), then R, G, B per pixel, so a run of one colour becomes
+  // a run of zero bytes.
+  const size_t rowBytes = 1 + 3 * static_cast<size_t>(width);
+  std::vector<unsigned char> raw(static_cast<size_t>(height) * rowBytes);
+  unsigned char* r = raw.data();
   for (int y = 0; y < height; ++y) {
-    raw.push_back(0);
+    *r++ = 1;
     const std::uint32_t* row = pixels + static_cast<size_t>(y) * width;
+    std::uint32_t left = 0;
     for (int x = 0; x < width; ++x) {
-      raw.push_back(static_cast<unsigned char>(row[x] >> 16));
-      raw.push_back(static_cast<unsigned char>(row[x] >> 8));
-      raw.push_back(static_cast<unsigned char>(row[x]));
+      const std::uint32_t p = row[x];
+      *r++ = static_cast<unsigned char>((p >> 16) - (left >> 16));
+      *r++ = static_cast<unsigned char>((p >> 8) - (left >> 8));
+      *r++ = static_cast<unsigned char>(p - left);
+      left = p;
     }
   }
-  // zlib stream of stored blocks of at most 65535 bytes each.
-  std::vector<unsigned char> z = {0x78, 0x01};
-  size_t pos = 0;
-  do {
-    size_t len = raw.size() - pos < 65535 ? raw.size() - pos : 65535;
-    bool last = pos + len == raw.size();
-    z.push_back(last ? 1 : 0);
-    z.push_back(static_cast<unsigned char>(len));
-    z.push_back(static_cast<unsigned char>(len >> 8));
-    z.push_back(static_cast<unsigned char>(~len));
-    z.push_back(static_cast<unsigned char>(~len >> 8));
-    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-             raw.begin() + static_cast<std::ptrdiff_t>(pos + len));
-    pos += len;
-  } while (pos < raw.size());
-  put32(z, adler32Update(1, raw.data(), raw.size()));
+  // Run-length matches only: filtered frames are mostly runs of zeros, and
+  // this is several times faster than the fastest full search.
+  z_stream zs{};
+  if (::deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return out;
+  std::vector<unsigned char> z(::deflateBound(&zs, static_cast<uLong>(raw.size())));
+  zs.next_in = raw.data();
+  zs.avail_in = static_cast<uInt>(raw.size());
+  zs.next_out = z.data();
+  zs.avail_out = static_cast<uInt>(z.size());
+  const bool done = ::deflate(&zs, Z_FINISH) == Z_STREAM_END;
+  const size_t zSize = zs.total_out;
+  ::deflateEnd(&zs);
+  if (!done) return out;
 
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  out.reserve(8 + 25 + 12 + zSize + 12);
   out.insert(out.end(), signature, signature + 8);
   std::vector<unsigned char> ihdr;
   put32(ihdr, static_cast<std::uint32_t>(width));
   put32(ihdr, static_cast<std::uint32_t>(height));
   ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, no interlace
-  putChunk(out, "IHDR", ihdr);
-  putChunk(out, "IDAT", z);
-  putChunk(out, "IEND", {});
+  putChunk(out, "IHDR", ihdr.data(), ihdr.size());
+  putChunk(out, "IDAT", z.data(), zSize);
+  putChunk(out, "IEND", nullptr, 0);
   return out;
 }
 
 bool writePng(const std::string& path, const std::uint32_t* pixels, int width, int height) {
   std::vector<unsigned char> png = encodePng(pixels, width, height);
-  if (png.empty()) return false;
+  if (png.empty()) {
+    errno = EINVAL;
+    return false;
+  }
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-  ok &= std::fclose(f) == 0;
+  int why = ok ? 0 : errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    why = errno;
+  }
+  if (!ok) {
+    std::remove(path.c_str());  // no half-written picture is left behind
+    errno = why;
+  }
   return ok;
 }
 

@@ -23,6 +23,21 @@ using FrameRef = std::shared_ptr<const Frame>;
 // the screen has no alpha.
 FrameRef makeFrame(const std::uint32_t* words, int width, int height);
 
+// Copies frames into reused pixel buffers: a released frame hands its buffer
+// back, so a steady stream of frames neither allocates nor clears its pixels.
+class FramePool {
+ public:
+  // The same frame as makeFrame gives.
+  FrameRef copy(const std::uint32_t* words, int width, int height);
+
+ private:
+  struct Spare {
+    std::vector<std::vector<std::uint32_t>> buffers;
+  };
+  // Shared with the frames' deleters, which may outlive the pool.
+  std::shared_ptr<Spare> spare_ = std::make_shared<Spare>();
+};
+
 // CRC-32 over the frame's pixels as bytes R, G, B, row by row.
 std::uint32_t frameChecksum(const Frame& frame);
 
@@ -38,6 +53,7 @@ class Screen {
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 480;
   using DrawHandler = std::function<void()>;
+  using FrameObserver = std::function<void(const FrameRef&)>;
 
   virtual ~Screen() = default;
   // The view's draw; the backend calls it on the main run loop.
@@ -47,6 +63,9 @@ class Screen {
   // Shows the frame at the view's top left corner, first row at the top, one
   // pixel per point. Called from inside the draw handler.
   virtual void present(const FrameRef& frame) = 0;
+  // Sees every presented frame as it is shown (the frame recorder); the
+  // backend passes what the screen shows, one pixel per point.
+  void setFrameObserver(FrameObserver o) { frameObserver_ = std::move(o); }
   virtual ScreenRect bounds() const { return ScreenRect{0, 0, kWidth, kHeight}; }
   // Keeps the screen from dimming while true.
   virtual void setIdleTimerDisabled(bool disabled) = 0;
@@ -57,9 +76,14 @@ class Screen {
   void draw() {
     if (drawHandler_) drawHandler_();
   }
+  bool observed() const { return static_cast<bool>(frameObserver_); }
+  void observe(const FrameRef& shown) {
+    if (frameObserver_ && shown) frameObserver_(shown);
+  }
 
  private:
   DrawHandler drawHandler_;
+  FrameObserver frameObserver_;
 };
 
 Screen& screen();

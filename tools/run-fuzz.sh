@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of tests/fuzz with clang (libFuzzer, ASan, UBSan)
-# in build-fuzz and runs each for a bounded time. Exits non-zero when a target
+# Builds the fuzz targets of tests/fuzz (every *_fuzz.cpp) with clang
+# (libFuzzer, ASan, UBSan) in build-fuzz and runs each for a bounded time,
+# from the seeds checked in under tests/fuzz/corpus/<target>/ and those made
+# below. Exits non-zero when a target
 # finds a crash; does nothing (successfully) when clang++ is not installed.
 #   FUZZ_SECONDS  time per target (default 20)
 set -euo pipefail
@@ -14,11 +16,13 @@ seconds="${FUZZ_SECONDS:-20}"
 build=build-fuzz
 
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc)" --target inflate_fuzz png_fuzz >/dev/null
+targets=()
+for src in tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
 
 # Seeds: small valid inputs, made fresh each run (python3's zlib when there).
 corpus="$build/corpus"
-mkdir -p "$corpus/inflate_fuzz" "$corpus/png_fuzz"
+for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
 if command -v python3 >/dev/null 2>&1; then
   python3 - "$corpus" <<'PY'
 import os, struct, sys, zlib
@@ -44,12 +48,30 @@ PY
 fi
 
 status=0
-for target in inflate_fuzz png_fuzz; do
+# The level fuzzer starts from the real levels' blocks.
+if [ -f build/bundle/levels ] && command -v python3 >/dev/null 2>&1; then
+  python3 - "$corpus/levelblock_fuzz" build/bundle/levels <<'PY'
+import os, sys
+data = open(sys.argv[2], "rb").read()
+at, k = 0, 0
+while at + 2 <= len(data):
+    n = data[at] << 8 | data[at + 1]
+    if n == 0:
+        break
+    open(os.path.join(sys.argv[1], "block%d" % k), "wb").write(data[at + 2:at + 2 + n])
+    at, k = at + 2 + n, k + 1
+PY
+fi
+
+for target in "${targets[@]}"; do
   echo "run-fuzz: $target for ${seconds}s"
   mkdir -p "$build/artifacts/$target"
+  # New inputs go to the first folder; the checked-in seeds are only read.
+  seeds=()
+  [ -d "tests/fuzz/corpus/$target" ] && seeds+=("tests/fuzz/corpus/$target")
   if ! "$build/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \
       -artifact_prefix="$build/artifacts/$target/" -print_final_stats=1 \
-      "$corpus/$target" >"$build/$target.log" 2>&1; then
+      "$corpus/$target" "${seeds[@]}" >"$build/$target.log" 2>&1; then
     echo "run-fuzz: $target FAILED (see $build/$target.log and $build/artifacts/$target/)"
     tail -40 "$build/$target.log"
     status=1

@@ -1,7 +1,10 @@
 #include "PlimProgram.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -27,14 +30,20 @@ const char* plimUsage() {
   return "usage: plim [options]\n"
          "  --scale N        window scale (default: the largest whole factor that fits)\n"
          "  --headless       run without a window, on virtual time\n"
-         "  --ticks N        run N main-loop ticks (60 ms each), then terminate\n"
+         "  --ticks N        run N main-loop ticks (60 ms each) after launch, then terminate\n"
          "  --script FILE    headless: timed touches, tilt, lifecycle events, interruptions\n"
          "  --frames DIR     write presented frames as PNG into DIR\n"
          "  --every K        with --frames: every K-th presented frame (default 1)\n"
-         "  --frame-at T     with --frames: the frame of main-loop tick T (repeatable)\n"
+         "  --frame-at T     the frame of main-loop tick T as tick-NNNNNN.png (repeatable;\n"
+         "                   tick 0 is the launch)\n"
+         "  --checksums FILE headless: write \"<tick> <crc32>\" of each --frame-at frame (- for\n"
+         "                   standard output)\n"
          "  --bundle DIR     the application bundle (default: bundle/ beside the program)\n"
          "  --data DIR       the saved data (default: $XDG_DATA_HOME/plim or ~/.local/share/plim;\n"
-         "                   headless: a fresh temporary folder)\n";
+         "                   headless: a fresh temporary folder)\n"
+         "  --help           this text\n"
+         "exit status: 0 the run ended as asked, 1 the bundle, a resource, the display or a\n"
+         "frame failed, 2 bad options or a bad script\n";
 }
 
 bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error) {
@@ -73,6 +82,8 @@ bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error)
       if (!value(o.bundleDir)) return false;
     } else if (a == "--data") {
       if (!value(o.dataDir)) return false;
+    } else if (a == "--checksums") {
+      if (!value(o.checksumsPath)) return false;
     } else {
       error = "unknown option " + a;
       return false;
@@ -80,6 +91,22 @@ bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error)
   }
   if (!o.headless && !o.script.empty()) {
     error = "--script needs --headless";
+    return false;
+  }
+  if (o.framesDir.empty() && o.every > 0) {
+    error = "--every needs --frames";
+    return false;
+  }
+  if (o.framesDir.empty() && o.checksumsPath.empty() && !o.frameAt.empty()) {
+    error = "--frame-at needs --frames or --checksums";
+    return false;
+  }
+  if (!o.checksumsPath.empty() && (!o.headless || o.frameAt.empty())) {
+    error = "--checksums needs --headless and --frame-at";
+    return false;
+  }
+  if (o.headless && o.scale > 0) {
+    error = "--scale has no meaning with --headless";
     return false;
   }
   return true;
@@ -103,7 +130,7 @@ std::string defaultDataDir() {
 FrameRecorder::FrameRecorder(const PlimOptions& o) : dir_(o.framesDir), every_(o.every), pending_(o.frameAt) {
   if (every_ == 0 && pending_.empty()) every_ = 1;
   if (!dir_.empty() && !host::makeDirectories(dir_)) {
-    std::fprintf(stderr, "plim: cannot create %s\n", dir_.c_str());
+    std::fprintf(stderr, "plim: cannot create %s: %s\n", dir_.c_str(), std::strerror(errno));
     failed_ = true;
     dir_.clear();
   }
@@ -114,37 +141,83 @@ void FrameRecorder::write(const host::FrameRef& frame, const char* prefix, long 
   std::snprintf(name, sizeof name, "/%s-%06lld.png", prefix, n);
   std::string path = dir_ + name;
   if (!host::writePng(path, frame->pixels.data(), frame->width, frame->height)) {
-    std::fprintf(stderr, "plim: cannot write %s\n", path.c_str());
+    // One message, and no more frames: the run stops on failed().
+    std::fprintf(stderr, "plim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     failed_ = true;
+    dir_.clear();
   }
 }
 
 void FrameRecorder::onPresent(const host::FrameRef& frame) {
   if (!frame) return;
   ++presented_;
-  if (dir_.empty()) return;
-  if (every_ > 0 && presented_ % every_ == 0) {
+  if (every_ > 0 && presented_ % every_ == 0 && !dir_.empty()) {
     write(frame, "frame", presented_);
   }
   if (tickSource && !pending_.empty()) {
     long long tick = tickSource();
-    if (pending_.erase(tick)) write(frame, "tick", tick);
+    if (pending_.erase(tick)) {
+      // Only the frames asked for are checksummed.
+      checksums_.emplace_back(tick, host::frameChecksum(*frame));
+      if (!dir_.empty()) write(frame, "tick", tick);
+    }
   }
+}
+
+bool FrameRecorder::writeChecksums(const std::string& path) const {
+  std::string text;
+  char line[64];
+  for (const auto& [tick, sum] : checksums_) {
+    std::snprintf(line, sizeof line, "%lld %08x\n", tick, sum);
+    text += line;
+  }
+  if (path == "-") return std::fputs(text.c_str(), stdout) >= 0;
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    std::fprintf(stderr, "plim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  bool ok = std::fputs(text.c_str(), f) >= 0;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "plim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  return ok;
 }
 
 namespace {
 
-// The headless screen, with every presented frame also shown to the recorder.
-class RecordingScreen : public host::headless::HeadlessScreen {
+// The signal that asked a headless run to stop, or 0.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void onStopSignal(int sig) { gStopSignal = sig; }
+
+// SIGINT and SIGTERM end a headless run at the next event, so its temporary
+// folder is removed as at a normal end; the old handlers come back after.
+class StopSignals {
  public:
-  RecordingScreen(host::RunLoop& loop, FrameRecorder& recorder) : HeadlessScreen(loop), recorder_(recorder) {}
-  void present(const host::FrameRef& frame) override {
-    HeadlessScreen::present(frame);
-    recorder_.onPresent(frame);
+  StopSignals() {
+    gStopSignal = 0;
+    catchUnlessIgnored(SIGINT, oldInt_);
+    catchUnlessIgnored(SIGTERM, oldTerm_);
   }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  static int caught() { return gStopSignal; }
 
  private:
-  FrameRecorder& recorder_;
+  // A signal the run was started ignoring (a background job's SIGINT) stays
+  // ignored.
+  static void catchUnlessIgnored(int sig, struct sigaction& old) {
+    sigaction(sig, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) return;
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
 };
 
 }  // namespace
@@ -159,37 +232,50 @@ int runHeadless(const PlimOptions& o, const PlimGame& game) {
       return 2;
     }
   }
-  host::headless::HeadlessHost h(o.bundleDir, o.dataDir);
-  FrameRecorder recorder(o);
-  recorder.tickSource = game.tickNumber;
-  RecordingScreen screen(h.runLoop, recorder);
-  host::installScreen(&screen);
+  int stoppedBy = 0;
+  bool failed = false;
+  {
+    StopSignals signals;
+    host::headless::HeadlessHost h(o.bundleDir, o.dataDir);
+    // A run keeps only the newest frame: frames are recorded as they come.
+    h.screen.setKeptFrames(1);
+    FrameRecorder recorder(o);
+    recorder.tickSource = game.tickNumber;
+    h.screen.setFrameObserver([&recorder](const host::FrameRef& f) { recorder.onPresent(f); });
 
-  plimAppDelegate delegate(game.environment);
-  h.application.setDelegate(&delegate);
+    plimAppDelegate delegate(game.environment);
+    h.application.setDelegate(&delegate);
 
-  const host::Micros origin = h.clock.now();
-  host::Micros length = 200 * HeadlessScript::kTick;
-  if (o.ticks >= 0) {
-    length = o.ticks * HeadlessScript::kTick;
-  } else if (!events.empty()) {
-    host::Micros last = 0;
-    for (const auto& e : events) last = std::max(last, e.at);
-    length = last + HeadlessScript::kTick;
+    const host::Micros origin = h.clock.now();
+    host::Micros length = 200 * HeadlessScript::kTick;
+    if (o.ticks >= 0) {
+      length = o.ticks * HeadlessScript::kTick;
+    } else if (!events.empty()) {
+      host::Micros last = 0;
+      for (const auto& e : events) last = std::max(last, e.at);
+      length = last + HeadlessScript::kTick;
+    }
+
+    auto stopped = [&] { return recorder.failed() || StopSignals::caught() != 0; };
+    auto ended = [&] { return delegate.applicationHasEnded() || h.application.terminated() || stopped(); };
+    host::runLifecycle(h.application, [&] {
+      HeadlessScript::schedule(events, h, origin);
+      h.runLoop.runUntil(ended, origin + length - h.clock.now());
+      // With nothing left to run, the virtual time still runs out in full.
+      if (!ended() && h.clock.now() < origin + length) h.runLoop.runFor(origin + length - h.clock.now());
+    });
+    h.application.setDelegate(nullptr);
+    h.screen.setFrameObserver(nullptr);
+    failed = recorder.failed();
+    if (!failed && !o.checksumsPath.empty()) failed = !recorder.writeChecksums(o.checksumsPath);
+    stoppedBy = StopSignals::caught();
   }
-
-  h.application.launch();
-  // The platform reports the launched application active at once.
-  h.application.becomeActive();
-  HeadlessScript::schedule(events, h, origin);
-  auto ended = [&] { return delegate.applicationHasEnded() || h.application.terminated(); };
-  h.runLoop.runUntil(ended, origin + length - h.clock.now());
-  // With nothing left to run, the virtual time still runs out in full.
-  if (!ended() && h.clock.now() < origin + length) h.runLoop.runFor(origin + length - h.clock.now());
-  h.application.terminate();
-  h.application.setDelegate(nullptr);
-  host::installScreen(&h.screen);
-  return recorder.failed() ? 1 : 0;
+  if (stoppedBy != 0) {
+    // Everything is cleaned up: end as the signal would have.
+    std::signal(stoppedBy, SIG_DFL);
+    std::raise(stoppedBy);
+  }
+  return failed ? 1 : 0;
 }
 
 int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game) {
@@ -207,6 +293,11 @@ int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame&
   if (!std::filesystem::is_directory(o.bundleDir)) {
     std::fprintf(stderr, "plim: no bundle at %s (build it, or give --bundle DIR)\n", o.bundleDir.c_str());
     return 1;
+  }
+  std::error_code ec;
+  if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
+    std::fprintf(stderr, "plim: --data %s is not a folder\n%s", o.dataDir.c_str(), plimUsage());
+    return 2;
   }
   if (o.headless) return runHeadless(o, game);
   if (o.dataDir.empty()) o.dataDir = defaultDataDir();

@@ -2,9 +2,12 @@
 // The `plim` program: its options, the headless run and the frame recorder.
 // The windowed run lives with the program itself, so that this library needs
 // no window system.
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/Screen.h"
 #include "plimAppDelegate.h"
@@ -19,6 +22,7 @@ struct PlimOptions {
   std::set<long long> frameAt;
   std::string bundleDir;  // "" until defaults are applied
   std::string dataDir;
+  std::string checksumsPath;  // "" none, "-" standard output
   int scale = 0;  // 0: the largest whole factor that fits
 };
 
@@ -31,7 +35,8 @@ std::string defaultBundleDir();
 std::string defaultDataDir();
 
 // Writes presented frames as PNG: every K-th one as frame-NNNNNN.png (counted
-// from 1), and the first one presented in each chosen tick as tick-NNNNNN.png.
+// from 1), and the first one presented in each chosen tick as tick-NNNNNN.png,
+// whose checksum it keeps. The first write that fails stops the writing.
 class FrameRecorder {
  public:
   explicit FrameRecorder(const PlimOptions& options);
@@ -40,12 +45,17 @@ class FrameRecorder {
   void onPresent(const host::FrameRef& frame);
   bool failed() const { return failed_; }
   long long presented() const { return presented_; }
+  // (tick, checksum) of each chosen tick's frame, in the order taken.
+  const std::vector<std::pair<long long, std::uint32_t>>& checksums() const { return checksums_; }
+  // Writes them, one "<tick> <8 hex digits>" line each, to a file or "-".
+  bool writeChecksums(const std::string& path) const;
 
  private:
   void write(const host::FrameRef& frame, const char* prefix, long long n);
   std::string dir_;
   int every_;
   std::set<long long> pending_;
+  std::vector<std::pair<long long, std::uint32_t>> checksums_;
   long long presented_ = 0;
   bool failed_ = false;
 };

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "host/Application.h"
-#include "host/Files.h"
+#include "host/headless/HeadlessFiles.h"
 #include "host/headless/HeadlessAccelerometer.h"
-#include "host/headless/HeadlessAudioQueue.h"
+#include "host/VirtualAudioQueues.h"
 #include "host/headless/HeadlessAudioSession.h"
 #include "host/headless/HeadlessClock.h"
 #include "host/headless/HeadlessRunLoop.h"
 #include "host/headless/HeadlessScreen.h"
-#include "host/headless/HeadlessTextMeasure.h"
+#include "host/FixedTextMeasure.h"
 
 namespace host::headless {
 
@@ -27,10 +27,10 @@ class HeadlessHost {
   HeadlessRunLoop runLoop{clock};
   HeadlessScreen screen{runLoop};
   HeadlessAccelerometer accelerometer{runLoop};
-  Files files;
-  HeadlessTextMeasure textMeasure;
+  HeadlessFiles files;
+  FixedTextMeasure textMeasure;
   HeadlessAudioSession audioSession;
-  HeadlessAudioQueues audioQueues{clock, runLoop};
+  VirtualAudioQueues audioQueues{clock, runLoop};
   Application application;
 
  private:

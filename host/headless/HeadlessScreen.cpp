@@ -21,9 +21,16 @@ void HeadlessScreen::setNeedsDisplay() {
 
 void HeadlessScreen::present(const FrameRef& frame) {
   if (!frame) return;
-  checksums_.push_back(frameChecksum(*frame));
+  ++presented_;
   kept_.push_back(frame);
   while (kept_.size() > keep_) kept_.pop_front();
+  observe(frame);
+}
+
+std::vector<std::uint32_t> HeadlessScreen::checksums() const {
+  std::vector<std::uint32_t> sums;
+  for (const FrameRef& f : kept_) sums.push_back(frameChecksum(*f));
+  return sums;
 }
 
 void HeadlessScreen::setKeptFrames(size_t n) {

@@ -9,8 +9,9 @@
 
 namespace host::headless {
 
-// Draws on the run loop after a redraw request, keeps the newest presented
-// frames and a checksum of every one, and records opened addresses.
+// Draws on the run loop after a redraw request, counts the presented frames
+// and keeps the newest few, and records opened addresses. Frames are
+// checksummed only when someone asks.
 class HeadlessScreen : public Screen {
  public:
   explicit HeadlessScreen(RunLoop& loop) : loop_(loop) {}
@@ -26,8 +27,9 @@ class HeadlessScreen : public Screen {
   bool redrawPending() const { return redrawPending_; }
   int drawCount() const { return drawCount_; }
 
-  int presentedCount() const { return static_cast<int>(checksums_.size()); }
-  const std::vector<std::uint32_t>& checksums() const { return checksums_; }
+  int presentedCount() const { return presented_; }
+  // The checksums of the kept frames, oldest first.
+  std::vector<std::uint32_t> checksums() const;
   // The newest presented frame, or null.
   FrameRef lastFrame() const { return kept_.empty() ? nullptr : kept_.back(); }
   // How many of the newest frames are kept whole (default 8).
@@ -46,7 +48,7 @@ class HeadlessScreen : public Screen {
   int drawCount_ = 0;
   size_t keep_ = 8;
   std::deque<FrameRef> kept_;
-  std::vector<std::uint32_t> checksums_;
+  int presented_ = 0;
   bool idleTimerDisabled_ = false;
   std::vector<std::string> urls_;
 };

@@ -1,6 +1,8 @@
 #include "host/headless/HeadlessScript.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +30,23 @@ bool parseTime(const std::string& word, Micros& out) {
   return true;
 }
 
+// A word of the script in quotes, every byte outside printable ASCII (and
+// the quote and backslash) written as \xNN, so a binary file's error stays
+// readable and the terminal sees no control bytes.
+std::string escapedWord(const std::string& word) {
+  std::string out = "\"";
+  for (unsigned char c : word) {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char esc[5];
+      std::snprintf(esc, sizeof esc, "\\x%02X", c);
+      out += esc;
+    }
+  }
+  return out + "\"";
+}
+
 struct Verb {
   const char* name;
   ScriptEvent::Kind kind;
@@ -43,7 +62,9 @@ constexpr Verb kVerbs[] = {
 }  // namespace
 
 bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
-  std::istringstream lines(text);
+  // A byte-order mark at the start, as some editors write, is no part of the script.
+  const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  std::istringstream lines(bom ? text.substr(3) : text);
   std::string raw;
   int lineNo = 0;
   while (std::getline(lines, raw)) {
@@ -59,7 +80,7 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
     };
     ScriptEvent e;
     e.line = lineNo;
-    if (!parseTime(words[0], e.at)) return fail("bad time \"" + words[0] + "\"");
+    if (!parseTime(words[0], e.at)) return fail("bad time " + escapedWord(words[0]));
     if (words.size() < 2) return fail("missing event");
     const std::string& verb = words[1];
     if (verb == "interrupt") {
@@ -74,14 +95,14 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
     for (const Verb& v : kVerbs) {
       if (verb == v.name) found = &v;
     }
-    if (!found) return fail("unknown event \"" + verb + "\"");
+    if (!found) return fail("unknown event " + escapedWord(verb));
     if (static_cast<int>(words.size()) != 2 + found->numbers) {
-      return fail(verb + " takes " + std::to_string(found->numbers) + " numbers");
+      return fail(std::string(found->name) + " takes " + std::to_string(found->numbers) + " numbers");
     }
     e.kind = found->kind;
     double* slots[3] = {&e.x, &e.y, &e.z};
     for (int i = 0; i < found->numbers; ++i) {
-      if (!parseNumber(words[2 + i], *slots[i])) return fail("bad number \"" + words[2 + i] + "\"");
+      if (!parseNumber(words[2 + i], *slots[i])) return fail("bad number " + escapedWord(words[2 + i]));
     }
     events.push_back(e);
   }
@@ -89,7 +110,12 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
 }
 
 bool HeadlessScript::load(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
-  std::ifstream in(path);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + " is a folder, not a script";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read " + path;
     return false;

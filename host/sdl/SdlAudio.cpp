@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/headless/HeadlessAudioQueue.h"
+#include "host/VirtualAudioQueues.h"
 
 namespace host::sdl {
 namespace {
@@ -128,7 +128,7 @@ void SdlAudioQueues::collect() {
 std::unique_ptr<AudioQueues> makeAudioQueues(Clock& clock, RunLoop& loop) {
   if (auto mixer = SdlAudioQueues::open(clock, loop)) return mixer;
   std::fprintf(stderr, "audio: no output device (%s); sounds play silently\n", SDL_GetError());
-  return std::make_unique<headless::HeadlessAudioQueues>(clock, loop);
+  return std::make_unique<VirtualAudioQueues>(clock, loop);
 }
 
 }  // namespace host::sdl

@@ -2,6 +2,8 @@
 // cases, damaged files, and a save that fails at any step of the write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "device/DeviceTestUtil.h"
 #include "host/headless/HeadlessHost.h"
 #include "javax/microedition/rms/RecordStore.h"
@@ -297,8 +299,8 @@ struct GuardedArray {
   }
   ~GuardedArray() { array->data = own; }
   Bytes guards() const {
-    Bytes g(block, block + 6);
-    g.insert(g.end(), block + 10, block + 16);
+    Bytes g(12);
+    std::copy(block + 10, block + 16, std::copy(block, block + 6, g.begin()));
     return g;
   }
 };

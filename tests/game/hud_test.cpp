@@ -7,13 +7,22 @@
 
 #include "PaintFixture.h"
 #include "defaultpkg/CItem.h"
-#include "defaultpkg/Unit.h"
+#include "defaultpkg/Sprite.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
 namespace {
 
 using namespace painttest;
 using defaultpkg::CItem;
+
+// An enemy to aim at: a sprite that does nothing.
+class Target : public defaultpkg::Sprite {
+ public:
+  explicit Target(Reference<AppQELplim> app) : Sprite(app, 9, 0, 0) {}
+  void checkCondition() override {}
+  void paint() override {}
+  void act() override {}
+};
 
 class Hud : public PaintTest {
  protected:
@@ -41,6 +50,7 @@ class Hud : public PaintTest {
     AppQELplim::gameClock = 0;
     PaintTest::TearDown();
   }
+  Reference<defaultpkg::Sprite> enemy() { return Reference<defaultpkg::Sprite>(new Target(game.app)); }
   // The images on top at the face's upper right and at the shadow's lower
   // left, as image numbers.
   std::pair<int, int> button() {
@@ -57,7 +67,7 @@ TEST_F(Hud, TheAttackButtonRunsItsFramesWithTheTarget) {
   using P = std::pair<int, int>;
   EXPECT_EQ(button(), P(7, 6));
   EXPECT_EQ(AppQELplim::attackButtonYpos, AppQELplim::VIEWPORT_HEIGHT - 5 - 8);
-  AppQELplim::targettedSprite = new defaultpkg::Unit();
+  AppQELplim::targettedSprite = enemy();
   EXPECT_EQ(button(), P(5, 4));
   EXPECT_EQ(button(), P(3, 2));
   EXPECT_EQ(button(), P(8, 1));
@@ -73,7 +83,7 @@ TEST_F(Hud, TheAttackButtonRunsItsFramesWithTheTarget) {
   EXPECT_EQ(button(), P(7, 6));
   EXPECT_EQ(button(), P(7, 6));
   // Pressed with a target: full on that frame, the timer's look on the next.
-  AppQELplim::targettedSprite = new defaultpkg::Unit();
+  AppQELplim::targettedSprite = enemy();
   AppQELplim::attackButtonPressed = 2;
   EXPECT_EQ(button(), P(8, 1));
   EXPECT_EQ(AppQELplim::attackButtonPressed, 1);
@@ -88,7 +98,7 @@ TEST_F(Hud, TheAttackButtonRunsItsFramesWithTheTarget) {
 TEST_F(Hud, WithoutItsImagesTheButtonIsLeftOutAndStillCounts) {
   // A bundle without the attack-button pictures must not stop the game.
   AppQELplim::EXTRACONTENT_ATTACK_BUTTON_1.release();
-  AppQELplim::targettedSprite = new defaultpkg::Unit();
+  AppQELplim::targettedSprite = enemy();
   clear(0xFFFFFF);
   AppQELplim::paintIndicatorBar(true);
   AppQELplim::paintIndicatorBar(true);

@@ -128,7 +128,7 @@ TEST_F(InputTest, TheFrameSeesTheLastPositionAndThePaintIsRequested) {
 
 TEST_F(InputTest, SteeringTowardThePointerWithTiesToRightAndDown) {
   using A = AppQELplim;
-  A::avatar = new defaultpkg::Unit();
+  A::avatar = new defaultpkg::Unit(AppQELplim::KIND_AVATAR, -1);
   // The plim at screen pixel (100, 200): world (150, 230) less the anchor.
   A::avatar->location = A::vector(150 * A::PIXEL_SIZE_FP + A::PIXEL_SIZE_FP - 1, 230 * A::PIXEL_SIZE_FP);
   A::currentAnchorX = 50;

@@ -3,6 +3,8 @@
 // bits, and the tilt operations and predicates of the view flow.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
 
 #include "com/kestrovane/platform/io/PlatformString.h"
@@ -51,6 +53,33 @@ TEST(Vector3DTest, UnitScalesTo4096FromTheOldComponents) {
   };
   for (const Case& c : cases) {
     Reference<Vector3D> a = v(c.x, c.y, c.z);
+    a->unit();
+    EXPECT_EQ(str(a), c.unit) << c.x << "," << c.y << "," << c.z;
+  }
+}
+
+// Every int vector has a length and a unit, however large its components
+// (the root of a wrapped sum never ended).
+TEST(Vector3DTest, LengthAndUnitAreTotalAtTheIntExtremes) {
+  constexpr int kMax = INT_MAX, kMin = INT_MIN;
+  struct Case {
+    int x, y, z, length;
+    const char* unit;
+  } cases[] = {
+      {kMax, 0, 0, kMax, "4096,0,0"},
+      {kMin, 0, 0, kMax, "-4096,0,0"},  // 2^31 does not fit: the length saturates
+      {0, kMin, 0, kMax, "0,-4096,0"},
+      {0, 0, kMax, kMax, "0,0,4096"},
+      {kMax, kMax, kMax, kMax, "2364,2364,2364"},
+      {kMin, kMin, kMin, kMax, "-2364,-2364,-2364"},
+      {kMin, kMax, 0, kMax, "-2896,2896,0"},
+      {2300, kMax, 0, kMax, "0,4096,0"},
+      {46341, 0, 0, 46341, "4096,0,0"},  // the first whose 4 s needs 33 bits
+      {1 << 20, 1 << 20, 0, 1482910, "2896,2896,0"},
+  };
+  for (const Case& c : cases) {
+    Reference<Vector3D> a = v(c.x, c.y, c.z);
+    EXPECT_EQ(a->length(), c.length) << c.x << "," << c.y << "," << c.z;
     a->unit();
     EXPECT_EQ(str(a), c.unit) << c.x << "," << c.y << "," << c.z;
   }
@@ -185,6 +214,37 @@ TEST_F(TiltTest, TheFilterMoves80Of256OfTheWayPerSample) {
   // The frame stays orthogonal to the filtered gravity.
   EXPECT_LE(AppQELplim::abs(Vector3D::innerProduct(AppQELplim::accelerometerX, AppQELplim::accelerometerZ)), 2);
   EXPECT_LE(AppQELplim::abs(Vector3D::innerProduct(AppQELplim::accelerometerY, AppQELplim::accelerometerZ)), 2);
+}
+
+// Samples far beyond any sensor saturate their channels at the int range;
+// each such value on each channel, alone or with the others, still gives a
+// unit gravity frame (it used to hang in the vector length).
+TEST_F(TiltTest, ExtremeSamplesOnEveryChannelKeepAUnitFrame) {
+  const double extremes[] = {1e6, -1e6, 1e20, -1e20, 933700.0, -933700.0, HUGE_VAL, -HUGE_VAL, NAN, 0.0};
+  auto check = [&](double x, double y, double z) {
+    sample(x, y, z);
+    for (const Reference<Vector3D>* f : {&AppQELplim::accelerometerX, &AppQELplim::accelerometerY,
+                                         &AppQELplim::accelerometerZ}) {
+      const int len = (*f)->length();
+      EXPECT_TRUE(len == 0 || (len >= 4090 && len <= 4100)) << str(*f) << " after " << x << "," << y << "," << z;
+    }
+  };
+  for (int channel = 0; channel < 3; ++channel) {
+    for (double e : extremes) {
+      double g[3] = {0.0, 0.0, -1.0};
+      g[channel] = e;
+      check(g[0], g[1], g[2]);
+    }
+  }
+  for (double e : extremes) check(e, e, e);
+  for (double e : extremes) check(e, -e, e);
+  sample(1e20, -1e20, 1e20);
+  EXPECT_EQ(AppQELplim::channels[0], INT_MIN);
+  EXPECT_EQ(AppQELplim::channels[1], INT_MAX);
+  EXPECT_EQ(AppQELplim::channels[2], INT_MAX);
+  // The filter recovers from the extremes to an ordinary sample.
+  for (int i = 0; i < 80; ++i) sample(0, 0, -1);
+  EXPECT_LE(AppQELplim::accelerometerZ->z, -4080) << str(AppQELplim::accelerometerZ);
 }
 
 TEST_F(TiltTest, GravityDeficitPullsWeakSamplesDown) {

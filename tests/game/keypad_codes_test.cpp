@@ -299,7 +299,7 @@ TEST_F(KeypadCodes, BotCheatsReachThePlimWhenThereIsOne) {
   GameHarness game(keypadTables());
   testsupport::startWithProperties(game, CHEATS_ON);
   World().install();
-  AppQELplim::avatar = new defaultpkg::Unit();
+  AppQELplim::avatar = new defaultpkg::Unit(AppQELplim::KIND_AVATAR, -1);
   for (const char* keys : {"*9061#", "*1590#", "*4017#"}) {
     SCOPED_TRACE(keys);
     AppQELplim::cheatsUsed = false;

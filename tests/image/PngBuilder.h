@@ -42,7 +42,8 @@ inline Bytes storedZlib(const Bytes& data) {
 }
 
 struct PngBuilder {
-  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes out = Bytes(kSignature, kSignature + 8);
 
   PngBuilder& chunk(const char* type, const Bytes& data) { return rawChunk(type, data, static_cast<std::uint32_t>(data.size())); }
   // A chunk whose length field may differ from the data that follows.

@@ -2,6 +2,7 @@
 // the byte-by-byte reconstruction, and damaged or hostile files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -156,6 +157,34 @@ TEST(Image, SmallFilesOfEachSupportedType) {
   EXPECT_EQ(pal->pixels[1], 0xFF445566u);
 }
 
+// Whether every pixel is opaque is decided once, when the file is decoded.
+TEST(Image, DecodedImagesKnowWhetherTheyAreOpaque) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    bool opaque;
+  } cases[] = {
+      {"RGB", PngBuilder().ihdr(2, 1, 2).idat({0, 1, 2, 3, 4, 5, 6}).iend().out, true},
+      {"RGBA all 255", PngBuilder().ihdr(2, 1, 6).idat({0, 1, 2, 3, 255, 4, 5, 6, 255}).iend().out, true},
+      {"RGBA one 254", PngBuilder().ihdr(2, 1, 6).idat({0, 1, 2, 3, 255, 4, 5, 6, 254}).iend().out, false},
+      {"palette without tRNS", PngBuilder().ihdr(2, 1, 3).chunk("PLTE", {1, 2, 3, 4, 5, 6}).idat({0, 0, 1}).iend().out,
+       true},
+      {"palette, tRNS of an unused entry",
+       PngBuilder().ihdr(2, 1, 3).chunk("PLTE", {1, 2, 3, 4, 5, 6}).chunk("tRNS", {255, 0}).idat({0, 0, 0}).iend().out,
+       true},
+      {"palette, tRNS of a used entry",
+       PngBuilder().ihdr(2, 1, 3).chunk("PLTE", {1, 2, 3, 4, 5, 6}).chunk("tRNS", {255, 0}).idat({0, 0, 1}).iend().out,
+       false},
+      {"index beyond the palette (word 0)",
+       PngBuilder().ihdr(2, 1, 3).chunk("PLTE", {1, 2, 3}).idat({0, 0, 1}).iend().out, false},
+  };
+  for (const Case& c : cases) {
+    auto img = decode(c.file);
+    ASSERT_TRUE(img) << c.what;
+    EXPECT_EQ(img->opaque, c.opaque) << c.what;
+  }
+}
+
 TEST(Image, GreyscaleTypesGiveTheRightSizeAndZeroPixels) {
   for (int type : {0, 4}) {
     auto img = decode(PngBuilder().ihdr(3, 2, type).idat({0, 9, 9, 9, 0, 9, 9, 9}).iend().out);
@@ -288,9 +317,9 @@ TEST(Image, MissingAndPresentBundleResources) {
 
 TEST(Image, StreamFormClosesTheStreamAndArrayFormReadsItsRange) {
   Bytes file = PngBuilder().ihdr(1, 1, 6).idat({0, 1, 2, 3, 4}).iend().out;
-  Bytes padded(7, 0xEE);
-  padded.insert(padded.end(), file.begin(), file.end());
-  padded.insert(padded.end(), 5, 0xDD);
+  Bytes padded(7 + file.size() + 5, 0xDD);
+  std::fill(padded.begin(), padded.begin() + 7, 0xEE);
+  std::copy(file.begin(), file.end(), padded.begin() + 7);
   auto img = Image::createImage(toArray(padded), 7, static_cast<int>(file.size()));
   ASSERT_TRUE(img);
   EXPECT_EQ(img->pixels[0], 0x04010203u);

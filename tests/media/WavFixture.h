@@ -30,7 +30,11 @@ inline void put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
   put16(v, x & 0xFFFF);
   put16(v, x >> 16);
 }
-inline void putTag(std::vector<std::uint8_t>& v, const char* t) { v.insert(v.end(), t, t + 4); }
+// Byte by byte: g++ 12 warns falsely about a range insert of four bytes into
+// a vector that may be empty.
+inline void putTag(std::vector<std::uint8_t>& v, const char* t) {
+  for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(t[i]));
+}
 
 // Frame i, channel c holds the byte pattern (i * 7 + c) so reads can be checked.
 inline std::uint8_t sampleByte(std::uint32_t i, std::uint32_t byteInFrame) {

@@ -78,11 +78,11 @@ TEST(AudioQueueTest, BuffersFinishOnTheVirtualPlayHead) {
 }
 
 TEST(AudioQueueTest, DurationsRoundUpToWholeMicroseconds) {
-  using host::headless::HeadlessAudioQueues;
-  EXPECT_EQ(HeadlessAudioQueues::durationOf(22050, 44100), 500000);
-  EXPECT_EQ(HeadlessAudioQueues::durationOf(16384, 22050), 743039);  // 743038.5...
-  EXPECT_EQ(HeadlessAudioQueues::durationOf(1, 48000), 21);
-  EXPECT_EQ(HeadlessAudioQueues::durationOf(0, 8000), 0);
+  using host::VirtualAudioQueues;
+  EXPECT_EQ(VirtualAudioQueues::durationOf(22050, 44100), 500000);
+  EXPECT_EQ(VirtualAudioQueues::durationOf(16384, 22050), 743039);  // 743038.5...
+  EXPECT_EQ(VirtualAudioQueues::durationOf(1, 48000), 21);
+  EXPECT_EQ(VirtualAudioQueues::durationOf(0, 8000), 0);
 }
 
 TEST(AudioQueueTest, ABufferEnqueuedWhileStarvedStartsNow) {

@@ -1,6 +1,8 @@
 // Volume controls and the process-wide fades on virtual time starting at 0.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "media/MediaFixture.h"
 
@@ -265,11 +267,29 @@ TEST_F(FadeTest, CleanupStopsTheTimer) {
   EXPECT_TRUE(trace.empty());
 }
 
-TEST_F(FadeTest, TraceGoesToStandardErrorByDefault) {
+TEST_F(FadeTest, TraceGoesToStandardErrorOnlyWhenAsked) {
   com::kestrovane::platform::media::setAudioTraceSink(nullptr);
-  testing::internal::CaptureStderr();
-  AudioPlayer::cancelFades();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "cancelled none\n");
+  const char* old = std::getenv("PLIM_AUDIO_TRACE");
+  std::string keep = old ? old : "";
+  struct Case {
+    const char* value;  // null: unset
+    const char* printed;
+  } cases[] = {{nullptr, ""}, {"", ""}, {"0", ""}, {"1", "cancelled none\n"}};
+  for (const Case& c : cases) {
+    if (c.value) {
+      setenv("PLIM_AUDIO_TRACE", c.value, 1);
+    } else {
+      unsetenv("PLIM_AUDIO_TRACE");
+    }
+    testing::internal::CaptureStderr();
+    AudioPlayer::cancelFades();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed) << (c.value ? c.value : "unset");
+  }
+  if (old) {
+    setenv("PLIM_AUDIO_TRACE", keep.c_str(), 1);
+  } else {
+    unsetenv("PLIM_AUDIO_TRACE");
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/headless/HeadlessHost.h"
-#include "host/headless/HeadlessTextMeasure.h"
+#include "host/FixedTextMeasure.h"
 #include "java/lang/String.h"
 #include "javax/microedition/lcdui/Font.h"
 #include "javax/microedition/lcdui/FontUtils.h"
@@ -43,7 +43,7 @@ TEST(Font, MetricsDoNotDependOnTheCodes) {
   Reference<Font> b = Font::getFont(0, 0, 0);
   Reference<java::lang::String> s = str(u"Splash 42!");
   EXPECT_EQ(a->getHeight(), b->getHeight());
-  EXPECT_EQ(a->getHeight(), host::headless::HeadlessTextMeasure::kHeight);
+  EXPECT_EQ(a->getHeight(), host::FixedTextMeasure::kHeight);
   EXPECT_EQ(a->substringWidth(s, 0, 10), b->substringWidth(s, 0, 10));
   EXPECT_EQ(FontUtils::getHeight(nullptr), a->getHeight());
   EXPECT_EQ(FontUtils::substringWidth(nullptr, s, 0, 10), a->substringWidth(s, 0, 10));

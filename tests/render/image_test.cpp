@@ -2,6 +2,7 @@
 // clipping of drawImage, the eight drawRegion transforms, and drawRGB.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -18,17 +19,25 @@ using render_test::Target;
 using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 
+// After writing pixels directly: whether every word is opaque.
+void markOpacity(Image& img) {
+  img.opaque = std::all_of(img.pixels, img.pixels + img.width * img.height,
+                           [](std::uint32_t p) { return p >> 24 == 255; });
+}
+
 // An image whose pixel (x, y) is base + y * 256 + x (distinct words).
 Reference<Image> numbered(int w, int h, std::uint32_t base = 0xFF000000u) {
   Reference<Image> img = Image::createImage(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) img->pixels[y * w + x] = base + static_cast<std::uint32_t>(y * 256 + x);
+  markOpacity(*img);
   return img;
 }
 
 Reference<Image> filled(int w, int h, std::uint32_t word) {
   Reference<Image> img = Image::createImage(w, h);
   for (int i = 0; i < w * h; ++i) img->pixels[i] = word;
+  markOpacity(*img);
   return img;
 }
 
@@ -329,8 +338,15 @@ TEST(ImageDrawing, ClippingOnlyRemovesPixels) {
 
 // Sources that mix alpha 0, 255 and partial values within every group of
 // four pixels, drawn by all three operations with every transform, anchor,
-// clip and target, against the rules applied one pixel at a time.
-TEST(ImageDrawing, MixedAlphaAgainstThePixelRules) {
+// clip and target, against the rules applied one pixel at a time; then a
+// source known to be opaque, which takes the copy paths, against the same
+// rules.
+class ImageRules : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Sources, ImageRules, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Opaque" : "MixedAlpha"; });
+
+TEST_P(ImageRules, AgainstThePixelRules) {
+  const bool allOpaque = GetParam();
   std::mt19937 rng(2024);
   auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   constexpr int kIw = 23, kIh = 19;
@@ -338,10 +354,13 @@ TEST(ImageDrawing, MixedAlphaAgainstThePixelRules) {
   ArrayReference<int> rgb(new Array<int>(kIw * kIh));
   for (int i = 0; i < kIw * kIh; ++i) {
     const std::uint32_t alphas[] = {0u, 255u, static_cast<std::uint32_t>(r(1, 254))};
-    const std::uint32_t word = alphas[r(0, 2)] << 24 | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFFu);
+    const std::uint32_t alpha = allOpaque ? 255u : alphas[r(0, 2)];
+    const std::uint32_t word = alpha << 24 | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFFu);
     img->pixels[i] = word;
     rgb[i] = static_cast<int>(word);
   }
+  markOpacity(*img);
+  ASSERT_EQ(img->opaque, allOpaque);
   auto rule = [](std::uint32_t s, std::uint32_t d, bool screen, bool keepTop) {
     const std::uint32_t a = s >> 24;
     if (a == 0) return d;
@@ -479,6 +498,43 @@ TEST(ImageDrawing, ImageTargetGraphics) {
   Reference<Graphics> h = img->getGraphics();
   EXPECT_NE(g.object, h.object);  // a new context on every call
   EXPECT_EQ(h->getColor(), 0);
+}
+
+// A mutable image is made opaque and every drawing on it stores alpha 255,
+// so its opaque mark holds whatever is drawn, translucent sources included.
+TEST(ImageDrawing, MutableImagesStayOpaqueUnderEveryDrawing) {
+  Reference<Image> img = Image::createImage(20, 20);
+  EXPECT_TRUE(img->opaque);
+  Reference<Image> sprite = filled(8, 8, 0x80123456u);
+  sprite->pixels[3] = 0x00FFFFFFu;
+  sprite->pixels[4] = 0xFF00FF00u;
+  markOpacity(*sprite);
+  ASSERT_FALSE(sprite->opaque);
+  ArrayReference<int> rgb(new Array<int>(64));
+  for (int i = 0; i < 64; ++i) rgb[i] = static_cast<int>(sprite->pixels[i]);
+  Reference<Graphics> g = img->getGraphics();
+  const std::function<void()> ops[] = {
+      [&] { g->drawImage(sprite, 1, 1, 0, false); },
+      [&] { g->drawImage(sprite, 5, 3, 0, true); },
+      [&] { g->drawRegion(sprite, 0, 0, 8, 8, Graphics::TRANS_ROT90, 9, 2, 0); },
+      [&] { g->drawRGB(rgb, 0, 8, 4, 11, 8, 8, true); },
+      [&] { g->drawRGB(rgb, 0, 8, 11, 11, 8, 8, false); },
+      [&] { g->setColor(0x00ABCDEF); g->fillRect(2, 14, 5, 3); },
+      [&] { g->fillArc(0, 0, 12, 9, 0, 360); },
+      [&] { g->drawLine(0, 19, 19, 0); },
+      [&] { g->fillTriangle(0, 0, 19, 5, 7, 19); },
+  };
+  for (const auto& op : ops) {
+    op();
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(img->pixels[i] >> 24, 255u) << "pixel " << i;
+  }
+  // Drawn on the screen it takes the copy path and gives the blend's words.
+  Target a(24, 24, true), b(24, 24, true);
+  a.g().drawRegion(img, 0, 0, 20, 20, Graphics::TRANS_MIRROR, 2, 2, 0);
+  img->opaque = false;
+  b.g().drawRegion(img, 0, 0, 20, 20, Graphics::TRANS_MIRROR, 2, 2, 0);
+  EXPECT_EQ(std::vector<std::uint32_t>(a.pixels(), a.pixels() + 576),
+            std::vector<std::uint32_t>(b.pixels(), b.pixels() + 576));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 # Whole-program runs of plim: plim_runs.sh PLIM MODE
 #   headless  200 ticks on virtual time, every 50th frame and tick 100 as PNG
 #   badargs   bad options and scripts end with status 2
+#   signals   a headless run stopped by SIGINT or SIGTERM leaves no temporary folder
+#   nodisplay a window run without a display says so and ends with status 1
 #   sdl       a few seconds in a window on SDL's dummy drivers
 #   xvfb      a real X window (xvfb-run): what it shows at tick 30 equals the
 #             headless frame of tick 30
@@ -30,9 +32,39 @@ case $mode in
     "$plim" --headless --ticks 100000 --script "$work/s.txt" --frames "$work/h" || fail "scripted run: exit status $?"
     count=$(ls "$work/h" | wc -l)
     [ "$count" -ge 8 ] && [ "$count" -le 12 ] || fail "scripted run presented $count frames"
+    # --ticks N: the launch frame (tick 0), then N ticks; tick T is frame T+1.
+    "$plim" --headless --ticks 0 --frames "$work/t0" || fail "--ticks 0: exit status $?"
+    [ "$(ls "$work/t0")" = "frame-000001.png" ] || fail "--ticks 0 gave $(ls "$work/t0" | tr '\n' ' ')"
+    "$plim" --headless --ticks 3 --frames "$work/t3" --every 1 --frame-at 2 --frame-at 3 || fail "--ticks 3: exit status $?"
+    [ "$(ls "$work/t3" | tr '\n' ' ')" = "frame-000001.png frame-000002.png frame-000003.png frame-000004.png tick-000002.png tick-000003.png " ] \
+      || fail "--ticks 3 gave $(ls "$work/t3" | tr '\n' ' ')"
+    cmp -s "$work/t3/tick-000002.png" "$work/t3/frame-000003.png" || fail "tick 2 is not frame 3"
+    # Frames are compressed: the start-up picture is far below the 461 KB of raw pixels.
+    size=$(stat -c %s "$work/t3/frame-000001.png")
+    [ "$size" -lt 200000 ] || fail "a frame takes $size bytes"
+    # A frame that cannot be written stops the run with one message naming why.
+    mkdir -p "$work/bad/frame-000002.png"
+    "$plim" --headless --ticks 100000 --frames "$work/bad" 2>"$work/bad.err"
+    [ $? -eq 1 ] || fail "an unwritable frame did not end with status 1"
+    [ "$(grep -c 'cannot write' "$work/bad.err")" -eq 1 ] || fail "not one message: $(cat "$work/bad.err")"
+    grep -q 'frame-000002.png: Is a directory' "$work/bad.err" || fail "no reason given: $(cat "$work/bad.err")"
+    [ ! -e "$work/bad/frame-000003.png" ] || fail "the run went on after the failed frame"
+    # The checksums of chosen frames, on standard output.
+    sums=$("$plim" --headless --ticks 3 --frame-at 0 --frame-at 3 --checksums -) || fail "--checksums: exit status $?"
+    echo "$sums" | grep -Eq '^0 [0-9a-f]{8}$' || fail "no checksum of tick 0: $sums"
+    [ "$(echo "$sums" | wc -l)" -eq 2 ] || fail "checksums: $sums"
+    # The audio trace stays off in a normal run, and comes with PLIM_AUDIO_TRACE.
+    printf '100 resign\n200 activate\n' > "$work/focus.txt"
+    "$plim" --headless --script "$work/focus.txt" 2>"$work/quiet.err" || fail "focus run: exit status $?"
+    grep -q -i 'fade' "$work/quiet.err" && fail "a normal run printed the trace: $(cat "$work/quiet.err")"
+    PLIM_AUDIO_TRACE=1 "$plim" --headless --script "$work/focus.txt" 2>"$work/trace.err" || fail "traced run: exit status $?"
+    grep -q fadeOutPlayers "$work/trace.err" || fail "no trace with PLIM_AUDIO_TRACE=1"
     ;;
   badargs)
-    for args in "--bogus" "--ticks" "--ticks -3" "--every 0" "--scale 0" "--script /x"; do
+    touch "$work/afile"
+    for args in "--bogus" "--ticks" "--ticks -3" "--every 0" "--scale 0" "--script /x" \
+                "--every 5" "--headless --frame-at 5" "--headless --scale 2" "--headless --data $work/afile" \
+                "--headless --script $work"; do
       # shellcheck disable=SC2086
       "$plim" $args >/dev/null 2>&1
       [ $? -eq 2 ] || fail "plim $args did not end with status 2"
@@ -41,9 +73,47 @@ case $mode in
     "$plim" --headless --script "$work/bad.txt" 2>"$work/err"
     [ $? -eq 2 ] || fail "a bad script did not end with status 2"
     grep -q "line 1: unknown event" "$work/err" || fail "the bad script's line is not named"
+    "$plim" --headless --script "$work" 2>"$work/err"
+    grep -q "is a folder" "$work/err" || fail "a folder as script is not named: $(cat "$work/err")"
+    # A byte-order mark before the first line is accepted.
+    printf '\xef\xbb\xbft2 tap 10 10\n' > "$work/bom.txt"
+    "$plim" --headless --script "$work/bom.txt" 2>"$work/err" || fail "a script with a byte-order mark: $(cat "$work/err")"
+    # A binary script's error quotes the bytes escaped, never raw.
+    printf '\x01\x9b[2J\xff tap 1 1\n' > "$work/binary.txt"
+    "$plim" --headless --script "$work/binary.txt" 2>"$work/err"
+    [ $? -eq 2 ] || fail "a binary script did not end with status 2"
+    grep -qF 'bad time "\x01\x9B[2J\xFF"' "$work/err" || fail "not escaped: $(cat -v "$work/err")"
+    LC_ALL=C grep -q '[^[:print:][:space:]]' "$work/err" && fail "raw bytes in the message: $(cat -v "$work/err")"
     "$plim" --headless --bundle "$work/none" >/dev/null 2>&1
     [ $? -eq 1 ] || fail "a missing bundle did not end with status 1"
     "$plim" --help | grep -q -- "--headless" || fail "no usage"
+    ;;
+  signals)
+    # With job control on, a background job keeps SIGINT (a script's
+    # background jobs would otherwise start with it ignored).
+    set -m
+    for sig in INT TERM; do
+      mkdir -p "$work/tmp-$sig"
+      TMPDIR="$work/tmp-$sig" "$plim" --headless --ticks 1000000000 &
+      pid=$!
+      for _ in $(seq 200); do
+        [ -n "$(ls "$work/tmp-$sig")" ] && break
+        sleep 0.05
+      done
+      [ -n "$(ls "$work/tmp-$sig")" ] || fail "no temporary folder appeared"
+      kill -s "$sig" "$pid"
+      wait "$pid"
+      status=$?
+      [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status"
+      [ -z "$(ls "$work/tmp-$sig")" ] || fail "SIG$sig left $(ls "$work/tmp-$sig")"
+    done
+    ;;
+  nodisplay)
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" \
+      timeout 60 "$plim" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status"
+    grep -q -- "--headless" "$work/err" || fail "no pointer to --headless: $(cat "$work/err")"
     ;;
   sdl)
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$plim" --ticks 50 || fail "exit status $?"

@@ -26,7 +26,7 @@ TEST(PlimOptionsTest, AcceptsTheDocumentedOptions) {
   PlimOptions o;
   std::string error;
   ASSERT_TRUE(parse({"--headless", "--ticks", "200", "--script", "s.txt", "--frames", "out", "--every", "50",
-                     "--frame-at", "7", "--frame-at", "3", "--bundle", "b", "--data", "d", "--scale", "2"},
+                     "--frame-at", "7", "--frame-at", "3", "--bundle", "b", "--data", "d", "--checksums", "-"},
                     o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -37,7 +37,10 @@ TEST(PlimOptionsTest, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(o.frameAt, (std::set<long long>{3, 7}));
   EXPECT_EQ(o.bundleDir, "b");
   EXPECT_EQ(o.dataDir, "d");
-  EXPECT_EQ(o.scale, 2);
+  EXPECT_EQ(o.checksumsPath, "-");
+  PlimOptions w;
+  ASSERT_TRUE(parse({"--scale", "2", "--ticks", "5", "--frames", "out", "--every", "2"}, w, error)) << error;
+  EXPECT_EQ(w.scale, 2);
 
   PlimOptions d;
   ASSERT_TRUE(parse({}, d, error));
@@ -59,6 +62,12 @@ TEST(PlimOptionsTest, RejectsBadOptions) {
       {{"--scale", "17"}, "bad value for --scale: 17"},
       {{"--scale", "0"}, "bad value for --scale: 0"},
       {{"--script", "x"}, "--script needs --headless"},
+      // Options that would be ignored are refused.
+      {{"--every", "5"}, "--every needs --frames"},
+      {{"--headless", "--frame-at", "5"}, "--frame-at needs --frames or --checksums"},
+      {{"--headless", "--scale", "2"}, "--scale has no meaning with --headless"},
+      {{"--frames", "f", "--frame-at", "5", "--checksums", "-"}, "--checksums needs --headless and --frame-at"},
+      {{"--headless", "--checksums", "-"}, "--checksums needs --headless and --frame-at"},
   };
   for (const Case& c : cases) {
     PlimOptions o;

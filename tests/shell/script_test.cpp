@@ -2,6 +2,7 @@
 // virtual time through the host's application, accelerometer and session.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,12 @@ TEST(HeadlessScriptText, RejectsBadLinesNamingThem) {
       {"10 tap nan 1\n", "line 1: bad number \"nan\""},
       {"10 interrupt\n", "line 1: interrupt takes begin or end"},
       {"10 resign now\n", "line 1: resign takes 0 numbers"},
+      // Bytes outside printable ASCII are quoted escaped, never raw.
+      {"\x01\x9B[2J tap 1 2\n", "line 1: bad time \"\\x01\\x9B[2J\""},
+      {"10 t\xC3\xA4p 1 2\n", "line 1: unknown event \"t\\xC3\\xA4p\""},
+      {"10 tap 1 \"2\\\n", "line 1: bad number \"\\x222\\x5C\""},
+      // A byte-order mark counts only at the very start.
+      {"0 tap 1 2\n\xEF\xBB\xBF" "10 tap 1 2\n", "line 2: bad time \"\\xEF\\xBB\\xBF10\""},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> ev;
@@ -137,6 +144,22 @@ TEST(HeadlessScriptRun, EventsArriveAtTheirTimesInFileOrder) {
   h.application.setDelegate(nullptr);
   h.application.setTouchReceiver(nullptr);
   h.accelerometer.setReceiver(nullptr);
+}
+
+TEST(HeadlessScriptText, AByteOrderMarkAtTheStartIsSkipped) {
+  std::vector<ScriptEvent> ev;
+  std::string error;
+  ASSERT_TRUE(HeadlessScript::parse("\xEF\xBB\xBFt2 tap 10 20\n", ev, error)) << error;
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].at, 2 * HeadlessScript::kTick + HeadlessScript::kTick / 2);
+}
+
+TEST(HeadlessScriptFile, AFolderIsNoScript) {
+  std::vector<ScriptEvent> ev;
+  std::string error;
+  std::string dir = std::filesystem::temp_directory_path().string();
+  EXPECT_FALSE(HeadlessScript::load(dir, ev, error));
+  EXPECT_EQ(error, dir + " is a folder, not a script");
 }
 
 TEST(HeadlessScriptFile, MissingFileIsAnError) {

@@ -2,6 +2,7 @@
 // damaged input that must end cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "com/kestrovane/zip/InflaterInputStream.h"
@@ -84,8 +85,9 @@ struct BitWriter {
 Bytes zlibHeader() { return {0x78, 0x9C}; }
 
 Bytes withHeader(const Bytes& body) {
-  Bytes s = zlibHeader();
-  s.insert(s.end(), body.begin(), body.end());
+  const Bytes header = zlibHeader();
+  Bytes s(header.size() + body.size());
+  std::copy(body.begin(), body.end(), std::copy(header.begin(), header.end(), s.begin()));
   return s;
 }
 
@@ -93,11 +95,13 @@ Bytes withHeader(const Bytes& body) {
 
 // --- Hand-built streams ------------------------------------------------------
 
-TEST(Inflater, WindowSizeComesFromCinfoAlone) {
+TEST(Inflater, WindowSizeComesFromCinfoAloneCappedAt32K) {
   struct Case {
     unsigned char cmf, flg;
     int window;
-  } cases[] = {{0x78, 0x9C, 32768}, {0x78, 0x00, 32768}, {0x58, 0xFF, 8192}, {0x08, 0x1D, 256}, {0xF8, 0x00, 1 << 23}};
+  } cases[] = {{0x78, 0x9C, 32768}, {0x78, 0x00, 32768}, {0x58, 0xFF, 8192}, {0x08, 0x1D, 256},
+               // above 7 is no zlib window: the largest valid one
+               {0x88, 0x00, 32768}, {0xF8, 0x00, 32768}};
   for (const auto& c : cases) {
     auto in = inflaterOver({c.cmf, c.flg, 0x03, 0x00});
     EXPECT_EQ(in->windowSize, c.window) << std::hex << int(c.cmf);

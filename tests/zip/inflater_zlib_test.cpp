@@ -114,6 +114,20 @@ TEST(InflaterZlib, EveryWindowSize) {
   }
 }
 
+// A header claiming a window beyond 32 KB decodes as the 32 KB stream it
+// must be (the data cannot refer further back).
+TEST(InflaterZlib, OversizedWindowSettingDecodesAs32K) {
+  for (const auto& p : payloads()) {
+    Bytes z = compress(p.data, Deflate{});
+    for (int cinfo = 8; cinfo <= 15; ++cinfo) {
+      z[0] = static_cast<unsigned char>(cinfo << 4 | (z[0] & 15));
+      auto in = inflaterOver(z);
+      EXPECT_EQ(in->windowSize, 32768) << p.name << " cinfo " << cinfo;
+      EXPECT_EQ(inflateOnce(z, static_cast<int>(p.data.size())), p.data) << p.name << " cinfo " << cinfo;
+    }
+  }
+}
+
 TEST(InflaterZlib, SyncAndFullFlushes) {
   for (const auto& p : payloads()) {
     for (int flush : {Z_SYNC_FLUSH, Z_FULL_FLUSH}) {
@@ -240,6 +254,43 @@ Bytes compressMixedLevels(const Bytes& data) {
 }
 
 }  // namespace
+
+// Large reads of stored data from memory skip the window for whole windows;
+// bytes, counts and state stay those of a source read byte by byte.
+TEST(InflaterZlib, LargeStoredReadsMatchThePlainSource) {
+  const Bytes text = ziptest::textData(300000);
+  Deflate stored;
+  stored.level = 0;
+  const Bytes streams[] = {compress(text, stored), compressMixedLevels(text)};
+  const int sizes[] = {32768, 65536, 100000, 40000, 300001};
+  for (const Bytes& z : streams) {
+    for (int first : sizes) {
+      Reference<java::io::InputStream> plain(new PlainSource(z));
+      Reference<InflaterInputStream> a(new InflaterInputStream(plain));
+      auto b = inflaterOver(z);
+      ArrayReference<char> bufA(new Array<char>(300001));
+      ArrayReference<char> bufB(new Array<char>(300001));
+      Bytes got;
+      for (int step = 0; step < 40; ++step) {
+        const int want = step % 2 == 0 ? first : 70000 - 9 * step;
+        const int na = a->read(bufA, 0, want);
+        const int nb = b->read(bufB, 0, want);
+        ASSERT_EQ(na, nb) << "first " << first << " step " << step;
+        ASSERT_EQ(std::memcmp(bufA->data, bufB->data, static_cast<size_t>(na)), 0) << first << " step " << step;
+        ASSERT_EQ(a->available(), b->available()) << first << " step " << step;
+        ASSERT_EQ(a->inflateState, b->inflateState) << first << " step " << step;
+        ASSERT_EQ(a->writePos, b->writePos) << first << " step " << step;
+        // The history of later matches; a finished stream has none.
+        if (!b->finished) {
+          ASSERT_EQ(std::memcmp(a->slidingWindow->data, b->slidingWindow->data, 32768), 0) << first << " step " << step;
+        }
+        got.insert(got.end(), bufB->data, bufB->data + nb);
+        if (nb == 0) break;
+      }
+      EXPECT_EQ(got, text) << "first read " << first;
+    }
+  }
+}
 
 TEST(InflaterZlib, AnySourceGivesTheSameBytesAndStops) {
   for (const auto& p : payloads()) {

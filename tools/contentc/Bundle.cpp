@@ -1,6 +1,7 @@
 #include "contentc/Bundle.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "contentc/Art.h"
 #include "contentc/Database.h"
 #include "contentc/Outfits.h"
+#include "contentc/Levels.h"
 #include "contentc/Png.h"
 #include "contentc/Properties.h"
 #include "contentc/Source.h"
@@ -186,12 +188,25 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
     rules.release = true;
     checkProperties(cfgPath.string(), cfg, rules, diagnostics);
   }
+  // The levels: "/levels" and their rows of the level table.
+  std::vector<Diagnostic> levelWarnings;
+  std::vector<CompiledLevel> levels =
+      compileLevelDirectory((fs::path(contentDir) / "levels").string(), diagnostics, levelWarnings);
+  for (const Diagnostic& w : levelWarnings) std::fprintf(stderr, "%s (warning)\n", w.text().c_str());
+  if (diagnostics.empty()) {
+    applyLevelRows(levels, flow.model, diagnostics);
+    flow.database = serialiseDatabase(buildTables(flow.model));
+  }
+  std::vector<std::vector<std::uint8_t>> blocks;
+  for (const CompiledLevel& l : levels) blocks.push_back(l.bytes);
+
   if (!diagnostics.empty()) return false;
   if (enableGameLink) cfg = withGameLinkEnabled(cfg);
 
   fs::path out(outDir);
   if (!ensureDirectory(out, diagnostics)) return false;
   return writeFile(out / "db", "db", flow.database, diagnostics) &&
+         writeFile(out / "levels", "levels", levelsFile(blocks), diagnostics) &&
          writeFile(out / "plim.cfg", "plim.cfg",
                    std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics) &&
          writePicture(out, "Default.image", drawStartUpPicture(), diagnostics) &&
@@ -264,6 +279,26 @@ bool buildFixture(const std::string& sourceFile, const std::string& outDir,
     return false;
   }
   return buildFixtureFromText(sourceFile, text, outDir, diagnostics);
+}
+
+}  // namespace contentc
+
+namespace contentc {
+
+bool drawLevelMaps(const std::string& contentDir, const std::string& outDir, std::vector<Diagnostic>& diagnostics) {
+  std::vector<Diagnostic> warnings;
+  std::vector<CompiledLevel> levels =
+      compileLevelDirectory((fs::path(contentDir) / "levels").string(), diagnostics, warnings);
+  for (const Diagnostic& w : warnings) std::fprintf(stderr, "%s (warning)\n", w.text().c_str());
+  fs::path out(outDir);
+  if (!ensureDirectory(out, diagnostics)) return false;
+  for (const CompiledLevel& l : levels) {
+    if (l.cols == 0) continue;
+    LevelMap map = drawLevelMap(l);
+    std::string name = fs::path(l.name).replace_extension(".png").string();
+    if (!writeFile(out / name, name, encodePng(map.width, map.height, map.argb, false), diagnostics)) return false;
+  }
+  return diagnostics.empty();
 }
 
 }  // namespace contentc

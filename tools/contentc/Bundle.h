@@ -56,6 +56,10 @@ bool writeContactSheet(const std::string& contentDir, const std::string& pngPath
 // The property file with "GameLinkEnabled" set to "TRUE" (added when absent).
 std::string withGameLinkEnabled(const std::string& cfg);
 
+// A map picture of every level of contentDir/levels, NN-name.png, into
+// outDir, for review.
+bool drawLevelMaps(const std::string& contentDir, const std::string& outDir, std::vector<Diagnostic>& diagnostics);
+
 // A test bundle from one source: "db" always, plim.cfg when the source has
 // property lines, and its images.
 bool buildFixture(const std::string& sourceFile, const std::string& outDir,

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "defaultpkg/CItem.h"
+#include "defaultpkg/formats/LayoutElements.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/FontFormat.h"
 #include "defaultpkg/formats/StringFormat.h"

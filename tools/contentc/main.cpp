@@ -6,6 +6,7 @@
 //   plim-contentc fixture SOURCE OUT_DIR       a small bundle for a test
 //   plim-contentc contact-sheet CONTENT_DIR PNG
 //                                              every outfit's cells with their ids
+//   plim-contentc levelmaps CONTENT_DIR OUT_DIR a map picture of every level
 //
 // Faults are printed as "file:line: reason" and end the run with status 1.
 #include <cstdio>
@@ -24,8 +25,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s bundle [--game-link] CONTENT_DIR OUT_DIR\n"
                  "       %s fixture SOURCE OUT_DIR\n"
-                 "       %s contact-sheet CONTENT_DIR PNG\n",
-                 argv[0], argv[0], argv[0]);
+                 "       %s contact-sheet CONTENT_DIR PNG\n"
+                 "       %s levelmaps CONTENT_DIR OUT_DIR\n",
+                 argv[0], argv[0], argv[0], argv[0]);
     return 2;
   }
   std::string mode = argv[1];
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     ok = contentc::buildBundle(argv[2], argv[3], diagnostics, gameLink);
   } else if (mode == "contact-sheet") {
     ok = contentc::writeContactSheet(argv[2], argv[3], diagnostics);
+  } else if (mode == "levelmaps") {
+    ok = contentc::drawLevelMaps(argv[2], argv[3], diagnostics);
   } else if (mode == "fixture") {
     ok = contentc::buildFixture(argv[2], argv[3], diagnostics);
   } else {

@@ -2,28 +2,23 @@
 #include <cstdio>
 
 #include "PlimProgram.h"
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/MIDletEnvironment.h"
 #include "plimAppDelegate.h"
 
 #ifdef PLIM_HAVE_SDL
 #include "host/sdl/SdlHost.h"
 #endif
 
-#ifdef PLIM_HAVE_GAME
-#include "defaultpkg/AppQELplim.h"
-#include "defaultpkg/MIDletEnvironment.h"
-#endif
-
 namespace {
 
 PlimGame theGame() {
   PlimGame g;
-#ifdef PLIM_HAVE_GAME
   g.environment.initialize = [] { return defaultpkg::MIDletEnvironment::initializeMIDletEnvironment(); };
   g.environment.finalize = [](plimAppDelegate::MIDletRef m) {
     defaultpkg::MIDletEnvironment::finalizeMIDletEnvironment(m);
   };
   g.tickNumber = [] { return static_cast<long long>(defaultpkg::AppQELplim::tickNumber); };
-#endif
   return g;
 }
 
@@ -31,22 +26,27 @@ PlimGame theGame() {
 int runWindowed(const PlimOptions& o, const PlimGame& game) {
   host::sdl::SdlHost h(host::sdl::SdlOptions{o.scale, o.bundleDir, o.dataDir});
   if (!h.ok()) {
-    std::fprintf(stderr, "plim: %s\n", h.error().c_str());
+    std::fprintf(stderr, "plim: %s; without a display, run with --headless\n", h.error().c_str());
+    return 1;
+  }
+  if (!h.hasDisplay() && o.ticks < 0) {
+    // An off-screen window would run, unseen, for ever.
+    std::fprintf(stderr, "plim: no display found (video driver \"%s\"); run with --headless, or give --ticks N\n",
+                 h.videoDriver().c_str());
     return 1;
   }
   FrameRecorder recorder(o);
   recorder.tickSource = game.tickNumber;
   if (!o.framesDir.empty()) {
-    // What the window shows, read back at one pixel per point.
-    h.screen->presentObserver = [&](const host::FrameRef&) { recorder.onPresent(h.screen->readBack()); };
+    h.screen->setFrameObserver([&recorder](const host::FrameRef& f) { recorder.onPresent(f); });
   }
   plimAppDelegate delegate(game.environment);
   h.application.setDelegate(&delegate);
   const host::Micros end = o.ticks >= 0 ? h.clock.now() + o.ticks * 60000 : -1;
   if (end >= 0) h.runLoop.addTimer(end, 0, [] {});  // wakes the loop to end on time
-  h.run([&] { return delegate.applicationHasEnded() || (end >= 0 && h.clock.now() >= end); });
+  h.run([&] { return delegate.applicationHasEnded() || recorder.failed() || (end >= 0 && h.clock.now() >= end); });
   h.application.setDelegate(nullptr);
-  h.screen->presentObserver = nullptr;
+  h.screen->setFrameObserver(nullptr);
   return recorder.failed() ? 1 : 0;
 }
 #endif

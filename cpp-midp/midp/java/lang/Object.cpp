@@ -22,6 +22,10 @@ Reference<String> Object::toString() {
 
 }  // namespace java::lang
 
+namespace com::kestrovane::memory::detail {
+void destroy(java::lang::Object* o) { delete o; }
+}  // namespace com::kestrovane::memory::detail
+
 // Every allocation of the program is zero-filled: constructors rely on fields
 // they do not set reading as 0, false or null. They live here, in the file
 // every program links, so that no other operator new (a sanitizer runtime's)

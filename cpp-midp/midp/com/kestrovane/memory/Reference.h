@@ -14,6 +14,11 @@ namespace com::kestrovane::memory {
 namespace detail {
 // Classes reach their count directly; interfaces (not derived from Object)
 // reach it through a cross-cast to the object that implements them.
+// Deletes an object whose count reached 0. Out of line: a virtual delete
+// inlined here let g++ guess some other class's destructor (an array's) for
+// the object and then warn that its fields lie outside the object.
+void destroy(java::lang::Object* o);
+
 template <class T>
 inline java::lang::Object* asObject(T* p) {
   if constexpr (std::is_base_of_v<java::lang::Object, T>) {
@@ -82,7 +87,7 @@ class Reference {
   }
   static void drop(T* p) {
     auto* o = detail::asObject(p);
-    if (--o->refCount == 0) delete o;
+    if (--o->refCount == 0) detail::destroy(o);
   }
   Reference& assign(T* p) {
     if (p == object) return *this;

@@ -1,5 +1,7 @@
 #include "com/kestrovane/zip/InflaterInputStream.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <typeinfo>
 
@@ -57,7 +59,10 @@ InflaterInputStream::InflaterInputStream(Reference<java::io::InputStream> source
   }
   int cmf = static_cast<int>(takeBits(8));
   takeBits(8);  // FLG: nothing of it is used
-  windowSize = 1 << (((cmf >> 4) & 15) + 8);
+  // CINFO above 7 (a window beyond 32 KB) is not zlib; no valid stream can
+  // refer further back than 32 KB, so such a header gets the largest valid
+  // window rather than one of up to 8 MB that every fill would decode through.
+  windowSize = 1 << (std::min((cmf >> 4) & 15, 7) + 8);
   bitBuffer = 0;
   bitCount = 0;
   slidingWindow = new Array<char>(windowSize);
@@ -602,10 +607,78 @@ int InflaterInputStream::read() {
 
 int InflaterInputStream::read(ArrayReference<char> b) { return read(b, 0, b->length); }
 
+int InflaterInputStream::copyStoredDirectly(char* out, int len) {
+  java::io::ByteArrayInputStream* s = memorySource;
+  if (!s || !s->buf || !slidingWindow || len < windowSize) return 0;
+  // Inside a stored block, or before a block header at a byte boundary (the
+  // start of the data, or after a stored block).
+  const bool inBlock = inflateState == 1 && copyLength > 0;
+  const bool atHeader = inflateState == 0 && bitCount == 0;
+  if (!inBlock && !atHeader) return 0;
+  const char* buf = s->buf->data;
+  // How many stored bytes follow without a byte of another kind: the rest of
+  // this block, then whole stored blocks after it (each a 5-byte header at a
+  // byte boundary), as long as the source holds them.
+  long long run = 0;
+  {
+    long long pos = s->pos, left = inBlock ? copyLength : 0;
+    bool last = inBlock && finalBlock;
+    for (;;) {
+      if (s->count - pos < left) break;
+      run += left;
+      pos += left;
+      if (last || run >= len || s->count - pos < 5) break;
+      const unsigned char h = static_cast<unsigned char>(buf[pos]);
+      if (((h >> 1) & 3) != 0) break;
+      last = (h & 1) != 0;
+      left = static_cast<unsigned char>(buf[pos + 1]) | static_cast<unsigned char>(buf[pos + 2]) << 8;
+      pos += 5;
+    }
+  }
+  // Whole windows only: each is what one fill would decode, so the stream
+  // ends in the state the window path leaves.
+  const long long most = run < len ? run : len;
+  const int take = static_cast<int>(most / windowSize * windowSize);
+  if (take == 0) return 0;
+  int done = 0;
+  while (done < take) {
+    if (inflateState == 0) {
+      readBlockHeader();  // a stored header, checked above
+      continue;
+    }
+    const int n = minInt(copyLength, take - done);
+    std::memcpy(out + done, buf + s->pos, static_cast<size_t>(n));
+    s->pos += n;
+    done += n;
+    copyLength -= n;
+    if (copyLength == 0) endBlock();
+  }
+  // The window ends as the last fill would leave it: the latest bytes, the
+  // history of later matches, from writePos on (take is whole windows). A
+  // finished stream has no later matches.
+  readPos = writePos;
+  if (finished) return take;
+  const int first = windowSize - writePos;
+  std::memcpy(slidingWindow->data + writePos, out + take - windowSize, static_cast<size_t>(first));
+  std::memcpy(slidingWindow->data, out + take - windowSize + first, static_cast<size_t>(writePos));
+  return take;
+}
+
 int InflaterInputStream::read(ArrayReference<char> b, int off, int len) {
   int total = 0;
   while (len > 0) {
     if (available() == -1) break;
+    // Nothing waiting in a stored block: its bytes go to the caller in one
+    // copy instead of through the window.
+    if (availableBytes == 0) {
+      const int direct = copyStoredDirectly(b->data + off, len);
+      if (direct > 0) {
+        len -= direct;
+        off += direct;
+        total += direct;
+        continue;
+      }
+    }
     if (availableBytes < len) fillWindow();
     int n = minInt(availableBytes, len);
     if (n <= 0) break;

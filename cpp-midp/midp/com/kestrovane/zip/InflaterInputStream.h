@@ -124,6 +124,10 @@ class InflaterInputStream : public java::io::InputStream {
   static int walkCode(const HuffmanTable* table, std::uint32_t bitsHeld, int* length);
   void copyMatch(int length, int distance);
   void fillWindow();
+  // With nothing waiting inside a stored block of an in-memory source, copies
+  // whole windows of stored bytes (up to len) straight to out, leaving the
+  // state the window path would; returns how many (0: none this way).
+  int copyStoredDirectly(char* out, int len);
 };
 
 }  // namespace com::kestrovane::zip

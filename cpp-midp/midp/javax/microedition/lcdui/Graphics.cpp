@@ -112,6 +112,31 @@ inline void opaqueRow(uint32_t* d, const uint32_t* s, int n, uint32_t keep, uint
   for (; i < n; ++i) d[i] = (s[i] & keep) | set;
 }
 
+// A row of source words taken from right to left, through a mask; four at a
+// time, reversed in the register.
+inline void mirroredRow(uint32_t* d, const uint32_t* s, int n, uint32_t mask) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Quad q;
+    std::memcpy(&q, s - i - 3, sizeof q);
+    q = __builtin_shufflevector(q, q, 3, 2, 1, 0) & mask;
+    std::memcpy(d + i, &q, sizeof q);
+  }
+  for (; i < n; ++i) d[i] = s[-i] & mask;
+}
+
+// A row of source words taken `step` words apart, through a mask. Eight
+// loads go before eight stores so the stride's cache misses overlap.
+inline void stridedRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t mask) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8, s += 8 * step) {
+    uint32_t v[8];
+    for (int k = 0; k < 8; ++k) v[k] = s[k * step] & mask;
+    std::memcpy(d + i, v, sizeof v);
+  }
+  for (; i < n; ++i, s += step) d[i] = *s & mask;
+}
+
 // A row of n destination pixels under one partly transparent source word s
 // with alpha a: the source's share a * s is the same for every pixel.
 inline void overRowConstant(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
@@ -655,11 +680,11 @@ void Graphics::fillTriangle(int x1, int y1, int x2, int y2, int x3, int y3) {
 // ---- Images -----------------------------------------------------------------
 
 void Graphics::drawImage(Reference<Image> image, int x, int y, int anchor, bool opaque) {
-  drawPixels(image->pixels, image->width, image->height, x, y, anchor, opaque);
+  drawPixels(image->pixels, image->width, image->height, x, y, anchor, opaque, image->opaque);
 }
 
 void Graphics::drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight, int x, int y, int anchor,
-                          bool opaque) {
+                          bool opaque, bool srcOpaque) {
   applyAnchor(x, y, srcWidth, srcHeight, anchor);
   // sx, sy: the source columns and rows cut away by the clip.
   int X, Y, w, h, sx, sy;
@@ -668,7 +693,8 @@ void Graphics::drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight,
 
   const uint32_t* s = src + static_cast<std::ptrdiff_t>(sy) * srcWidth + sx;
   uint32_t* d = pixels + static_cast<std::ptrdiff_t>(Y) * width + X;
-  if (screenTarget && opaque) {
+  // An opaque source word is stored whole, on every target.
+  if ((screenTarget && opaque) || srcOpaque) {
     if (w == width && w == srcWidth) {
       std::memcpy(d, s, sizeof(uint32_t) * w * h);  // whole rows are one block
       return;
@@ -683,11 +709,11 @@ void Graphics::drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight,
 
 void Graphics::drawRegion(Reference<Image> image, int xSrc, int ySrc, int w, int h, int transform, int x, int y,
                           int anchor) {
-  drawPixelRegion(image->pixels, image->width, xSrc, ySrc, w, h, transform, x, y, anchor);
+  drawPixelRegion(image->pixels, image->width, xSrc, ySrc, w, h, transform, x, y, anchor, image->opaque);
 }
 
 void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc, int ySrc, int w, int h,
-                               int transform, int x, int y, int anchor) {
+                               int transform, int x, int y, int anchor, bool srcOpaque) {
   const bool swapped = (transform & 4) != 0;
   const int dw = swapped ? h : w;
   const int dh = swapped ? w : h;
@@ -719,6 +745,23 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
   uint32_t* d = pixels + static_cast<std::ptrdiff_t>(ya) * width + xa;
   const uint32_t opaqueMask = screenTarget ? 0x00FFFFFFu : 0xFFFFFFFFu;
   const uint32_t top = screenTarget ? 0u : 0xFF000000u;
+  if (srcOpaque) {
+    // Alpha 255 everywhere: each pixel is the source word through the mask.
+    for (int row = 0; row < rows; ++row, s += rowStep, d += width) {
+      if (pixelStep == 1) {
+        if (screenTarget) {
+          opaqueRow(d, s, n, opaqueMask, 0);
+        } else {
+          std::memcpy(d, s, sizeof(uint32_t) * n);
+        }
+      } else if (pixelStep == -1) {
+        mirroredRow(d, s, n, opaqueMask);
+      } else {
+        stridedRow(d, s, n, pixelStep, opaqueMask);
+      }
+    }
+    return;
+  }
   for (int row = 0; row < rows; ++row, s += rowStep, d += width) {
     if (pixelStep == 1) {
       overRow<1>(d, s, n, 1, opaqueMask, top);

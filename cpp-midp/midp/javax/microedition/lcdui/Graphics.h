@@ -103,9 +103,11 @@ class Graphics : public java::lang::Object {
 
  private:
   // The image operations on a bare source block of srcWidth words per row.
-  void drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight, int x, int y, int anchor, bool opaque);
+  // srcOpaque: every source word has alpha 255, so rows are copied.
+  void drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight, int x, int y, int anchor, bool opaque,
+                  bool srcOpaque);
   void drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc, int ySrc, int w, int h, int transform, int x,
-                       int y, int anchor);
+                       int y, int anchor, bool srcOpaque);
   void drawRGBPixels(const std::uint32_t* rgb, int offset, int scanlength, int x, int y, int w, int h,
                      bool processAlpha);
   // The word a colour write stores on this target.

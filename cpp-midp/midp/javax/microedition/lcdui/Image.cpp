@@ -50,7 +50,9 @@ Reference<Image> Image::createImage(int w, int h) {
   }
   auto* block = new std::uint32_t[static_cast<size_t>(n ? n : 1)];
   for (long long i = 0; i < n; ++i) block[i] = 0xFF000000u;
-  return Reference<Image>(new Image(block, w, h, COLOR_SCHEME_24, true));
+  Reference<Image> img(new Image(block, w, h, COLOR_SCHEME_24, true));
+  img->opaque = true;
+  return img;
 }
 
 Reference<Image> Image::createImage(Reference<java::lang::String> name) {
@@ -359,7 +361,11 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
       }
     }
   }
-  return Reference<Image>(new Image(out, w, h, COLOR_SCHEME_24, false));
+  Reference<Image> img(new Image(out, w, h, COLOR_SCHEME_24, false));
+  std::uint32_t all = 0xFF000000u;
+  for (long long i = 0; i < pixelCount; ++i) all &= out[i];
+  img->opaque = all == 0xFF000000u;
+  return img;
 }
 
 }  // namespace javax::microedition::lcdui

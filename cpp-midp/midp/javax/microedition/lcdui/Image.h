@@ -29,6 +29,12 @@ class Image : public java::lang::Object {
   int height = 0;
   int colorScheme = COLOR_SCHEME_24;
   bool isMutable = false;
+  // Every pixel has alpha 255, decided once when the image is made: a decoded
+  // picture is scanned; a mutable one starts opaque black and every drawing
+  // on it stores alpha 255. Drawing the image then takes the copy paths,
+  // which give what the blend gives for such pixels. Code that writes
+  // `pixels` directly must keep this true to the words it writes.
+  bool opaque = false;
 
   // Takes ownership of the pixel block.
   Image(std::uint32_t* pixels, int width, int height, int colorScheme, bool isMutable);

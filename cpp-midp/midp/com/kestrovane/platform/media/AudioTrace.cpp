@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace com::kestrovane::platform::media {
 namespace {
@@ -21,7 +22,7 @@ void audioTrace(const char* format, ...) {
   va_end(args);
   if (sink()) {
     sink()(line);
-  } else {
+  } else if (const char* on = std::getenv("PLIM_AUDIO_TRACE"); on && on[0] && std::string(on) != "0") {
     std::fputs(line, stderr);
   }
 }

@@ -38,7 +38,7 @@ void GameCanvas::paint(Reference<Graphics>) {}
 void GameCanvas::flushGraphics() { flushGraphics(0, 0, getWidth(), getHeight()); }
 
 void GameCanvas::flushGraphics(int, int, int, int) {
-  GraphicsFlusher::getInstance()->requestFlush(host::makeFrame(pixels, bufferWidth, bufferHeight));
+  GraphicsFlusher::getInstance()->requestFlush(framePool_.copy(pixels, bufferWidth, bufferHeight));
 }
 
 Reference<Graphics> GameCanvas::getGraphics() {

@@ -4,6 +4,7 @@
 // black. Nothing reaches the screen until flushGraphics.
 #include <cstdint>
 
+#include "host/Screen.h"
 #include "javax/microedition/lcdui/Canvas.h"
 #include "javax/microedition/lcdui/Graphics.h"
 
@@ -31,6 +32,10 @@ class GameCanvas : public javax::microedition::lcdui::Canvas {
   virtual void flushGraphics(int x, int y, int width, int height);
   // A new screen context on every call, over the whole buffer.
   virtual Reference<javax::microedition::lcdui::Graphics> getGraphics();
+
+ private:
+  // The flushed copies, reused once the screen has let them go.
+  host::FramePool framePool_;
 };
 
 }  // namespace javax::microedition::lcdui::game

@@ -1,20 +1,20 @@
-#include "host/headless/HeadlessAudioQueue.h"
+#include "host/VirtualAudioQueues.h"
 
 #include <cmath>
 
-namespace host::headless {
+namespace host {
 
-HeadlessAudioQueues::~HeadlessAudioQueues() {
+VirtualAudioQueues::~VirtualAudioQueues() {
   for (auto& [id, head] : heads_) loop_.invalidateTimer(head.timer);
 }
 
-Micros HeadlessAudioQueues::durationOf(std::uint64_t frames, double rate) {
+Micros VirtualAudioQueues::durationOf(std::uint64_t frames, double rate) {
   auto r = static_cast<std::uint64_t>(std::llround(rate));
   if (r == 0) return 0;
   return static_cast<Micros>((frames * 1000000u + r - 1) / r);
 }
 
-void HeadlessAudioQueues::changed(AudioQueueRef queue) {
+void VirtualAudioQueues::changed(AudioQueueRef queue) {
   const void* front = nullptr;
   Micros length = 0;
   {
@@ -39,7 +39,7 @@ void HeadlessAudioQueues::changed(AudioQueueRef queue) {
   heads_[queue] = head;
 }
 
-void HeadlessAudioQueues::frontDone(AudioQueueRef queue) {
+void VirtualAudioQueues::frontDone(AudioQueueRef queue) {
   heads_.erase(queue);
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -50,4 +50,4 @@ void HeadlessAudioQueues::frontDone(AudioQueueRef queue) {
   changed(queue);
 }
 
-}  // namespace host::headless
+}  // namespace host

@@ -9,12 +9,12 @@
 #include "host/Clock.h"
 #include "host/RunLoop.h"
 
-namespace host::headless {
+namespace host {
 
-class HeadlessAudioQueues : public AudioQueues {
+class VirtualAudioQueues : public AudioQueues {
  public:
-  HeadlessAudioQueues(Clock& clock, RunLoop& loop) : clock_(clock), loop_(loop) {}
-  ~HeadlessAudioQueues() override;
+  VirtualAudioQueues(Clock& clock, RunLoop& loop) : clock_(clock), loop_(loop) {}
+  ~VirtualAudioQueues() override;
 
   // How long `frames` frames last at `rate`, rounded up to whole microseconds.
   static Micros durationOf(std::uint64_t frames, double rate);
@@ -35,4 +35,4 @@ class HeadlessAudioQueues : public AudioQueues {
   std::map<AudioQueueRef, Head> heads_;
 };
 
-}  // namespace host::headless
+}  // namespace host

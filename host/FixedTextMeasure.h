@@ -16,9 +16,9 @@
 //   U+007F and above                       384                  6.0
 #include "host/TextMeasure.h"
 
-namespace host::headless {
+namespace host {
 
-class HeadlessTextMeasure : public TextMeasure {
+class FixedTextMeasure : public TextMeasure {
  public:
   static constexpr int kHeight = 13;
 
@@ -27,4 +27,4 @@ class HeadlessTextMeasure : public TextMeasure {
   static int advance64(unsigned short unit);
 };
 
-}  // namespace host::headless
+}  // namespace host

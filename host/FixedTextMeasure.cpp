@@ -1,10 +1,10 @@
-#include "host/headless/HeadlessTextMeasure.h"
+#include "host/FixedTextMeasure.h"
 
 #include <cstdint>
 
-namespace host::headless {
+namespace host {
 
-int HeadlessTextMeasure::advance64(unsigned short unit) {
+int FixedTextMeasure::advance64(unsigned short unit) {
   if (unit < 0x20) return 0;
   if (unit >= 0x7F) return 384;
   switch (unit) {
@@ -23,10 +23,10 @@ int HeadlessTextMeasure::advance64(unsigned short unit) {
   return 352;
 }
 
-TextExtent HeadlessTextMeasure::measure(const unsigned short* units, int count) {
+TextExtent FixedTextMeasure::measure(const unsigned short* units, int count) {
   std::int64_t sum = 0;
   for (int i = 0; i < count; ++i) sum += advance64(units[i]);
   return TextExtent{static_cast<int>(sum / 64), kHeight};
 }
 
-}  // namespace host::headless
+}  // namespace host

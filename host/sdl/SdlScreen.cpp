@@ -1,0 +1,144 @@
+#include "host/sdl/SdlScreen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace host::sdl {
+
+int SdlScreen::fittingScale(int w, int h) {
+  int s = std::min(w / kWidth, h / kHeight);
+  return s < 1 ? 1 : s;
+}
+
+SdlScreen::SdlScreen(RunLoop& loop, int scale) : loop_(loop), scale_(scale) {
+  if (scale_ <= 0) {
+    SDL_Rect usable{0, 0, kWidth, kHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, kWidth, kHeight};
+    scale_ = fittingScale(usable.w, usable.h);
+  }
+  window_ = SDL_CreateWindow("plim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale_,
+                             kHeight * scale_, SDL_WINDOW_HIDDEN);
+  if (!window_) return;
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return;
+  // 0x00RRGGBB words, as the back buffer keeps them: no conversion, no flip.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  if (!texture_) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    return;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+}
+
+SdlScreen::~SdlScreen() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void SdlScreen::show() {
+  if (window_) SDL_ShowWindow(window_);
+  redraw();
+}
+
+void SdlScreen::setNeedsDisplay() {
+  if (redrawPending_) return;
+  redrawPending_ = true;
+  loop_.post([this] {
+    redrawPending_ = false;
+    draw();
+  });
+}
+
+void SdlScreen::draw_() {
+  if (!renderer_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (last_) {
+    SDL_Rect dst{0, 0, last_->width * scale_, last_->height * scale_};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  }
+}
+
+void SdlScreen::present(const FrameRef& frame) {
+  if (!frame || !renderer_) return;
+  if (frame->width == kWidth && frame->height == kHeight) {
+    SDL_UpdateTexture(texture_, nullptr, frame->pixels.data(), kWidth * 4);
+    last_ = frame;
+  }
+  draw_();
+  // What the window is about to show, for the observer (costly: only when
+  // someone watches).
+  if (observed()) observe(readBack());
+  SDL_RenderPresent(renderer_);
+}
+
+TouchPoint SdlScreen::viewPoint(double windowX, double windowY) const {
+  return TouchPoint{windowX / scale_, windowY / scale_};
+}
+
+void SdlScreen::redraw() {
+  draw_();
+  if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+FrameRef SdlScreen::readBack() {
+  if (!renderer_) return nullptr;
+  int w = kWidth * scale_, h = kHeight * scale_;
+  std::vector<std::uint32_t> all(static_cast<size_t>(w) * h);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, all.data(), w * 4) != 0) return nullptr;
+  std::vector<std::uint32_t> points(static_cast<size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) points[y * kWidth + x] = all[(y * scale_) * w + x * scale_];
+  }
+  return makeFrame(points.data(), kWidth, kHeight);
+}
+
+void SdlScreen::setIdleTimerDisabled(bool disabled) {
+  if (disabled) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+bool SdlScreen::isWebAddress(const std::string& url) {
+  auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
+  size_t rest = starts("https://") ? 8 : starts("http://") ? 7 : 0;
+  if (rest == 0 || url.size() == rest) return false;
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c >= 0x7F) return false;
+  }
+  return true;
+}
+
+bool SdlScreen::openURL(const std::string& url) {
+  if (!isWebAddress(url)) return false;
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+    return false;
+  }
+  // Without a running browser xdg-open runs the new one in the foreground,
+  // so it is reaped on a thread of its own: the main loop never waits for it
+  // and no zombie stays.
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+}  // namespace host::sdl

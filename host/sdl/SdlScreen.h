@@ -1,0 +1,58 @@
+#pragma once
+// The window: the 320x480 frame scaled by a whole factor, no SDL header needed.
+#include <memory>
+#include <string>
+
+#include "host/Application.h"
+#include "host/RunLoop.h"
+#include "host/Screen.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace host::sdl {
+
+class SdlScreen : public Screen {
+ public:
+  SdlScreen(RunLoop& loop, int scale);
+  ~SdlScreen() override;
+  bool ok() const { return renderer_ != nullptr; }
+
+  void setNeedsDisplay() override;
+  void present(const FrameRef& frame) override;
+  void setIdleTimerDisabled(bool disabled) override;
+  // http and https addresses only, opened by xdg-open started directly with
+  // the address as its one argument (no shell); true once it is started,
+  // without waiting for it.
+  bool openURL(const std::string& url) override;
+
+  void show();
+  // Draws the last frame again (the window was uncovered).
+  void redraw();
+  int scale() const { return scale_; }
+  // The window's picture as drawn so far, one pixel per point (the top left
+  // pixel of each scaled block), before it is shown.
+  FrameRef readBack();
+  // The view point under a window pixel: the one mapping of window
+  // coordinates to view points.
+  TouchPoint viewPoint(double windowX, double windowY) const;
+
+  // The whole factor that fits a 320x480 frame into w x h (at least 1).
+  static int fittingScale(int w, int h);
+  // An address openURL hands on: http or https, with only printable ASCII
+  // and no blanks, so it reaches the browser as the one address it is.
+  static bool isWebAddress(const std::string& url);
+
+ private:
+  void draw_();
+  RunLoop& loop_;
+  int scale_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool redrawPending_ = false;
+  FrameRef last_;
+};
+
+}  // namespace host::sdl

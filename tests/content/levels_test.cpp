@@ -1,0 +1,322 @@
+// The level compiler: the block it writes, the faults it refuses with their
+// line, the doubtful cases it warns about, "/levels" and the level table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "content/ContentFiles.h"
+#include "contentc/Levels.h"
+#include "defaultpkg/ViewFlowCodes.h"
+#include "support/DatabaseFixture.h"
+
+namespace {
+
+using contentc::Diagnostic;
+
+struct Result {
+  contentc::CompiledLevel level;
+  std::vector<Diagnostic> errors, warnings;
+  bool has(const std::vector<Diagnostic>& list, const std::string& text, int line = -1) const {
+    for (const Diagnostic& d : list) {
+      if (d.message.find(text) != std::string::npos && (line < 0 || d.where.line == line)) return true;
+    }
+    return false;
+  }
+  std::string all() const {
+    std::string s;
+    for (const auto& d : errors) s += "error " + d.text() + "\n";
+    for (const auto& d : warnings) s += "warning " + d.text() + "\n";
+    return s;
+  }
+};
+
+Result compile(const std::string& text) {
+  Result r;
+  r.level = contentc::compileLevel("t.level", text, r.errors, r.warnings);
+  return r;
+}
+
+// A playable district level, 12 x 15: lines 1 to 14 are the head, the
+// tiles start at line 16 and the markers at line 32.
+struct Source {
+  std::string head =
+      "level 1\n"                                            // 1
+      "db time=6 exit=1 star_time=3 star_score=2\n"          // 2
+      "settings respawn=5 exit_gate=0\n"                     // 3
+      "areas auto\n"                                         // 4
+      "tile , = ground 1\n"                                  // 5
+      "tile w = water\n"                                     // 6
+      "tile A = building 0\n"                                // 7
+      "tile B = building 2\n"                                // 8
+      "marker S = start\n"                                   // 9
+      "marker E = exit\n"                                    // 10
+      "marker y = leech_yellow\n"                            // 11
+      "marker G = giver 1\n"                                 // 12
+      "marker 1 = waypoint 1\n"                              // 13
+      "marker T = target 1\n";                               // 14
+  std::string extra;                                         // after the head, before line 15
+  std::vector<std::string> tiles = std::vector<std::string>(15, ",,,,,,,,,,,,");
+  std::vector<std::string> markers = std::vector<std::string>(15, "............");
+  Source() {
+    tiles[2] = ",,AA,,BB,,,,";
+    tiles[3] = ",,AA,,BB,,,,";
+    tiles[10] = "wwww,,,,,,,,";
+    markers[0] = "S.y.......E.";
+  }
+  std::string text() const {
+    std::string s = head + extra + "tiles\n";
+    for (const auto& t : tiles) s += t + "\n";
+    s += "markers\n";
+    for (const auto& m : markers) s += m + "\n";
+    return s;
+  }
+};
+
+TEST(LevelCompiler, APlayableLevelCompilesToItsBlock) {
+  Source src;
+  Result r = compile(src.text());
+  ASSERT_TRUE(r.errors.empty()) << r.all();
+  const auto& b = r.level.bytes;
+  ASSERT_GT(b.size(), 2u + 2 * 180);
+  EXPECT_EQ(b[0], 12);
+  EXPECT_EQ(b[1], 15);
+  EXPECT_EQ(b[2 + 2 * 12 + 2], 0x47) << "grey building, style 0";
+  EXPECT_EQ(b[2 + 3 * 12 + 6], 0x57) << "grey building, style 2";
+  EXPECT_EQ(b[2 + 180 + 2], 4) << "the leech bot's marker";
+  size_t p = 2 + 360;
+  EXPECT_EQ(b[p], 2) << "areas across: 12 cells";
+  EXPECT_EQ(b[p + 1], 2) << "areas down: 15 cells";
+  EXPECT_EQ(b[p + 2], 2) << "two buildings";
+  EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + static_cast<long>(p) + 3, b.begin() + static_cast<long>(p) + 15),
+            (std::vector<std::uint8_t>{2, 2, 3, 3, 0x80, 15, 6, 2, 7, 3, 0x80, 15}));
+  p += 15;
+  // Area lists of areas 6 x 7 cells: one building in each of the top two.
+  EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + static_cast<long>(p), b.begin() + static_cast<long>(p) + 6),
+            (std::vector<std::uint8_t>{1, 0, 1, 1, 0, 0}));
+  p += 6;
+  EXPECT_EQ(b[p], 0) << "no borders";
+  EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + static_cast<long>(p) + 1, b.end()),
+            (std::vector<std::uint8_t>{1, 0, 10, 4, 0x14, 5, 0, 0}))
+      << "one water indicator, the settings";
+  EXPECT_EQ(r.level.row.time, 6);
+}
+
+TEST(LevelCompiler, MissionsLandmarksAndBordersAreWritten) {
+  Source src;
+  src.extra =
+      "marker L = landmark 2\nmarker p = spawn 3\n"
+      "landmark 2 name=4 colour=purple size=3 reward=6 parts=2:red\n"
+      "mission 1 paint target=1 time=50 reward=7 reward_time=8 texts=1,-1,3 gate=4\n"
+      "mission 3 battle spawn=3 enemy=vehicle time=20 reward=1 reward_time=2 texts=0,0,0\n"
+      "marker H = giver 3\n";
+  src.markers[2] = "..T...L.....";
+  src.markers[5] = "G...H..p....";
+  Result r = compile(src.text());
+  ASSERT_TRUE(r.errors.empty()) << r.all();
+  // From the border count: 11 bytes of borders, 3 of water, the command
+  // length and 43 bytes of commands.
+  std::vector<std::uint8_t> tail(r.level.bytes.end() - 58, r.level.bytes.end());
+  // Borders: the paint target's building, then the landmark's.
+  EXPECT_EQ(std::vector<std::uint8_t>(tail.begin(), tail.begin() + 11),
+            (std::vector<std::uint8_t>{2, 2, 2, 3, 3, 29, 6, 2, 7, 3, 34}));
+  std::vector<std::uint8_t> commands(r.level.bytes.end() - (4 + 15 + 11 + 13), r.level.bytes.end());
+  EXPECT_EQ(commands, (std::vector<std::uint8_t>{
+                          0x14, 5, 0, 0,                                              // settings
+                          0x15, 2, 4, 1, 3, 6, 0, 255, 255, 2, 255, 255, 255, 255, 255,  // landmark
+                          0x17, 1, 1, 50, 7, 8, 1, 255, 3, 0, 4,                       // paint
+                          0x19, 3, 3, 2, 0, 20, 1, 2, 0, 0, 0, 0, 255}));              // battle
+}
+
+TEST(LevelCompiler, FaultsAreRefusedWithTheirLine) {
+  struct Case {
+    const char* what;
+    std::function<void(Source&)> change;
+    const char* message;
+    int line;  // -1: any
+  } cases[] = {
+      {"a grid too wide", [](Source& s) { for (auto& t : s.tiles) t += std::string(60, ','); for (auto& m : s.markers) m += std::string(60, '.'); },
+       "a level is 1 to 70 cells across and down", 15},
+      {"a short row", [](Source& s) { s.tiles[4] = ",,,"; }, "a row of 3 cells in a grid 12 wide", 20},
+      {"an unknown tile", [](Source& s) { s.tiles[5][3] = '?'; }, "'?' is not in the tile legend", 21},
+      {"grids of two sizes", [](Source& s) { s.markers.pop_back(); }, "the marker grid has 14 rows", 31},
+      {"no settings", [](Source& s) { s.head.replace(s.head.find("settings"), 8, "#ettings"); }, "no \"settings\" line", 1},
+      {"settings twice", [](Source& s) { s.extra = "settings respawn=1 exit_gate=0\n"; }, "the settings are given twice", 15},
+      {"two starts", [](Source& s) { s.markers[7][7] = 'S'; }, "exactly one start, not 2", 31},
+      {"a start on water", [](Source& s) { s.markers[0][0] = '.'; s.markers[10][1] = 'S'; }, "free, dry ground", 42},
+      {"a start on a building", [](Source& s) { s.markers[0][0] = '.'; s.markers[2][2] = 'S'; }, "free, dry ground", 34},
+      {"no exit", [](Source& s) { s.markers[0][10] = '.'; }, "a level needs an exit", 31},
+      {"a painted building", [](Source& s) { s.extra = "tile P = raw 67\n"; s.tiles[8][8] = 'P'; }, "must start grey", 25},
+      {"a connector on the street", [](Source& s) { s.extra = "marker + = connector\n"; s.markers[6][0] = '+'; }, "a connector must stand on a building", 39},
+      {"a mission without its giver", [](Source& s) { s.extra = "mission 2 colour count=2 colour=red time=9 reward=1 reward_time=1 texts=0,0,0\n"; },
+       "mission 2 has no giver", 15},
+      {"a mission twice", [](Source& s) { s.extra = "mission 1 colour count=2 colour=red time=9 reward=1 reward_time=1 texts=0,0,0\nmission 1 colour count=2 colour=red time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; },
+       "mission 1 is defined twice", 16},
+      {"a race past its waypoints", [](Source& s) { s.extra = "mission 1 race waypoints=1,2 time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; s.markers[6][5] = '1'; },
+       "waypoint 2 is not in the grid", 15},
+      {"a waypoint twice in the grid", [](Source& s) { s.extra = "mission 1 race waypoints=1 time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; s.markers[6][5] = '1'; s.markers[6][7] = '1'; },
+       "waypoint 1 is in the grid 2 times", 15},
+      {"a race of nine", [](Source& s) { s.extra = "mission 1 race waypoints=1,2,3,4,5,6,7,8,9 time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; },
+       "a race has 1 to 8 waypoints", 15},
+      {"a paint target off the corner", [](Source& s) { s.markers[3][3] = 'T'; }, "must sit on a building's top-left cell", 35},
+      {"a battle without its spawn", [](Source& s) { s.extra = "mission 1 battle spawn=2 enemy=troop time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; },
+       "spawn group 2 is not in the grid", 15},
+      {"an unknown enemy", [](Source& s) { s.extra = "mission 1 battle spawn=2 enemy=dragon time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; },
+       "an enemy is patrol, troop, vehicle or big_vehicle", 15},
+      {"an unknown colour", [](Source& s) { s.extra = "mission 1 colour count=1 colour=grey time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; },
+       "\"grey\" is not a paint colour", 15},
+      {"a landmark of size 5", [](Source& s) { s.extra = "marker L = landmark 1\nlandmark 1 name=1 colour=red size=5 reward=1 parts=0:red\n"; s.markers[2][2] = 'L'; },
+       "\"size\" must be a whole number from 1 to 4", 16},
+      {"a landmark without part colours", [](Source& s) { s.extra = "marker L = landmark 1\nlandmark 1 name=1 colour=red size=1 reward=1 parts=2:red\n"; s.markers[2][2] = 'L'; },
+       "needs a part colour for style 0", 16},
+      {"a landmark off the buildings", [](Source& s) { s.extra = "marker L = landmark 1\nlandmark 1 name=1 colour=red size=1 reward=1 parts=0:red\n"; s.markers[6][6] = 'L'; },
+       "a landmark marker must stand on a building tile", 40},
+      {"a landmark never marked", [](Source& s) { s.extra = "landmark 1 name=1 colour=red size=1 reward=1 parts=0:red\n"; }, "landmark 1 has no marker", 15},
+      {"a marked landmark never defined", [](Source& s) { s.extra = "marker L = landmark 3\n"; s.markers[2][6] = 'L'; }, "landmark 3 is marked but not defined", 32},
+      {"a level under a minute", [](Source& s) { s.head.replace(s.head.find("time=6"), 6, "time=5"); }, "\"time\" must be a whole number from 6", 2},
+      {"an exit score of 0", [](Source& s) { s.head.replace(s.head.find("exit=1"), 6, "exit=0"); }, "\"exit\" must be a whole number from 1", 2},
+      {"a district level without buildings", [](Source& s) { s.tiles[2] = s.tiles[3] = std::string(12, ','); }, "a district level needs buildings", 15},
+      {"thirteen letter spots", [](Source& s) { s.extra = "marker l = letter\n"; s.markers[12] = "llllllllllll"; s.markers[13][0] = 'l'; }, "13 letter spots", 32},
+      {"too many sprites", [](Source& s) { s.extra = "marker c = civilian\n"; for (int r = 4; r < 15; ++r) s.markers[static_cast<size_t>(r)] = "cccccccccccc"; },
+       "up to 134 sprites at once", 32},
+      {"nine water regions", [](Source& s) { s.tiles[12] = "w,w,w,w,w,w,"; s.tiles[14] = "w,w,w,,,,,,,"; }, "10 water regions; at most 8", 15},
+      {"an unknown statement", [](Source& s) { s.extra = "paint everything\n"; }, "unknown statement \"paint\"", 15},
+      {"an unknown marker", [](Source& s) { s.extra = "marker Q = dragon\n"; }, "unknown marker \"dragon\"", 15},
+      {"a block past 16", [](Source& s) { s.head.replace(0, 7, "level 17"); }, "a block from 0 to 16", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source src;
+    c.change(src);
+    Result r = compile(src.text());
+    EXPECT_TRUE(r.has(r.errors, c.message, c.line)) << r.all();
+    EXPECT_TRUE(r.level.bytes.empty());
+  }
+}
+
+TEST(LevelCompiler, CountsPastTheWorldsTablesAreRefused) {
+  // One-cell buildings with a street between, in a grid of w x h cells.
+  auto spread = [](int w, int h, char building, char marker) {
+    Source s;
+    s.tiles.assign(static_cast<size_t>(h), std::string(static_cast<size_t>(w), ','));
+    s.markers.assign(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.'));
+    for (int r = 1; r < h; r += 2) {
+      for (int c = 0; c < w; c += 2) {
+        s.tiles[static_cast<size_t>(r)][static_cast<size_t>(c)] = building;
+        if (marker) s.markers[static_cast<size_t>(r)][static_cast<size_t>(c)] = marker;
+      }
+    }
+    s.markers[0][0] = 'S';
+    s.markers[0][1] = 'E';
+    return s;
+  };
+  Source borders = spread(42, 15, 'A', 'T');
+  Result r = compile(borders.text());
+  EXPECT_TRUE(r.has(r.errors, "building borders; at most 20")) << r.all();
+  Source crowded = spread(32, 16, 'A', 0);
+  crowded.head.replace(crowded.head.find("areas auto"), 10, "areas 1x1");
+  r = compile(crowded.text());
+  EXPECT_TRUE(r.has(r.errors, "building area 0 holds 128 objects; at most 127")) << r.all();
+  Source many = spread(64, 16, 'A', 0);
+  r = compile(many.text());
+  EXPECT_TRUE(r.has(r.errors, "256 buildings and props; at most 255")) << r.all();
+  Source commands;
+  for (int m = 1; m <= 7; ++m) {
+    commands.extra += "marker " + std::to_string(m + 1) + " = giver " + std::to_string(m) + "\n";
+    commands.extra += "mission " + std::to_string(m) + " race waypoints=1 time=9 reward=1 reward_time=1 texts=0,0,0\n";
+    commands.markers[6][static_cast<size_t>(m)] = static_cast<char>('1' + m);
+  }
+  commands.markers[8][0] = '1';
+  commands.head.replace(commands.head.find("marker G = giver 1\n"), 19, "");
+  r = compile(commands.text());
+  EXPECT_TRUE(r.has(r.errors, "the commands take 130 bytes; at most 127", 3)) << r.all();
+}
+
+TEST(LevelCompiler, DoubtfulCasesAreWarnedAbout) {
+  struct Case {
+    const char* what;
+    std::function<void(Source&)> change;
+    const char* message;
+  } cases[] = {
+      {"a walled-off exit", [](Source& s) { s.extra = "tile x = void\n"; s.tiles[1] = "xxxxxxxxxxxx"; s.markers[0][10] = '.'; s.markers[5][10] = 'E'; },
+       "no exit can be reached from the start"},
+      {"a giver out of reach", [](Source& s) { s.extra = "tile x = void\nmission 1 colour count=1 colour=red time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.tiles[9] = "xxxxxxxxxxxx"; s.markers[12][3] = 'G'; s.markers[0][10] = '.'; s.markers[1][10] = 'E'; },
+       "a mission giver at column 3 cannot be reached"},
+      {"a score out of reach", [](Source& s) { s.head.replace(s.head.find("exit=1"), 6, "exit=9"); }, "below the exit score of 9000"},
+      {"too few letter spots", [](Source& s) { s.extra = "marker l = letter\n"; s.markers[7][7] = 'l'; }, "fewer than 4 letter spots"},
+      {"a tiny grid", [](Source& s) { s.tiles.resize(8); s.markers.resize(8); }, "smaller than the screen"},
+      {"a training without its tutorial", [](Source& s) { s.head.replace(0, 7, "level 0"); }, "lacks its tutorial marker 69"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source src;
+    c.change(src);
+    Result r = compile(src.text());
+    EXPECT_TRUE(r.errors.empty()) << r.all();
+    EXPECT_TRUE(r.has(r.warnings, c.message)) << r.all();
+  }
+  Result clean = compile(Source().text());
+  EXPECT_FALSE(clean.has(clean.warnings, "reached")) << clean.all();
+}
+
+TEST(LevelCompiler, TheLevelsFileAndTheLevelTable) {
+  EXPECT_EQ(contentc::levelsFile({{1, 2, 3}, std::vector<std::uint8_t>(300, 7)}).size(), 2u + 3 + 2 + 300 + 2);
+  EXPECT_EQ(contentc::levelsFile({{1, 2, 3}}), (std::vector<std::uint8_t>{0, 3, 1, 2, 3, 0, 0}));
+  EXPECT_EQ(contentc::levelsFile({}), (std::vector<std::uint8_t>{0, 0}));
+
+  contentc::FlowModel model;
+  contentc::TableDef table;
+  table.id = defaultpkg::DB_LEVELS;
+  table.columns = 4;
+  table.rows.assign(3, {0, 0, 0, 0});
+  table.rows[2] = {7, 2, 5, 3};
+  model.tables.push_back(table);
+  Result one = compile(Source().text());
+  std::vector<contentc::CompiledLevel> levels{one.level};
+  levels[0].block = 0;
+  std::vector<Diagnostic> errors;
+  contentc::applyLevelRows(levels, model, errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].message.find("block 1 of DB_LEVELS needs a time"), std::string::npos) << "row 1 has no level";
+  EXPECT_EQ(model.tables[0].rows[0], (std::vector<std::int64_t>{6, 1, 3, 2}));
+  levels[0].block = 2;
+  errors.clear();
+  contentc::applyLevelRows(levels, model, errors);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].message.find("row 2 of DB_LEVELS is written in the tables too"), std::string::npos);
+}
+
+TEST(LevelCompiler, TheBlocksOfADirectoryRunFromZero) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("plim-levels-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  Source zero, two;
+  zero.head.replace(0, 7, "level 0");
+  two.head.replace(0, 7, "level 2");
+  const std::string zeroText = zero.text();
+  testsupport::writeFile(dir.string(), "00-a.level", std::vector<std::uint8_t>(zeroText.begin(), zeroText.end()));
+  const std::string twoText = two.text();
+  testsupport::writeFile(dir.string(), "02-b.level", std::vector<std::uint8_t>(twoText.begin(), twoText.end()));
+  std::vector<Diagnostic> errors, warnings;
+  auto levels = contentc::compileLevelDirectory(dir.string(), errors, warnings);
+  EXPECT_EQ(levels.size(), 2u);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].message.find("block 2 comes after a missing block 1"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+TEST(LevelCompiler, TheRealLevelsCompileWithoutFaults) {
+  std::vector<Diagnostic> errors, warnings;
+  auto levels = contentc::compileLevelDirectory(content_test::kContentDir + "/levels", errors, warnings);
+  for (const auto& e : errors) ADD_FAILURE() << e.text();
+  for (const auto& w : warnings) ADD_FAILURE() << "warning " << w.text();
+  ASSERT_GE(levels.size(), 2u);
+  EXPECT_EQ(levels[0].block, 0);
+  EXPECT_EQ(levels[1].block, 1);
+  // The maps for review draw every cell.
+  contentc::LevelMap map = contentc::drawLevelMap(levels[1], 4);
+  EXPECT_EQ(map.width, levels[1].cols * 4);
+  EXPECT_EQ(map.argb.size(), static_cast<size_t>(map.width * map.height));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// Any bytes as a record store's file: opening it and reading every record
+// stays inside the file and the caller's arrays; a record written to a
+// damaged store reads back as written.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/headless/HeadlessHost.h"
+#include "java/lang/String.h"
+#include "javax/microedition/rms/RecordStore.h"
+
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
+using javax::microedition::rms::RecordStore;
+
+namespace {
+
+host::headless::HeadlessHost& fuzzHost() {
+  static host::headless::HeadlessHost h;
+  return h;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  if (size > (1 << 17)) return 0;
+  const std::string path = fuzzHost().files.documentsDir() + "/fuzz.rs";
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+  Reference<java::lang::String> name(new java::lang::String(u"fuzz"));
+  Reference<RecordStore> rs = RecordStore::openRecordStore(name, false);
+  if (!rs) return 0;
+  const int n = rs->getNumRecords();
+  if (n < 0 || n > RecordStore::MAX_RECORDS) __builtin_trap();
+  ArrayReference<char> buffer(new Array<char>(64));
+  for (int id = 0; id <= n + 1; ++id) {
+    const int got = rs->getRecord(id, buffer, 0);
+    if (got > RecordStore::MAX_RECORD_SIZE) __builtin_trap();
+    if (id > n && got != -1) __builtin_trap();
+  }
+  // A save goes through disk flushes: only a few inputs write.
+  if (size % 16 == 0) {
+    ArrayReference<char> record(new Array<char>(3));
+    record[0] = 'a';
+    record[1] = 'b';
+    record[2] = 'c';
+    const int id = rs->addRecord(record, 0, 3);
+    if (rs->getNumRecords() == id) {  // not refused (a full store is)
+      ArrayReference<char> back(new Array<char>(3));
+      if (rs->getRecord(id, back, 0) != 3 || std::memcmp(back->data, "abc", 3) != 0) __builtin_trap();
+    }
+  }
+  rs->closeRecordStore();
+  return 0;
+}

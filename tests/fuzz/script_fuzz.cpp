@@ -1,0 +1,29 @@
+// Any bytes as a headless input script: parsing either gives events, each
+// from a line of the text, or refuses the text with a message.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/headless/HeadlessScript.h"
+
+using host::headless::HeadlessScript;
+using host::headless::ScriptEvent;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  if (size > (1 << 16)) return 0;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<ScriptEvent> events;
+  std::string error;
+  if (!HeadlessScript::parse(text, events, error)) {
+    if (error.empty()) __builtin_trap();
+    return 0;
+  }
+  const long long lines = 1 + static_cast<long long>(std::count(text.begin(), text.end(), '\n'));
+  for (const ScriptEvent& e : events) {
+    if (e.line < 1 || e.line > lines || e.at < 0) __builtin_trap();
+    if (e.kind < ScriptEvent::Press || e.kind > ScriptEvent::Terminate) __builtin_trap();
+  }
+  return 0;
+}
