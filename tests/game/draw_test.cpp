@@ -50,7 +50,8 @@ TEST_F(Draw, TheRowBufferGrowsToTheClippedWidthOnlyBeyondTheScreen) {
   AppQELplim::fillTransparentRect(g, 0, 0, 10, 10, 0x40FFFFFF);
   ASSERT_EQ(AppQELplim::_argbFillBufferLength, 480);
   // On an image wider than the screen a wider row gets through the clip.
-  Reference<Graphics> wide = Image::createImage(1000, 10)->getGraphics();
+  Reference<Image> wideImage = Image::createImage(1000, 10);
+  Reference<Graphics> wide = wideImage->getGraphics();
   wide->setClip(100, 0, 700, 10);
   AppQELplim::fillTransparentRect(wide, 0, 0, 1000, 5, 0x40FFFFFF);
   EXPECT_EQ(AppQELplim::_argbFillBufferLength, 700);
