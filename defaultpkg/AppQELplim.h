@@ -24,7 +24,8 @@
   X(loader)      /* resource loader, groups, custom tasks */                   \
   X(outfits)     /* outfits, images, drawing outfits */                        \
   X(fonts)       /* text: fonts, layout, strings, text boxes, checks */        \
-  X(resources)   /* stand-ins: sound, save */                                  \
+  X(resources)   /* stand-ins: save */                                         \
+  X(sound)       /* sound index and phase, command queue, channels */          \
   X(world)       /* stand-ins: the world and its rules */                      \
   X(sprites)     /* sprite ids, the sprite list, cell chains; before cells */  \
   X(cells)       /* the cell grid, blocking rules, sprites from markers */     \
@@ -328,58 +329,26 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of arithmetic ----
 
-  // ---- Resources (AppQELplim_resources.cpp): resources, text, sound, save ----
+  // ---- Resources (AppQELplim_resources.cpp): save ----
   //
-  // The least that lets the frame run: loading completes at once, the
-  // platform stages do nothing, nothing sounds. Replaced by the real
-  // services in AppQELplim_resources.cpp.
+  // The least that lets the frame run: a save record that stores nothing.
+  // Replaced by the real service in AppQELplim_resources.cpp.
 
-  static constexpr int SOUND_CHANNEL_COUNT = 3;
-  static constexpr int SOUND_STOP_ALL = 0x7FC00000;
-
-  // Volume level 0 to 4 of each channel: effects, music, ambience.
-  static ArrayReference<int> _volumeLevel;
   // The save record's record store: the project name + "gd".
   static Reference<String> GAME_DATA_STORE;
 
   static void storeOptions();
   static void restoreOptions();
-  static void _controlSound(int command);
-  static void _tickAudioCommands();
-  static void _commandStopAllSounds();
-
-  void _initSoundSupport() override;
-  Reference<AudioPlayer> _createPlayer() override;
-  Reference<IAudioFile> _createAudioFile(int id, int type, int fileType, int priority, bool looped, bool manipulable,
-                                         int objectIndex, int offset) override;
-  bool _isAnySoundPlaying() override;
   int storePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
   int restorePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
   void restoringPersistentDataFailed(Reference<String> store) override;
   void storingPersistentDataFailed(Reference<String> store) override;
 
-  void hook_playMenu() override;
-  void hook_playVictory() override;
-  void hook_exitGetMoreGames() override;
-  void hook_setSoundsOn() override;
-  void hook_setSoundsOff() override;
-  void hook_adjustSelectedOption() override;
-  void hook_stopMusic() override;
-  void hook_resumeMusic() override;
-  void hook_toggleSounds() override;
-
-  // Steps the resource loader calls, at their least until their owners
-  // build them: the sound phase, the save record, the
-  // loading-screen splatters and the menu music.
+  // Steps the resource loader calls, at their least until their owner
+  // builds them: the save record.
   static bool gameExists;
-  static int _prepareSoundResourceLoading();
-  static void _openSoundDataStreamIfNeeded();
-  static bool _loadNextSound();
   static void storeGameData(Reference<String> store);
   static void restoreGameData(Reference<String> store);
-  static void playMusic(int sound, int volume, int fade);
-  // The volume entry's option: all three channels' level, 0 to 4 wrapping.
-  static void adjustVolume(int delta);
 
   // ---- end of resources ----
 
@@ -665,6 +634,119 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of text ----
 
+  // ---- Sound (AppQELplim_sound.cpp): index, command queue, channels ----
+  //
+  // 33 sound slots described by "/audio", each with its file name, its
+  // loaded data and a game player. Every request becomes one SoundCommand
+  // word (kind 31..28, slot 27..22, volume 21..15, fade ms 14..0) in a queue
+  // of 16, processed at the start of the next main-loop tick. Channels:
+  // effects, music, ambience, each with a level 0 to 4, 0 meaning off.
+
+  static constexpr int SOUND_SLOT_COUNT = 33;
+  static constexpr int SOUND_CHANNEL_COUNT = 3;
+  static constexpr int CHANNEL_EFFECTS = 0;
+  static constexpr int CHANNEL_MUSIC = 1;
+  static constexpr int CHANNEL_AMBIENCE = 2;
+  static constexpr int SOUND_QUEUE_SIZE = 16;
+  static constexpr int MAX_POLYPHONY = 4;
+  static constexpr int SOUND_INDEX_ALL = 63;
+  static constexpr int SOUND_PLAY_EFFECT = 1;
+  static constexpr int SOUND_PLAY_MUSIC = 2;
+  static constexpr int SOUND_PLAY_AMBIENCE = 3;
+  static constexpr int SOUND_STOP_EFFECT = 4;
+  static constexpr int SOUND_STOP_MUSIC = 5;
+  static constexpr int SOUND_STOP_AMBIENCE = 6;
+  static constexpr int SOUND_STOP_ALL_KIND = 7;
+  static constexpr int SOUND_STOP_ALL = 0x7FC00000;
+  static constexpr int SOUND_STOP_ALL_EFFECTS = 0x4FC00000;
+  static constexpr int SOUND_STOP_ALL_MUSIC = 0x5FC00000;
+  static constexpr int SOUND_STOP_ALL_MUSIC_FADE = 0x5FC003E8;
+  static constexpr int SOUND_STOP_ALL_AMBIENCE_FADE = 0x6FC003E8;
+  static constexpr int MENU_MUSIC = 0;
+  static constexpr int DISTRICT_MUSIC = 6;
+  static constexpr int MISSION_MUSIC = 10;
+
+  // Index and sound files
+  static Reference<String> _AUDIO_RESOURCE_NAME;
+  static Reference<String> _AUDIO_RESOURCE_PREFIX;
+  static bool _soundsInitialized;
+  static ArrayReference<Reference<IAudioFile>> _soundFiles;
+  // The slot's file name while it is loaded.
+  static ArrayReference<Reference<java::lang::Object>> _soundObjects;
+  static ArrayReference<Reference<AudioPlayer>> _soundPlayers;
+
+  // Queue and channels
+  static ArrayReference<int> _soundCommands;
+  static int _soundCommandCount;
+  static int _currentPolyphony;
+  static ArrayReference<bool> _soundsOn;
+  static ArrayReference<int> _volumeLevel;
+  static ArrayReference<int> _previousVolumeLevel;
+  static ArrayReference<bool> _volumeChanged;
+  static ArrayReference<int> _currentSound;
+  static int currentGameMusic;
+
+  void _initSoundSupport() override;
+  Reference<AudioPlayer> _createPlayer() override;
+  Reference<IAudioFile> _createAudioFile(int id, int type, int fileType, int priority, bool looped, bool manipulable,
+                                         int objectIndex, int offset) override;
+  bool _isAnySoundPlaying() override;
+
+  // Parses "/audio" once; a missing or damaged index ends the start-up.
+  static void _loadAudioData();
+  // Null when the index was read into _soundFiles; otherwise what is wrong.
+  static const char* _parseAudioIndex(const char* data, int length);
+  static Reference<String> _getSoundFileName(Reference<IAudioFile> descriptor);
+  static Reference<java::lang::Object> _loadSound(int slot);
+  static void initializeSoundData(int slot, Reference<java::lang::Object> data);
+  static bool _isValidType(int type, int slot);
+  static bool _isNecessaryToLoadDueToReferencer(int objectIndex, int slot);
+  // The loader's sound phase: prepared once per new request, then one step
+  // per slot after opening the stream.
+  static int _prepareSoundResourceLoading();
+  static void _openSoundDataStreamIfNeeded();
+  static void _closeSoundDataStreamIfExists();
+  static bool _loadNextSound();
+
+  // Returns the word, queued unless 16 are waiting.
+  static int _controlSound(int command);
+  static void _tickAudioCommands();
+  static void _removeConflictingCommands();
+  static void _executeCommands();
+  static bool _commandPlay(int command);
+  static void _commandStop(int command);
+  static void _commandStopAllSounds();
+  static Reference<AudioPlayer> _stopLowPriorityPlayer(int sound);
+  static Reference<AudioPlayer> _getPlayerPlaying(int sound);
+  static void _refreshSound(int channel);
+
+  static bool isSoundEffectsOn();
+  static bool isMusicOn();
+  static bool isAmbienceOn();
+  static int _getVolumeLevel(int channel);
+  static bool _isVolumeChanged(int channel);
+  static void _setSoundsOn(bool on, int channel);
+  static void _setVolumeLevel(int level, int channel);
+  static void adjustVolume(int delta);
+
+  static void playEffect(int sound, bool randomVolume);
+  static void playSoundEffect(int sound, int volume);
+  static void playMusic(int sound, int volume, int fade);
+  static void playGameMusic();
+  static void changeMusic(int music);
+
+  void hook_playMenu() override;
+  void hook_playVictory() override;
+  void hook_exitGetMoreGames() override;
+  void hook_setSoundsOn() override;
+  void hook_setSoundsOff() override;
+  void hook_adjustSelectedOption() override;
+  void hook_stopMusic() override;
+  void hook_resumeMusic() override;
+  void hook_toggleSounds() override;
+
+  // ---- end of sound ----
+
   // ---- World (AppQELplim_world.cpp): the world and its rules ----
   //
   // The least that lets the frame run: no world, no progress, every
@@ -728,7 +810,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int leachBotsCollected;
   static int currentTutorialStep;
   static int currentLevelGrixAgentSquashed;
-  static int currentGameMusic;
   static int districtTileSetOffset;
   static bool tutorial;
   static int timeUsedMs;
@@ -789,8 +870,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void avatarOverRaceWaypoint();
   static void letterCollected(int letter);
   static void updateTargetedSprite();
-  // The sound request of an effect (the sound owner plays it).
-  static void playEffect(int sound, bool randomVolume);
 
   void hook_setFirstLevelStartedAndResumeGameLogic() override;
   void hook_prepareGameResourceLoading() override;

@@ -58,7 +58,6 @@ int AppQELplim::avatarCollisionCount = 0;
 int AppQELplim::leachBotsCollected = 0;
 int AppQELplim::currentTutorialStep = 0;
 int AppQELplim::currentLevelGrixAgentSquashed = 0;
-int AppQELplim::currentGameMusic = 0;
 int AppQELplim::districtTileSetOffset = 0;
 bool AppQELplim::tutorial = false;
 int AppQELplim::timeUsedMs = 0;
@@ -274,8 +273,6 @@ void AppQELplim::avatarOverRaceWaypoint() {}
 void AppQELplim::letterCollected(int) {}
 
 void AppQELplim::updateTargetedSprite() {}
-
-void AppQELplim::playEffect(int, bool) {}
 
 void AppQELplim::addToLevelScore(int, bool) {}
 

@@ -8,6 +8,7 @@
 
 #include "DbReader.h"
 #include "content/ContentFiles.h"
+#include "contentc/Audio.h"
 #include "contentc/Bundle.h"
 #include "contentc/Outfits.h"
 #include "contentc/Strings.h"
@@ -149,7 +150,14 @@ TEST(ContentDatabase, ExplicitWidthsFollowTheFormat) {
 }
 
 TEST(ContentDatabase, TheSameSourcesGiveTheSameBytes) {
-  auto compile = [] {
+  // The sound groups come with the sounds.
+  std::vector<contentc::SoundSource> soundSources;
+  std::vector<contentc::Diagnostic> soundFaults;
+  contentc::readSoundSources(kContentDir + "/sound", soundSources, soundFaults);
+  contentc::SoundOptions soundOptions;
+  soundOptions.render = false;
+  contentc::TableDef soundGroups = contentc::compileSounds(soundSources, soundOptions).groups;
+  auto compile = [&] {
     // The outfits' group masks come from the art.
     std::vector<contentc::SourceText> art;
     std::vector<contentc::Diagnostic> diagnostics;
@@ -165,7 +173,7 @@ TEST(ContentDatabase, TheSameSourcesGiveTheSameBytes) {
     return contentc::compileFlow({{"commands.flow", readText(kContentDir + "/commands.flow")},
                                   {"viewflow.flow", readText(kContentDir + "/viewflow.flow")},
                                   {"tables.flow", readText(kContentDir + "/tables.flow")}},
-                                 {true}, {groups, stringGroups})
+                                 {true}, {groups, stringGroups, soundGroups})
         .database;
   };
   std::vector<std::uint8_t> first = compile();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "contentc/Art.h"
+#include "contentc/Audio.h"
 #include "contentc/Database.h"
 #include "contentc/Outfits.h"
 #include "contentc/Levels.h"
@@ -135,7 +136,17 @@ std::string withGameLinkEnabled(const std::string& cfg) {
 }
 
 bool buildBundle(const std::string& contentDir, const std::string& outDir,
-                 std::vector<Diagnostic>& diagnostics, bool enableGameLink) {
+                 std::vector<Diagnostic>& diagnostics, bool enableGameLink,
+                 const std::string& soundFont) {
+  std::vector<SoundSource> soundSources;
+  if (!readSoundSources((fs::path(contentDir) / "sound").string(), soundSources, diagnostics)) return false;
+  SoundOptions soundOptions;
+  soundOptions.complete = true;
+  if (!soundFont.empty()) soundOptions.soundFont = soundFont;
+  CompiledSounds sounds = compileSounds(soundSources, soundOptions);
+  diagnostics.insert(diagnostics.end(), sounds.diagnostics.begin(), sounds.diagnostics.end());
+  if (!sounds.ok()) return false;
+
   std::vector<fs::path> flowFiles;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(contentDir, error)) {
@@ -175,7 +186,7 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
 
   ValidationOptions options;
   options.complete = true;
-  CompiledFlow flow = compileFlow(sources, options, {art.groups, text.groups});
+  CompiledFlow flow = compileFlow(sources, options, {art.groups, text.groups, sounds.groups});
   diagnostics.insert(diagnostics.end(), flow.diagnostics.begin(), flow.diagnostics.end());
   if (flow.ok()) checkStrings(flow.model, text.fonts, text.strings, diagnostics);
 
@@ -205,7 +216,11 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
 
   fs::path out(outDir);
   if (!ensureDirectory(out, diagnostics)) return false;
-  return writeFile(out / "db", "db", flow.database, diagnostics) &&
+  for (const SoundFile& f : sounds.files) {
+    if (!writeFile(out / f.name, f.name, f.bytes, diagnostics)) return false;
+  }
+  return writeFile(out / "audio", "audio", sounds.index, diagnostics) &&
+         writeFile(out / "db", "db", flow.database, diagnostics) &&
          writeFile(out / "levels", "levels", levelsFile(blocks), diagnostics) &&
          writeFile(out / "plim.cfg", "plim.cfg",
                    std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics) &&
@@ -256,6 +271,8 @@ bool buildFixtureFromText(const std::string& name, const std::string& text,
       !writeFile(out / "en", "en", encodeStrings(std::map<int, std::u16string>{}), diagnostics)) {
     return false;
   }
+  const std::vector<std::uint8_t> noSounds = {'P', 'A', 'U', 0};
+  if (!writeFile(out / "audio", "audio", noSounds, diagnostics)) return false;
   if (flow.model.hasProperties &&
       !writeFile(out / "plim.cfg", "plim.cfg",
                  std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics)) {
