@@ -24,12 +24,14 @@
   X(loader)      /* resource loader, groups, custom tasks */                   \
   X(outfits)     /* outfits, images, drawing outfits */                        \
   X(fonts)       /* text: fonts, layout, strings, text boxes, checks */        \
-  X(resources)   /* stand-ins: save */                                         \
+  X(resources)   /* the save store's name */                                   \
   X(sound)       /* sound index and phase, command queue, channels */          \
   X(world)       /* stand-ins: the world and its rules */                      \
   X(sprites)     /* sprite ids, the sprite list, cell chains; before cells */  \
   X(cells)       /* the cell grid, blocking rules, sprites from markers */     \
   X(level)       /* level block, set-up, effects slots, indicators, letters */ \
+  X(progress)    /* modes, level settings, progress; results, high scores */   \
+  X(save)        /* the save record; its layout in formats/SaveFormat.h */     \
   X(presentation) /* splash, painters, view texts; placeholder painters */   \
   X(draw)        /* drawing primitives and clip helpers */                     \
   X(layout)      /* values derived from the screen layout table (CItem) */     \
@@ -329,26 +331,10 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of arithmetic ----
 
-  // ---- Resources (AppQELplim_resources.cpp): save ----
-  //
-  // The least that lets the frame run: a save record that stores nothing.
-  // Replaced by the real service in AppQELplim_resources.cpp.
+  // ---- Resources (AppQELplim_resources.cpp): the save store's name ----
 
   // The save record's record store: the project name + "gd".
   static Reference<String> GAME_DATA_STORE;
-
-  static void storeOptions();
-  static void restoreOptions();
-  int storePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
-  int restorePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
-  void restoringPersistentDataFailed(Reference<String> store) override;
-  void storingPersistentDataFailed(Reference<String> store) override;
-
-  // Steps the resource loader calls, at their least until their owner
-  // builds them: the save record.
-  static bool gameExists;
-  static void storeGameData(Reference<String> store);
-  static void restoreGameData(Reference<String> store);
 
   // ---- end of resources ----
 
@@ -404,7 +390,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // The open stream and the item cursor of the phase in progress.
   static Reference<java::io::DataInputStream> _resourceStream;
   static int _nextResourceToLoad;
-  static bool saveFailed;
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_1;
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_2;
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_3;
@@ -749,25 +734,19 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- World (AppQELplim_world.cpp): the world and its rules ----
   //
-  // The least that lets the frame run: no world, no progress, every
-  // predicate false. Replaced by the world in AppQELplim_world.cpp.
+  // The least that lets the frame run: no world, and its predicates false.
+  // Replaced by the world in AppQELplim_world.cpp.
 
   static Reference<Clock> effectClock;
   static Reference<Unit> avatar;
   static int currentAnchorX;
   static int currentAnchorY;
-  static int currentDistrict;
-  static int currentLevel;
-  static int currentGameMode;
   static bool messageWaiting;
   static bool levelCompleted;
   static int paintedBuildingTilesCount;
   static int totalBuildingTilesCount;
   static int plimSize;
   static int plimColor;
-  static ArrayReference<bool> unlockedRevolutionLevels;
-  static ArrayReference<bool> unlockedFreeSplashLevels;
-  static ArrayReference<bool> trophiesGained;
   // Read by the heads-up display and the menus.
   static constexpr int GAME_COLORS[9] = {0x0B9FFF, 0xCC33CC, 0xFF3200, 0xFB7100, 0xFFE400,
                                          0x1DF70D, 0x84380B, 0xB3B3B3, 0x434343};
@@ -778,12 +757,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static Reference<String> levelScoreLeftString;
   static int missionTimeLeft;
   static int visualGameTick;
-  static bool newTrophiesToBeViewed;
-  static bool newHighscoreToBeViewed;
 
-  static void initGameModes();
-  static void initLocalHighScoresAndTrophies();
-  static void initResultShowing();
   static void initRevolutionaryMissions();
   static void initPlimLetters();
   static void tickGameLogic();
@@ -797,14 +771,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int lastVisibleCol;
   static int firstVisibleRow;
   static int lastVisibleRow;
-  static bool revolutionExist;
-  static int revolutionStartBlock;
-  static int currentRevolutionDistrict;
-  static int currentRevolutionLevel;
-  static int leechBotRespawnTime;
-  static int exitGateNumber;
   static bool exitGateOpened;
-  static int scoreRequiredToExit;
   static bool levelEnded;
   static int avatarCollisionCount;
   static int leachBotsCollected;
@@ -858,7 +825,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int revolutionaryMissionsUncompleted;
   static Reference<String> missionTimeLeftString;
 
-  static void setLevelSettings(int respawnMs, int exitGate, int unused);
   static void initLandmarks();
   static void setLandmarkBuilding(int index, int name, int color, int size, int reward, int spare,
                                   ArrayReference<char> partColors);
@@ -874,23 +840,76 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_setFirstLevelStartedAndResumeGameLogic() override;
   void hook_prepareGameResourceLoading() override;
   void hook_cleanUpLevelResources() override;
-  void hook_resetRevolutionGame() override;
-  void hook_setGameModeRevolution() override;
-  void hook_setNextRevolutionMission() override;
-  void hook_enterRevolutionStatus() override;
-  void hook_setGameModeFreeSplash() override;
-  void hook_prepareNextResult() override;
-  void hook_tickLevelResult() override;
-  void hook_setTrainingMission() override;
-  void hook_setGameModeTraining() override;
   void hook_startGameLogic() override;
   void hook_pauseGameLogic() override;
   void hook_resumeGameLogic() override;
   void hook_stopGameLogic() override;
   void hook_tickGame() override;
-  void hook_calculateLevelResults() override;
-  void hook_calculateLevelResultsAndEndGame() override;
   void hook_acceptMission() override;
+  bool hook_isFirstPlayedMission() override;
+  bool hook_isMissionSpeech() override;
+
+  // ---- end of world ----
+
+  // ---- Read by progress, owned by the world step ----
+  //
+  // The steps, the level score and the time left. Defined in
+  // AppQELplim_progress.cpp until those parts take them over; the count also
+  // reads the world's timeUsedMs, totalBuildingCount,
+  // revolutionaryMissionsUncompleted and buildingsColoredPerColor.
+
+  static int gameTick;
+  static int levelScore;
+  static int timeLeftMs;
+
+  static void resetLevelScore();
+
+  // ---- end of read by progress ----
+
+  // ---- Game modes, level settings and progress (AppQELplim_progress.cpp) ----
+
+  static constexpr int GAME_MODE_TRAINING = 0;
+  static constexpr int GAME_MODE_REVOLUTION = 1;
+  static constexpr int GAME_MODE_FREE_SPLASH = 2;
+
+  // The level to play: district and level 0 to 3 each. Its level block is
+  // 4 x district + level, plus 1 outside the training.
+  static int currentGameMode;
+  static int currentDistrict;
+  static int currentLevel;
+  // Per level index 4 x district + level.
+  static ArrayReference<bool> unlockedRevolutionLevels;
+  static ArrayReference<bool> unlockedFreeSplashLevels;
+  // The revolution game: whether one runs, the level it plays next (-1, -1
+  // after a reset), its running score and the block it began at.
+  static bool revolutionExist;
+  static int currentRevolutionDistrict;
+  static int currentRevolutionLevel;
+  static int revolutionGameScore;
+  static int revolutionStartBlock;
+  // The last five counted free splash levels, newest first: dominant colour
+  // (255 none) and score.
+  static ArrayReference<char> lastFreeSplashColors;
+  static ArrayReference<int> lastFreeSplahsLevelScores;
+  // Star bits per level block.
+  static ArrayReference<char> levelStars;
+  static int revolution80PercentScore;
+  static int revolutionStatusAnimationTick;
+  // Written by the level's settings command.
+  static int leechBotRespawnTime;
+  static int exitGateNumber;
+  static int scoreRequiredToExit;
+
+  static void initGameModes();
+  static void setLevelSettings(int leechBotRespawnTimeMs, int exitGate, int reserved);
+
+  void hook_resetRevolutionGame() override;
+  void hook_setGameModeRevolution() override;
+  void hook_setNextRevolutionMission() override;
+  void hook_enterRevolutionStatus() override;
+  void hook_setGameModeFreeSplash() override;
+  void hook_setTrainingMission() override;
+  void hook_setGameModeTraining() override;
   bool hook_isDistrictAvailable() override;
   bool hook_isLevelAvailable() override;
   bool hook_isTrainingMode() override;
@@ -898,15 +917,109 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   bool hook_isRevolutionSaved() override;
   bool hook_isFirstRevolutionMission() override;
   bool hook_isRevolutionFirstBlockInDistrict() override;
-  bool hook_isMoreResults() override;
-  bool hook_isTrophiesEarned() override;
   bool hook_isFreeSplash() override;
-  bool hook_isFirstPlayedMission() override;
-  bool hook_isMissionSpeech() override;
   bool hook_isLevelPassed() override;
   bool hook_isLevelFailedAndRevolutionMode() override;
 
-  // ---- end of world ----
+  // ---- end of progress ----
+
+  // ---- Level results, stars, high scores, trophies (AppQELplim_progress.cpp) ----
+
+  static constexpr int STAR_COMPLETED = 1;
+  static constexpr int STAR_ALL_PAINTED = 2;
+  static constexpr int STAR_ALL_MISSIONS = 4;
+  static constexpr int STAR_TIME = 8;
+  static constexpr int STAR_SCORE = 16;
+
+  static constexpr int RESULT_STAR_COMPLETED = 0;
+  static constexpr int RESULT_STAR_ALL_PAINTED = 1;
+  static constexpr int RESULT_STAR_ALL_MISSIONS = 2;
+  static constexpr int RESULT_STAR_TIME = 3;
+  static constexpr int RESULT_STAR_SCORE = 4;
+  static constexpr int RESULT_RECORD_TIME = 5;
+  static constexpr int RESULT_TIME_BONUS = 6;
+  static constexpr int RESULT_COLOR_BALANCE_BONUS = 7;
+  static constexpr int RESULT_STAR_BONUS = 8;
+  static constexpr int RESULT_VARIETY_BONUS = 9;
+  static constexpr int RESULT_LEVEL_BEST = 10;
+  static constexpr int RESULT_REVOLUTION_TOTAL = 11;
+  static constexpr int RESULT_FREE_SPLASH_TOTAL = 12;
+  static constexpr int RESULT_ROW_COUNT = 11;
+
+  static constexpr int NEW_HIGH_SCORE_REVOLUTION_SCORE = 1;
+  static constexpr int NEW_HIGH_SCORE_FREE_SPLASH_SCORE = 4;
+
+  static int newStarsEarned;
+  // The result rows of the last count: type (255 empty), value and the
+  // application-clock time each is shown at.
+  static ArrayReference<char> resultType;
+  static ArrayReference<int> resultBonus;
+  static ArrayReference<int> resultShowStarTimes;
+  static int resultIndex;
+  static int currentResultTotalScore;
+  // Per level block: the best score of a completed level, the least time
+  // used to complete it in ms.
+  static ArrayReference<int> levelHighScores;
+  static ArrayReference<int> levelRecordTimes;
+  // 0 free splash, 1 revolution; 20 entries each, descending; bit 31 marks
+  // the player's own.
+  static ArrayReference<ArrayReference<int>> highScoresLists;
+  static int newHighScoreIndex;
+  static bool newHighscoreToBeViewed;
+  static ArrayReference<bool> trophiesGained;
+  static ArrayReference<bool> newTrophiesEarned;
+  static bool newTrophiesToBeViewed;
+  // Enemies squashed in revolution games, for ever.
+  static int totalGrixAgentsSquashed;
+
+  static void initLocalHighScoresAndTrophies();
+  static void initResultShowing();
+  static void calculateLevelResults(bool endGame);
+  static void countLevelFinalScore(bool endGame);
+  static void updateFreeSplashLevelData();
+  static void setHighScore(int list, int score);
+
+  void hook_calculateLevelResults() override;
+  void hook_calculateLevelResultsAndEndGame() override;
+  void hook_prepareNextResult() override;
+  void hook_tickLevelResult() override;
+  bool hook_isMoreResults() override;
+  bool hook_isTrophiesEarned() override;
+
+  // ---- end of results ----
+
+  // ---- Save record (AppQELplim_save.cpp) ----
+  //
+  // The record's layout is in formats/SaveFormat.h.
+
+  // The record has a game-mode block; set by the game-start and the
+  // menu-and-save loading, cleared by a reset and by a failed restore.
+  static bool gameExists;
+
+  static void storeGameData(Reference<String> store);
+  static void restoreGameData(Reference<String> store);
+  // Each block writer and reader takes the record and the block's offset and
+  // returns the offset after the block.
+  static int storeOptions(const ArrayReference<char>& data, int offset);
+  static int restoreOptions(const ArrayReference<char>& data, int offset);
+  static int storeLocalHighScoresAndTrophies(const ArrayReference<char>& data, int offset);
+  static int restoreLocalHighScoresAndTrophies(const ArrayReference<char>& data, int offset);
+  static int storeGameMode(const ArrayReference<char>& data, int offset);
+  static int restoreGameMode(const ArrayReference<char>& data, int offset);
+  static int storeGameFile(const ArrayReference<char>& data, int offset);
+  static int restoreGameFile(const ArrayReference<char>& data, int offset);
+
+  int storePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
+  int restorePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
+  void restoringPersistentDataFailed(Reference<String> store) override;
+  void storingPersistentDataFailed(Reference<String> store) override;
+
+  // Used by the save record, owned by the loader: defined in
+  // AppQELplim_save.cpp until the loader takes it over.
+  // A store of the save record failed in this loading run.
+  static bool saveFailed;
+
+  // ---- end of save record ----
 
   // ---- World core: sprite engine (AppQELplim_sprites.cpp), cell grid
   // (AppQELplim_cells.cpp), level block and set-up (AppQELplim_level.cpp);

@@ -24,7 +24,6 @@ bool AppQELplim::_stringsLoaded = false;
 bool AppQELplim::_customResourcesLoaded = false;
 Reference<java::io::DataInputStream> AppQELplim::_resourceStream;
 int AppQELplim::_nextResourceToLoad = 0;
-bool AppQELplim::saveFailed = false;
 Reference<Image> AppQELplim::EXTRACONTENT_ATTACK_BUTTON_1;
 Reference<Image> AppQELplim::EXTRACONTENT_ATTACK_BUTTON_2;
 Reference<Image> AppQELplim::EXTRACONTENT_ATTACK_BUTTON_3;

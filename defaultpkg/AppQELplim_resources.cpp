@@ -1,7 +1,4 @@
-// Persistence.
-//
-// Only what the frame and the loader need to run: a save record that stores
-// nothing.
+// The save record's store name, which the frame and the save record share.
 #include <vector>
 
 #include "com/kestrovane/memory/Array.h"
@@ -31,26 +28,5 @@ void AppQELplim::_initStatics_resources() {
 void AppQELplim::_releaseStatics_resources() {
   GAME_DATA_STORE.release();
 }
-
-void AppQELplim::storeOptions() {}
-
-void AppQELplim::restoreOptions() {}
-
-int AppQELplim::storePersistentData(Reference<String>, ArrayReference<char>, int) { return 0; }
-
-int AppQELplim::restorePersistentData(Reference<String>, ArrayReference<char>, int) { return 0; }
-
-void AppQELplim::restoringPersistentDataFailed(Reference<String>) {}
-
-void AppQELplim::storingPersistentDataFailed(Reference<String>) {}
-
-
-// Steps of the loader at their least: nothing to load, nothing stored.
-bool AppQELplim::gameExists = false;
-
-void AppQELplim::storeGameData(Reference<String>) {}
-
-void AppQELplim::restoreGameData(Reference<String>) {}
-
 
 }  // namespace defaultpkg

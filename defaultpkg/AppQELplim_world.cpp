@@ -4,9 +4,9 @@
 // reset nothing, predicates that never hold, and of the view operations only
 // what the frame and the input read: the effect clock, the first-level flag,
 // the pointer reset on resume, the pause slider and the game time. Of the
-// rules, only what the level set-up stores: the level settings, the
-// landmark and mission definitions and their resets. The world core is in
-// AppQELplim_cells.cpp, _sprites.cpp and _level.cpp.
+// rules, only what the level set-up stores: the landmark and mission
+// definitions and their resets (the level settings are the progress's).
+// The world core is in AppQELplim_cells.cpp, _sprites.cpp and _level.cpp.
 #include "defaultpkg/AppQELplim.h"
 #include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/Unit.h"
@@ -21,38 +21,23 @@ Reference<Clock> AppQELplim::effectClock;
 Reference<Unit> AppQELplim::avatar;
 int AppQELplim::currentAnchorX = 0;
 int AppQELplim::currentAnchorY = 0;
-int AppQELplim::currentDistrict = 0;
-int AppQELplim::currentLevel = 0;
-int AppQELplim::currentGameMode = 0;
 bool AppQELplim::messageWaiting = false;
 bool AppQELplim::levelCompleted = false;
 int AppQELplim::paintedBuildingTilesCount = 0;
 int AppQELplim::totalBuildingTilesCount = 0;
 int AppQELplim::plimSize = 0;
 int AppQELplim::plimColor = 0;
-ArrayReference<bool> AppQELplim::unlockedRevolutionLevels;
-ArrayReference<bool> AppQELplim::unlockedFreeSplashLevels;
-ArrayReference<bool> AppQELplim::trophiesGained;
 int AppQELplim::gameState = 0;
 int AppQELplim::mostColoredIndex = 7;
 Reference<java::lang::String> AppQELplim::levelScoreString;
 Reference<java::lang::String> AppQELplim::levelScoreLeftString;
 int AppQELplim::missionTimeLeft = 0;
 int AppQELplim::visualGameTick = 0;
-bool AppQELplim::newTrophiesToBeViewed = false;
-bool AppQELplim::newHighscoreToBeViewed = false;
 int AppQELplim::firstVisibleCol = 0;
 int AppQELplim::lastVisibleCol = 0;
 int AppQELplim::firstVisibleRow = 0;
 int AppQELplim::lastVisibleRow = 0;
-bool AppQELplim::revolutionExist = false;
-int AppQELplim::revolutionStartBlock = 0;
-int AppQELplim::currentRevolutionDistrict = 0;
-int AppQELplim::currentRevolutionLevel = 0;
-int AppQELplim::leechBotRespawnTime = 0;
-int AppQELplim::exitGateNumber = 0;
 bool AppQELplim::exitGateOpened = false;
-int AppQELplim::scoreRequiredToExit = 0;
 bool AppQELplim::levelEnded = false;
 int AppQELplim::avatarCollisionCount = 0;
 int AppQELplim::leachBotsCollected = 0;
@@ -104,18 +89,11 @@ int AppQELplim::targetCompletedCount = 0;
 int AppQELplim::revolutionaryMissionsUncompleted = 0;
 Reference<String> AppQELplim::missionTimeLeftString;
 
-void AppQELplim::_initStatics_world() {
-  unlockedRevolutionLevels = new Array<bool>(16);
-  unlockedFreeSplashLevels = new Array<bool>(16);
-  trophiesGained = new Array<bool>(16);
-}
+void AppQELplim::_initStatics_world() {}
 
 void AppQELplim::_releaseStatics_world() {
   effectClock.release();
   avatar.release();
-  unlockedRevolutionLevels.release();
-  unlockedFreeSplashLevels.release();
-  trophiesGained.release();
   levelScoreString.release();
   levelScoreLeftString.release();
   // The rules' tables the level set-up creates.
@@ -151,12 +129,6 @@ void AppQELplim::_releaseStatics_world() {
   missionTimeLeftString.release();
 }
 
-void AppQELplim::initGameModes() {}
-
-void AppQELplim::initLocalHighScoresAndTrophies() {}
-
-void AppQELplim::initResultShowing() {}
-
 
 // One game step per frame: no world moves yet, but the pause slider runs and
 // game time advances.
@@ -176,14 +148,6 @@ void fill(ArrayReference<T>& a, int n, T value) {
 }
 
 }  // namespace
-
-// The level's settings as far as the world core needs them: the leech-bot
-// respawn, the exit gate and the exit score of the level's table row.
-void AppQELplim::setLevelSettings(int respawnMs, int exitGate, int) {
-  leechBotRespawnTime = respawnMs;
-  exitGateNumber = exitGate;
-  scoreRequiredToExit = readDatabase(DB_LEVELS, getLevelBlockNumber(), 1) * 1000;
-}
 
 void AppQELplim::initLandmarks() {
   fill<char>(landmarkNames, levelformat::LANDMARK_COUNT, static_cast<char>(255));
@@ -281,23 +245,6 @@ void AppQELplim::hook_setFirstLevelStartedAndResumeGameLogic() {
   hook_resumeGameLogic();
 }
 
-void AppQELplim::hook_resetRevolutionGame() {}
-
-void AppQELplim::hook_setGameModeRevolution() {}
-
-void AppQELplim::hook_setNextRevolutionMission() {}
-
-void AppQELplim::hook_enterRevolutionStatus() {}
-
-void AppQELplim::hook_setGameModeFreeSplash() {}
-
-void AppQELplim::hook_prepareNextResult() {}
-
-void AppQELplim::hook_tickLevelResult() {}
-
-void AppQELplim::hook_setTrainingMission() {}
-
-void AppQELplim::hook_setGameModeTraining() {}
 
 void AppQELplim::hook_startGameLogic() {
   gameClock = 0;
@@ -325,39 +272,11 @@ void AppQELplim::hook_tickGame() {
   tickGameLogic();
 }
 
-void AppQELplim::hook_calculateLevelResults() {}
-
-void AppQELplim::hook_calculateLevelResultsAndEndGame() { hook_stopGameLogic(); }
-
 void AppQELplim::hook_acceptMission() {}
-
-bool AppQELplim::hook_isDistrictAvailable() { return false; }
-
-bool AppQELplim::hook_isLevelAvailable() { return false; }
-
-bool AppQELplim::hook_isTrainingMode() { return false; }
-
-bool AppQELplim::hook_isLastLevel() { return false; }
-
-bool AppQELplim::hook_isRevolutionSaved() { return false; }
-
-bool AppQELplim::hook_isFirstRevolutionMission() { return false; }
-
-bool AppQELplim::hook_isRevolutionFirstBlockInDistrict() { return false; }
-
-bool AppQELplim::hook_isMoreResults() { return false; }
-
-bool AppQELplim::hook_isTrophiesEarned() { return false; }
-
-bool AppQELplim::hook_isFreeSplash() { return false; }
 
 // No campaign level is available until the world keeps the progress.
 bool AppQELplim::hook_isFirstPlayedMission() { return !unlockedRevolutionLevels[0]; }
 
 bool AppQELplim::hook_isMissionSpeech() { return false; }
-
-bool AppQELplim::hook_isLevelPassed() { return false; }
-
-bool AppQELplim::hook_isLevelFailedAndRevolutionMode() { return false; }
 
 }  // namespace defaultpkg
