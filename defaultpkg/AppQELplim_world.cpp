@@ -27,6 +27,12 @@ int AppQELplim::paintedBuildingTilesCount = 0;
 int AppQELplim::totalBuildingTilesCount = 0;
 int AppQELplim::plimSize = 0;
 int AppQELplim::plimColor = 0;
+int AppQELplim::gameState = 0;
+int AppQELplim::mostColoredIndex = 7;
+Reference<java::lang::String> AppQELplim::levelScoreString;
+Reference<java::lang::String> AppQELplim::levelScoreLeftString;
+int AppQELplim::missionTimeLeft = 0;
+int AppQELplim::visualGameTick = 0;
 int AppQELplim::firstVisibleCol = 0;
 int AppQELplim::lastVisibleCol = 0;
 int AppQELplim::firstVisibleRow = 0;
@@ -88,6 +94,8 @@ void AppQELplim::_initStatics_world() {}
 void AppQELplim::_releaseStatics_world() {
   effectClock.release();
   avatar.release();
+  levelScoreString.release();
+  levelScoreLeftString.release();
   // The rules' tables the level set-up creates.
   buildingsColoredPerColor.release();
   buildingsColoredPerColorInTutorial.release();
