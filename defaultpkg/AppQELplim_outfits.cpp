@@ -174,6 +174,8 @@ int AppQELplim::_imageSpecIndex(int id, int k) {
   const ArrayReference<char>& r = _outfits[id];
   int refsAt = of::REC_FRAMES + u8(r, of::REC_FRAME_COUNT) * of::FRAME_SIZE;
   int m = u16(r, refsAt);
+  // An outfit without references names no specification.
+  if (m == 0) return -1;
   int j = k % m;
   if (j < 0) j += m;
   return u16(r, refsAt + 2 + 2 * j);

@@ -440,6 +440,20 @@ TEST(DrawOutfit, WhatCannotBeDrawnDrawsNothing) {
   for (int i = 0; i < 64 * 30; ++i) ASSERT_EQ(canvas.image->pixels[i] & 0xFFFFFF, 0u) << i;
 }
 
+TEST(DrawOutfit, AnOutfitWithoutReferencesNamesNoSpecification) {
+  OutfitGame g(kDrawArt);
+  g.load(1);
+  // Outfit 2 is still (N = 0), so its reference count sits right after N.
+  auto record = AppQELplim::_outfits[2];
+  record[of::REC_FRAMES] = 0;
+  record[of::REC_FRAMES + 1] = 0;
+  EXPECT_EQ(AppQELplim::_imageSpecReferenceCount(2), 0);
+  for (int k : {0, 1, 7}) EXPECT_LT(AppQELplim::_imageSpecIndex(2, k), 0) << k;
+  Canvas canvas;
+  AppQELplim::drawOutfit(canvas.g, 2, 0, 0, 1);
+  for (int i = 0; i < 64 * 64; ++i) ASSERT_EQ(canvas.image->pixels[i] & 0xFFFFFF, 0u) << i;
+}
+
 TEST(DrawOutfit, APictureOfTheCellSizeOrWithoutACellSizeIsDrawnWhole) {
   OutfitGame g(kDrawArt);
   g.load(1);
