@@ -126,6 +126,28 @@ TEST_F(Fonts, PieceWidthsSkipTagsBarsAndTheLastSpacing) {
   EXPECT_EQ(AppQELplim::charWidth(2, u'B'), CELL_W + 8 - 5);
 }
 
+TEST_F(Fonts, LinesCountASpacingOnlyOnceTheNextCharacterComes) {
+  // Font 0: a cell of 4 and a spacing of 1 inside the span; past the span
+  // no width and a spacing of the cell.
+  struct Case {
+    const char16_t* text;
+    int width, length;
+    const char* why;
+  } cases[] = {
+      {u"AAA", 15, 3, "4+1+4+1+4 fits below 15: the last spacing is still pending"},
+      {u"AAA", 14, 2, "14 does not fit below 14"},
+      {u"AZA", 15, 3, "a gap character is as wide as a glyph"},
+      {u"A~A", 14, 3, "past the span: no width, then the cell as spacing"},
+      {u"A~A", 13, 2, ""},
+      {u"ab_cd", 20, 5, "the soft hyphen keeps no room, spacing included"},
+      {u"ab_cd", 19, 3, "the line ends after the soft hyphen"},
+      {u"abcd", 19, 3, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AppQELplim::nextLine(0, c.width, str(c.text), 0), c.length) << (&c - cases) << ": " << c.why;
+  }
+}
+
 TEST_F(Fonts, HeightsAndBaselinesByType) {
   EXPECT_EQ(AppQELplim::getFontHeight(0), CELL_H + 1 + 2);
   EXPECT_EQ(AppQELplim::getBaselinePosition(0), CELL_H + 1 + 0);
