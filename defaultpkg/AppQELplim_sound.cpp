@@ -589,7 +589,12 @@ void AppQELplim::adjustVolume(int delta) {
 // Requests of the game
 
 void AppQELplim::playEffect(int sound, bool randomVolume) {
-  int volume = randomVolume ? 66 + abs(Clock::nextRandomInt()) % 33 : 80;
+  int volume = 80;
+  if (randomVolume) {
+    // Widened first: the lowest int has no positive opposite.
+    long long draw = Clock::nextRandomInt();
+    volume = 66 + static_cast<int>(std::llabs(draw) % 33);
+  }
   playSoundEffect(sound, volume);
 }
 

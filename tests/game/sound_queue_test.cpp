@@ -2,6 +2,10 @@
 // eviction, channels and levels, the requests and the sound hooks.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
+#include "defaultpkg/Clock.h"
 #include "support/SoundFixture.h"
 
 namespace {
@@ -294,6 +298,27 @@ TEST_F(SoundQueue, RequestsQueueOnlySoundsOfTheirChannel) {
   EXPECT_EQ(AppQELplim::_controlSound(0x12345678), 0x12345678) << "a lost command still returns its word";
   h.app->hook_playMenu();
   EXPECT_EQ(AppQELplim::_soundCommandCount, 16);
+}
+
+// The generator's one draw without a positive opposite still gives a volume
+// in the effect range.
+TEST_F(SoundQueue, ARandomEffectVolumeStaysInRangeForTheLowestDraw) {
+  installFake(12, AppQELplim::CHANNEL_EFFECTS, 50, false);
+  // The state whose next 32-bit draw is INT_MIN: step the generator back
+  // from the one that yields it.
+  constexpr std::uint64_t multiplier = 0x5DEECE66DULL, addend = 0xB, mask = (1ULL << 48) - 1;
+  std::uint64_t inverse = multiplier;
+  for (int i = 0; i < 6; ++i) inverse *= 2 - multiplier * inverse;
+  const std::uint64_t drawn = std::uint64_t{0x80000000u} << 16;
+  defaultpkg::Clock::_Random->seed = static_cast<long long>(((drawn - addend) * inverse) & mask);
+  Reference<java::util::Random> probe(new java::util::Random());
+  probe->seed = defaultpkg::Clock::_Random->seed;
+  ASSERT_EQ(probe->nextInt(), INT_MIN);
+  AppQELplim::playEffect(12, true);
+  ASSERT_EQ(AppQELplim::_soundCommandCount, 1);
+  int volume = AppQELplim::_soundCommands[0] >> 15 & 127;
+  EXPECT_GE(volume, 66);
+  EXPECT_LE(volume, 98);
 }
 
 TEST_F(SoundQueue, TheHooksQueueTheirWords) {
