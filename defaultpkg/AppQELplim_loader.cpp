@@ -36,19 +36,9 @@ Reference<Image> AppQELplim::EXTRACONTENT_ATTACK_BUTTON_8;
 
 namespace {
 
-// SoundCommand words: kind in bits 31-28, sound in 27-22, fade in 14-0.
-constexpr int SOUND_KIND_STOP_MUSIC = 5;
-constexpr int SOUND_KIND_STOP_AMBIENCE = 6;
-constexpr int SOUND_KIND_STOP_ALL = 7;
-constexpr int SOUND_ALL = 63;
 constexpr int LOADING_FADE_MS = 1000;
 constexpr int MENU_MUSIC = 0;
 constexpr int CUSTOM_TASK_BITS = 0xFFFFFF;
-
-int soundCommand(int kind, int sound, int fade) {
-  return static_cast<int>(static_cast<std::uint32_t>(kind) << 28 | static_cast<std::uint32_t>(sound) << 22 |
-                          static_cast<std::uint32_t>(fade));
-}
 
 Reference<Image>* attackButton(int i) {
   Reference<Image>* slots[AppQELplim::ATTACK_BUTTON_COUNT] = {
@@ -91,7 +81,7 @@ bool AppQELplim::tickLoading(int groups, int custom) {
   int sinceEntry = static_cast<int>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(_entryTime));
   int untilTimeout = static_cast<int>(static_cast<std::uint32_t>(_timeout) - static_cast<std::uint32_t>(_entryTime));
   if ((sinceEntry < untilTimeout ? sinceEntry : untilTimeout) > LOADING_MIN_MS) {
-    _controlSound(soundCommand(SOUND_KIND_STOP_ALL, SOUND_ALL, 0));
+    _controlSound(SOUND_STOP_ALL);
   }
   if (!tickLoader(groups)) return false;
   customResources = 0;
@@ -221,8 +211,9 @@ void AppQELplim::runThread_ResourceLoader() {}
 void AppQELplim::hook_prepareResourceLoading() {
   initLoadingSplashes();
   saveFailed = false;
-  _controlSound(soundCommand(SOUND_KIND_STOP_MUSIC, SOUND_ALL, LOADING_FADE_MS));
-  _controlSound(soundCommand(SOUND_KIND_STOP_AMBIENCE, SOUND_ALL, LOADING_FADE_MS));
+  // Music and ambience fade out over a second.
+  _controlSound(SOUND_STOP_ALL_MUSIC_FADE);
+  _controlSound(SOUND_STOP_ALL_AMBIENCE_FADE);
 }
 
 void AppQELplim::hook_tickLoadLocalHighScore() {
