@@ -1,4 +1,4 @@
-// Outfits: the records and image specifications of "/outfits", the image
+// Outfits: the records and image specs of "/outfits", the image
 // phase of the loader over the PNG blocks of "/images", and drawing an
 // outfit for a time or a frame number.
 #include <cstdio>
@@ -174,7 +174,7 @@ int AppQELplim::_imageSpecIndex(int id, int k) {
   const ArrayReference<char>& r = _outfits[id];
   int refsAt = of::REC_FRAMES + u8(r, of::REC_FRAME_COUNT) * of::FRAME_SIZE;
   int m = u16(r, refsAt);
-  // An outfit without references names no specification.
+  // An outfit without references names no image spec.
   if (m == 0) return -1;
   int j = k % m;
   if (j < 0) j += m;

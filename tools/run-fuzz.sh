@@ -73,7 +73,7 @@ for i, s in ((1, "OK"), (13, "Paint the {0} city|{c}now"), (303, "\u00e9t\u00e9"
     en += struct.pack(">HH", i, len(u)) + u
 put("text_strings_fuzz", "small", en)
 put("text_checks_fuzz", "small", bytes([0, 12, 2, 0, 4, 0, 2, 58, 2, 0, 0, 40, 0, 255, 255]))
-# Outfits: two specifications sharing block 0, one on block 1; a still and
+# Outfits: two image specs sharing block 0, one on block 1; a still and
 # an animated record; one palette. Then "/images" with both blocks.
 specs = struct.pack(">H", 3) + b"\x00\x00\x00" + b"\x00\x00\x00" + b"\x00\x00\x01"
 still = struct.pack(">HBBbbBB", 0x7FFF, 20, 0, 0, 0, 2, 1) + b"\x00" + struct.pack(">HHH", 2, 0, 2)

@@ -1,10 +1,10 @@
 #pragma once
 // "/outfits" and "/images": the sprite art of the game.
 //
-// "/outfits" (big-endian): 3 header bytes; u16 S image specifications of 3
+// "/outfits" (big-endian): 3 header bytes; u16 S image specs of 3
 // bytes (one unused byte, u16 pixel-data index); u16 T outfit records after
 // one ignored byte, each 8 header bytes, u8 N, N frames of 4 bytes, u16 M and
-// M u16 specification indices; u16 P palettes (u16 n, 3n RGB bytes, u16 t,
+// M u16 image spec indices; u16 P palettes (u16 n, 3n RGB bytes, u16 t,
 // t alpha bytes). "/images": 5 header bytes, then per pixel-data index from
 // 0 a u16 length and that many bytes of one PNG file.
 //
@@ -19,8 +19,8 @@ namespace defaultpkg::outfitformat {
 constexpr int OUTFIT_SLOTS = 170;
 constexpr int OUTFITS_HEADER_SIZE = 3;
 constexpr int IMAGES_HEADER_SIZE = 5;
-constexpr int SPEC_FILE_SIZE = 3;     // one specification in "/outfits"
-constexpr int IMAGE_SPEC_SIZE = 5;    // one specification in memory
+constexpr int SPEC_FILE_SIZE = 3;     // one image spec in "/outfits"
+constexpr int IMAGE_SPEC_SIZE = 5;    // one image spec in memory
 constexpr int OUTFIT_HEADER_SIZE = 8;
 constexpr int FRAME_SIZE = 4;
 constexpr int PALETTE_NONE = 0x7FFF;
@@ -43,7 +43,7 @@ constexpr int FRAME_REFERENCE = 0;
 constexpr int FRAME_TRANSFORM = 1;
 constexpr int FRAME_DX = 2;
 constexpr int FRAME_DY = 3;
-// Offsets of an image specification in memory.
+// Offsets of an image spec in memory.
 constexpr int SPEC_PALETTE = 0;
 constexpr int SPEC_FILE_BYTE = 2;
 constexpr int SPEC_PIXEL_INDEX = 3;
@@ -117,7 +117,7 @@ inline constexpr NamedOutfit NAMED_OUTFITS[] = {
 // Reading, as pure functions over bytes: a table or a clear error text.
 
 struct OutfitTables {
-  // Per specification: the file's unused byte and the pixel-data index.
+  // Per image spec: the file's unused byte and the pixel-data index.
   std::vector<std::uint8_t> specFileByte;
   std::vector<int> specPixelIndex;
   // Per outfit slot 0..T-1: the record as kept in memory.
@@ -127,7 +127,7 @@ struct OutfitTables {
     std::vector<std::uint8_t> alpha;
   };
   std::vector<Palette> palettes;
-  // Pixel-data blocks the specifications name (the largest index + 1).
+  // Pixel-data blocks the image specs name (the largest index + 1).
   int pixelIndexCount = 0;
 };
 
@@ -157,7 +157,7 @@ inline const char* readOutfits(const std::uint8_t* data, long long size, OutfitT
   for (int s = 0; s < specs; ++s) {
     out.specFileByte.push_back(static_cast<std::uint8_t>(c.u8()));
     int index = c.u16();
-    // The image phase walks the blocks in order: each specification keeps
+    // The image phase walks the blocks in order: each image spec keeps
     // the block of the one before or takes the next.
     int expected = s == 0 ? 0 : out.specPixelIndex.back();
     if (index != expected && (s == 0 || index != expected + 1)) {
@@ -216,7 +216,7 @@ struct ImageBlocks {
   std::vector<int> length;
 };
 
-// Null when "/images" holds at least the blocks the specifications name,
+// Null when "/images" holds at least the blocks the image specs name,
 // each inside the file; otherwise what is wrong.
 inline const char* readImageBlocks(const std::uint8_t* data, long long size, int neededBlocks, ImageBlocks& out) {
   out = ImageBlocks{};

@@ -1,6 +1,6 @@
 // Any bytes as an "/outfits" and an "/images" resource: reading must end
 // without a fault, with tables that keep their promises or an error text,
-// and every block the specifications name decodes or gives no image.
+// and every block the image specs name decodes or gives no image.
 //
 // Input: a big-endian u16 n, then n bytes of "/outfits", then "/images".
 #include <cstddef>

@@ -102,7 +102,7 @@ inline const char* parse(const std::vector<std::uint8_t>& b) {
 }
 
 // Outfit `id` as a still sheet of `count` cells of w x h, cell k filled with
-// colours[k]; its image is image specification `spec`.
+// colours[k]; its image is image spec `spec`.
 inline void installGlyphOutfit(int id, int spec, int w, int h, const std::vector<std::uint32_t>& colours) {
   using defaultpkg::AppQELplim;
   using com::kestrovane::memory::Array;

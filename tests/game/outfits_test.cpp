@@ -139,7 +139,7 @@ TEST(OutfitImages, PreparingCountsWhatIsMissingAndFreesWhatIsNotWanted) {
   EXPECT_EQ(g.load(2), 0);
   EXPECT_EQ(AppQELplim::_outfitImages[0].object, first);
   // Groups that want only the second outfit of the shared block: the first
-  // specification's image goes.
+  // image spec's image goes.
   EXPECT_EQ(g.load(4), 1);
   EXPECT_FALSE(AppQELplim::_outfitImages[0]);
   EXPECT_TRUE(AppQELplim::_outfitImages[1]);

@@ -37,7 +37,7 @@ GameHarness::GameHarness(const std::vector<DbTableSpec>& tables) {
   writeFile(host.files.bundleDir(), "audio", {'T', 'A', 'U', 0});
   writeFile(host.files.bundleDir(), "splash1.image", solidPng(2, 3, 0xFF0000));
   writeFile(host.files.bundleDir(), "splash2.image", solidPng(4, 5, 0x00FF00));
-  // No outfits: 3 header bytes, no specifications, no records, an ignored
+  // No outfits: 3 header bytes, no image specs, no records, an ignored
   // byte, no palettes; and "/images" with its header alone.
   writeFile(host.files.bundleDir(), "outfits", {'T', 'O', 'F', 0, 0, 0, 0, 0, 0, 0});
   writeFile(host.files.bundleDir(), "images", {'T', 'I', 'M', 'G', 0});
