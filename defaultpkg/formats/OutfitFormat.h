@@ -153,7 +153,7 @@ inline const char* readOutfits(const std::uint8_t* data, long long size, OutfitT
   if (!c.has(OUTFITS_HEADER_SIZE + 2)) return "it is cut off in its header";
   c.at = OUTFITS_HEADER_SIZE;
   int specs = c.u16();
-  if (!c.has(static_cast<long long>(specs) * SPEC_FILE_SIZE)) return "it is cut off in its image specifications";
+  if (!c.has(static_cast<long long>(specs) * SPEC_FILE_SIZE)) return "it is cut off in its image specs";
   for (int s = 0; s < specs; ++s) {
     out.specFileByte.push_back(static_cast<std::uint8_t>(c.u8()));
     int index = c.u16();
@@ -161,8 +161,8 @@ inline const char* readOutfits(const std::uint8_t* data, long long size, OutfitT
     // the block of the one before or takes the next.
     int expected = s == 0 ? 0 : out.specPixelIndex.back();
     if (index != expected && (s == 0 || index != expected + 1)) {
-      return s == 0 ? "its first image specification does not name block 0"
-                    : "an image specification skips a block or goes back";
+      return s == 0 ? "its first image spec does not name block 0"
+                    : "an image spec skips a block or goes back";
     }
     out.specPixelIndex.push_back(index);
   }
@@ -186,7 +186,7 @@ inline const char* readOutfits(const std::uint8_t* data, long long size, OutfitT
     if (!c.has(static_cast<long long>(refs) * 2)) return "an outfit record is cut off in its image references";
     for (int j = 0; j < refs; ++j) {
       int spec = c.u16();
-      if (spec >= specs) return "an outfit names an image specification past the last";
+      if (spec >= specs) return "an outfit names an image spec past the last";
       rec.push_back(static_cast<std::uint8_t>(spec >> 8));
       rec.push_back(static_cast<std::uint8_t>(spec));
     }
@@ -224,7 +224,7 @@ inline const char* readImageBlocks(const std::uint8_t* data, long long size, int
   if (!c.has(IMAGES_HEADER_SIZE)) return "it is cut off in its header";
   c.at = IMAGES_HEADER_SIZE;
   while (static_cast<int>(out.length.size()) < neededBlocks) {
-    if (!c.has(2)) return "it has fewer blocks than the image specifications name";
+    if (!c.has(2)) return "it has fewer blocks than the image specs name";
     int length = c.u16();
     if (!c.has(length)) return "a block is longer than the file";
     out.offset.push_back(c.at);

@@ -182,17 +182,17 @@ TEST(OutfitFiles, DamagedFilesAreRefusedWithWhatIsWrong) {
   } cases[] = {
       {"empty", {}, "it is cut off in its header"},
       {"cut in the specifications", std::vector<std::uint8_t>(good.begin(), good.begin() + 9),
-       "it is cut off in its image specifications"},
+       "it is cut off in its image specs"},
       {"cut in a record", std::vector<std::uint8_t>(good.begin(), good.begin() + 22),
        "an outfit record is cut off in its header"},
       {"cut before the palettes", std::vector<std::uint8_t>(good.end() - good.size(), good.end() - 2),
        "it is cut off before its palette count"},
       {"171 outfits", with([](auto& b) { b[14] = 0, b[15] = 171; }), "it has more than 170 outfits"},
-      {"a spec skipping a block", with([](auto& b) { b[13] = 2; }), "an image specification skips a block or goes back"},
+      {"a spec skipping a block", with([](auto& b) { b[13] = 2; }), "an image spec skips a block or goes back"},
       {"a first spec not at block 0", with([](auto& b) { b[7] = 1; }),
-       "its first image specification does not name block 0"},
+       "its first image spec does not name block 0"},
       {"a reference past the specifications", with([](auto& b) { b[17 + 9 + 3] = 9; }),
-       "an outfit names an image specification past the last"},
+       "an outfit names an image spec past the last"},
   };
   for (const Case& c : cases) {
     const char* fault = of::readOutfits(c.bytes.data(), static_cast<long long>(c.bytes.size()), tables);
@@ -206,7 +206,7 @@ TEST(OutfitFiles, ImageBlocksMustLieInsideTheFile) {
   ASSERT_EQ(of::readImageBlocks(images.data(), static_cast<long long>(images.size()), 2, blocks), nullptr);
   EXPECT_EQ(blocks.offset[0], of::IMAGES_HEADER_SIZE + 2);
   EXPECT_STREQ(of::readImageBlocks(images.data(), static_cast<long long>(images.size()), 3, blocks),
-               "it has fewer blocks than the image specifications name");
+               "it has fewer blocks than the image specs name");
   EXPECT_STREQ(of::readImageBlocks(images.data(), static_cast<long long>(images.size()) - 1, 2, blocks),
                "a block is longer than the file");
   EXPECT_STREQ(of::readImageBlocks(images.data(), 3, 0, blocks), "it is cut off in its header");

@@ -125,7 +125,7 @@ TEST(ClassStatics, TheInitialiserSetsTheTable) {
   EXPECT_EQ(AppQELplim::_sin[64], 46341);
   EXPECT_EQ(AppQELplim::_sin[128], 65536);
 
-  // Left empty for their Parts to fill.
+  // Left empty for their own files to fill.
   EXPECT_FALSE(AppQELplim::Instance);
   EXPECT_FALSE(AppQELplim::display);
   EXPECT_FALSE(AppQELplim::appCanvas);
