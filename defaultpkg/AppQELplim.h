@@ -25,6 +25,8 @@
   X(sprites)     /* sprite ids, the sprite list, cell chains; before cells */  \
   X(cells)       /* the cell grid, blocking rules, sprites from markers */     \
   X(level)       /* level block, set-up, effects slots, indicators, letters */ \
+  X(gamestep)    /* game logic operations, the step, level timer, camera */    \
+  X(score)       /* level score, combos, per-cent messages, letters */         \
   X(presentation) /* splash, painters, view texts; placeholder painters */
 
 #include <string>
@@ -414,15 +416,11 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // The least that lets the frame run: no world, no progress, every
   // predicate false. Replaced by the world in AppQELplim_world.cpp.
 
-  static Reference<Clock> effectClock;
   static Reference<Unit> avatar;
-  static int currentAnchorX;
-  static int currentAnchorY;
   static int currentDistrict;
   static int currentLevel;
   static int currentGameMode;
   static bool messageWaiting;
-  static bool levelCompleted;
   static int paintedBuildingTilesCount;
   static int totalBuildingTilesCount;
   static int plimSize;
@@ -436,17 +434,9 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void initResultShowing();
   static void initRevolutionaryMissions();
   static void initPlimLetters();
-  static void tickGameLogic();
-  static void updateTimeLeft(int ms, bool relative);
-  static void addToLevelScore(int points, bool combo);
 
   // Named by the rules and progress; the level load fills or calls them
   // (their owners complete them).
-  // Cells the viewport touches, kept by the camera.
-  static int firstVisibleCol;
-  static int lastVisibleCol;
-  static int firstVisibleRow;
-  static int lastVisibleRow;
   static bool revolutionExist;
   static int revolutionStartBlock;
   static int currentRevolutionDistrict;
@@ -454,22 +444,15 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int leechBotRespawnTime;
   static int exitGateNumber;
   static bool exitGateOpened;
-  static int scoreRequiredToExit;
-  static bool levelEnded;
-  static int avatarCollisionCount;
   static int leachBotsCollected;
   static int currentTutorialStep;
   static int currentLevelGrixAgentSquashed;
   static int currentGameMusic;
   static int districtTileSetOffset;
   static bool tutorial;
-  static int timeUsedMs;
-  static int missionCarencyTimer;
   static int paintedBuildingCount;
-  static bool hurried;
   static int currentRevolutionaryFrame;
   static Reference<String> buildingColoredPercentageString;
-  static Reference<String> timeLeftString;
   static Reference<String> messageText;
   static Reference<String> simpleMsg;
   static Reference<String> nextSimpleMsg;
@@ -519,10 +502,29 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
                                          int spawnMarker, int grixType, int spare2);
   static void openRevolutionaryDialog(int mission);
   static void avatarOverRaceWaypoint();
-  static void letterCollected(int letter);
   static void updateTargetedSprite();
   // The sound request of an effect (the sound owner plays it).
   static void playEffect(int sound, bool randomVolume);
+  // Called by the game step and the plim; their owners complete them.
+  static int simpleMsgStartTime;
+  // True when a message box opened; the step then ends.
+  static bool handleMessageBox();
+  static void tickRevolutionMission();
+  static void openExitGates();
+  static void openSimpleGameMessage(Reference<String> text, int kind);
+  static void updateColoringStatistics();
+  static void avatarOverTile(int col, int row);
+  static void plimCollidedToBuilding(int col, int row, int tile, bool byHero);
+  static void breakObstacle(int marker, int col, int row, bool byHero);
+  static void playSoundEffect(int sound, int volume);
+  static void playGameMusic();
+  static bool _isValidType(int sound, int type);
+  static void disposeTileCanvas();
+  // The heads-up display's attack button: its state, the y of its face,
+  // and its image (empty until the button images are loaded).
+  static int attackButtonPressed;
+  static int attackButtonYpos;
+  static Reference<Image> getAttackButtonImage();
 
   void hook_setFirstLevelStartedAndResumeGameLogic() override;
   void hook_prepareGameResourceLoading() override;
@@ -752,6 +754,112 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void createPlimLetters();
 
   // ---- end of world core ----
+
+  // ---- Game step (AppQELplim_gamestep.cpp): the game logic operations,
+  // the step, the level timer and the camera ----
+
+  static constexpr int TRIGGER_LEVEL_ENDED = 79;
+  static constexpr int GAME_STEP_MS = 60;
+  // A won level ends this long after the plim reached the exit.
+  static constexpr int LEVEL_WON_DELAY_MS = 1500;
+  static constexpr int HURRY_MS = 59999;
+  static constexpr int STRING_HURRY = 164;
+  static constexpr int SOUND_TIME_OUT = 30;
+
+  // Three clocks: _clock (catch-up, the won level's delay), gameClock (the
+  // rules) and effectClock (messages, letters; exists from the first game
+  // start on). gameTick, lastTickTime and lastGameTickTime survive levels.
+  static Reference<Clock> effectClock;
+  static int gameTick;
+  static int visualGameTick;
+  static int gameState;
+  static int lastGameTickTime;
+  static int tickDriftTime;
+  static int lastTickTime;
+  static int timeLeftMs;
+  static int timeUsedMs;
+  static Reference<String> timeLeftString;
+  static bool hurried;
+  static bool levelEnded;
+  static bool levelCompleted;
+  static int levelEndTime;
+  static int avatarCollisionCount;
+  static int missionCarencyTimer;
+
+  // Camera: anchor, damped look-ahead and the values derived from them.
+  static long long anchor;
+  static long long dampedAnchorLoc;
+  static long long lastMovement;
+  static int viewCenterX;
+  static int viewCenterY;
+  static int currentAnchorX;
+  static int currentAnchorY;
+  static int canvasOffsetX;
+  static int canvasOffsetY;
+  static int ax;
+  static int ay;
+  // Cells the viewport touches.
+  static int firstVisibleCol;
+  static int lastVisibleCol;
+  static int firstVisibleRow;
+  static int lastVisibleRow;
+  // The tile canvas must draw newly exposed cells.
+  static bool _shouldPaintCanvas;
+  // The camera's layout values, from the screen size (the layout computes
+  // them through updateCameraLayoutValues).
+  static int TRUE_VIEWPORT_HALF_WIDTH;
+  static int TRUE_VIEWPORT_HALF_HEIGHT;
+  static int VIEWPORT_REAL_WIDTH;
+  static int VIEWPORT_REAL_HEIGHT;
+  static int ANCHOR_VIEW_X_BORDERS;
+  static int ANCHOR_VIEW_Y_BORDERS;
+  static int CANVAS_WIDTH;
+  static int CANVAS_HEIGHT;
+
+  static void updateCameraLayoutValues(int width, int height);
+  // effectClock's time; 0 before the first game start has made the clock.
+  static int getEffectTime();
+  static void tickGameLogic(bool visual);
+  static void updateTimeLeft(int ms, bool relative);
+  static void handlePlimCollisionsAndUpdateLocations();
+  static void setAnchor(long long anchor, bool force);
+  static void updateAnchor(long long anchor, bool force);
+  static void moveAnchor();
+  static void updateViewportLocation();
+  static void emptyAnchorAdvance();
+
+  // ---- end of game step ----
+
+  // ---- Score (AppQELplim_score.cpp): level score, combos, letters ----
+
+  static constexpr int COMBO_WINDOW_MS = 750;
+  static constexpr int SCORE_POPUP_MS = 1000;
+  static constexpr int LETTER_POINTS = 250;
+  static constexpr int ALL_LETTERS_POINTS = 5000;
+  static constexpr int STRING_LETTER = 161;
+  static constexpr int STRING_ALL_LETTERS = 162;
+  static constexpr int STRING_COMBO = 166;
+  static constexpr int STRING_SCORE_PERCENT = 264;
+  static constexpr int STRING_SCORE_FULL = 265;
+  static constexpr int SOUND_LETTER = 28;
+
+  static int levelScore;
+  static Reference<String> levelScoreString;
+  static Reference<String> levelScoreLeftString;
+  static int scoreRequiredToExit;
+  static int comboCount;
+  static int lastComboIncreaseTime;
+  static int lastScoresTotal;
+  static Reference<String> lastScoresTotalString;
+  static int lastScoreIncreaseTime;
+  static ArrayReference<bool> newTrophiesEarned;
+
+  static void resetLevelScore();
+  static void addToLevelScore(int points, bool combo);
+  static void checkForLevelCompletionPercentage(int oldPercent, int newPercent, int threshold);
+  static void letterCollected(int letter);
+
+  // ---- end of score ----
 
   // ---- Presentation (AppQELplim_presentation.cpp) ----
   //

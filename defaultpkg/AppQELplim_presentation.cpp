@@ -41,7 +41,10 @@ int AppQELplim::placeholderViewColor(int view) {
   return static_cast<int>((h >> 8 & 0xFFFFFF) | 0x202020);
 }
 
-void AppQELplim::updateLayoutDependentValues() { VIEWPORT_WIDTH = CItem::BACKGROUND_WIDTH; }
+void AppQELplim::updateLayoutDependentValues() {
+  VIEWPORT_WIDTH = CItem::BACKGROUND_WIDTH;
+  updateCameraLayoutValues(CItem::BACKGROUND_WIDTH, CItem::BACKGROUND_HEIGHT);
+}
 
 void AppQELplim::setClip(Reference<Graphics> g, int x, int y, int width, int height) {
   g->setClip(x, y, width, height);

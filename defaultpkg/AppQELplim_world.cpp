@@ -1,12 +1,11 @@
 // The game world and its rules.
 //
 // Only what the frame needs to run: the world's statics, initialisers that
-// reset nothing, predicates that never hold, and of the view operations only
-// what the frame and the input read: the effect clock, the first-level flag,
-// the pointer reset on resume, the pause slider and the game time. Of the
-// rules, only what the level set-up stores: the level settings, the
-// landmark and mission definitions and their resets. The world core is in
-// AppQELplim_cells.cpp, _sprites.cpp and _level.cpp.
+// reset nothing and predicates that never hold. Of the rules, only what the
+// level set-up stores (the level settings, the landmark and mission
+// definitions and their resets) and the least of what the game step and the
+// plim call. The world core is in AppQELplim_cells.cpp, _sprites.cpp and
+// _level.cpp; the game step in _gamestep.cpp, the score in _score.cpp.
 #include "defaultpkg/AppQELplim.h"
 #include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/Unit.h"
@@ -17,15 +16,11 @@ using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 using java::lang::String;
 
-Reference<Clock> AppQELplim::effectClock;
 Reference<Unit> AppQELplim::avatar;
-int AppQELplim::currentAnchorX = 0;
-int AppQELplim::currentAnchorY = 0;
 int AppQELplim::currentDistrict = 0;
 int AppQELplim::currentLevel = 0;
 int AppQELplim::currentGameMode = 0;
 bool AppQELplim::messageWaiting = false;
-bool AppQELplim::levelCompleted = false;
 int AppQELplim::paintedBuildingTilesCount = 0;
 int AppQELplim::totalBuildingTilesCount = 0;
 int AppQELplim::plimSize = 0;
@@ -33,10 +28,6 @@ int AppQELplim::plimColor = 0;
 ArrayReference<bool> AppQELplim::unlockedRevolutionLevels;
 ArrayReference<bool> AppQELplim::unlockedFreeSplashLevels;
 ArrayReference<bool> AppQELplim::trophiesGained;
-int AppQELplim::firstVisibleCol = 0;
-int AppQELplim::lastVisibleCol = 0;
-int AppQELplim::firstVisibleRow = 0;
-int AppQELplim::lastVisibleRow = 0;
 bool AppQELplim::revolutionExist = false;
 int AppQELplim::revolutionStartBlock = 0;
 int AppQELplim::currentRevolutionDistrict = 0;
@@ -44,22 +35,15 @@ int AppQELplim::currentRevolutionLevel = 0;
 int AppQELplim::leechBotRespawnTime = 0;
 int AppQELplim::exitGateNumber = 0;
 bool AppQELplim::exitGateOpened = false;
-int AppQELplim::scoreRequiredToExit = 0;
-bool AppQELplim::levelEnded = false;
-int AppQELplim::avatarCollisionCount = 0;
 int AppQELplim::leachBotsCollected = 0;
 int AppQELplim::currentTutorialStep = 0;
 int AppQELplim::currentLevelGrixAgentSquashed = 0;
 int AppQELplim::currentGameMusic = 0;
 int AppQELplim::districtTileSetOffset = 0;
 bool AppQELplim::tutorial = false;
-int AppQELplim::timeUsedMs = 0;
-int AppQELplim::missionCarencyTimer = 0;
 int AppQELplim::paintedBuildingCount = 0;
-bool AppQELplim::hurried = false;
 int AppQELplim::currentRevolutionaryFrame = 0;
 Reference<String> AppQELplim::buildingColoredPercentageString;
-Reference<String> AppQELplim::timeLeftString;
 Reference<String> AppQELplim::messageText;
 Reference<String> AppQELplim::simpleMsg;
 Reference<String> AppQELplim::nextSimpleMsg;
@@ -104,7 +88,6 @@ void AppQELplim::_initStatics_world() {
 }
 
 void AppQELplim::_releaseStatics_world() {
-  effectClock.release();
   avatar.release();
   unlockedRevolutionLevels.release();
   unlockedFreeSplashLevels.release();
@@ -135,7 +118,6 @@ void AppQELplim::_releaseStatics_world() {
   battleSpawningMarkerCount.release();
   targetBuildingMarkerCount.release();
   buildingColoredPercentageString.release();
-  timeLeftString.release();
   messageText.release();
   simpleMsg.release();
   nextSimpleMsg.release();
@@ -148,16 +130,6 @@ void AppQELplim::initLocalHighScoresAndTrophies() {}
 
 void AppQELplim::initResultShowing() {}
 
-
-// One game step per frame: no world moves yet, but the pause slider runs and
-// game time advances.
-void AppQELplim::tickGameLogic() {
-  tickPauseSlider();
-  gameClock += 60;
-}
-
-void AppQELplim::updateTimeLeft(int, bool) {}
-
 namespace {
 
 template <class T>
@@ -168,12 +140,16 @@ void fill(ArrayReference<T>& a, int n, T value) {
 
 }  // namespace
 
-// The level's settings as far as the world core needs them: the leech-bot
-// respawn, the exit gate and the exit score of the level's table row.
+// The level's settings as far as the world and the game step need them:
+// the leech-bot respawn, the exit gate, the exit score and the time of the
+// level's table row, and a fresh level score.
 void AppQELplim::setLevelSettings(int respawnMs, int exitGate, int) {
   leechBotRespawnTime = respawnMs;
   exitGateNumber = exitGate;
-  scoreRequiredToExit = readDatabase(DB_LEVELS, getLevelBlockNumber(), 1) * 1000;
+  const int block = getLevelBlockNumber();
+  updateTimeLeft(readDatabase(DB_LEVELS, block, 0) * 10000, false);
+  scoreRequiredToExit = readDatabase(DB_LEVELS, block, 1) * 1000;
+  resetLevelScore();
 }
 
 void AppQELplim::initLandmarks() {
@@ -259,20 +235,59 @@ void AppQELplim::createRevolutionaryMission(int type, int number, int timeLimit,
 
 void AppQELplim::openRevolutionaryDialog(int) {}
 
-void AppQELplim::avatarOverRaceWaypoint() {}
+// What the game step and the plim call of the rules, at their least: no
+// message box opens, no mission runs, the exit opens at once, a simple
+// message is shown at once, a building takes the plim's colour with the
+// colouring's score, nothing else of the cells has an effect, and nothing
+// sounds.
+bool AppQELplim::handleMessageBox() { return false; }
 
-void AppQELplim::letterCollected(int) {}
+void AppQELplim::tickRevolutionMission() {}
+
+void AppQELplim::openExitGates() { exitGateOpened = true; }
+
+int AppQELplim::simpleMsgStartTime = 0;
+
+void AppQELplim::openSimpleGameMessage(Reference<String> text, int) {
+  simpleMsg = text;
+  simpleMsgStartTime = getEffectTime();
+}
+
+void AppQELplim::updateColoringStatistics() {}
+
+void AppQELplim::avatarOverTile(int, int) {}
+
+void AppQELplim::plimCollidedToBuilding(int col, int row, int tile, bool byHero) {
+  if (!byHero || plimColor > COLOR_BROWN) return;
+  const bool grey = (tile & TILE_COLOR_MASK) == COLOR_NONE;
+  if ((tile & TILE_COLOR_MASK) == plimColor) return;
+  colorBuildingTile(col, row, plimColor);
+  addToLevelScore(100, grey);
+}
+
+void AppQELplim::breakObstacle(int marker, int col, int row, bool) {
+  setMarker(col, row, static_cast<char>(marker | MARKER_DONE));
+  invalidateCell(col, row);
+}
+
+void AppQELplim::playSoundEffect(int, int) {}
+
+void AppQELplim::playGameMusic() {}
+
+bool AppQELplim::_isValidType(int, int) { return false; }
+
+void AppQELplim::disposeTileCanvas() {}
+
+int AppQELplim::attackButtonPressed = 0;
+int AppQELplim::attackButtonYpos = 0;
+
+Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return nullptr; }
+
+void AppQELplim::avatarOverRaceWaypoint() {}
 
 void AppQELplim::updateTargetedSprite() {}
 
 void AppQELplim::playEffect(int, bool) {}
-
-void AppQELplim::addToLevelScore(int, bool) {}
-
-void AppQELplim::hook_setFirstLevelStartedAndResumeGameLogic() {
-  firstLevelLaunch = false;
-  hook_resumeGameLogic();
-}
 
 void AppQELplim::hook_resetRevolutionGame() {}
 
@@ -291,32 +306,6 @@ void AppQELplim::hook_tickLevelResult() {}
 void AppQELplim::hook_setTrainingMission() {}
 
 void AppQELplim::hook_setGameModeTraining() {}
-
-void AppQELplim::hook_startGameLogic() {
-  gameClock = 0;
-  // Effects run on game-view time, which stops with the application clock.
-  if (!effectClock) effectClock = new Clock(_clock);
-  effectClock->start();
-}
-
-void AppQELplim::hook_pauseGameLogic() {
-  if (effectClock) effectClock->pause();
-}
-
-void AppQELplim::hook_resumeGameLogic() {
-  if (effectClock) effectClock->start();
-  // A touch held across the pause is forgotten.
-  _pState = POINTER_IDLE;
-}
-
-void AppQELplim::hook_stopGameLogic() {
-  if (effectClock) effectClock->stop();
-}
-
-void AppQELplim::hook_tickGame() {
-  if (effectClock) effectClock->update();
-  tickGameLogic();
-}
 
 void AppQELplim::hook_calculateLevelResults() {}
 
