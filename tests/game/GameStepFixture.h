@@ -23,6 +23,7 @@ class GameStep : public World {
     app = new AppQELplim();
     A::Instance = app;
     A::pauseSliderStartTime = -1;
+    A::accelerometerEnabled = false;
     A::_pState = A::POINTER_IDLE;
     // Strings that name themselves, so a message shows which text it is.
     for (int id : {161, 162, 164, 166, 264, 265}) {
