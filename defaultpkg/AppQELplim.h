@@ -20,13 +20,16 @@
   X(tilt)        /* accelerometer steering, calibration, sensitivity */        \
   X(cheats)      /* keypad codes and test mode */                              \
   X(gamelink)    /* the games-catalogue entry */                               \
-  X(resources)   /* stand-ins: resources, text, sound, save */                 \
+  X(resources)   /* stand-ins: resources, text, save */                        \
+  X(sound)       /* sound index and phase, command queue, channels */          \
   X(world)       /* stand-ins: the world and its rules */                      \
   X(sprites)     /* sprite ids, the sprite list, cell chains; before cells */  \
   X(cells)       /* the cell grid, blocking rules, sprites from markers */     \
   X(level)       /* level block, set-up, effects slots, indicators, letters */ \
   X(gamestep)    /* game logic operations, the step, level timer, camera */    \
   X(score)       /* level score, combos, per-cent messages, letters */         \
+  X(progress)    /* modes, level settings, progress; results, high scores */   \
+  X(save)        /* the save record; its layout in formats/SaveFormat.h */     \
   X(presentation) /* splash, painters, view texts; placeholder painters */
 
 #include <string>
@@ -51,6 +54,7 @@
 #include "defaultpkg/_ISoundSupport.h"
 #include "defaultpkg/_ITextBoxSupport.h"
 #include "defaultpkg/formats/LevelFormat.h"
+#include "java/io/DataInputStream.h"
 #include "java/lang/Object.h"
 #include "java/lang/Runnable.h"
 #include "java/lang/String.h"
@@ -321,22 +325,24 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of arithmetic ----
 
-  // ---- Resources (AppQELplim_resources.cpp): resources, text, sound, save ----
+  // ---- Resources (AppQELplim_resources.cpp): resources, text, save ----
   //
   // The least that lets the frame run: loading completes at once, the
-  // platform stages do nothing, nothing sounds. Replaced by the real
-  // services in AppQELplim_resources.cpp.
+  // platform stages do nothing. Replaced by the real services in
+  // AppQELplim_resources.cpp.
 
   static constexpr int RESOURCE_BUFFER_SIZE = 1330050;
   static constexpr int LOADED_STRING_COUNT = STRING_COUNT;
-  static constexpr int SOUND_CHANNEL_COUNT = 3;
-  static constexpr int SOUND_STOP_ALL = 0x7FC00000;
 
   // Shared by every loader; valid until the next load.
   static ArrayReference<char> resourceBuffer;
+  // The loader's shared stream and cursor, and the groups of its run; the
+  // image, sound and string phases use them in turn.
+  static Reference<java::io::DataInputStream> _resourceStream;
+  static int _nextResourceToLoad;
+  static int _alreadySkippedBytes;
+  static int _resourceGroupsToLoad;
   static ArrayReference<Reference<String>> _loadedStrings;
-  // Volume level 0 to 4 of each channel: effects, music, ambience.
-  static ArrayReference<int> _volumeLevel;
   // The save record's record store: the project name + "gd".
   static Reference<String> GAME_DATA_STORE;
 
@@ -350,22 +356,12 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // The number of bytes read into resourceBuffer, or -1 when there is no
   // such resource.
   static int loadResourceToResourceBuffer(Reference<String> name);
-  static void storeOptions();
-  static void restoreOptions();
-  static void _controlSound(int command);
-  static void _tickAudioCommands();
-  static void _commandStopAllSounds();
   static void _setUpTextBoxForCurrentState();
   static void _checkStrings();
   static void _checkBitmapFonts();
   static void _paintFontCheckResults(Reference<Graphics> graphics, int width, int height);
   static void _paintStringCheckResults(Reference<Graphics> graphics, int width, int height);
 
-  void _initSoundSupport() override;
-  Reference<AudioPlayer> _createPlayer() override;
-  Reference<IAudioFile> _createAudioFile(int id, int type, int fileType, int priority, bool looped, bool manipulable,
-                                         int objectIndex, int offset) override;
-  bool _isAnySoundPlaying() override;
   int prepareCustomResourceLoading(int customResources) override;
   bool loadNextCustomResource() override;
   int drawString_CustomFont(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
@@ -374,10 +370,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   int stringWidth_CustomFont(int font, Reference<String> text, int offset, int length) override;
   int drawString_coloredFont(Reference<Graphics> g, Reference<String> text, int offset, int count, int x, int y,
                              int anchor) override;
-  int storePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
-  int restorePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
-  void restoringPersistentDataFailed(Reference<String> store) override;
-  void storingPersistentDataFailed(Reference<String> store) override;
   int getLanguageCount() override;
   Reference<String> getLanguageCode() override;
   int getSelectedLanguageIndex() override;
@@ -394,60 +386,148 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_prepareResourceLoading() override;
   void hook_tickResetGame() override;
   void hook_tickExitOptions() override;
-  void hook_playMenu() override;
-  void hook_playVictory() override;
-  void hook_exitGetMoreGames() override;
   void hook_tickLoadBasicResources() override;
-  void hook_setSoundsOn() override;
-  void hook_setSoundsOff() override;
-  void hook_adjustSelectedOption() override;
   void hook_tickLoadMenuResources() override;
-  void hook_stopMusic() override;
-  void hook_resumeMusic() override;
   void hook_tickLoadLocalHighScore() override;
-  void hook_toggleSounds() override;
   bool hook_isMoreText() override;
   bool hook_isNotMissionSpeechAndMoreText() override;
 
   // ---- end of resources ----
 
+  // ---- Sound (AppQELplim_sound.cpp): index, command queue, channels ----
+  //
+  // 33 sound slots described by "/audio", each with its file name, its
+  // loaded data and a game player. Every request becomes one SoundCommand
+  // word (kind 31..28, slot 27..22, volume 21..15, fade ms 14..0) in a queue
+  // of 16, processed at the start of the next main-loop tick. Channels:
+  // effects, music, ambience, each with a level 0 to 4, 0 meaning off.
+
+  static constexpr int SOUND_SLOT_COUNT = 33;
+  static constexpr int SOUND_CHANNEL_COUNT = 3;
+  static constexpr int CHANNEL_EFFECTS = 0;
+  static constexpr int CHANNEL_MUSIC = 1;
+  static constexpr int CHANNEL_AMBIENCE = 2;
+  static constexpr int SOUND_QUEUE_SIZE = 16;
+  static constexpr int MAX_POLYPHONY = 4;
+  static constexpr int SOUND_INDEX_ALL = 63;
+  static constexpr int SOUND_PLAY_EFFECT = 1;
+  static constexpr int SOUND_PLAY_MUSIC = 2;
+  static constexpr int SOUND_PLAY_AMBIENCE = 3;
+  static constexpr int SOUND_STOP_EFFECT = 4;
+  static constexpr int SOUND_STOP_MUSIC = 5;
+  static constexpr int SOUND_STOP_AMBIENCE = 6;
+  static constexpr int SOUND_STOP_ALL_KIND = 7;
+  static constexpr int SOUND_STOP_ALL = 0x7FC00000;
+  static constexpr int SOUND_STOP_ALL_EFFECTS = 0x4FC00000;
+  static constexpr int SOUND_STOP_ALL_MUSIC = 0x5FC00000;
+  static constexpr int SOUND_STOP_ALL_MUSIC_FADE = 0x5FC003E8;
+  static constexpr int SOUND_STOP_ALL_AMBIENCE_FADE = 0x6FC003E8;
+  static constexpr int MENU_MUSIC = 0;
+  static constexpr int DISTRICT_MUSIC = 6;
+  static constexpr int MISSION_MUSIC = 10;
+
+  // Index and sound files
+  static Reference<String> _AUDIO_RESOURCE_NAME;
+  static Reference<String> _AUDIO_RESOURCE_PREFIX;
+  static bool _soundsInitialized;
+  static ArrayReference<Reference<IAudioFile>> _soundFiles;
+  // The slot's file name while it is loaded.
+  static ArrayReference<Reference<java::lang::Object>> _soundObjects;
+  static ArrayReference<Reference<AudioPlayer>> _soundPlayers;
+
+  // Queue and channels
+  static ArrayReference<int> _soundCommands;
+  static int _soundCommandCount;
+  static int _currentPolyphony;
+  static ArrayReference<bool> _soundsOn;
+  static ArrayReference<int> _volumeLevel;
+  static ArrayReference<int> _previousVolumeLevel;
+  static ArrayReference<bool> _volumeChanged;
+  static ArrayReference<int> _currentSound;
+  static int currentGameMusic;
+
+  void _initSoundSupport() override;
+  Reference<AudioPlayer> _createPlayer() override;
+  Reference<IAudioFile> _createAudioFile(int id, int type, int fileType, int priority, bool looped, bool manipulable,
+                                         int objectIndex, int offset) override;
+  bool _isAnySoundPlaying() override;
+
+  // Parses "/audio" once; a missing or damaged index ends the start-up.
+  static void _loadAudioData();
+  // Null when the index was read into _soundFiles; otherwise what is wrong.
+  static const char* _parseAudioIndex(const char* data, int length);
+  static Reference<String> _getSoundFileName(Reference<IAudioFile> descriptor);
+  static Reference<java::lang::Object> _loadSound(int slot);
+  static void initializeSoundData(int slot, Reference<java::lang::Object> data);
+  static bool _isValidType(int type, int slot);
+  static bool _isNecessaryToLoadDueToReferencer(int objectIndex, int slot);
+  // The loader's sound phase: prepared once per new request, then one step
+  // per slot after opening the stream.
+  static int _prepareSoundResourceLoading();
+  static void _openSoundDataStreamIfNeeded();
+  static void _closeSoundDataStreamIfExists();
+  static bool _loadNextSound();
+
+  // Returns the word, queued unless 16 are waiting.
+  static int _controlSound(int command);
+  static void _tickAudioCommands();
+  static void _removeConflictingCommands();
+  static void _executeCommands();
+  static bool _commandPlay(int command);
+  static void _commandStop(int command);
+  static void _commandStopAllSounds();
+  static Reference<AudioPlayer> _stopLowPriorityPlayer(int sound);
+  static Reference<AudioPlayer> _getPlayerPlaying(int sound);
+  static void _refreshSound(int channel);
+
+  static bool isSoundEffectsOn();
+  static bool isMusicOn();
+  static bool isAmbienceOn();
+  static int _getVolumeLevel(int channel);
+  static bool _isVolumeChanged(int channel);
+  static void _setSoundsOn(bool on, int channel);
+  static void _setVolumeLevel(int level, int channel);
+  static void adjustVolume(int delta);
+
+  static void playEffect(int sound, bool randomVolume);
+  static void playSoundEffect(int sound, int volume);
+  static void playMusic(int sound, int volume, int fade);
+  static void playGameMusic();
+  static void changeMusic(int music);
+
+  void hook_playMenu() override;
+  void hook_playVictory() override;
+  void hook_exitGetMoreGames() override;
+  void hook_setSoundsOn() override;
+  void hook_setSoundsOff() override;
+  void hook_adjustSelectedOption() override;
+  void hook_stopMusic() override;
+  void hook_resumeMusic() override;
+  void hook_toggleSounds() override;
+
+  // ---- end of sound ----
+
   // ---- World (AppQELplim_world.cpp): the world and its rules ----
   //
-  // The least that lets the frame run: no world, no progress, every
-  // predicate false. Replaced by the world in AppQELplim_world.cpp.
+  // The least that lets the frame run: no world, and its predicates false.
+  // Replaced by the world in AppQELplim_world.cpp.
 
   static Reference<Unit> avatar;
-  static int currentDistrict;
-  static int currentLevel;
-  static int currentGameMode;
   static bool messageWaiting;
   static int paintedBuildingTilesCount;
   static int totalBuildingTilesCount;
   static int plimSize;
   static int plimColor;
-  static ArrayReference<bool> unlockedRevolutionLevels;
-  static ArrayReference<bool> unlockedFreeSplashLevels;
-  static ArrayReference<bool> trophiesGained;
 
-  static void initGameModes();
-  static void initLocalHighScoresAndTrophies();
-  static void initResultShowing();
   static void initRevolutionaryMissions();
   static void initPlimLetters();
 
   // Named by the rules and progress; the level load fills or calls them
   // (their owners complete them).
-  static bool revolutionExist;
-  static int revolutionStartBlock;
-  static int currentRevolutionDistrict;
-  static int currentRevolutionLevel;
-  static int leechBotRespawnTime;
-  static int exitGateNumber;
   static bool exitGateOpened;
   static int leachBotsCollected;
   static int currentTutorialStep;
   static int currentLevelGrixAgentSquashed;
-  static int currentGameMusic;
   static int districtTileSetOffset;
   static bool tutorial;
   static int paintedBuildingCount;
@@ -492,7 +572,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int revolutionaryMissionsUncompleted;
   static Reference<String> missionTimeLeftString;
 
-  static void setLevelSettings(int respawnMs, int exitGate, int unused);
   static void initLandmarks();
   static void setLandmarkBuilding(int index, int name, int color, int size, int reward, int spare,
                                   ArrayReference<char> partColors);
@@ -503,8 +582,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void openRevolutionaryDialog(int mission);
   static void avatarOverRaceWaypoint();
   static void updateTargetedSprite();
-  // The sound request of an effect (the sound owner plays it).
-  static void playEffect(int sound, bool randomVolume);
   // Called by the game step and the plim; their owners complete them.
   static int simpleMsgStartTime;
   // True when a message box opened; the step then ends.
@@ -516,9 +593,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void avatarOverTile(int col, int row);
   static void plimCollidedToBuilding(int col, int row, int tile, bool byHero);
   static void breakObstacle(int marker, int col, int row, bool byHero);
-  static void playSoundEffect(int sound, int volume);
-  static void playGameMusic();
-  static bool _isValidType(int sound, int type);
   static void disposeTileCanvas();
   // The heads-up display's attack button: its state, the y of its face,
   // and its image (empty until the button images are loaded).
@@ -529,23 +603,61 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_setFirstLevelStartedAndResumeGameLogic() override;
   void hook_prepareGameResourceLoading() override;
   void hook_cleanUpLevelResources() override;
-  void hook_resetRevolutionGame() override;
-  void hook_setGameModeRevolution() override;
-  void hook_setNextRevolutionMission() override;
-  void hook_enterRevolutionStatus() override;
-  void hook_setGameModeFreeSplash() override;
-  void hook_prepareNextResult() override;
-  void hook_tickLevelResult() override;
-  void hook_setTrainingMission() override;
-  void hook_setGameModeTraining() override;
   void hook_startGameLogic() override;
   void hook_pauseGameLogic() override;
   void hook_resumeGameLogic() override;
   void hook_stopGameLogic() override;
   void hook_tickGame() override;
-  void hook_calculateLevelResults() override;
-  void hook_calculateLevelResultsAndEndGame() override;
   void hook_acceptMission() override;
+  bool hook_isFirstPlayedMission() override;
+  bool hook_isMissionSpeech() override;
+
+  // ---- end of world ----
+
+  // ---- Game modes, level settings and progress (AppQELplim_progress.cpp) ----
+
+  static constexpr int GAME_MODE_TRAINING = 0;
+  static constexpr int GAME_MODE_REVOLUTION = 1;
+  static constexpr int GAME_MODE_FREE_SPLASH = 2;
+
+  // The level to play: district and level 0 to 3 each. Its level block is
+  // 4 x district + level, plus 1 outside the training.
+  static int currentGameMode;
+  static int currentDistrict;
+  static int currentLevel;
+  // Per level index 4 x district + level.
+  static ArrayReference<bool> unlockedRevolutionLevels;
+  static ArrayReference<bool> unlockedFreeSplashLevels;
+  // The revolution game: whether one runs, the level it plays next (-1, -1
+  // after a reset), its running score and the block it began at.
+  static bool revolutionExist;
+  static int currentRevolutionDistrict;
+  static int currentRevolutionLevel;
+  static int revolutionGameScore;
+  static int revolutionStartBlock;
+  // The last five counted free splash levels, newest first: dominant colour
+  // (255 none) and score.
+  static ArrayReference<char> lastFreeSplashColors;
+  static ArrayReference<int> lastFreeSplahsLevelScores;
+  // Star bits per level block.
+  static ArrayReference<char> levelStars;
+  static int revolution80PercentScore;
+  static int revolutionStatusAnimationTick;
+  // Written by the level's settings command.
+  static int leechBotRespawnTime;
+  static int exitGateNumber;
+  static int scoreRequiredToExit;
+
+  static void initGameModes();
+  static void setLevelSettings(int leechBotRespawnTimeMs, int exitGate, int reserved);
+
+  void hook_resetRevolutionGame() override;
+  void hook_setGameModeRevolution() override;
+  void hook_setNextRevolutionMission() override;
+  void hook_enterRevolutionStatus() override;
+  void hook_setGameModeFreeSplash() override;
+  void hook_setTrainingMission() override;
+  void hook_setGameModeTraining() override;
   bool hook_isDistrictAvailable() override;
   bool hook_isLevelAvailable() override;
   bool hook_isTrainingMode() override;
@@ -553,15 +665,109 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   bool hook_isRevolutionSaved() override;
   bool hook_isFirstRevolutionMission() override;
   bool hook_isRevolutionFirstBlockInDistrict() override;
-  bool hook_isMoreResults() override;
-  bool hook_isTrophiesEarned() override;
   bool hook_isFreeSplash() override;
-  bool hook_isFirstPlayedMission() override;
-  bool hook_isMissionSpeech() override;
   bool hook_isLevelPassed() override;
   bool hook_isLevelFailedAndRevolutionMode() override;
 
-  // ---- end of world ----
+  // ---- end of progress ----
+
+  // ---- Level results, stars, high scores, trophies (AppQELplim_progress.cpp) ----
+
+  static constexpr int STAR_COMPLETED = 1;
+  static constexpr int STAR_ALL_PAINTED = 2;
+  static constexpr int STAR_ALL_MISSIONS = 4;
+  static constexpr int STAR_TIME = 8;
+  static constexpr int STAR_SCORE = 16;
+
+  static constexpr int RESULT_STAR_COMPLETED = 0;
+  static constexpr int RESULT_STAR_ALL_PAINTED = 1;
+  static constexpr int RESULT_STAR_ALL_MISSIONS = 2;
+  static constexpr int RESULT_STAR_TIME = 3;
+  static constexpr int RESULT_STAR_SCORE = 4;
+  static constexpr int RESULT_RECORD_TIME = 5;
+  static constexpr int RESULT_TIME_BONUS = 6;
+  static constexpr int RESULT_COLOR_BALANCE_BONUS = 7;
+  static constexpr int RESULT_STAR_BONUS = 8;
+  static constexpr int RESULT_VARIETY_BONUS = 9;
+  static constexpr int RESULT_LEVEL_BEST = 10;
+  static constexpr int RESULT_REVOLUTION_TOTAL = 11;
+  static constexpr int RESULT_FREE_SPLASH_TOTAL = 12;
+  static constexpr int RESULT_ROW_COUNT = 11;
+
+  static constexpr int NEW_HIGH_SCORE_REVOLUTION_SCORE = 1;
+  static constexpr int NEW_HIGH_SCORE_FREE_SPLASH_SCORE = 4;
+
+  static int newStarsEarned;
+  // The result rows of the last count: type (255 empty), value and the
+  // application-clock time each is shown at.
+  static ArrayReference<char> resultType;
+  static ArrayReference<int> resultBonus;
+  static ArrayReference<int> resultShowStarTimes;
+  static int resultIndex;
+  static int currentResultTotalScore;
+  // Per level block: the best score of a completed level, the least time
+  // used to complete it in ms.
+  static ArrayReference<int> levelHighScores;
+  static ArrayReference<int> levelRecordTimes;
+  // 0 free splash, 1 revolution; 20 entries each, descending; bit 31 marks
+  // the player's own.
+  static ArrayReference<ArrayReference<int>> highScoresLists;
+  static int newHighScoreIndex;
+  static bool newHighscoreToBeViewed;
+  static ArrayReference<bool> trophiesGained;
+  static ArrayReference<bool> newTrophiesEarned;
+  static bool newTrophiesToBeViewed;
+  // Enemies squashed in revolution games, for ever.
+  static int totalGrixAgentsSquashed;
+
+  static void initLocalHighScoresAndTrophies();
+  static void initResultShowing();
+  static void calculateLevelResults(bool endGame);
+  static void countLevelFinalScore(bool endGame);
+  static void updateFreeSplashLevelData();
+  static void setHighScore(int list, int score);
+
+  void hook_calculateLevelResults() override;
+  void hook_calculateLevelResultsAndEndGame() override;
+  void hook_prepareNextResult() override;
+  void hook_tickLevelResult() override;
+  bool hook_isMoreResults() override;
+  bool hook_isTrophiesEarned() override;
+
+  // ---- end of results ----
+
+  // ---- Save record (AppQELplim_save.cpp) ----
+  //
+  // The record's layout is in formats/SaveFormat.h.
+
+  // The record has a game-mode block; set by the game-start and the
+  // menu-and-save loading, cleared by a reset and by a failed restore.
+  static bool gameExists;
+
+  static void storeGameData(Reference<String> store);
+  static void restoreGameData(Reference<String> store);
+  // Each block writer and reader takes the record and the block's offset and
+  // returns the offset after the block.
+  static int storeOptions(const ArrayReference<char>& data, int offset);
+  static int restoreOptions(const ArrayReference<char>& data, int offset);
+  static int storeLocalHighScoresAndTrophies(const ArrayReference<char>& data, int offset);
+  static int restoreLocalHighScoresAndTrophies(const ArrayReference<char>& data, int offset);
+  static int storeGameMode(const ArrayReference<char>& data, int offset);
+  static int restoreGameMode(const ArrayReference<char>& data, int offset);
+  static int storeGameFile(const ArrayReference<char>& data, int offset);
+  static int restoreGameFile(const ArrayReference<char>& data, int offset);
+
+  int storePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
+  int restorePersistentData(Reference<String> store, ArrayReference<char> data, int offset) override;
+  void restoringPersistentDataFailed(Reference<String> store) override;
+  void storingPersistentDataFailed(Reference<String> store) override;
+
+  // Used by the save record, owned by the loader: defined in
+  // AppQELplim_save.cpp until the loader takes it over.
+  // A store of the save record failed in this loading run.
+  static bool saveFailed;
+
+  // ---- end of save record ----
 
   // ---- World core: sprite engine (AppQELplim_sprites.cpp), cell grid
   // (AppQELplim_cells.cpp), level block and set-up (AppQELplim_level.cpp);
@@ -846,13 +1052,11 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int levelScore;
   static Reference<String> levelScoreString;
   static Reference<String> levelScoreLeftString;
-  static int scoreRequiredToExit;
   static int comboCount;
   static int lastComboIncreaseTime;
   static int lastScoresTotal;
   static Reference<String> lastScoresTotalString;
   static int lastScoreIncreaseTime;
-  static ArrayReference<bool> newTrophiesEarned;
 
   static void resetLevelScore();
   static void addToLevelScore(int points, bool combo);

@@ -1,8 +1,7 @@
 // Resources, text, sound and persistence.
 //
 // Only what the frame needs to run: the resource buffer and image loading,
-// platform stages that do nothing, loading steps that complete at once and
-// a sound support that plays nothing.
+// platform stages that do nothing and loading steps that complete at once.
 #include <vector>
 
 #include "com/kestrovane/memory/Array.h"
@@ -24,13 +23,15 @@ using javax::microedition::lcdui::Image;
 
 ArrayReference<char> AppQELplim::resourceBuffer;
 ArrayReference<Reference<String>> AppQELplim::_loadedStrings;
-ArrayReference<int> AppQELplim::_volumeLevel;
 Reference<String> AppQELplim::GAME_DATA_STORE;
+Reference<java::io::DataInputStream> AppQELplim::_resourceStream;
+int AppQELplim::_nextResourceToLoad = 0;
+int AppQELplim::_alreadySkippedBytes = 0;
+int AppQELplim::_resourceGroupsToLoad = 0;
 
 void AppQELplim::_initStatics_resources() {
   resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE);
   _loadedStrings = new Array<Reference<String>>(LOADED_STRING_COUNT);
-  _volumeLevel = new Array<int>(SOUND_CHANNEL_COUNT);
   // Needs Config's initialiser to have run.
   GAME_DATA_STORE = Config::PROJECT_NAME + Reference<String>(new String(u"gd"));
 }
@@ -38,8 +39,8 @@ void AppQELplim::_initStatics_resources() {
 void AppQELplim::_releaseStatics_resources() {
   resourceBuffer.release();
   _loadedStrings.release();
-  _volumeLevel.release();
   GAME_DATA_STORE.release();
+  _resourceStream.release();
 }
 
 void AppQELplim::_initFontSupport() {}
@@ -103,15 +104,6 @@ int AppQELplim::loadResourceToResourceBuffer(Reference<String> name) {
   return n < 0 ? 0 : n;
 }
 
-void AppQELplim::storeOptions() {}
-
-void AppQELplim::restoreOptions() {}
-
-void AppQELplim::_controlSound(int) {}
-
-void AppQELplim::_tickAudioCommands() {}
-
-void AppQELplim::_commandStopAllSounds() {}
 
 void AppQELplim::_setUpTextBoxForCurrentState() {
   _textBox = Instance->getTextBoxComponent();
@@ -135,16 +127,6 @@ void AppQELplim::_paintFontCheckResults(Reference<Graphics>, int, int) {}
 
 void AppQELplim::_paintStringCheckResults(Reference<Graphics>, int, int) {}
 
-void AppQELplim::_initSoundSupport() {}
-
-Reference<AudioPlayer> AppQELplim::_createPlayer() { return Reference<AudioPlayer>(new AudioPlayer()); }
-
-Reference<IAudioFile> AppQELplim::_createAudioFile(int, int, int, int, bool, bool, int, int) {
-  return Reference<IAudioFile>();
-}
-
-bool AppQELplim::_isAnySoundPlaying() { return false; }
-
 int AppQELplim::prepareCustomResourceLoading(int) { return 0; }
 
 bool AppQELplim::loadNextCustomResource() { return true; }
@@ -166,14 +148,6 @@ int AppQELplim::stringWidth_CustomFont(int, Reference<String>, int, int) { retur
 int AppQELplim::drawString_coloredFont(Reference<Graphics>, Reference<String>, int, int, int, int, int) { return 0; }
 
 int AppQELplim::drawColoredString(Reference<Graphics>, Reference<String>, int, int, int, int, int) { return 0; }
-
-int AppQELplim::storePersistentData(Reference<String>, ArrayReference<char>, int) { return 0; }
-
-int AppQELplim::restorePersistentData(Reference<String>, ArrayReference<char>, int) { return 0; }
-
-void AppQELplim::restoringPersistentDataFailed(Reference<String>) {}
-
-void AppQELplim::storingPersistentDataFailed(Reference<String>) {}
 
 int AppQELplim::getLanguageCount() { return 1; }
 
@@ -213,24 +187,6 @@ void AppQELplim::hook_tickLoadBasicResources() { _lastTrigger = CEvents::COMPLET
 void AppQELplim::hook_tickLoadMenuResources() { _lastTrigger = CEvents::COMPLETE; }
 
 void AppQELplim::hook_tickLoadLocalHighScore() { _lastTrigger = CEvents::COMPLETE; }
-
-void AppQELplim::hook_playMenu() {}
-
-void AppQELplim::hook_playVictory() {}
-
-void AppQELplim::hook_exitGetMoreGames() {}
-
-void AppQELplim::hook_setSoundsOn() {}
-
-void AppQELplim::hook_setSoundsOff() {}
-
-void AppQELplim::hook_adjustSelectedOption() {}
-
-void AppQELplim::hook_stopMusic() {}
-
-void AppQELplim::hook_resumeMusic() {}
-
-void AppQELplim::hook_toggleSounds() {}
 
 bool AppQELplim::hook_isMoreText() { return false; }
 

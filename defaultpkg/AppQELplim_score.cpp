@@ -7,20 +7,17 @@
 
 namespace defaultpkg {
 
-using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 using java::lang::String;
 
 int AppQELplim::levelScore = 0;
 Reference<String> AppQELplim::levelScoreString;
 Reference<String> AppQELplim::levelScoreLeftString;
-int AppQELplim::scoreRequiredToExit = 0;
 int AppQELplim::comboCount = 0;
 int AppQELplim::lastComboIncreaseTime = -1;
 int AppQELplim::lastScoresTotal = 0;
 Reference<String> AppQELplim::lastScoresTotalString;
 int AppQELplim::lastScoreIncreaseTime = -1;
-ArrayReference<bool> AppQELplim::newTrophiesEarned;
 
 namespace {
 
@@ -52,26 +49,23 @@ int percentOfExit(int score) {
 
 void AppQELplim::_initStatics_score() {
   levelScore = 0;
-  scoreRequiredToExit = 0;
   comboCount = 0;
   lastComboIncreaseTime = -1;
   lastScoresTotal = 0;
   lastScoreIncreaseTime = -1;
-  newTrophiesEarned = new Array<bool>(16);
 }
 
 void AppQELplim::_releaseStatics_score() {
   levelScoreString.release();
   levelScoreLeftString.release();
   lastScoresTotalString.release();
-  newTrophiesEarned.release();
 }
 
 void AppQELplim::resetLevelScore() {
   levelScore = 0;
   levelScoreString = String::valueOf(0);
   levelScoreLeftString = String::valueOf(scoreRequiredToExit);
-  for (int i = 0; i < 16; ++i) newTrophiesEarned[i] = false;
+  for (int i = 0; i < newTrophiesEarned->length; ++i) newTrophiesEarned[i] = false;
   lastScoresTotal = 0;
   lastScoresTotalString = nullptr;
   lastScoreIncreaseTime = -1;

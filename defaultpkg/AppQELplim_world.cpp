@@ -2,10 +2,11 @@
 //
 // Only what the frame needs to run: the world's statics, initialisers that
 // reset nothing and predicates that never hold. Of the rules, only what the
-// level set-up stores (the level settings, the landmark and mission
-// definitions and their resets) and the least of what the game step and the
-// plim call. The world core is in AppQELplim_cells.cpp, _sprites.cpp and
-// _level.cpp; the game step in _gamestep.cpp, the score in _score.cpp.
+// level set-up stores (the landmark and mission definitions and their
+// resets; the level settings are the progress's) and the least of what the
+// game step and the plim call. The world core is in AppQELplim_cells.cpp,
+// _sprites.cpp and _level.cpp; the game step in _gamestep.cpp, the score in
+// _score.cpp.
 #include "defaultpkg/AppQELplim.h"
 #include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/Unit.h"
@@ -17,28 +18,15 @@ using com::kestrovane::memory::ArrayReference;
 using java::lang::String;
 
 Reference<Unit> AppQELplim::avatar;
-int AppQELplim::currentDistrict = 0;
-int AppQELplim::currentLevel = 0;
-int AppQELplim::currentGameMode = 0;
 bool AppQELplim::messageWaiting = false;
 int AppQELplim::paintedBuildingTilesCount = 0;
 int AppQELplim::totalBuildingTilesCount = 0;
 int AppQELplim::plimSize = 0;
 int AppQELplim::plimColor = 0;
-ArrayReference<bool> AppQELplim::unlockedRevolutionLevels;
-ArrayReference<bool> AppQELplim::unlockedFreeSplashLevels;
-ArrayReference<bool> AppQELplim::trophiesGained;
-bool AppQELplim::revolutionExist = false;
-int AppQELplim::revolutionStartBlock = 0;
-int AppQELplim::currentRevolutionDistrict = 0;
-int AppQELplim::currentRevolutionLevel = 0;
-int AppQELplim::leechBotRespawnTime = 0;
-int AppQELplim::exitGateNumber = 0;
 bool AppQELplim::exitGateOpened = false;
 int AppQELplim::leachBotsCollected = 0;
 int AppQELplim::currentTutorialStep = 0;
 int AppQELplim::currentLevelGrixAgentSquashed = 0;
-int AppQELplim::currentGameMusic = 0;
 int AppQELplim::districtTileSetOffset = 0;
 bool AppQELplim::tutorial = false;
 int AppQELplim::paintedBuildingCount = 0;
@@ -81,17 +69,10 @@ int AppQELplim::targetCompletedCount = 0;
 int AppQELplim::revolutionaryMissionsUncompleted = 0;
 Reference<String> AppQELplim::missionTimeLeftString;
 
-void AppQELplim::_initStatics_world() {
-  unlockedRevolutionLevels = new Array<bool>(16);
-  unlockedFreeSplashLevels = new Array<bool>(16);
-  trophiesGained = new Array<bool>(16);
-}
+void AppQELplim::_initStatics_world() {}
 
 void AppQELplim::_releaseStatics_world() {
   avatar.release();
-  unlockedRevolutionLevels.release();
-  unlockedFreeSplashLevels.release();
-  trophiesGained.release();
   // The rules' tables the level set-up creates.
   buildingsColoredPerColor.release();
   buildingsColoredPerColorInTutorial.release();
@@ -124,11 +105,6 @@ void AppQELplim::_releaseStatics_world() {
   missionTimeLeftString.release();
 }
 
-void AppQELplim::initGameModes() {}
-
-void AppQELplim::initLocalHighScoresAndTrophies() {}
-
-void AppQELplim::initResultShowing() {}
 
 namespace {
 
@@ -139,18 +115,6 @@ void fill(ArrayReference<T>& a, int n, T value) {
 }
 
 }  // namespace
-
-// The level's settings as far as the world and the game step need them:
-// the leech-bot respawn, the exit gate, the exit score and the time of the
-// level's table row, and a fresh level score.
-void AppQELplim::setLevelSettings(int respawnMs, int exitGate, int) {
-  leechBotRespawnTime = respawnMs;
-  exitGateNumber = exitGate;
-  const int block = getLevelBlockNumber();
-  updateTimeLeft(readDatabase(DB_LEVELS, block, 0) * 10000, false);
-  scoreRequiredToExit = readDatabase(DB_LEVELS, block, 1) * 1000;
-  resetLevelScore();
-}
 
 void AppQELplim::initLandmarks() {
   fill<char>(landmarkNames, levelformat::LANDMARK_COUNT, static_cast<char>(255));
@@ -238,8 +202,7 @@ void AppQELplim::openRevolutionaryDialog(int) {}
 // What the game step and the plim call of the rules, at their least: no
 // message box opens, no mission runs, the exit opens at once, a simple
 // message is shown at once, a building takes the plim's colour with the
-// colouring's score, nothing else of the cells has an effect, and nothing
-// sounds.
+// colouring's score, and nothing else of the cells has an effect.
 bool AppQELplim::handleMessageBox() { return false; }
 
 void AppQELplim::tickRevolutionMission() {}
@@ -270,12 +233,6 @@ void AppQELplim::breakObstacle(int marker, int col, int row, bool) {
   invalidateCell(col, row);
 }
 
-void AppQELplim::playSoundEffect(int, int) {}
-
-void AppQELplim::playGameMusic() {}
-
-bool AppQELplim::_isValidType(int, int) { return false; }
-
 void AppQELplim::disposeTileCanvas() {}
 
 int AppQELplim::attackButtonPressed = 0;
@@ -287,59 +244,12 @@ void AppQELplim::avatarOverRaceWaypoint() {}
 
 void AppQELplim::updateTargetedSprite() {}
 
-void AppQELplim::playEffect(int, bool) {}
-
-void AppQELplim::hook_resetRevolutionGame() {}
-
-void AppQELplim::hook_setGameModeRevolution() {}
-
-void AppQELplim::hook_setNextRevolutionMission() {}
-
-void AppQELplim::hook_enterRevolutionStatus() {}
-
-void AppQELplim::hook_setGameModeFreeSplash() {}
-
-void AppQELplim::hook_prepareNextResult() {}
-
-void AppQELplim::hook_tickLevelResult() {}
-
-void AppQELplim::hook_setTrainingMission() {}
-
-void AppQELplim::hook_setGameModeTraining() {}
-
-void AppQELplim::hook_calculateLevelResults() {}
-
-void AppQELplim::hook_calculateLevelResultsAndEndGame() { hook_stopGameLogic(); }
 
 void AppQELplim::hook_acceptMission() {}
-
-bool AppQELplim::hook_isDistrictAvailable() { return false; }
-
-bool AppQELplim::hook_isLevelAvailable() { return false; }
-
-bool AppQELplim::hook_isTrainingMode() { return false; }
-
-bool AppQELplim::hook_isLastLevel() { return false; }
-
-bool AppQELplim::hook_isRevolutionSaved() { return false; }
-
-bool AppQELplim::hook_isFirstRevolutionMission() { return false; }
-
-bool AppQELplim::hook_isRevolutionFirstBlockInDistrict() { return false; }
-
-bool AppQELplim::hook_isMoreResults() { return false; }
-
-bool AppQELplim::hook_isTrophiesEarned() { return false; }
-
-bool AppQELplim::hook_isFreeSplash() { return false; }
 
 // No campaign level is available until the world keeps the progress.
 bool AppQELplim::hook_isFirstPlayedMission() { return !unlockedRevolutionLevels[0]; }
 
 bool AppQELplim::hook_isMissionSpeech() { return false; }
-
-bool AppQELplim::hook_isLevelPassed() { return false; }
-
-bool AppQELplim::hook_isLevelFailedAndRevolutionMode() { return false; }
 
 }  // namespace defaultpkg

@@ -8,6 +8,7 @@
 
 #include "DbReader.h"
 #include "content/ContentFiles.h"
+#include "contentc/Audio.h"
 #include "contentc/Bundle.h"
 #include "contentc/Database.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -147,11 +148,18 @@ TEST(ContentDatabase, ExplicitWidthsFollowTheFormat) {
 }
 
 TEST(ContentDatabase, TheSameSourcesGiveTheSameBytes) {
-  auto compile = [] {
+  // The sound groups come with the sounds.
+  std::vector<contentc::SoundSource> soundSources;
+  std::vector<contentc::Diagnostic> soundFaults;
+  contentc::readSoundSources(kContentDir + "/sound", soundSources, soundFaults);
+  contentc::SoundOptions soundOptions;
+  soundOptions.render = false;
+  contentc::TableDef soundGroups = contentc::compileSounds(soundSources, soundOptions).groups;
+  auto compile = [&] {
     return contentc::compileFlow({{"commands.flow", readText(kContentDir + "/commands.flow")},
                                   {"viewflow.flow", readText(kContentDir + "/viewflow.flow")},
                                   {"tables.flow", readText(kContentDir + "/tables.flow")}},
-                                 {true})
+                                 {true}, {soundGroups})
         .database;
   };
   std::vector<std::uint8_t> first = compile();

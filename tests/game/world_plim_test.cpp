@@ -230,7 +230,9 @@ TEST(PlimJump, AJumpLandsOnTheEnemyForPointsAndTime) {
     g.tick();
     ASSERT_TRUE(A::avatar->isJumpAttack()) << i;
     // The first step interpolates the start itself.
-    if (i > 1) EXPECT_GT(A::avatar->x, lastX);
+    if (i > 1) {
+      EXPECT_GT(A::avatar->x, lastX);
+    }
     EXPECT_EQ(A::avatar->y, A::getCellCenter(5));
     lastX = A::avatar->x;
   }

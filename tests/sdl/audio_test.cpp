@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "com/kestrovane/platform/media/AudioPlayer.h"
+#include "defaultpkg/MmapiAudioPlayer.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/sdl/SdlAudio.h"
 #include "java/lang/String.h"
 #include "javax/microedition/media/Manager.h"
 #include "media/WavFixture.h"
+#include "support/SoundFixture.h"
 
 using host::AudioQueueBuffer;
 using host::AudioQueueRef;
@@ -136,6 +138,67 @@ TEST(SdlAudioSmokeTest, PlaysAShortWavToItsEndOnTheDummyDriver) {
     p->close();
   }
   host::installAudioQueues(&h.audioQueues);
+}
+
+// The whole path of the game: a request, the queue, the game players, the
+// device players and the SDL mixer, with a looped music and an effect at once.
+TEST(SdlAudioSmokeTest, ALoopedMusicAndAnEffectPlayTogetherThroughTheGame) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  contentc::CompiledSounds sounds = soundtest::compile(R"(
+effect 11 pop priority 60 groups game
+  tone sine 0 0.15 freq 600>200 exp level 0.8
+song 0 loop priority 200 groups basic
+tempo 240
+instrument lead program 12
+pattern a bars 1
+  lead c5/4 e5 g5 c6
+play a
+)");
+  soundtest::SoundGame game(sounds);
+  testsupport::GameHarness& h = game.harness;
+  std::unique_ptr<SdlAudioQueues> sdl = SdlAudioQueues::open(h.host.clock, h.host.runLoop);
+  if (!sdl) GTEST_SKIP() << "the dummy audio driver did not open";
+  host::installAudioQueues(sdl.get());
+  using defaultpkg::AppQELplim;
+  using javax::microedition::media::Player;
+  {
+    h.app->_initSoundSupport();
+    game.load(1 | 4);
+    auto native = [](int slot) {
+      return static_cast<com::kestrovane::platform::media::AudioPlayer*>(
+          dynamic_cast<defaultpkg::MmapiAudioPlayer*>(AppQELplim::_soundPlayers[slot].object)->player.object);
+    };
+    h.app->hook_playMenu();
+    AppQELplim::playEffect(11, false);
+    AppQELplim::_tickAudioCommands();
+    ASSERT_EQ(native(0)->getState(), Player::STARTED);
+    ASSERT_EQ(native(11)->getState(), Player::STARTED);
+    std::uint32_t running = 0;
+    sdl->getIsRunning(native(0)->audioQueue, &running);
+    EXPECT_EQ(running, 1u);
+    sdl->getIsRunning(native(11)->audioQueue, &running);
+    EXPECT_EQ(running, 1u);
+    // The device plays in real time: tick the game as the main loop does
+    // until the effect has played out (the bound only guards a broken driver).
+    for (int i = 0; i < 300 && native(11)->getState() == Player::STARTED; ++i) {
+      h.host.runLoop.runFor(SdlAudioQueues::kCollectInterval);
+      AppQELplim::_tickAudioCommands();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(native(11)->getState(), Player::PREFETCHED) << "the effect ended";
+    EXPECT_EQ(native(0)->getState(), Player::STARTED) << "the music loops on";
+    EXPECT_TRUE(AppQELplim::_soundPlayers[0]->_isRunning(true));
+    EXPECT_FALSE(AppQELplim::_soundPlayers[11]->_isRunning(true));
+    AppQELplim::_controlSound(AppQELplim::SOUND_STOP_ALL);
+    AppQELplim::_tickAudioCommands();
+    h.host.runLoop.runFor(SdlAudioQueues::kCollectInterval);
+    EXPECT_EQ(native(0)->getState(), Player::PREFETCHED);
+    EXPECT_FALSE(h.app->_isAnySoundPlaying());
+    for (int i = 0; i < AppQELplim::SOUND_SLOT_COUNT; ++i) {
+      if (AppQELplim::_soundPlayers[i]) AppQELplim::_soundPlayers[i]->_close();
+    }
+  }
+  host::installAudioQueues(&h.host.audioQueues);
 }
 
 }  // namespace

@@ -255,7 +255,9 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
       {"a new revolution's first level, paused, resumed and quit",
        {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
         {Step::Entry, CMD_REVOLUTION, VIEW_REVOLUTION_MENU},
-        {Step::Entry, CMD_NEW_GAME, VIEW_TO_LEVEL_START_CONFIRM},
+        // The first level of a district tells the district's story first.
+        {Step::Entry, CMD_NEW_GAME, VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT},
+        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
         {Step::Wait, 1200, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
         {Step::Primary, 0, VIEW_GAME},

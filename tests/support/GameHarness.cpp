@@ -31,6 +31,8 @@ void RecordingApp::paint(int view) {
 
 GameHarness::GameHarness(const std::vector<DbTableSpec>& tables) {
   writeFile(host.files.bundleDir(), "db", encodeDatabase(tables));
+  // A sound index without sounds: the start-up needs one.
+  writeFile(host.files.bundleDir(), "audio", {'T', 'A', 'U', 0});
   writeFile(host.files.bundleDir(), "splash1.image", solidPng(2, 3, 0xFF0000));
   writeFile(host.files.bundleDir(), "splash2.image", solidPng(4, 5, 0x00FF00));
   defaultpkg::StaticInitializationService::__initStaticData();

@@ -49,7 +49,8 @@ class RecordingApp : public defaultpkg::AppQELplim {
 
 class GameHarness {
  public:
-  // Writes the tables as "/db" (and two small splash images) into the
+  // Writes the tables as "/db" (with an empty "/audio" and two small splash
+  // images) into the
   // bundle, initialises the statics and creates the game object, not yet
   // started.
   explicit GameHarness(const std::vector<DbTableSpec>& tables = emptyFlowTables());

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "contentc/Art.h"
+#include "contentc/Audio.h"
 #include "contentc/Database.h"
 #include "contentc/Levels.h"
 #include "contentc/Png.h"
@@ -72,10 +73,19 @@ bool ensureDirectory(const fs::path& dir, std::vector<Diagnostic>& diagnostics) 
 }  // namespace
 
 CompiledFlow compileFlow(const std::vector<SourceText>& sources,
-                         const ValidationOptions& options) {
+                         const ValidationOptions& options,
+                         const std::vector<TableDef>& builtTables) {
   CompiledFlow result;
   for (const SourceText& s : sources) {
     parseSource(s.file, s.text, result.model, result.diagnostics);
+  }
+  for (const TableDef& t : builtTables) {
+    for (const TableDef& other : result.model.tables) {
+      if (other.id == t.id) {
+        result.diagnostics.push_back(Diagnostic{other.where, "this table is built from the sound sources"});
+      }
+    }
+    result.model.tables.push_back(t);
   }
   resolveJunctionTargets(result.model, result.diagnostics);
   validate(result.model, options, result.diagnostics);
@@ -104,7 +114,17 @@ std::string withGameLinkEnabled(const std::string& cfg) {
 }
 
 bool buildBundle(const std::string& contentDir, const std::string& outDir,
-                 std::vector<Diagnostic>& diagnostics, bool enableGameLink) {
+                 std::vector<Diagnostic>& diagnostics, bool enableGameLink,
+                 const std::string& soundFont) {
+  std::vector<SoundSource> soundSources;
+  if (!readSoundSources((fs::path(contentDir) / "sound").string(), soundSources, diagnostics)) return false;
+  SoundOptions soundOptions;
+  soundOptions.complete = true;
+  if (!soundFont.empty()) soundOptions.soundFont = soundFont;
+  CompiledSounds sounds = compileSounds(soundSources, soundOptions);
+  diagnostics.insert(diagnostics.end(), sounds.diagnostics.begin(), sounds.diagnostics.end());
+  if (!sounds.ok()) return false;
+
   std::vector<fs::path> flowFiles;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(contentDir, error)) {
@@ -127,7 +147,7 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
 
   ValidationOptions options;
   options.complete = true;
-  CompiledFlow flow = compileFlow(sources, options);
+  CompiledFlow flow = compileFlow(sources, options, {sounds.groups});
   diagnostics.insert(diagnostics.end(), flow.diagnostics.begin(), flow.diagnostics.end());
 
   fs::path cfgPath = fs::path(contentDir) / "plim.cfg";
@@ -156,7 +176,11 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
 
   fs::path out(outDir);
   if (!ensureDirectory(out, diagnostics)) return false;
-  return writeFile(out / "db", "db", flow.database, diagnostics) &&
+  for (const SoundFile& f : sounds.files) {
+    if (!writeFile(out / f.name, f.name, f.bytes, diagnostics)) return false;
+  }
+  return writeFile(out / "audio", "audio", sounds.index, diagnostics) &&
+         writeFile(out / "db", "db", flow.database, diagnostics) &&
          writeFile(out / "levels", "levels", levelsFile(blocks), diagnostics) &&
          writeFile(out / "plim.cfg", "plim.cfg",
                    std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics) &&
@@ -180,6 +204,8 @@ bool buildFixtureFromText(const std::string& name, const std::string& text,
   fs::path out(outDir);
   if (!ensureDirectory(out, diagnostics)) return false;
   if (!writeFile(out / "db", "db", flow.database, diagnostics)) return false;
+  const std::vector<std::uint8_t> noSounds = {'P', 'A', 'U', 0};
+  if (!writeFile(out / "audio", "audio", noSounds, diagnostics)) return false;
   if (flow.model.hasProperties &&
       !writeFile(out / "plim.cfg", "plim.cfg",
                  std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics)) {

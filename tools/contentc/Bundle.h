@@ -23,15 +23,19 @@ struct CompiledFlow {
 };
 
 // Parses, checks and compiles view-flow and table sources into "/db".
+// Tables built elsewhere (the sound groups) join the sources' tables.
 CompiledFlow compileFlow(const std::vector<SourceText>& sources,
-                         const ValidationOptions& options);
+                         const ValidationOptions& options,
+                         const std::vector<TableDef>& builtTables = {});
 
 // The product: every "*.flow" file of contentDir (in name order) and its
-// plim.cfg, plus the drawn pictures, written into outDir. A build that turns
+// plim.cfg, plus the drawn pictures and the sounds of contentDir/sound
+// (with the SoundFont named by soundFont), written into outDir. A build that turns
 // the games-catalogue link on ships the property file with it enabled; the
 // source itself always keeps it off.
 bool buildBundle(const std::string& contentDir, const std::string& outDir,
-                 std::vector<Diagnostic>& diagnostics, bool enableGameLink = false);
+                 std::vector<Diagnostic>& diagnostics, bool enableGameLink = false,
+                 const std::string& soundFont = "");
 
 // The property file with "GameLinkEnabled" set to "TRUE" (added when absent).
 std::string withGameLinkEnabled(const std::string& cfg);
@@ -41,7 +45,8 @@ std::string withGameLinkEnabled(const std::string& cfg);
 bool drawLevelMaps(const std::string& contentDir, const std::string& outDir, std::vector<Diagnostic>& diagnostics);
 
 // A test bundle from one source: "db" always, plim.cfg when the source has
-// property lines, and its images.
+// property lines, and its images; "audio" without sounds, which games need
+// to start.
 bool buildFixture(const std::string& sourceFile, const std::string& outDir,
                   std::vector<Diagnostic>& diagnostics);
 bool buildFixtureFromText(const std::string& name, const std::string& text,

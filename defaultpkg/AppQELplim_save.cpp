@@ -1,0 +1,291 @@
+// The save record: options, scores and progress as one byte record, record 1
+// of the game's record store, rewritten whole on every store.
+//
+// A record is taken over only when it is whole (formats/SaveFormat.h says
+// when); anything else counts as no record at all, so the game starts from
+// its defaults and nothing half-read is kept. The damaged record is copied
+// into a store of its own first, because the next store replaces it.
+#include <cstdio>
+#include <cstring>
+
+#include "com/kestrovane/memory/Array.h"
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/formats/SaveFormat.h"
+#include "java/lang/Integer.h"
+#include "javax/microedition/rms/RecordStore.h"
+
+namespace defaultpkg {
+
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
+using java::lang::String;
+using javax::microedition::rms::RecordStore;
+
+bool AppQELplim::gameExists = false;
+bool AppQELplim::saveFailed = false;
+
+namespace {
+
+using App = AppQELplim;
+
+unsigned char* at(const ArrayReference<char>& data, int offset) {
+  return reinterpret_cast<unsigned char*>(data->data + offset);
+}
+
+void putInt(const ArrayReference<char>& data, int offset, int v) { save::writeInt(at(data, offset), v); }
+
+int getInt(const ArrayReference<char>& data, int offset) { return save::readInt(at(data, offset)); }
+
+// Flags stored inverted: 0 means set.
+char inverted(bool set) { return set ? 0 : 1; }
+
+bool isGameDataStore(const Reference<String>& store) {
+  return store && App::GAME_DATA_STORE && store->equals(App::GAME_DATA_STORE);
+}
+
+// The room the record store needs, from the application's properties; none
+// when the property is missing.
+int requiredDataSize() {
+  if (!App::Instance) return 0;
+  Reference<String> value = App::Instance->getAppProperty(Reference<String>(new String(u"MIDlet-Data-Size")));
+  return value ? java::lang::Integer::parseInt(value) : 0;
+}
+
+// True when record 1 reads back as the given bytes: the record store does
+// not say whether its file was written.
+bool readsBack(const Reference<RecordStore>& rs, const ArrayReference<char>& data, int length) {
+  ArrayReference<char> copy(new Array<char>(length > 0 ? length : 1));
+  if (rs->getRecord(save::RECORD_ID, copy, 0) != length) return false;
+  return length == 0 || std::memcmp(copy->data, data->data, static_cast<size_t>(length)) == 0;
+}
+
+// Reads record 1 into data and returns how many of its bytes the file really
+// holds (less than its stated length when the file was cut short), or a
+// negative value when there is no record. The record is read twice over two
+// fills, since only bytes the file holds come out the same both times.
+int readRecord(const Reference<RecordStore>& rs, const ArrayReference<char>& data, int* statedLength) {
+  int room = data->length < RecordStore::MAX_RECORD_SIZE ? data->length : RecordStore::MAX_RECORD_SIZE;
+  std::memset(data->data, 0x00, static_cast<size_t>(room));
+  int length = rs->getRecord(save::RECORD_ID, data, 0);
+  *statedLength = length;
+  if (length <= 0) return length;
+  int n = length < room ? length : room;
+  ArrayReference<char> first(new Array<char>(n));
+  std::memcpy(first->data, data->data, static_cast<size_t>(n));
+  std::memset(data->data, 0xFF, static_cast<size_t>(n));
+  rs->getRecord(save::RECORD_ID, data, 0);
+  int held = 0;
+  while (held < n && first[held] == data[held]) ++held;
+  return held;
+}
+
+// Copies a damaged record aside, whole as far as the file held it, so that
+// the next store cannot destroy what is left of it.
+void keepDamagedRecord(const Reference<String>& store, const ArrayReference<char>& data, int length) {
+  Reference<String> name = store + Reference<String>(new String(save::DAMAGED_STORE_SUFFIX));
+  Reference<RecordStore> kept = RecordStore::openRecordStore(name, true);
+  if (!kept) return;
+  if (kept->getNumRecords() > 0) {
+    kept->setRecord(save::RECORD_ID, data, 0, length);
+  } else {
+    kept->addRecord(data, 0, length);
+  }
+  kept->closeRecordStore();
+}
+
+}  // namespace
+
+void AppQELplim::_initStatics_save() {
+  gameExists = false;
+  saveFailed = false;
+}
+
+void AppQELplim::_releaseStatics_save() {}
+
+// ---------------------------------------------------------------------------
+// Storing and restoring
+
+void AppQELplim::storeGameData(Reference<String> store) {
+  int length = Instance->storePersistentData(store, resourceBuffer, 0);
+  Reference<RecordStore> rs = RecordStore::openRecordStore(store, true);
+  if (!rs) {
+    Instance->storingPersistentDataFailed(store);
+    return;
+  }
+  if (rs->getSizeAvailable() < requiredDataSize()) {
+    rs->closeRecordStore();
+    Instance->storingPersistentDataFailed(store);
+    return;
+  }
+  if (rs->getNumRecords() > 0) {
+    rs->setRecord(save::RECORD_ID, resourceBuffer, 0, length);
+  } else {
+    rs->addRecord(resourceBuffer, 0, length);
+  }
+  // The store replaces its file in one step, so a failed write leaves the
+  // previous record as it was; it only has to be noticed.
+  bool written = readsBack(rs, resourceBuffer, length);
+  rs->closeRecordStore();
+  if (!written) Instance->storingPersistentDataFailed(store);
+}
+
+void AppQELplim::restoreGameData(Reference<String> store) {
+  Reference<RecordStore> rs = RecordStore::openRecordStore(store, false);
+  if (!rs || rs->getNumRecords() == 0) {
+    if (rs) rs->closeRecordStore();
+    Instance->restoringPersistentDataFailed(store);
+    return;
+  }
+  int statedLength = 0;
+  int held = readRecord(rs, resourceBuffer, &statedLength);
+  rs->closeRecordStore();
+  const char* fault = nullptr;
+  if (held < statedLength) {
+    fault = "the record store's file is cut short";
+  } else {
+    fault = save::checkRecord(at(resourceBuffer, 0), held < 0 ? 0 : held);
+  }
+  if (fault) {
+    // The player sees a fresh start; the maintainer a line and the copy.
+    if (held > 0) keepDamagedRecord(store, resourceBuffer, held);
+    std::fprintf(stderr, "plim: the save record is damaged (%s); starting from the defaults%s\n", fault,
+                 held > 0 ? ", the record kept aside" : "");
+    Instance->restoringPersistentDataFailed(store);
+    return;
+  }
+  Instance->restorePersistentData(store, resourceBuffer, 0);
+}
+
+int AppQELplim::storePersistentData(Reference<String> store, ArrayReference<char> data, int offset) {
+  if (!isGameDataStore(store)) return 0;
+  return storeGameFile(data, storeOptions(data, offset));
+}
+
+int AppQELplim::restorePersistentData(Reference<String> store, ArrayReference<char> data, int offset) {
+  if (!isGameDataStore(store)) return 0;
+  return restoreGameFile(data, restoreOptions(data, offset));
+}
+
+void AppQELplim::storingPersistentDataFailed(Reference<String>) { saveFailed = true; }
+
+void AppQELplim::restoringPersistentDataFailed(Reference<String> store) {
+  if (!isGameDataStore(store)) return;
+  gameExists = false;
+  initLocalHighScoresAndTrophies();
+  initGameModes();
+}
+
+// ---------------------------------------------------------------------------
+// The blocks
+
+int AppQELplim::storeOptions(const ArrayReference<char>& data, int offset) {
+  data[offset + save::OPT_GAME_EXISTS] = gameExists ? 1 : 0;
+  data[offset + save::OPT_CHEATS_USED] = cheatsUsed ? 1 : 0;
+  data[offset + save::OPT_MUSIC_VOLUME] = static_cast<char>(_volumeLevel[1]);
+  data[offset + save::OPT_SENSITIVITY] = static_cast<char>(currentSensitivityLevel);
+  return offset + save::OPTIONS_SIZE;
+}
+
+// The music level sets all three channels.
+int AppQELplim::restoreOptions(const ArrayReference<char>& data, int offset) {
+  gameExists = data[offset + save::OPT_GAME_EXISTS] != 0;
+  cheatsUsed = data[offset + save::OPT_CHEATS_USED] != 0;
+  int volume = static_cast<signed char>(data[offset + save::OPT_MUSIC_VOLUME]);
+  _setVolumeLevel(volume, 1);
+  _setVolumeLevel(volume, 2);
+  _setVolumeLevel(volume, 0);
+  currentSensitivityLevel = static_cast<signed char>(data[offset + save::OPT_SENSITIVITY]);
+  return offset + save::OPTIONS_SIZE;
+}
+
+int AppQELplim::storeLocalHighScoresAndTrophies(const ArrayReference<char>& data, int offset) {
+  for (int t = 0; t < save::TROPHY_COUNT; ++t) data[offset + save::SC_TROPHIES + t] = inverted(trophiesGained[t]);
+  for (int b = 0; b < save::LEVEL_BLOCK_COUNT; ++b) {
+    int row = offset + save::SC_LEVEL_RECORDS + b * save::SC_LEVEL_RECORD_SIZE;
+    putInt(data, row, levelHighScores[b]);
+    putInt(data, row + 4, levelRecordTimes[b]);
+  }
+  for (int j = 0; j < save::HIGH_SCORE_ENTRY_COUNT; ++j) {
+    int row = offset + save::SC_HIGH_SCORES + j * save::SC_HIGH_SCORE_ROW_SIZE;
+    putInt(data, row, highScoresLists[0][j]);
+    putInt(data, row + 4, highScoresLists[1][j]);
+  }
+  putInt(data, offset + save::SC_REVOLUTION_SCORE, revolutionGameScore);
+  putInt(data, offset + save::SC_SQUASHED, totalGrixAgentsSquashed);
+  return offset + save::SCORES_SIZE;
+}
+
+int AppQELplim::restoreLocalHighScoresAndTrophies(const ArrayReference<char>& data, int offset) {
+  for (int t = 0; t < save::TROPHY_COUNT; ++t) trophiesGained[t] = data[offset + save::SC_TROPHIES + t] == 0;
+  for (int b = 0; b < save::LEVEL_BLOCK_COUNT; ++b) {
+    int row = offset + save::SC_LEVEL_RECORDS + b * save::SC_LEVEL_RECORD_SIZE;
+    levelHighScores[b] = getInt(data, row);
+    levelRecordTimes[b] = getInt(data, row + 4);
+  }
+  for (int j = 0; j < save::HIGH_SCORE_ENTRY_COUNT; ++j) {
+    int row = offset + save::SC_HIGH_SCORES + j * save::SC_HIGH_SCORE_ROW_SIZE;
+    highScoresLists[0][j] = getInt(data, row);
+    highScoresLists[1][j] = getInt(data, row + 4);
+  }
+  revolutionGameScore = getInt(data, offset + save::SC_REVOLUTION_SCORE);
+  totalGrixAgentsSquashed = getInt(data, offset + save::SC_SQUASHED);
+  return offset + save::SCORES_SIZE;
+}
+
+int AppQELplim::storeGameMode(const ArrayReference<char>& data, int offset) {
+  for (int i = 0; i < save::LEVEL_INDEX_COUNT; ++i) {
+    int row = offset + save::GM_UNLOCKED + i * save::GM_UNLOCKED_ROW_SIZE;
+    data[row] = inverted(unlockedRevolutionLevels[i]);
+    data[row + 1] = inverted(unlockedFreeSplashLevels[i]);
+  }
+  for (int k = 0; k < save::FREE_SPLASH_HISTORY_COUNT; ++k) {
+    int row = offset + save::GM_FREE_SPLASH_HISTORY + k * save::GM_HISTORY_ROW_SIZE;
+    data[row] = lastFreeSplashColors[k];
+    putInt(data, row + 1, lastFreeSplahsLevelScores[k]);
+  }
+  for (int b = 0; b < save::LEVEL_BLOCK_COUNT; ++b) data[offset + save::GM_LEVEL_STARS + b] = levelStars[b];
+  data[offset + save::GM_REVOLUTION_DISTRICT] = static_cast<char>(currentRevolutionDistrict);
+  data[offset + save::GM_REVOLUTION_LEVEL] = static_cast<char>(currentRevolutionLevel);
+  data[offset + save::GM_REVOLUTION_EXISTS] = inverted(revolutionExist);
+  data[offset + save::GM_REVOLUTION_START_BLOCK] = static_cast<char>(revolutionStartBlock);
+  return offset + save::GAME_MODE_SIZE;
+}
+
+int AppQELplim::restoreGameMode(const ArrayReference<char>& data, int offset) {
+  for (int i = 0; i < save::LEVEL_INDEX_COUNT; ++i) {
+    int row = offset + save::GM_UNLOCKED + i * save::GM_UNLOCKED_ROW_SIZE;
+    unlockedRevolutionLevels[i] = data[row] == 0;
+    unlockedFreeSplashLevels[i] = data[row + 1] == 0;
+  }
+  for (int k = 0; k < save::FREE_SPLASH_HISTORY_COUNT; ++k) {
+    int row = offset + save::GM_FREE_SPLASH_HISTORY + k * save::GM_HISTORY_ROW_SIZE;
+    lastFreeSplashColors[k] = data[row];
+    lastFreeSplahsLevelScores[k] = getInt(data, row + 1);
+  }
+  for (int b = 0; b < save::LEVEL_BLOCK_COUNT; ++b) levelStars[b] = data[offset + save::GM_LEVEL_STARS + b];
+  currentRevolutionDistrict = static_cast<signed char>(data[offset + save::GM_REVOLUTION_DISTRICT]);
+  currentRevolutionLevel = static_cast<signed char>(data[offset + save::GM_REVOLUTION_LEVEL]);
+  revolutionExist = data[offset + save::GM_REVOLUTION_EXISTS] == 0;
+  revolutionStartBlock = static_cast<signed char>(data[offset + save::GM_REVOLUTION_START_BLOCK]);
+  return offset + save::GAME_MODE_SIZE;
+}
+
+int AppQELplim::storeGameFile(const ArrayReference<char>& data, int offset) {
+  offset = storeLocalHighScoresAndTrophies(data, offset);
+  if (gameExists) offset = storeGameMode(data, offset);
+  return offset;
+}
+
+// A record without a game keeps its options only: its scores are read past
+// and the defaults put in their place.
+int AppQELplim::restoreGameFile(const ArrayReference<char>& data, int offset) {
+  offset = restoreLocalHighScoresAndTrophies(data, offset);
+  if (!gameExists) {
+    initLocalHighScoresAndTrophies();
+    initGameModes();
+    return offset;
+  }
+  return restoreGameMode(data, offset);
+}
+
+}  // namespace defaultpkg

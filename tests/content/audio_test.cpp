@@ -1,0 +1,218 @@
+// The sound compiler's checks, and the built bundle's sounds: the index read
+// by the game's own reader, the groups table, and every WAV file measured
+// with sox (no clipping, none silent, one music loudness, seamless loops).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DbReader.h"
+#include "content/ContentFiles.h"
+#include "contentc/Audio.h"
+#include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/AudioFormat.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content_test::readText;
+
+const std::string kBundle = std::string(PLIM_BUILD_DIR) + "/bundle";
+
+std::vector<std::uint8_t> readBytes(const std::string& path) {
+  std::string s = readText(path);
+  return std::vector<std::uint8_t>(s.begin(), s.end());
+}
+
+std::string faultsOf(const std::string& source, bool complete = false) {
+  contentc::SoundOptions options;
+  options.complete = complete;
+  options.render = false;
+  std::string all;
+  for (const auto& d : contentc::compileSounds({{"t.sound", source}}, options).diagnostics) all += d.text() + "\n";
+  return all;
+}
+
+TEST(ContentAudio, TheCompilerRefusesWhatTheGameCannotPlay) {
+  const std::string tone = "\n  tone sine 0 0.1 freq 440\n";
+  struct Case {
+    const char* what;
+    std::string source;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"a 34th slot", "effect 33 x priority 1 groups game" + tone, "a sound slot is 0 to 32"},
+      {"a slot twice", "effect 3 x groups game" + tone + "effect 3 y groups game" + tone, "slot 3 is already"},
+      {"sharing a later slot", "effect 3 x shares 4 groups game\neffect 4 y groups game" + tone,
+       "must be an earlier slot"},
+      {"sharing an absent slot", "effect 3 x shares 1 groups game", "must be an earlier slot"},
+      {"sharing a sharing slot", "effect 1 x groups game" + tone + "effect 2 y shares 1 groups game\neffect 3 z shares 2 groups game",
+       "own file"},
+      {"no group", "effect 3 x priority 5" + tone, "at least one resource group"},
+      {"an effect with nothing in it", "effect 3 x groups game\n", "has no tone or noise"},
+      {"a priority past a byte", "effect 3 x priority 256 groups game" + tone, "a priority is 0 to 255"},
+      {"attack and release longer than the tone", "effect 3 x groups game\n  tone sine 0 0.1 attack 0.1 release 0.1\n",
+       "longer than the layer"},
+      {"a part that does not fill its pattern",
+       "song 0 s groups basic\ninstrument a program 1\npattern p bars 1\n  a c5/4 d5 e5\nplay p\n", "fills 12 sixteenths"},
+      {"a bad pitch", "song 0 s groups basic\ninstrument a program 1\npattern p bars 1\n  a h5/1\nplay p\n",
+       "bad pitch"},
+      {"a drum line of the wrong length",
+       "song 0 s groups basic\ninstrument a program 1\npattern p bars 1\n  drum kick x...x...\nplay p\n", "has 8 steps"},
+      {"a song that plays nothing", "song 0 s groups basic\ninstrument a program 1\n", "plays no pattern"},
+      {"an unknown pattern", "song 0 s groups basic\ninstrument a program 1\nplay q\n", "unknown pattern"},
+  };
+  for (const Case& c : cases) {
+    std::string faults = faultsOf(c.source);
+    EXPECT_NE(faults.find(c.fault), std::string::npos) << c.what << ":\n" << faults;
+    EXPECT_NE(faults.find("t.sound:"), std::string::npos) << c.what << ": faults name the file";
+  }
+  std::string missing = faultsOf("effect 11 x groups game" + tone, true);
+  EXPECT_NE(missing.find("the game plays music from slot 0"), std::string::npos) << missing;
+  EXPECT_NE(missing.find("the game plays an effect from slot 32"), std::string::npos) << missing;
+  EXPECT_EQ(missing.find("an effect from slot 11"), std::string::npos) << missing;
+  std::string wrongChannel = faultsOf("effect 0 x groups game" + tone, true);
+  EXPECT_NE(wrongChannel.find("music from slot 0"), std::string::npos) << "an effect cannot stand for music";
+}
+
+TEST(ContentAudio, TheBundlesIndexHasEverySlotTheGameRequests) {
+  std::vector<std::uint8_t> bytes = readBytes(kBundle + "/audio");
+  audioformat::Index index;
+  ASSERT_EQ(audioformat::readIndex(bytes.data(), bytes.size(), index), nullptr);
+  ASSERT_EQ(index.count, audioformat::SLOT_COUNT);
+  audioformat::Resolved resolved;
+  audioformat::resolveSlots(index, resolved);
+  EXPECT_EQ(resolved.dropped, 0u);
+  EXPECT_EQ(resolved.unshared, 0u);
+  for (int m : contentc::requestedMusicSlots()) {
+    const auto& s = resolved.slots[m];
+    ASSERT_TRUE(s.present) << "music " << m;
+    EXPECT_EQ(s.channel, audioformat::CHANNEL_MUSIC) << m;
+    EXPECT_TRUE(s.looped) << "music " << m << " must loop";
+  }
+  for (int e : contentc::requestedEffectSlots()) {
+    const auto& s = resolved.slots[e];
+    ASSERT_TRUE(s.present) << "effect " << e;
+    EXPECT_EQ(s.channel, audioformat::CHANNEL_EFFECTS) << e;
+    EXPECT_FALSE(s.looped) << "effect " << e;
+  }
+  std::vector<content_test::ReadTable> tables = content_test::readDatabase(readBytes(kBundle + "/db"));
+  ASSERT_GT(tables.size(), static_cast<size_t>(defaultpkg::DB_SOUND_GROUPS));
+  const content_test::ReadTable& groups = tables[defaultpkg::DB_SOUND_GROUPS];
+  ASSERT_EQ(groups.rows(), audioformat::SLOT_COUNT);
+  for (int i = 0; i < audioformat::SLOT_COUNT; ++i) {
+    const auto& s = resolved.slots[i];
+    EXPECT_EQ(groups.at(i, 0) != 0, s.present) << "slot " << i << ": a sound has a group, an empty slot none";
+    if (!s.present) continue;
+    std::string file = kBundle + "/au" + std::to_string(s.objectIndex) + audioformat::fileSuffix(s.fileType);
+    EXPECT_TRUE(fs::exists(file)) << file;
+  }
+  // Menu music must survive the outro's run, which frees everything else.
+  EXPECT_NE(groups.at(0, 0) & 8, 0);
+}
+
+struct Stats {
+  double peakDb = 0;
+  double rmsDb = 0;
+  int bits = 0;
+  int channels = 0;
+  int rate = 0;
+  std::string encoding;
+};
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, p)) out += buffer;
+  pclose(p);
+  return out;
+}
+
+double field(const std::string& text, const std::string& name) {
+  size_t at = text.find(name);
+  if (at == std::string::npos) return NAN;
+  return std::strtod(text.c_str() + at + name.size(), nullptr);
+}
+
+Stats measure(const std::string& file) {
+  Stats s;
+  std::string stats = run("sox '" + file + "' -n stats 2>&1");
+  s.peakDb = field(stats, "Pk lev dB");
+  s.rmsDb = field(stats, "RMS lev dB");
+  s.bits = static_cast<int>(field(run("soxi -b '" + file + "'"), ""));
+  s.channels = static_cast<int>(field(run("soxi -c '" + file + "'"), ""));
+  s.rate = static_cast<int>(field(run("soxi -r '" + file + "'"), ""));
+  s.encoding = run("soxi -e '" + file + "'");
+  return s;
+}
+
+std::vector<std::int16_t> samplesOf(const std::string& file) {
+  std::vector<std::uint8_t> b = readBytes(file);
+  std::vector<std::int16_t> out;
+  for (size_t i = 44; i + 1 < b.size(); i += 2) out.push_back(static_cast<std::int16_t>(b[i] | b[i + 1] << 8));
+  return out;
+}
+
+TEST(ContentAudio, EverySoundIsCleanAndTheMusicIsOneLoudness) {
+  if (run("command -v sox").empty()) GTEST_SKIP() << "sox is not installed";
+  std::map<int, Stats> music;
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(kBundle)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("au", 0) != 0 || entry.path().extension() != ".wav") continue;
+    ++files;
+    Stats s = measure(entry.path().string());
+    EXPECT_EQ(s.bits, 16) << name;
+    EXPECT_NE(s.encoding.find("Signed Integer PCM"), std::string::npos) << name << ": " << s.encoding;
+    EXPECT_EQ(s.channels, 1) << name;
+    EXPECT_EQ(s.rate, 22050) << name;
+    EXPECT_LT(s.peakDb, -0.5) << name << " clips";
+    EXPECT_GT(s.rmsDb, -24) << name << " is too quiet";
+    EXPECT_LT(s.rmsDb, -10) << name << " is too loud";
+    int slot = std::atoi(name.c_str() + 2);
+    if (std::find(contentc::requestedMusicSlots().begin(), contentc::requestedMusicSlots().end(), slot) !=
+        contentc::requestedMusicSlots().end()) {
+      music[slot] = s;
+    }
+  }
+  EXPECT_GE(files, 20);
+  ASSERT_EQ(music.size(), contentc::requestedMusicSlots().size());
+  double lo = 0, hi = -100;
+  for (const auto& [slot, s] : music) {
+    lo = std::min(lo, s.rmsDb);
+    hi = std::max(hi, s.rmsDb);
+  }
+  EXPECT_LT(hi - lo, 1.5) << "the music tracks differ in loudness";
+}
+
+TEST(ContentAudio, MusicLoopsJoinWithoutAClickOrAGap) {
+  for (int slot : contentc::requestedMusicSlots()) {
+    std::vector<std::int16_t> s = samplesOf(kBundle + "/au" + std::to_string(slot) + ".wav");
+    ASSERT_GT(s.size(), 22050u * 20) << "a loop of at least 20 s";
+    EXPECT_LT(s.size(), 22050u * 40) << "a loop of at most 40 s";
+    std::vector<int> steps;
+    for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+    std::sort(steps.begin(), steps.end());
+    int typicalLargeStep = steps[steps.size() * 999 / 1000];
+    int join = std::abs(s.front() - s.back());
+    EXPECT_LE(join, typicalLargeStep) << "music " << slot << " clicks where it loops";
+    // Neither end falls silent: the sound runs on across the join.
+    auto rms = [&](size_t from, size_t n) {
+      double sum = 0;
+      for (size_t i = from; i < from + n; ++i) sum += static_cast<double>(s[i]) * s[i];
+      return std::sqrt(sum / static_cast<double>(n)) / 32768.0;
+    };
+    EXPECT_GT(rms(0, 1100), 0.003) << "music " << slot << " starts with a gap";
+    EXPECT_GT(rms(s.size() - 1100, 1100), 0.003) << "music " << slot << " ends with a gap";
+  }
+}
+
+}  // namespace

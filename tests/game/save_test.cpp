@@ -1,0 +1,551 @@
+// The save record: its bytes, store and restore through the record store,
+// the defaults of a first start, damaged and short records, failed writes
+// and a second run over the same saved data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/formats/SaveFormat.h"
+#include "support/ProgressHarness.h"
+
+using defaultpkg::AppQELplim;
+using testsupport::ProgressHarness;
+namespace save = defaultpkg::save;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr int PLAYER = INT_MIN;
+
+const std::string STORE_FILE = "plimgd.rs";
+const std::string DAMAGED_FILE = "plimgd-damaged.rs";
+
+Bytes readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void writeRaw(const std::string& path, const Bytes& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A store file of one record: the count, a 16-bit length, the bytes. The
+// stated length may be more than the bytes that follow.
+Bytes storeFile(const Bytes& record, int statedLength = -1) {
+  int length = statedLength < 0 ? static_cast<int>(record.size()) : statedLength;
+  Bytes file = {1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+  for (std::uint8_t b : record) file.push_back(b);
+  return file;
+}
+
+// Record 1 of a store file of one record.
+Bytes recordOf(const Bytes& file) {
+  if (file.size() < 3 || file[0] != 1) return {};
+  size_t length = std::min(static_cast<size_t>(file[1] << 8 | file[2]), file.size() - 3);
+  Bytes record;
+  for (size_t i = 0; i < length; ++i) record.push_back(file[3 + i]);
+  return record;
+}
+
+int be32(const Bytes& b, int at) { return save::readInt(b.data() + at); }
+
+// Something other than the defaults in every field of the record.
+void setDistinctState() {
+  AppQELplim::gameExists = true;
+  AppQELplim::cheatsUsed = true;
+  AppQELplim::_volumeLevel[1] = 2;
+  AppQELplim::currentSensitivityLevel = 3;
+  for (int t = 0; t < 16; ++t) AppQELplim::trophiesGained[t] = t % 3 == 0;
+  for (int b = 0; b < 17; ++b) {
+    AppQELplim::levelHighScores[b] = 1000 * b + 7;
+    AppQELplim::levelRecordTimes[b] = 50000 + 61 * b;
+    AppQELplim::levelStars[b] = static_cast<char>((b * 7) & 31);
+  }
+  for (int j = 0; j < 20; ++j) {
+    AppQELplim::highScoresLists[0][j] = (300000 - 1000 * j) | (j % 4 == 0 ? PLAYER : 0);
+    AppQELplim::highScoresLists[1][j] = (900000 - 3000 * j) | (j % 5 == 1 ? PLAYER : 0);
+  }
+  AppQELplim::revolutionGameScore = 123456789;
+  AppQELplim::totalGrixAgentsSquashed = 4242;
+  for (int i = 0; i < 16; ++i) {
+    AppQELplim::unlockedRevolutionLevels[i] = i % 2 == 0;
+    AppQELplim::unlockedFreeSplashLevels[i] = i % 3 == 0;
+  }
+  const int colors[5] = {3, 255, 0, 6, 1};
+  const int scores[5] = {-5, 70000, 1, 2, INT_MAX};
+  for (int k = 0; k < 5; ++k) {
+    AppQELplim::lastFreeSplashColors[k] = static_cast<char>(colors[k]);
+    AppQELplim::lastFreeSplahsLevelScores[k] = scores[k];
+  }
+  AppQELplim::currentRevolutionDistrict = 2;
+  AppQELplim::currentRevolutionLevel = 1;
+  AppQELplim::revolutionExist = true;
+  AppQELplim::revolutionStartBlock = 9;
+}
+
+// Scores, records, lists, trophies and progress: what a restore takes over
+// or resets.
+std::vector<long long> progressState() {
+  std::vector<long long> s;
+  for (int t = 0; t < 16; ++t) s.push_back(AppQELplim::trophiesGained[t]);
+  for (int b = 0; b < 17; ++b) {
+    s.push_back(AppQELplim::levelHighScores[b]);
+    s.push_back(AppQELplim::levelRecordTimes[b]);
+    s.push_back(AppQELplim::levelStars[b]);
+  }
+  for (int j = 0; j < 20; ++j) {
+    s.push_back(AppQELplim::highScoresLists[0][j]);
+    s.push_back(AppQELplim::highScoresLists[1][j]);
+  }
+  s.push_back(AppQELplim::revolutionGameScore);
+  s.push_back(AppQELplim::totalGrixAgentsSquashed);
+  for (int i = 0; i < 16; ++i) {
+    s.push_back(AppQELplim::unlockedRevolutionLevels[i]);
+    s.push_back(AppQELplim::unlockedFreeSplashLevels[i]);
+  }
+  for (int k = 0; k < 5; ++k) {
+    s.push_back(AppQELplim::lastFreeSplashColors[k] & 0xFF);
+    s.push_back(AppQELplim::lastFreeSplahsLevelScores[k]);
+  }
+  s.push_back(AppQELplim::currentRevolutionDistrict);
+  s.push_back(AppQELplim::currentRevolutionLevel);
+  s.push_back(AppQELplim::revolutionExist);
+  s.push_back(AppQELplim::gameExists);
+  return s;
+}
+
+std::vector<int> options() {
+  return {AppQELplim::cheatsUsed, AppQELplim::_volumeLevel[0], AppQELplim::_volumeLevel[1],
+          AppQELplim::_volumeLevel[2], AppQELplim::currentSensitivityLevel};
+}
+
+// What a reset leaves, from a fresh game.
+std::vector<long long> defaultState() {
+  AppQELplim::gameExists = false;
+  AppQELplim::initLocalHighScoresAndTrophies();
+  AppQELplim::initGameModes();
+  return progressState();
+}
+
+void store() { AppQELplim::storeGameData(AppQELplim::GAME_DATA_STORE); }
+void restore() { AppQELplim::restoreGameData(AppQELplim::GAME_DATA_STORE); }
+
+TEST(SaveRecord, TheBytesOfARecordWithAGame) {
+  ProgressHarness h;
+  setDistinctState();
+  store();
+  EXPECT_FALSE(AppQELplim::saveFailed);
+  Bytes file = readFile(h.documentsPath(STORE_FILE));
+  ASSERT_EQ(file[0], 1);  // one record
+  Bytes r = recordOf(file);
+  ASSERT_EQ(r.size(), 402u);
+  // Options.
+  EXPECT_EQ(r[0], 1);
+  EXPECT_EQ(r[1], 1);
+  EXPECT_EQ(r[2], 2);
+  EXPECT_EQ(r[3], 3);
+  // Trophies, inverted.
+  for (int t = 0; t < 16; ++t) EXPECT_EQ(r[4 + t], t % 3 == 0 ? 0 : 1) << t;
+  // Per level block: best score, record time.
+  EXPECT_EQ(be32(r, 20), 7);
+  EXPECT_EQ(be32(r, 24), 50000);
+  EXPECT_EQ(be32(r, 20 + 8 * 16), 16007);
+  EXPECT_EQ(be32(r, 24 + 8 * 16), 50000 + 61 * 16);
+  // High-score entries, the two lists interleaved, bit 31 kept.
+  EXPECT_EQ(static_cast<std::uint32_t>(be32(r, 156)), 0x80000000u | 300000u);
+  EXPECT_EQ(be32(r, 160), 900000);
+  EXPECT_EQ(be32(r, 156 + 8), 299000);
+  EXPECT_EQ(static_cast<std::uint32_t>(be32(r, 160 + 8)), 0x80000000u | 897000u);
+  EXPECT_EQ(be32(r, 156 + 8 * 19), 281000);
+  EXPECT_EQ(be32(r, 316), 123456789);
+  EXPECT_EQ(be32(r, 320), 4242);
+  EXPECT_EQ(r[316], 0x07);  // big-endian
+  // Game-mode block: unlocked pairs, inverted.
+  EXPECT_EQ(r[324], 0);  // revolution 0 unlocked
+  EXPECT_EQ(r[325], 0);  // free splash 0 unlocked
+  EXPECT_EQ(r[326], 1);
+  EXPECT_EQ(r[327], 1);
+  EXPECT_EQ(r[330], 1);  // revolution 3 locked
+  EXPECT_EQ(r[331], 0);  // free splash 3 unlocked
+  // History: colour byte, then the score.
+  EXPECT_EQ(r[356], 3);
+  EXPECT_EQ(be32(r, 357), -5);
+  EXPECT_EQ(r[361], 255);
+  EXPECT_EQ(be32(r, 362), 70000);
+  EXPECT_EQ(r[376], 1);
+  EXPECT_EQ(be32(r, 377), INT_MAX);
+  // Stars, then the revolution.
+  EXPECT_EQ(r[381], 0);
+  EXPECT_EQ(r[382], 7);
+  EXPECT_EQ(r[397], (16 * 7) & 31);
+  EXPECT_EQ(r[398], 2);
+  EXPECT_EQ(r[399], 1);
+  EXPECT_EQ(r[400], 0);  // exists, inverted
+  EXPECT_EQ(r[401], 9);
+}
+
+TEST(SaveRecord, WithoutAGameTheRecordEndsAfterTheScores) {
+  ProgressHarness h;
+  setDistinctState();
+  AppQELplim::gameExists = false;
+  AppQELplim::currentRevolutionDistrict = -1;
+  AppQELplim::revolutionExist = false;
+  store();
+  Bytes r = recordOf(readFile(h.documentsPath(STORE_FILE)));
+  ASSERT_EQ(r.size(), 324u);
+  EXPECT_EQ(r[0], 0);
+  EXPECT_EQ(be32(r, 320), 4242);
+  // Stored again with a game: the record grows and is replaced, not added.
+  AppQELplim::gameExists = true;
+  store();
+  Bytes file = readFile(h.documentsPath(STORE_FILE));
+  EXPECT_EQ(file[0], 1);
+  EXPECT_EQ(recordOf(file).size(), 402u);
+  EXPECT_EQ(recordOf(file)[398], 0xFF);  // district -1
+}
+
+TEST(SaveRecord, StoreThenRestoreGivesBackEveryField) {
+  ProgressHarness h;
+  setDistinctState();
+  std::vector<long long> stored = progressState();
+  std::vector<int> storedOptions = options();
+  // _volumeLevel 0 and 2 follow the music level on restore.
+  storedOptions[1] = storedOptions[3] = storedOptions[2];
+  store();
+  defaultState();
+  AppQELplim::cheatsUsed = false;
+  AppQELplim::currentSensitivityLevel = 0;
+  restore();
+  EXPECT_EQ(progressState(), stored);
+  EXPECT_EQ(options(), storedOptions);
+}
+
+TEST(SaveRecord, ARecordWithoutAGameRestoresItsOptionsAndTheDefaultScores) {
+  ProgressHarness h;
+  std::vector<long long> defaults = defaultState();
+  setDistinctState();
+  AppQELplim::gameExists = false;
+  store();
+  setDistinctState();
+  AppQELplim::cheatsUsed = false;
+  AppQELplim::currentSensitivityLevel = 1;
+  AppQELplim::_volumeLevel[1] = 4;
+  restore();
+  EXPECT_EQ(progressState(), defaults);
+  EXPECT_EQ(options(), (std::vector<int>{true, 2, 2, 2, 3}));
+}
+
+TEST(SaveRecord, MusicLevelZeroSilencesAllThreeChannels) {
+  ProgressHarness h;
+  for (int c = 0; c < 3; ++c) AppQELplim::_volumeLevel[c] = 3;
+  AppQELplim::_volumeLevel[1] = 0;
+  store();
+  for (int c = 0; c < 3; ++c) AppQELplim::_volumeLevel[c] = 4;
+  restore();
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(AppQELplim::_volumeLevel[c], 0) << c;
+}
+
+TEST(SaveRecord, AFirstStartGivesTheDefaultsAndKeepsTheOptions) {
+  ProgressHarness h;
+  std::vector<long long> defaults = defaultState();
+  for (bool emptyStore : {false, true}) {
+    // A store file that exists but holds no record is no save either.
+    if (emptyStore) writeRaw(h.documentsPath(STORE_FILE), {0});
+    setDistinctState();
+    std::vector<int> current = options();
+    restore();
+    EXPECT_EQ(progressState(), defaults) << emptyStore;
+    EXPECT_EQ(options(), current) << emptyStore;
+  }
+  // The defaults: nothing unlocked, no trophy, the table's high scores.
+  EXPECT_FALSE(AppQELplim::gameExists);
+  EXPECT_FALSE(AppQELplim::unlockedRevolutionLevels[0]);
+  EXPECT_FALSE(AppQELplim::trophiesGained[0]);
+  EXPECT_EQ(AppQELplim::highScoresLists[1][0], AppQELplim::readDatabase(defaultpkg::DB_DEFAULT_HIGH_SCORES, 0, 1) * 1000);
+  // Restoring wrote nothing.
+  EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), (Bytes{0}));
+}
+
+// A saved record with a game, as the game writes it.
+Bytes savedRecord(ProgressHarness& h) {
+  setDistinctState();
+  store();
+  return recordOf(readFile(h.documentsPath(STORE_FILE)));
+}
+
+// Restores a store file over a state unlike any record used here and tells
+// whether it was refused (true: the defaults, and the options as they were)
+// or taken over (false).
+bool restoresToDefaults(ProgressHarness& h, const Bytes& file, const std::vector<long long>& defaults) {
+  writeRaw(h.documentsPath(STORE_FILE), file);
+  setDistinctState();
+  AppQELplim::levelHighScores[3] = 999;
+  AppQELplim::cheatsUsed = false;
+  for (int c = 0; c < 3; ++c) AppQELplim::_volumeLevel[c] = 4;
+  AppQELplim::currentSensitivityLevel = 1;
+  const std::vector<int> current = options();
+  restore();
+  bool refused = progressState() == defaults && options() == current;
+  if (!refused) {
+    // Taken over whole, never a part of it.
+    EXPECT_NE(options(), current) << "options not taken with the rest";
+    if (AppQELplim::gameExists) {
+      EXPECT_NE(AppQELplim::levelHighScores[3], 999) << "scores not taken with the rest";
+    }
+  }
+  return refused;
+}
+
+TEST(SaveRecord, EveryShortRecordGivesTheDefaultsAndIsKeptAside) {
+  ProgressHarness h;
+  std::vector<long long> defaults = defaultState();
+  Bytes withGame = savedRecord(h);
+  Bytes withoutGame(withGame.begin(), withGame.begin() + 324);
+  withoutGame[0] = 0;
+  struct Case {
+    const char* what;
+    Bytes record;
+  };
+  const Case cases[] = {{"with a game", withGame}, {"without a game", withoutGame}};
+  for (const Case& c : cases) {
+    for (size_t length = 0; length < c.record.size(); ++length) {
+      Bytes shortRecord(c.record.begin(), c.record.begin() + static_cast<long>(length));
+      Bytes file = storeFile(shortRecord);
+      std::remove(h.documentsPath(DAMAGED_FILE).c_str());
+      ASSERT_TRUE(restoresToDefaults(h, file, defaults)) << c.what << " " << length;
+      EXPECT_FALSE(AppQELplim::gameExists);
+      // The damaged save is where it was, and a copy beside it.
+      EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), file) << length;
+      if (length > 0) {
+        EXPECT_EQ(recordOf(readFile(h.documentsPath(DAMAGED_FILE))), shortRecord) << length;
+      }
+    }
+    // The whole record, and a longer one, are taken over.
+    EXPECT_FALSE(restoresToDefaults(h, storeFile(c.record), defaults)) << c.what;
+    Bytes longer = c.record;
+    longer.push_back(0x5A);
+    EXPECT_FALSE(restoresToDefaults(h, storeFile(longer), defaults)) << c.what;
+  }
+}
+
+TEST(SaveRecord, AFileCutShortInsideItsRecordGivesTheDefaults) {
+  ProgressHarness h;
+  std::vector<long long> defaults = defaultState();
+  Bytes record = savedRecord(h);
+  for (int kept : {0, 1, 200, 401}) {
+    Bytes part(record.begin(), record.begin() + kept);
+    // The stated length is the whole record's; the file ends early.
+    EXPECT_TRUE(restoresToDefaults(h, storeFile(part, 402), defaults)) << kept;
+    if (kept > 0) {
+      EXPECT_EQ(recordOf(readFile(h.documentsPath(DAMAGED_FILE))), part) << kept;
+    }
+  }
+}
+
+TEST(SaveRecord, FieldsOutOfRangeGiveTheDefaults) {
+  ProgressHarness h;
+  std::vector<long long> defaults = defaultState();
+  Bytes record = savedRecord(h);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> bytes;  // offset, value
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"volume 5", {{2, 5}}, true},
+      {"volume -1", {{2, 0xFF}}, true},
+      {"volume 4", {{2, 4}}, false},
+      {"volume 0", {{2, 0}}, false},
+      {"sensitivity 5", {{3, 5}}, true},
+      {"sensitivity -1", {{3, 0xFF}}, true},
+      {"sensitivity 4", {{3, 4}}, false},
+      {"district 4", {{398, 4}}, true},
+      {"level 4", {{399, 4}}, true},
+      {"district -1 with a level", {{398, 0xFF}}, true},
+      {"level -2", {{398, 0xFE}, {399, 0xFE}}, true},
+      {"no position", {{398, 0xFF}, {399, 0xFF}}, false},
+      {"district 3 level 3", {{398, 3}, {399, 3}}, false},
+      {"colour 7", {{356, 7}}, true},
+      {"colour 254", {{371, 254}}, true},
+      {"colour 6", {{356, 6}}, false},
+      {"no colour", {{356, 255}}, false},
+      {"start block 17", {{401, 17}}, true},
+      {"start block -1", {{401, 0xFF}}, true},
+      {"start block 16", {{401, 16}}, false},
+      {"start block 0", {{401, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    Bytes changed = record;
+    for (auto [offset, value] : c.bytes) changed[offset] = static_cast<std::uint8_t>(value);
+    EXPECT_EQ(restoresToDefaults(h, storeFile(changed), defaults), c.damaged) << c.what;
+  }
+  // Without a game the game-mode fields are not read, however they look.
+  Bytes noGame(record.begin(), record.begin() + 324);
+  noGame[0] = 0;
+  noGame.push_back(9);
+  EXPECT_FALSE(restoresToDefaults(h, storeFile(noGame), defaults));
+  EXPECT_EQ(progressState(), defaults);
+  EXPECT_EQ(AppQELplim::_volumeLevel[1], 2);
+}
+
+TEST(SaveRecord, FlagBytesReadAsTheirOwnersSay) {
+  ProgressHarness h;
+  Bytes record = savedRecord(h);
+  record[4] = 2;    // trophy 0: anything but 0 is not gained
+  record[5] = 0;    // trophy 1: gained
+  record[326] = 0;  // revolution level 1: unlocked
+  record[327] = 7;  // free splash level 1: locked
+  record[400] = 1;  // no revolution game
+  record[1] = 9;    // cheats used: anything but 0
+  writeRaw(h.documentsPath(STORE_FILE), storeFile(record));
+  restore();
+  EXPECT_FALSE(AppQELplim::trophiesGained[0]);
+  EXPECT_TRUE(AppQELplim::trophiesGained[1]);
+  EXPECT_TRUE(AppQELplim::unlockedRevolutionLevels[1]);
+  EXPECT_FALSE(AppQELplim::unlockedFreeSplashLevels[1]);
+  EXPECT_FALSE(AppQELplim::revolutionExist);
+  EXPECT_TRUE(AppQELplim::cheatsUsed);
+}
+
+TEST(SaveRecord, AFailedWriteIsReportedAndThePreviousSaveStays) {
+  ProgressHarness h;
+  setDistinctState();
+  store();
+  ASSERT_FALSE(AppQELplim::saveFailed);
+  std::vector<long long> saved = progressState();
+  Bytes savedFile = readFile(h.documentsPath(STORE_FILE));
+
+  int failedSteps = 0;
+  for (int step = 1; step < 20; ++step) {
+    defaultState();
+    AppQELplim::gameExists = true;
+    AppQELplim::levelHighScores[4] = 77;
+    AppQELplim::saveFailed = false;
+    h.game.host.files.failWriteStep(step);
+    store();
+    h.game.host.files.failWriteStep(0);
+    if (!AppQELplim::saveFailed) break;  // past the last step the store makes
+    ++failedSteps;
+    EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), savedFile) << step;
+    restore();
+    EXPECT_EQ(progressState(), saved) << step;
+    // Put the save back as it was for the next step.
+    writeRaw(h.documentsPath(STORE_FILE), savedFile);
+  }
+  EXPECT_GE(failedSteps, 3);
+}
+
+TEST(SaveRecord, AFailedFirstSaveLeavesNoSave) {
+  ProgressHarness h;
+  std::vector<long long> defaults = defaultState();
+  int failedSteps = 0;
+  for (int step = 1; step < 30; ++step) {
+    std::remove(h.documentsPath(STORE_FILE).c_str());
+    setDistinctState();
+    AppQELplim::saveFailed = false;
+    h.game.host.files.failWriteStep(step);
+    store();
+    h.game.host.files.failWriteStep(0);
+    if (!AppQELplim::saveFailed) break;
+    ++failedSteps;
+    restore();
+    EXPECT_EQ(progressState(), defaults) << step;
+  }
+  // Creating the store and adding the record both write.
+  EXPECT_GE(failedSteps, 6);
+}
+
+TEST(SaveRecord, TheFreeSpaceMustReachTheDataSize) {
+  struct Case {
+    std::string properties;
+    long long freeSpace;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"MIDlet-Data-Size: 4096\n", 4095, true},
+      {"MIDlet-Data-Size: 4096\n", 4096, false},
+      // Even though the record would fit.
+      {"MIDlet-Data-Size: 100000\n", 50000, true},
+      // No property: no room required.
+      {"MIDlet-Name: Plim\n", 0, false},
+      {"MIDlet-Data-Size: 4096\n", 0, true},
+  };
+  for (const Case& c : cases) {
+    ProgressHarness h(testsupport::progressTables(), c.properties);
+    setDistinctState();
+    store();  // an existing store, made with room to spare
+    ASSERT_FALSE(AppQELplim::saveFailed);
+    Bytes before = readFile(h.documentsPath(STORE_FILE));
+    AppQELplim::levelHighScores[2] = 31337;
+    h.game.host.files.setFreeSpaceOverride(c.freeSpace);
+    store();
+    EXPECT_EQ(AppQELplim::saveFailed, c.fails) << c.properties << c.freeSpace;
+    EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)) == before, c.fails) << c.properties << c.freeSpace;
+  }
+}
+
+TEST(SaveRecord, OnlyTheGameStoreIsWrittenOrRead) {
+  ProgressHarness h;
+  setDistinctState();
+  auto& app = *h.game.app;
+  Reference<java::lang::String> other(new java::lang::String(u"othergd"));
+  auto buffer = AppQELplim::resourceBuffer;
+  for (int i = 0; i < 500; ++i) buffer[i] = 0x55;
+  EXPECT_EQ(app.storePersistentData(other, buffer, 0), 0);
+  for (int i = 0; i < 500; ++i) EXPECT_EQ(buffer[i], 0x55);
+  EXPECT_EQ(app.restorePersistentData(other, buffer, 0), 0);
+  EXPECT_EQ(app.storePersistentData(AppQELplim::GAME_DATA_STORE, buffer, 10), 10 + 402);
+  std::vector<long long> state = progressState();
+  defaultState();
+  AppQELplim::gameExists = true;
+  EXPECT_EQ(app.restorePersistentData(AppQELplim::GAME_DATA_STORE, buffer, 10), 10 + 402);
+  EXPECT_EQ(progressState(), state);
+  // A failed restore of another store resets nothing.
+  app.restoringPersistentDataFailed(other);
+  EXPECT_EQ(progressState(), state);
+}
+
+TEST(SaveRecord, ProgressSurvivesQuittingAndStartingAgain) {
+  std::vector<long long> saved;
+  std::vector<int> savedOptions;
+  Bytes file;
+  {
+    ProgressHarness first;
+    // A campaign level won, then saved as the menu-and-save loading does.
+    AppQELplim::currentGameMode = AppQELplim::GAME_MODE_REVOLUTION;
+    AppQELplim::currentRevolutionDistrict = AppQELplim::currentDistrict = 0;
+    AppQELplim::currentRevolutionLevel = AppQELplim::currentLevel = 0;
+    AppQELplim::levelScore = 12000;
+    AppQELplim::levelCompleted = true;
+    AppQELplim::totalBuildingCount = 0;
+    first.game.app->hook_calculateLevelResults();
+    AppQELplim::gameExists = true;
+    AppQELplim::currentSensitivityLevel = 4;
+    store();
+    ASSERT_FALSE(AppQELplim::saveFailed);
+    saved = progressState();
+    savedOptions = options();
+    file = readFile(first.documentsPath(STORE_FILE));
+  }
+  ProgressHarness second;
+  EXPECT_FALSE(AppQELplim::unlockedRevolutionLevels[1]);
+  writeRaw(second.documentsPath(STORE_FILE), file);
+  restore();
+  EXPECT_EQ(progressState(), saved);
+  EXPECT_TRUE(AppQELplim::revolutionExist);
+  EXPECT_TRUE(AppQELplim::unlockedRevolutionLevels[1]);
+  EXPECT_EQ(AppQELplim::currentRevolutionLevel, 1);
+  EXPECT_EQ(AppQELplim::revolutionGameScore, 12000);
+  EXPECT_EQ(AppQELplim::currentSensitivityLevel, 4);
+}
+
+}  // namespace
