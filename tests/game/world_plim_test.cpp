@@ -192,6 +192,26 @@ TEST(PlimCollision, DecorationsArePaintedByAColourAndGreyedByTheDark) {
   }
 }
 
+TEST(PlimWobble, ABounceSpringsAndDiesAway) {
+  GameStep g({walledGround(12, 12, 5, 5)});
+  Unit::giveBouncingForceForAvatar(Unit::BOUNCE_AXIS_X, 192, 8);
+  Unit::updateAvatarSpringModel();
+  EXPECT_EQ(Unit::avatarWobbleAmplitude[0], A::cos(0, 192));
+  EXPECT_EQ(Unit::avatarWobblePhase[0], 48);
+  EXPECT_EQ(Unit::avatarWobbleDampening[0], 184);
+  EXPECT_EQ(Unit::avatarWobbleDampening[1], 0) << "the other axis rests";
+  Unit::giveBouncingForceForAvatar(Unit::BOUNCE_AXIS_X, 100, 92);
+  EXPECT_EQ(Unit::avatarWobbleDampening[0], 184) << "a weaker kick keeps the stronger spring";
+  A::plimSize = 1;
+  Unit::updateAvatarSpringModel();
+  EXPECT_EQ(Unit::avatarWobbleAmplitude[0], A::cos((48 << 2) / 2, 184)) << "a bigger plim wobbles more slowly";
+  EXPECT_EQ(Unit::avatarWobbleDampening[0], 92);
+  Unit::updateAvatarSpringModel();
+  EXPECT_EQ(Unit::avatarWobbleDampening[0], 0);
+  EXPECT_EQ(Unit::avatarWobbleAmplitude[0], 0);
+  EXPECT_EQ(Unit::avatarWobblePhase[0], 0);
+}
+
 TEST(PlimJump, TheDurationIsAQuarterStepPerWorldUnit) {
   struct Case {
     int dx;  // world units
