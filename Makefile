@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all play check build includes test asan fuzz bench clean deps-play deps-check level-maps
+.PHONY: all play check build includes test asan fuzz bench clean deps-play deps-check contact-sheet level-maps
 
 all: build
 
@@ -41,6 +41,12 @@ fuzz: deps-check
 	bash tools/run-fuzz.sh
 
 check: includes test asan fuzz
+
+# Every outfit's cells with their ids in one picture, for review:
+# $(BUILD)/contact-sheet.png.
+contact-sheet: deps-play
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target contact-sheet
 
 bench: deps-check
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_BENCH=ON -DPLIM_TESTS=OFF

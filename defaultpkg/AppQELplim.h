@@ -20,8 +20,16 @@
   X(tilt)        /* accelerometer steering, calibration, sensitivity */        \
   X(cheats)      /* keypad codes and test mode */                              \
   X(gamelink)    /* the games-catalogue entry */                               \
-  X(resources)   /* stand-ins: resources, text, save */                        \
+  X(resourcebuffer) /* the shared resource buffer, whole and piece loads */     \
+  X(loader)      /* the resource loader, its groups and custom tasks */        \
+  X(outfits)     /* outfits and their images, drawing outfits */               \
+  X(resources)   /* stand-ins: what the loader calls before its owner lands */\
   X(sound)       /* sound index and phase, command queue, channels */          \
+  X(fonts)       /* bitmap fonts and font metrics */                           \
+  X(text)        /* text layout, markup and drawing */                         \
+  X(strings)     /* the string table, languages, formatting */                 \
+  X(textboxes)   /* the five text boxes */                                     \
+  X(checks)      /* the debug checks of strings and fonts */                   \
   X(world)       /* stand-ins: the world and its rules */                      \
   X(sprites)     /* sprite ids, the sprite list, cell chains; before cells */  \
   X(cells)       /* the cell grid, blocking rules, sprites from markers */     \
@@ -53,11 +61,14 @@
 #include "defaultpkg/_IMainControl.h"
 #include "defaultpkg/_ISoundSupport.h"
 #include "defaultpkg/_ITextBoxSupport.h"
+#include "java/io/DataInputStream.h"
 #include "defaultpkg/formats/LevelFormat.h"
 #include "java/io/DataInputStream.h"
 #include "java/lang/Object.h"
 #include "java/lang/Runnable.h"
 #include "java/lang/String.h"
+#include "java/lang/StringBuffer.h"
+#include "javax/microedition/lcdui/Font.h"
 #include "java/lang/Thread.h"
 #include "java/util/Timer.h"
 #include "javax/microedition/lcdui/Display.h"
@@ -151,9 +162,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   virtual bool _isVmStopDetectionEnabled(long long time);
   virtual void _talvorDestroyApp(bool unconditional);
   virtual void _talvorStartApp();
-  virtual int drawColoredString(Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
-                                int y, int anchor);
-  virtual void hook_prepareLanguageChange();
   virtual Reference<String> getTextForView_ShowCredits();
   virtual Reference<String> getTextForView_ShowCreditsQelEMEA();
   virtual Reference<String> getTextForView_ShowCreditsQelUS();
@@ -325,61 +333,83 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of arithmetic ----
 
-  // ---- Resources (AppQELplim_resources.cpp): resources, text, save ----
+  // ---- Resources (AppQELplim_resources.cpp): the last stand-ins ----
   //
-  // The least that lets the frame run: loading completes at once, the
-  // platform stages do nothing. Replaced by the real services in
-  // AppQELplim_resources.cpp.
+  // The least that lets the loader run until their owners build them.
+
+  // The save record's record store: the project name + "gd".
+  static Reference<String> GAME_DATA_STORE;
+  // The loading screen's splatters.
+  static void initLoadingSplashes();
+
+  // ---- end of resources ----
+
+  // ---- Resource buffer (AppQELplim_resourcebuffer.cpp): whole and piece loads ----
 
   static constexpr int RESOURCE_BUFFER_SIZE = 1330050;
-  static constexpr int LOADED_STRING_COUNT = STRING_COUNT;
+  static constexpr int RESOURCE_HEADER_SIZE = 3;
 
   // Shared by every loader; valid until the next load.
   static ArrayReference<char> resourceBuffer;
-  // The loader's shared stream and cursor, and the groups of its run; the
-  // image, sound and string phases use them in turn.
-  static Reference<java::io::DataInputStream> _resourceStream;
-  static int _nextResourceToLoad;
-  static int _alreadySkippedBytes;
-  static int _resourceGroupsToLoad;
-  static ArrayReference<Reference<String>> _loadedStrings;
-  // The save record's record store: the project name + "gd".
-  static Reference<String> GAME_DATA_STORE;
 
-  static void _initFontSupport();
-  static void _initOutfitSupport();
-  static void _initTextBoxSupport();
-  static void _initStringSupport();
-  static ArrayReference<Reference<String>> getSupportedLanguages();
-  static Reference<String> convertStringToUnicode(Reference<String> s);
-  static Reference<Image> loadImage(Reference<String> name);
   // The number of bytes read into resourceBuffer, or -1 when there is no
   // such resource.
   static int loadResourceToResourceBuffer(Reference<String> name);
-  static void _setUpTextBoxForCurrentState();
-  static void _checkStrings();
-  static void _checkBitmapFonts();
-  static void _paintFontCheckResults(Reference<Graphics> graphics, int width, int height);
-  static void _paintStringCheckResults(Reference<Graphics> graphics, int width, int height);
+  // Piece `index` of a file of length-prefixed pieces into the start of
+  // resourceBuffer: its length (what arrived, when the file ends inside
+  // it), or 0 (the buffer untouched) when there is no such piece.
+  static int loadResourceToResourceBuffer(Reference<String> name, int index, bool skipHeader);
+  static int _readFully(Reference<java::io::DataInputStream> in, ArrayReference<char> b, int offset, int length);
+
+  // ---- end of resource buffer ----
+
+  // ---- Loader (AppQELplim_loader.cpp): resource groups and custom tasks ----
+
+  // The groups themselves are RESOURCE_GROUP_* of ViewFlowCodes.h. Every
+  // run but the outro's keeps these: all but the outro's and bit 32.
+  static constexpr int RESOURCE_GROUPS_KEPT = 0x1FD7;
+  static constexpr int CUSTOM_RESOURCE_STORE_GAME_DATA = 1;
+  static constexpr int CUSTOM_RESOURCE_RESTORE_GAME_DATA = 2;
+  static constexpr int CUSTOM_RESOURCE_RESET_PROGRESS = 4;
+  static constexpr int CUSTOM_RESOURCE_LOAD_LEVEL = 8;
+  static constexpr int CUSTOM_RESOURCE_RESET_GAME = 16;
+  static constexpr int CUSTOM_RESOURCE_ATTACK_BUTTONS = 64;
+  static constexpr int LOADING_MIN_MS = 1000;
+  static constexpr int ATTACK_BUTTON_COUNT = 8;
+
+  static int customResources;
+  static int _customResourceTasks;
+  static int _resourceGroupsToLoad;
+  static bool _forceTicker;
+  static bool _isPrepareCustomResourceLoadingCalled;
+  static long long _groupsLoadStartTime;
+  static bool _outfitsLoaded;
+  static bool _soundsLoaded;
+  static bool _stringsLoaded;
+  static bool _customResourcesLoaded;
+  // The open stream and the item cursor of the phase in progress.
+  static Reference<java::io::DataInputStream> _resourceStream;
+  static int _nextResourceToLoad;
+  static bool saveFailed;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_1;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_2;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_3;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_4;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_5;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_6;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_7;
+  static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_8;
+
+  // True on the tick the run completes (the trigger is then set).
+  static bool tickLoading(int groups, int custom);
+  static bool tickLoader(int groups);
+  static bool _tickLoaderImpl(int groups);
+  static bool _loadNextResource();
+  static Reference<Image> loadImage(Reference<String> name);
 
   int prepareCustomResourceLoading(int customResources) override;
   bool loadNextCustomResource() override;
-  int drawString_CustomFont(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
-                            int y, int anchor) override;
-  int charWidth_CustomFont(int font, unsigned short c) override;
-  int stringWidth_CustomFont(int font, Reference<String> text, int offset, int length) override;
-  int drawString_coloredFont(Reference<Graphics> g, Reference<String> text, int offset, int count, int x, int y,
-                             int anchor) override;
-  int getLanguageCount() override;
-  Reference<String> getLanguageCode() override;
-  int getSelectedLanguageIndex() override;
-  void changeLanguage(int index) override;
-  bool isInLanguageMenu() override;
-  void _setSelectedLanguage(int index) override;
-  int getListItemCount_Language() override;
-  Reference<String> getListItemLabel_Language(int i) override;
   void runThread_ResourceLoader() override;
-
   void hook_tickLoadOutro() override;
   void hook_tickLoadMenuAndSave() override;
   void hook_tickLoadGame() override;
@@ -389,10 +419,54 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_tickLoadBasicResources() override;
   void hook_tickLoadMenuResources() override;
   void hook_tickLoadLocalHighScore() override;
-  bool hook_isMoreText() override;
-  bool hook_isNotMissionSpeechAndMoreText() override;
 
-  // ---- end of resources ----
+  // ---- end of loader ----
+
+  // ---- Outfits (AppQELplim_outfits.cpp): outfits, images, drawing outfits ----
+
+  static constexpr int OUTFIT_SLOT_COUNT = 170;
+
+  static Reference<String> _DEFAULT_OUTFIT_RESOURCE;
+  static Reference<String> _DEFAULT_OUTFIT_PIXEL_DATA_RESOURCE;
+  // Slot i: the record of outfit i, or null.
+  static ArrayReference<ArrayReference<char>> _outfits;
+  static int _outfitImageSpecCount;
+  static ArrayReference<ArrayReference<char>> _outfitImageSpecs;
+  static ArrayReference<Reference<Image>> _outfitImages;
+  static ArrayReference<bool> _outfitImagesToLoad;
+  // Read and kept; nothing applies them.
+  static ArrayReference<ArrayReference<char>> _palettes;
+  static ArrayReference<ArrayReference<char>> _trnsChunks;
+  static bool _shouldSkipOutfitImageData;
+  static bool _hasCachedImageData;
+  static int _pngImageSizeCache;
+
+  static void _initOutfitSupport();
+  static int getOutfitWidth(int id);
+  static int getOutfitHeight(int id);
+  static int getOutfitXOffset(int id);
+  static int getOutfitYOffset(int id);
+  static int _imageSpecReferenceCount(int id);
+  static int _imageSpecIndex(int id, int k);
+  static int _outfitImageDataIndex(int spec);
+  static int _prepareOutfitResourceLoading();
+  static bool _loadNextImage();
+  static bool _loadNextImageImpl();
+  static void _loadOutfitImageData(bool reuse);
+  static Reference<Image> _loadPngImage(bool reuse);
+  static Reference<Image> _createImageFromPngData(ArrayReference<char> data, int length);
+  static bool _hasAlreadyLoadedImageData(int pixelIndex, int spec);
+  static int _readOutfitImageDataSize();
+
+  static void drawOutfit(Reference<Graphics> g, int id, int x, int y);
+  static void drawOutfit(Reference<Graphics> g, int id, int x, int y, int t);
+  static void drawOutfit(Reference<Graphics> g, int id, int x, int y, int w, int h, int t);
+  static void _drawOutfit(Reference<Graphics> g, int id, ArrayReference<char> outfit, int x, int y, int t);
+  static void _drawImage(Reference<Graphics> g, Reference<Image> image, int x, int y, int anchor, int transform);
+  static void _paintTile(Reference<Graphics> g, int x, int y, int w, int h, Reference<Image> image, int k,
+                         int transform);
+
+  // ---- end of outfits ----
 
   // ---- Sound (AppQELplim_sound.cpp): index, command queue, channels ----
   //
@@ -506,6 +580,163 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_toggleSounds() override;
 
   // ---- end of sound ----
+  // ---- Fonts (AppQELplim_fonts.cpp): bitmap fonts and font metrics ----
+  //
+  // Thirteen fonts by id; every text is measured and drawn through them.
+
+  static constexpr int FONT_COUNT = 13;
+
+  static Reference<String> _FONTS_RESOURCE_NAME_PREFIX;
+  static ArrayReference<ArrayReference<char>> _fonts;
+  static ArrayReference<Reference<javax::microedition::lcdui::Font>> _systemFonts;
+  static ArrayReference<ArrayReference<short>> _characterInfo;
+  static ArrayReference<ArrayReference<char>> _characterData;
+  static ArrayReference<ArrayReference<short>> _accentedCharacterInfo;
+  static ArrayReference<ArrayReference<char>> _accentedCharacterData;
+  static ArrayReference<ArrayReference<short>> _adjustedCharSpacingInfo;
+  static ArrayReference<ArrayReference<char>> _adjustedCharSpacingData;
+
+  static void _initFontSupport();
+  // Builds every font table from the bytes of "/fnt". Null when they are
+  // sound; otherwise what is wrong, and the tables are left empty.
+  static const char* _parseFonts(const char* data, int length);
+  // Null when every bitmap font's glyph and accent outfits have records.
+  static const char* _checkFontOutfits();
+  static int _readTablePieces(int index, ArrayReference<ArrayReference<char>> data,
+                              ArrayReference<ArrayReference<short>> info, int pos);
+  static int _getGlyphForChar(int font, unsigned short c);
+  static int _getAccentForChar(int font, unsigned short c);
+  static bool _refersToUndefinedGlyphs(Reference<String> text, int font);
+  static int charWidth(int font, unsigned short c);
+  static int charSpacing(int font, unsigned short c);
+  static int substringWidth(int font, Reference<String> text, int offset, int length);
+  static int stringWidth(int font, Reference<String> text);
+  static int getFontHeight(int font);
+  static int getBaselinePosition(int font);
+  static int _charWidth_BitmapFont(int font, unsigned short c);
+  static int _charSpacing_BitmapFont(int font, unsigned short c);
+  static int _stringWidth_BitmapFont(int font, Reference<String> text, int offset, int length);
+  static int _getFontHeight_BitmapFont(int font);
+  static int _getBaselinePosition_BitmapFont(int font);
+  static int _glyphOutfit(int font);
+  static int _accentOutfit(int font);
+
+  int drawString_CustomFont(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
+                            int y, int anchor) override;
+  int charWidth_CustomFont(int font, unsigned short c) override;
+  int stringWidth_CustomFont(int font, Reference<String> text, int offset, int length) override;
+
+  // ---- end of fonts ----
+
+  // ---- Text (AppQELplim_text.cpp): layout, markup and drawing ----
+
+  static unsigned short _currentAlignment;
+  static ArrayReference<short> _noScrollLineLengths;
+  static int currentColorIdx;
+
+  static int nextLine(int font, int width, Reference<String> text, int start);
+  static int getTextHeight(int width, int maxHeight, Reference<String> text, int headingFont, int normalFont);
+  static int _getFontForLine(int previousFont, Reference<String> text, int lineStart, int headingFont,
+                             int normalFont);
+  static void _updateCurrentAlignment(Reference<String> text, int position);
+  static int _findTag(Reference<String> text, unsigned short letter, int from, int to);
+  static bool _isSoftHyphenedString(Reference<String> text);
+  static void _drawSingleLine(Reference<Graphics> g, int font, Reference<String> text, int start, int length,
+                              int shown, int x, int y, int anchor, bool softHyphens, int boxWidth);
+  static int _drawMultiLineString(Reference<Graphics> g, int x, int y, Reference<String> text, int start,
+                                  ArrayReference<short> lineLengths, int shown, int firstLine, int lineCount,
+                                  int headingFont, int normalFont, int anchor, bool softHyphens);
+  static void drawMultiLineStringNoScroll(Reference<Graphics> g, int x, int y, int width, int height,
+                                          Reference<String> text, int headingFont, int normalFont, int anchor,
+                                          bool softHyphens);
+  static void drawMultiLineStringNoScroll(Reference<Graphics> g, int x, int y, int width, int height,
+                                          Reference<String> text, int headingFont, int normalFont, int anchor);
+  static int drawSubstring(int font, Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
+                           int y, int anchor);
+  static int drawSubstring(int font, Reference<Graphics> g, ArrayReference<unsigned short> text, int offset,
+                           int count, int x, int y, int anchor);
+  static int _drawSubstring_BitmapFont(int font, Reference<Graphics> g, Reference<String> text, int offset,
+                                       int count, int x, int y, int anchor);
+  static int _drawSubstring_SystemFont(int font, Reference<Graphics> g, Reference<String> text, int offset,
+                                       int count, int x, int y, int anchor);
+  static int drawString(int font, Reference<Graphics> g, Reference<String> text, int x, int y, int anchor);
+  static int drawString(int font, Reference<String> text, int x, int y, int anchor);
+  static int drawItemName(int font, Reference<String> text, int anchor);
+  static int _nextLineLength(Reference<javax::microedition::lcdui::Font> font, int width, Reference<String> text,
+                             int start);
+  static int _isValidTextBoxContent(Reference<String> text, int width, int headingFont, int normalFont,
+                                    bool textBox);
+
+  int drawString_coloredFont(Reference<Graphics> g, Reference<String> text, int offset, int count, int x, int y,
+                             int anchor) override;
+  virtual int drawColoredString(Reference<Graphics> g, Reference<String> text, int offset, int count, int x,
+                                int y, int anchor);
+
+  // ---- end of text ----
+
+  // ---- Strings (AppQELplim_strings.cpp): the string table, languages, formatting ----
+
+  static constexpr int LOADED_STRING_COUNT = STRING_COUNT;
+
+  static ArrayReference<Reference<String>> _loadedStrings;
+  static ArrayReference<int> _stringOffsets;
+  static int _alreadySkippedBytes;
+  static Reference<java::lang::StringBuffer> sb;
+
+  static Reference<String> _getStringResourceName();
+  static void _initStringSupport();
+  // Fills _stringOffsets from the bytes of the string file. Null when the
+  // file is sound; otherwise what is wrong, and no offset is set.
+  static const char* _parseStringIndex(const char* data, int length);
+  static int _prepareStringResourceLoading();
+  static void _openStringDataStreamIfNeeded();
+  static bool _loadNextString();
+  static void initStringBuffer(Reference<String> text);
+  static void expandTag(Reference<java::lang::StringBuffer> buffer, int n, Reference<String> value);
+  static Reference<String> expandStringWithString(int id, Reference<String> value);
+  static Reference<String> getTimeString(int ms);
+  static Reference<String> convertStringToUnicode(Reference<String> s);
+  static ArrayReference<Reference<String>> getSupportedLanguages();
+
+  int getLanguageCount() override;
+  Reference<String> getLanguageCode() override;
+  int getSelectedLanguageIndex() override;
+  void changeLanguage(int index) override;
+  bool isInLanguageMenu() override;
+  void _setSelectedLanguage(int index) override;
+  int getListItemCount_Language() override;
+  Reference<String> getListItemLabel_Language(int i) override;
+  virtual void hook_prepareLanguageChange();
+
+  // ---- end of strings ----
+
+  // ---- Text boxes (AppQELplim_textboxes.cpp); the box itself is TextBox ----
+
+  static void _initTextBoxSupport();
+  static void _setUpTextBoxForCurrentState();
+  bool hook_isMoreText() override;
+  bool hook_isNotMissionSpeechAndMoreText() override;
+
+  // ---- end of text boxes ----
+
+  // ---- Checks (AppQELplim_checks.cpp): the debug checks of strings and fonts ----
+
+  static Reference<String> _STRING_CHECK_RESOURCE_NAME;
+  static Reference<String> _stringCheckResult;
+  static int _fontToCheck;
+  static Reference<String> _fontCheckString;
+
+  // Null when the bytes of "/$check" are a sound rule list (element and
+  // font ids in range, ended by -1); otherwise what is wrong.
+  static const char* _parseStringCheckRules(const char* data, int length);
+  static int _validateString(Reference<String> text, int headingFont, int normalFont, int element, bool textBox,
+                             bool scrolling);
+  static void _checkStrings();
+  static void _checkBitmapFonts();
+  static void _paintFontCheckResults(Reference<Graphics> graphics, int width, int height);
+  static void _paintStringCheckResults(Reference<Graphics> graphics, int width, int height);
+
+  // ---- end of checks ----
 
   // ---- World (AppQELplim_world.cpp): the world and its rules ----
   //
@@ -762,11 +993,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void restoringPersistentDataFailed(Reference<String> store) override;
   void storingPersistentDataFailed(Reference<String> store) override;
 
-  // Used by the save record, owned by the loader: defined in
-  // AppQELplim_save.cpp until the loader takes it over.
-  // A store of the save record failed in this loading run.
-  static bool saveFailed;
-
   // ---- end of save record ----
 
   // ---- World core: sprite engine (AppQELplim_sprites.cpp), cell grid
@@ -931,9 +1157,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static ArrayReference<bool> collectedLetters;
   static int plimLetterCollectedTime;
 
-  // The piece of that index of a file of length-prefixed pieces, at the
-  // start of resourceBuffer; its length, 0 when the file has no such piece.
-  static int loadResourceToResourceBuffer(Reference<String> name, int index, bool skipHeader);
   // Null when the block of that length at data fits the world's tables and
   // ends no earlier than its own counts say; otherwise what is wrong.
   static const char* _checkLevelBlock(const char* data, int length);

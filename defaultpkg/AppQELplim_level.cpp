@@ -60,7 +60,7 @@ constexpr int EMPTY = 255;  // an empty cell entry of the byte tables
 constexpr int GAME_MODE_TRAINING = 0;
 constexpr int GAME_MODE_REVOLUTION = 1;
 
-inline int sb(int pos) { return AppQELplim::resourceBuffer[pos]; }                        // signed
+inline int s8At(int pos) { return AppQELplim::resourceBuffer[pos]; }                        // signed
 inline int ub(int pos) { return static_cast<unsigned char>(AppQELplim::resourceBuffer[pos]); }  // unsigned
 
 template <class T>
@@ -93,6 +93,9 @@ class BlockCheck {
     int areasX = 0, areasY = 0, buildings = 0;
     if (!byte(areasX) || !byte(areasY) || !ubyte(buildings)) return "it ends before its building records";
     if (areasX < 1 || areasY < 1) return "it has fewer than one building area across or down";
+    // An area narrower than a cell makes the area width 0, and the
+    // building painter divides by it.
+    if (areasX > cols || areasY > rows) return "it has more building areas than cells across or down";
     for (int i = 0; i < buildings; ++i) {
       if (!rectangle()) return fault_ ? fault_ : "it ends inside its building records";
       at_ += 2;  // type, walls
@@ -328,8 +331,8 @@ void AppQELplim::loadLevel() {
 
 void AppQELplim::_setUpLevelFromBuffer() {
   int pos = 0;
-  colCount = sb(pos++);
-  rowCount = sb(pos++);
+  colCount = s8At(pos++);
+  rowCount = s8At(pos++);
   for (int r = 0; r < rowCount; ++r) {
     for (int c = 0; c < colCount; ++c) {
       char tile = resourceBuffer[pos++];
@@ -350,7 +353,7 @@ void AppQELplim::_setUpLevelFromBuffer() {
   pos = loadBuildingBorders(pos);
   resolveSurroundings();
   pos = loadWaterIndicators(pos);
-  const int commandLength = sb(pos++);
+  const int commandLength = s8At(pos++);
   const int end = pos + commandLength;
   while (pos < end) pos = checkLevelCommands(pos);
   makeTileCanvas();
@@ -390,8 +393,8 @@ void AppQELplim::cleanUpLevel() {
 }
 
 int AppQELplim::load3dObjects(int pos) {
-  buildingAreasInXDirection = sb(pos++);
-  buildingAreasInYDirection = sb(pos++);
+  buildingAreasInXDirection = s8At(pos++);
+  buildingAreasInYDirection = s8At(pos++);
   buildingAreaWidth = colCount / buildingAreasInXDirection;
   buildingAreaHeight = rowCount / buildingAreasInYDirection;
   totalBuildingCount = ub(pos++);
@@ -399,8 +402,8 @@ int AppQELplim::load3dObjects(int pos) {
   buildingTypes = new Array<char>(totalBuildingCount);
   buildingWallPaintDirections = new Array<char>(totalBuildingCount);
   for (int i = 0; i < totalBuildingCount; ++i) {
-    buildingCoordinates[i] = static_cast<int>(static_cast<unsigned>(sb(pos)) << 24 | static_cast<unsigned>(sb(pos + 1)) << 16 |
-                                              static_cast<unsigned>(sb(pos + 2)) << 8 | static_cast<unsigned>(sb(pos + 3)));
+    buildingCoordinates[i] = static_cast<int>(static_cast<unsigned>(s8At(pos)) << 24 | static_cast<unsigned>(s8At(pos + 1)) << 16 |
+                                              static_cast<unsigned>(s8At(pos + 2)) << 8 | static_cast<unsigned>(s8At(pos + 3)));
     buildingTypes[i] = resourceBuffer[pos + 4];
     buildingWallPaintDirections[i] = resourceBuffer[pos + 5];
     pos += lf::BUILDING_RECORD_BYTES;
@@ -408,7 +411,7 @@ int AppQELplim::load3dObjects(int pos) {
   const int areas = buildingAreasInXDirection * buildingAreasInYDirection;
   buildingsOnAreas = new Array<ArrayReference<char>>(areas);
   for (int a = 0; a < areas; ++a) {
-    const int k = sb(pos++);
+    const int k = s8At(pos++);
     buildingsOnAreas[a] = new Array<char>(k);
     for (int i = 0; i < k; ++i) buildingsOnAreas[a][i] = resourceBuffer[pos++];
   }
@@ -416,13 +419,13 @@ int AppQELplim::load3dObjects(int pos) {
 }
 
 int AppQELplim::loadBuildingBorders(int pos) {
-  borderCount = sb(pos++);
+  borderCount = s8At(pos++);
   for (int i = 0; i < borderCount; ++i) {
     borderMinCols[i] = resourceBuffer[pos];
     borderMinRows[i] = resourceBuffer[pos + 1];
     borderMaxCols[i] = resourceBuffer[pos + 2];
     borderMaxRows[i] = resourceBuffer[pos + 3];
-    const int type = sb(pos + 4);
+    const int type = s8At(pos + 4);
     borderTypes[i] = static_cast<char>(type);
     if (type >= lf::MARKER_PAINT_TARGET && type <= lf::MARKER_PAINT_TARGET_LAST) {
       targetBuildingMarkerCount[type - lf::MARKER_PAINT_TARGET] += 1;
@@ -433,7 +436,7 @@ int AppQELplim::loadBuildingBorders(int pos) {
 }
 
 int AppQELplim::loadWaterIndicators(int pos) {
-  const int n = sb(pos++);
+  const int n = s8At(pos++);
   for (int i = 0; i < n; ++i) {
     waterIndicatorCols[i] = resourceBuffer[pos];
     waterIndicatorRows[i] = resourceBuffer[pos + 1];
@@ -443,45 +446,45 @@ int AppQELplim::loadWaterIndicators(int pos) {
 }
 
 int AppQELplim::checkLevelCommands(int pos) {
-  const int op = sb(pos);
+  const int op = s8At(pos);
   // The tail of a mission command from t: time, reward, reward time,
   // three texts, a reserved byte, the gate.
   auto mission = [](int type, int m, int t, const ArrayReference<int>& waypoints, int paintMarker, int count, int color,
                     int spawnMarker, int grixType, int spare2) {
-    createRevolutionaryMission(type, m, sb(t) * lf::SECONDS_MS, sb(t + 1) * lf::MISSION_REWARD_UNIT,
-                               sb(t + 2) * lf::SECONDS_MS, sb(t + 3), sb(t + 4), sb(t + 5), sb(t + 6), sb(t + 7),
+    createRevolutionaryMission(type, m, s8At(t) * lf::SECONDS_MS, s8At(t + 1) * lf::MISSION_REWARD_UNIT,
+                               s8At(t + 2) * lf::SECONDS_MS, s8At(t + 3), s8At(t + 4), s8At(t + 5), s8At(t + 6), s8At(t + 7),
                                waypoints, paintMarker, count, color, spawnMarker, grixType, spare2);
   };
   switch (op) {
     case lf::CMD_SETTINGS:
-      setLevelSettings(sb(pos + 1) * lf::SECONDS_MS, sb(pos + 2), sb(pos + 3));
+      setLevelSettings(s8At(pos + 1) * lf::SECONDS_MS, s8At(pos + 2), s8At(pos + 3));
       break;
     case lf::CMD_LANDMARK: {
       ArrayReference<char> parts(new Array<char>(lf::LANDMARK_PART_COUNT));
       for (int i = 0; i < lf::LANDMARK_PART_COUNT; ++i) parts[i] = resourceBuffer[pos + 7 + i];
-      setLandmarkBuilding(sb(pos + 1) - 1, sb(pos + 2) - 1, sb(pos + 3), sb(pos + 4),
-                          sb(pos + 5) * lf::LANDMARK_REWARD_UNIT, sb(pos + 6), parts);
+      setLandmarkBuilding(s8At(pos + 1) - 1, s8At(pos + 2) - 1, s8At(pos + 3), s8At(pos + 4),
+                          s8At(pos + 5) * lf::LANDMARK_REWARD_UNIT, s8At(pos + 6), parts);
       break;
     }
     case lf::CMD_RACE: {
       ArrayReference<int> waypoints(new Array<int>(lf::MAX_RACE_WAYPOINTS));
       for (int i = 0; i < lf::MAX_RACE_WAYPOINTS; ++i) {
-        const int w = sb(pos + 2 + i);
+        const int w = s8At(pos + 2 + i);
         waypoints[i] = w < 0 ? EMPTY : w + lf::MARKER_WAYPOINT - 1;
       }
-      mission(lf::MISSION_RACE, sb(pos + 1), pos + 10, waypoints, -1, -1, -1, -1, -1, -1);
+      mission(lf::MISSION_RACE, s8At(pos + 1), pos + 10, waypoints, -1, -1, -1, -1, -1, -1);
       break;
     }
     case lf::CMD_PAINT:
-      mission(lf::MISSION_PAINT_TARGETS, sb(pos + 1), pos + 3, ArrayReference<int>(), sb(pos + 2) + lf::MARKER_PAINT_TARGET - 1, -1,
+      mission(lf::MISSION_PAINT_TARGETS, s8At(pos + 1), pos + 3, ArrayReference<int>(), s8At(pos + 2) + lf::MARKER_PAINT_TARGET - 1, -1,
               -1, -1, -1, -1);
       break;
     case lf::CMD_COLOR:
-      mission(lf::MISSION_COLOR_BUILDINGS, sb(pos + 1), pos + 4, ArrayReference<int>(), -1, sb(pos + 2), sb(pos + 3), -1, -1, -1);
+      mission(lf::MISSION_COLOR_BUILDINGS, s8At(pos + 1), pos + 4, ArrayReference<int>(), -1, s8At(pos + 2), s8At(pos + 3), -1, -1, -1);
       break;
     case lf::CMD_BATTLE:
-      mission(lf::MISSION_BATTLE, sb(pos + 1), pos + 5, ArrayReference<int>(), -1, -1, -1,
-              sb(pos + 2) + lf::MARKER_BATTLE_SPAWN - 1, sb(pos + 3), sb(pos + 4));
+      mission(lf::MISSION_BATTLE, s8At(pos + 1), pos + 5, ArrayReference<int>(), -1, -1, -1,
+              s8At(pos + 2) + lf::MARKER_BATTLE_SPAWN - 1, s8At(pos + 3), s8At(pos + 4));
       break;
     default:
       break;

@@ -1,5 +1,7 @@
-// The resource buffer's piece loader: one numbered piece of a file of
-// length-prefixed pieces.
+// The one shared scratch buffer of all bulky reading, and the two loaders
+// that fill it: a whole resource, or one piece of a file of length-prefixed
+// pieces.
+#include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/AppQELplim.h"
 #include "java/io/DataInputStream.h"
 #include "java/io/InputStream.h"
@@ -7,10 +9,20 @@
 
 namespace defaultpkg {
 
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
 using java::io::DataInputStream;
+using java::io::InputStream;
 using java::lang::String;
 
+ArrayReference<char> AppQELplim::resourceBuffer;
+
 namespace {
+
+Reference<InputStream> openResource(Reference<String> name) {
+  Reference<java::lang::Class> resources(new java::lang::Class());
+  return resources->getResourceAsStream(name);
+}
 
 // The next big-endian length; the end of the stream counts as the end mark,
 // so a file that lost its end mark stops there instead of walking on.
@@ -24,12 +36,25 @@ int readLength(Reference<DataInputStream> in) {
 
 }  // namespace
 
+void AppQELplim::_initStatics_resourcebuffer() { resourceBuffer = new Array<char>(RESOURCE_BUFFER_SIZE); }
+
+void AppQELplim::_releaseStatics_resourcebuffer() { resourceBuffer.release(); }
+
+int AppQELplim::loadResourceToResourceBuffer(Reference<String> name) {
+  Reference<InputStream> source = openResource(name);
+  if (!source) return -1;
+  Reference<DataInputStream> in(new DataInputStream(source));
+  // One read, bounded by the buffer.
+  int n = in->read(resourceBuffer);
+  in->close();
+  return n < 0 ? 0 : n;
+}
+
 int AppQELplim::loadResourceToResourceBuffer(Reference<String> name, int index, bool skipHeader) {
-  Reference<java::lang::Class> resources(new java::lang::Class());
-  Reference<java::io::InputStream> source = resources->getResourceAsStream(name);
+  Reference<InputStream> source = openResource(name);
   if (!source) return 0;
   Reference<DataInputStream> in(new DataInputStream(source));
-  if (skipHeader) in->skip(3);
+  if (skipHeader) in->skip(RESOURCE_HEADER_SIZE);
   int result = 0;
   int length = readLength(in);
   for (int i = 0; i < index && length != 0; ++i) {
@@ -47,6 +72,11 @@ int AppQELplim::loadResourceToResourceBuffer(Reference<String> name, int index, 
   }
   in->close();
   return result;
+}
+
+int AppQELplim::_readFully(Reference<DataInputStream> in, ArrayReference<char> b, int offset, int length) {
+  in->readFully(b, offset, length);
+  return length;
 }
 
 }  // namespace defaultpkg

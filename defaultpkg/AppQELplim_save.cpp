@@ -22,7 +22,6 @@ using java::lang::String;
 using javax::microedition::rms::RecordStore;
 
 bool AppQELplim::gameExists = false;
-bool AppQELplim::saveFailed = false;
 
 namespace {
 
@@ -97,7 +96,6 @@ void keepDamagedRecord(const Reference<String>& store, const ArrayReference<char
 
 void AppQELplim::_initStatics_save() {
   gameExists = false;
-  saveFailed = false;
 }
 
 void AppQELplim::_releaseStatics_save() {}

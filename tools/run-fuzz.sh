@@ -23,6 +23,10 @@ cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/nul
 # Seeds: small valid inputs, made fresh each run (python3's zlib when there).
 corpus="$build/corpus"
 for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
+# The text resources of a built bundle, when there is one.
+for pair in fnt:text_fonts_fuzz en:text_strings_fuzz '$check':text_checks_fuzz; do
+  if [ -f "build/bundle/${pair%%:*}" ]; then cp "build/bundle/${pair%%:*}" "$corpus/${pair#*:}/bundle"; fi
+done
 if command -v python3 >/dev/null 2>&1; then
   python3 - "$corpus" <<'PY'
 import os, struct, sys, zlib
@@ -46,6 +50,40 @@ put("png_fuzz", "rgb", png(2, 2, 2, bytes([1, 10, 20, 30, 5, 5, 5, 2, 1, 1, 1, 3
 put("audio_fuzz", "none", b"AUD\x00")
 put("audio_fuzz", "shared", b"AUD\x05" + b"\x00" + bytes([1, 1, 1, 2, 200, 0, 0xFF]) + b"\x00" + bytes([1, 0, 0, 2, 50, 0, 1]) + bytes([1, 0, 0, 2, 60, 1, 3]))
 put("png_fuzz", "pal", png(4, 1, 3, bytes([0, 0, 1, 2, 1]), chunk(b"PLTE", bytes(range(9))) + chunk(b"tRNS", b"\x00\x80")))
+def table(ranges):
+    total = sum(l - f + 1 for f, l, _ in ranges)
+    out = struct.pack(">hb", total, len(ranges))
+    for f, l, v in ranges:
+        out += struct.pack(">hh", f, l) + bytes((v + k) & 0xFF for k in range(l - f + 1))
+    return out
+fnt = b"FNT\x01" + b"\0\0" + table([(32, 90, 0), (97, 122, 40)]) + table([(32, 90, 255)]) + b"\x01\x00\x41\x05\xff"
+fnt += b"\x0d"
+for f in range(13):
+    rec = bytes([1, 9, 255, 1, 2, 250, 0, 1, 0, 0, 1, 0, 1, 0]) if f in (0, 2) else bytes([2, 1, 0, 12, 10, 7, 6]) if f != 1 else bytes([2, 0, 0, 0, 0, 0, 0])
+    fnt += b"\0\0" + struct.pack(">h", len(rec)) + rec
+    if f in (0, 2):
+        fnt += table([(65, 70, 8)])
+put("text_fonts_fuzz", "small", fnt)
+def utf(s):
+    b = s.encode("utf-8")
+    return struct.pack(">H", len(b)) + b
+en = b"STR" + struct.pack(">H", 3)
+for i, s in ((1, "OK"), (13, "Paint the {0} city|{c}now"), (303, "\u00e9t\u00e9")):
+    u = utf(s)
+    en += struct.pack(">HH", i, len(u)) + u
+put("text_strings_fuzz", "small", en)
+put("text_checks_fuzz", "small", bytes([0, 12, 2, 0, 4, 0, 2, 58, 2, 0, 0, 40, 0, 255, 255]))
+# Outfits: two specifications sharing block 0, one on block 1; a still and
+# an animated record; one palette. Then "/images" with both blocks.
+specs = struct.pack(">H", 3) + b"\x00\x00\x00" + b"\x00\x00\x00" + b"\x00\x00\x01"
+still = struct.pack(">HBBbbBB", 0x7FFF, 20, 0, 0, 0, 2, 1) + b"\x00" + struct.pack(">HHH", 2, 0, 2)
+anim = struct.pack(">HBBbbBB", 0x7FFF, 3, 0x85, -1, 2, 1, 1) + b"\x02" + b"\x00\x00\x00\x00\x01\x05\x01\xff" + struct.pack(">HH", 1, 1)
+pal = struct.pack(">H", 1) + struct.pack(">H", 2) + bytes(range(6)) + struct.pack(">H", 1) + b"\x80"
+outfits = b"OUT" + specs + struct.pack(">H", 2) + b"\x00" + still + anim + pal
+b0 = png(2, 1, 2, bytes([0, 1, 2, 3, 4, 5, 6]))
+b1 = png(1, 1, 6, bytes([0, 9, 9, 9, 255]))
+images = b"IMAGE" + struct.pack(">H", len(b0)) + b0 + struct.pack(">H", len(b1)) + b1
+put("outfits_fuzz", "pair", struct.pack(">H", len(outfits)) + outfits + images)
 PY
 fi
 

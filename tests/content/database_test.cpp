@@ -10,6 +10,8 @@
 #include "content/ContentFiles.h"
 #include "contentc/Audio.h"
 #include "contentc/Bundle.h"
+#include "contentc/Outfits.h"
+#include "contentc/Strings.h"
 #include "contentc/Database.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
@@ -148,18 +150,28 @@ TEST(ContentDatabase, ExplicitWidthsFollowTheFormat) {
 }
 
 TEST(ContentDatabase, TheSameSourcesGiveTheSameBytes) {
-  // The sound groups come with the sounds.
+  // The sound groups come with the sounds, the outfits' with the art.
   std::vector<contentc::SoundSource> soundSources;
   std::vector<contentc::Diagnostic> soundFaults;
   contentc::readSoundSources(kContentDir + "/sound", soundSources, soundFaults);
   contentc::SoundOptions soundOptions;
   soundOptions.render = false;
   contentc::TableDef soundGroups = contentc::compileSounds(soundSources, soundOptions).groups;
+  std::vector<contentc::SourceText> art;
+  contentc::readArtSources(kContentDir + "/art", art, soundFaults);
+  contentc::ArtOptions artOptions;
+  artOptions.complete = true;
+  artOptions.baseDir = kContentDir + "/art";
+  contentc::TableDef outfitGroups = contentc::compileArt(art, artOptions).groups;
+  // And the strings' from the string table.
+  contentc::StringTable strings;
+  contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, strings, soundFaults);
+  contentc::TableDef stringGroups = contentc::stringGroupsTable(strings, "en.txt");
   auto compile = [&] {
     return contentc::compileFlow({{"commands.flow", readText(kContentDir + "/commands.flow")},
                                   {"viewflow.flow", readText(kContentDir + "/viewflow.flow")},
                                   {"tables.flow", readText(kContentDir + "/tables.flow")}},
-                                 {true}, {soundGroups})
+                                 {true}, {soundGroups, outfitGroups, stringGroups})
         .database;
   };
   std::vector<std::uint8_t> first = compile();

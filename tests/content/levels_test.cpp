@@ -179,6 +179,10 @@ TEST(LevelCompiler, FaultsAreRefusedWithTheirLine) {
       {"thirteen letter spots", [](Source& s) { s.extra = "marker l = letter\n"; s.markers[12] = "llllllllllll"; s.markers[13][0] = 'l'; }, "13 letter spots", 32},
       {"too many sprites", [](Source& s) { s.extra = "marker c = civilian\n"; for (int r = 4; r < 15; ++r) s.markers[static_cast<size_t>(r)] = "cccccccccccc"; },
        "up to 134 sprites at once", 32},
+      {"a target and a landmark on one building", [](Source& s) { s.extra = "marker L = landmark 1\nlandmark 1 name=1 colour=red size=1 reward=1 parts=0:red\n"; s.markers[2][2] = 'T'; s.markers[3][3] = 'L'; },
+       "a building carries markers 29 and 33; it gets one border", 37},
+      {"a target on twelve cells", [](Source& s) { s.tiles[12] = s.tiles[14] = "A,A,A,A,A,A,"; s.markers[12] = s.markers[14] = "T.T.T.T.T.T."; },
+       "paint target 1 is on 12 cells; at most 11 get an indicator", 31},
       {"nine water regions", [](Source& s) { s.tiles[12] = "w,w,w,w,w,w,"; s.tiles[14] = "w,w,w,,,,,,,"; }, "10 water regions; at most 8", 15},
       {"an unknown statement", [](Source& s) { s.extra = "paint everything\n"; }, "unknown statement \"paint\"", 15},
       {"an unknown marker", [](Source& s) { s.extra = "marker Q = dragon\n"; }, "unknown marker \"dragon\"", 15},
@@ -245,6 +249,12 @@ TEST(LevelCompiler, DoubtfulCasesAreWarnedAbout) {
       {"a score out of reach", [](Source& s) { s.head.replace(s.head.find("exit=1"), 6, "exit=9"); }, "below the exit score of 9000"},
       {"too few letter spots", [](Source& s) { s.extra = "marker l = letter\n"; s.markers[7][7] = 'l'; }, "fewer than 4 letter spots"},
       {"a tiny grid", [](Source& s) { s.tiles.resize(8); s.markers.resize(8); }, "smaller than the screen"},
+      {"enemies and no water", [](Source& s) { s.extra = "marker p = patrol\n"; s.tiles[10] = std::string(12, ','); s.markers[5][5] = 'p'; },
+       "no water it can reach washes the dark off"},
+      {"an exit deep inside", [](Source& s) { for (auto& t : s.tiles) t += ",,"; for (auto& m : s.markers) m += ".."; s.markers[0][10] = '.'; s.markers[7][6] = 'E'; },
+       "the exit at column 6 lies 6 cells from the nearest edge"},
+      {"a crowded view", [](Source& s) { for (size_t r = 5; r < 15; r += 2) s.tiles[r] = "A,A,A,A,A,A,"; s.tiles[1] = "A,A,A,A,A,A,"; },
+       "buildings and props; at most 30 are drawn"},
       {"a training without its tutorial", [](Source& s) { s.head.replace(0, 7, "level 0"); }, "lacks its tutorial marker 69"},
   };
   for (const Case& c : cases) {

@@ -293,6 +293,8 @@ TEST(LevelBlockCheck, CountsBeyondTheWorldsTablesAreRefused) {
       {"its size is outside 1 to 70 cells", with(0, 0x80)},
       {"a tile byte is above 127", with(2, 0x80)},
       {"it has fewer than one building area across or down", with(14, 0)},
+      {"it has more building areas than cells across or down", with(14, 4)},
+      {"it has more building areas than cells across or down", with(15, 3)},
       {"a building or border rectangle lies outside the grid", with(16, 1)},
       {"an area list has a negative count", with(17, 0xFF)},
       {"an area list names a missing building", with(17, 5)},

@@ -158,6 +158,13 @@ TEST_F(SpriteTest, AtTheLimitCiviliansAreRefusedOrEvicted) {
   Reference<StaticObject> last(new StaticObject(Reference<AppQELplim>(), 5, -1, 8, 8));
   EXPECT_FALSE(last->attached) << "no civilian left to make room";
   EXPECT_EQ(A::_spriteCount, 127);
+  // A refused enemy is neither counted nor the last enemy, so later
+  // sprites are not linked behind a sprite outside the list.
+  const int enemies = A::_lastEnemy;
+  Sprite* lastEnemy = A::_lastEnemySprite.get();
+  A::createEnemySprite(9, 9, 9, -1);
+  EXPECT_EQ(A::_lastEnemy, enemies);
+  EXPECT_EQ(A::_lastEnemySprite.get(), lastEnemy);
 }
 
 TEST_F(SpriteTest, APassSkipsTheActOfARemovedSpriteAndEndsWhenTheNextWasRemoved) {
@@ -286,6 +293,27 @@ TEST_F(SpriteTest, ThePlimPassesLettersAndCiviliansAndStopsAtGates) {
   EXPECT_TRUE(gate->handleCollisionWithSprite(plim));
   EXPECT_FALSE(bot->handleCollisionWithSprite(plim));
   EXPECT_EQ(bot->collectedTime, 120);
+}
+
+TEST_F(SpriteTest, GiversLeaveWithTheirMarkerAndOnlyTheNextWaypointCounts) {
+  A::setMarker(4, 4, 38);
+  Reference<StaticObject> giver(new StaticObject(Reference<AppQELplim>(), 7, 38, 4, 4));
+  giver->checkCondition();
+  EXPECT_TRUE(giver->attached);
+  A::setMarker(4, 4, static_cast<char>(38 | 0x80));
+  giver->checkCondition();
+  EXPECT_FALSE(giver->attached) << "a finished mission takes its giver away";
+
+  auto plim = A::avatar;
+  Reference<StaticObject> first(new StaticObject(Reference<AppQELplim>(), 8, 0, 6, 6));
+  Reference<StaticObject> second(new StaticObject(Reference<AppQELplim>(), 8, 1, 8, 6));
+  A::nextRaceWaypoint = 0;
+  EXPECT_FALSE(second->supportsCollisions());
+  EXPECT_TRUE(second->handleCollisionWithSprite(plim));
+  EXPECT_TRUE(second->attached) << "a waypoint out of turn stays";
+  EXPECT_TRUE(first->handleCollisionWithSprite(plim));
+  EXPECT_FALSE(first->attached) << "the waypoint in turn vanishes when reached";
+  A::nextRaceWaypoint = -1;
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ using namespace defaultpkg;
 namespace {
 
 constexpr host::Micros kTick = HeadlessScript::kTick;
+// Ticks from launch to the sound question: the splash (6 s), the two
+// loading views (at least 1 s each) and the blank intro (1 s).
+constexpr int kToSoundQuestion = 170;
 
 // Where a player touches: the middle of the two soft keys, and the middle of
 // a list entry (the main and play menus list below the title picture, the
@@ -76,12 +79,33 @@ class FlowWalkTest : public ::testing::Test {
   }
 
   // A touch as a finger makes it: down for two ticks, then up; then time for
-  // the view flow to settle.
+  // the view flow to settle, past any loading view it enters (each runs at
+  // least a second).
   void touch(int x, int y) {
     deliver(ScriptEvent::Press, x, y);
     ticks(2);
     deliver(ScriptEvent::Release, x, y);
     ticks(6);
+    for (int i = 0; i < 40 && isLoadingView(AppQELplim::_currentView); ++i) ticks(1);
+  }
+
+  static bool isLoadingView(int view) {
+    switch (view) {
+      case VIEW_LOAD_MENU_RESOURCES_AFTER_GAME:
+      case VIEW_FROM_MENU_TO_OUTRO:
+      case VIEW_FROM_MENU_TO_LOAD_GAME:
+      case VIEW_SAVE_RESULTS_AND_LOAD_MENU:
+      case VIEW_RESET_GAME:
+      case VIEW_EXIT_OPTIONS:
+      case VIEW_SAVE_REVOLUTION:
+      case VIEW_GET_MORE_GAMES_ACTION:
+      case VIEW_LOAD_BASIC_RESOURCES:
+      case VIEW_LOAD_MENU_RESOURCES:
+      case VIEW_FROM_MENU_TO_LOCAL_HIGH_SCORES:
+        return true;
+      default:
+        return false;
+    }
   }
 
   // Touches the list entry that carries the command; false when the current
@@ -112,7 +136,7 @@ class FlowWalkTest : public ::testing::Test {
   }
 
   void reachMainMenu() {
-    ticks(140);
+    ticks(kToSoundQuestion);
     ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
     touch(kPrimaryX, kSoftKeyY);
     ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_TILT_CONTROLS_PROMPT);
@@ -145,7 +169,7 @@ TEST_F(FlowWalkTest, TheStartUpQuestionsLeadToTheMainMenu) {
 }
 
 TEST_F(FlowWalkTest, TouchesAwayFromTheKeysChangeNothing) {
-  ticks(140);
+  ticks(kToSoundQuestion);
   ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
   // Mid-screen; above the keys beyond their margin; pressed on one key and
   // released on the other.
@@ -258,7 +282,8 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
         // The first level of a district tells the district's story first.
         {Step::Entry, CMD_NEW_GAME, VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT},
         {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-        {Step::Wait, 1200, VIEW_LEVEL_START_CONFIRM},
+        // The fade's 1200 ms, counted from the loading view's end, and a tick.
+        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
         {Step::Primary, 0, VIEW_GAME},
         {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
@@ -282,7 +307,7 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
        {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
         {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
         {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-        {Step::Wait, 1200, VIEW_LEVEL_START_CONFIRM},
+        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
         // No: switch the control, which turns tilt on and calibrates it.
         {Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},

@@ -1,5 +1,7 @@
 #include "support/GameHarness.h"
 
+#include "contentc/Fonts.h"
+#include "contentc/Strings.h"
 #include "defaultpkg/AppCanvas.h"
 #include "defaultpkg/StaticInitializationService.h"
 
@@ -35,6 +37,14 @@ GameHarness::GameHarness(const std::vector<DbTableSpec>& tables) {
   writeFile(host.files.bundleDir(), "audio", {'T', 'A', 'U', 0});
   writeFile(host.files.bundleDir(), "splash1.image", solidPng(2, 3, 0xFF0000));
   writeFile(host.files.bundleDir(), "splash2.image", solidPng(4, 5, 0x00FF00));
+  // No outfits: 3 header bytes, no specifications, no records, an ignored
+  // byte, no palettes; and "/images" with its header alone.
+  writeFile(host.files.bundleDir(), "outfits", {'T', 'O', 'F', 0, 0, 0, 0, 0, 0, 0});
+  writeFile(host.files.bundleDir(), "images", {'T', 'I', 'M', 'G', 0});
+  // Fonts that measure without drawing, and no strings: the start-up
+  // refuses a bundle without them.
+  writeFile(host.files.bundleDir(), "fnt", contentc::fixtureFonts());
+  writeFile(host.files.bundleDir(), "en", contentc::encodeStrings(std::map<int, std::u16string>{}));
   defaultpkg::StaticInitializationService::__initStaticData();
   app = new RecordingApp();
 }

@@ -9,10 +9,13 @@
 #include "contentc/Art.h"
 #include "contentc/Audio.h"
 #include "contentc/Database.h"
+#include "contentc/Outfits.h"
 #include "contentc/Levels.h"
 #include "contentc/Png.h"
 #include "contentc/Properties.h"
 #include "contentc/Source.h"
+#include "contentc/Strings.h"
+#include "defaultpkg/ViewFlowCodes.h"
 
 namespace contentc {
 
@@ -72,6 +75,24 @@ bool ensureDirectory(const fs::path& dir, std::vector<Diagnostic>& diagnostics) 
 
 }  // namespace
 
+bool compileText(const std::string& contentDir, TextResources& text, std::vector<Diagnostic>& diagnostics) {
+  fs::path fontsPath = fs::path(contentDir) / "fonts" / "fonts.txt";
+  fs::path stringsPath = fs::path(contentDir) / "strings" / "en.txt";
+  std::string fontSource, stringSource;
+  if (!readFile(fontsPath, fontSource)) {
+    diagnostics.push_back(Diagnostic{Location{fontsPath.string(), 0}, "cannot read the file"});
+    return false;
+  }
+  if (!readFile(stringsPath, stringSource)) {
+    diagnostics.push_back(Diagnostic{Location{stringsPath.string(), 0}, "cannot read the file"});
+    return false;
+  }
+  if (!compileFonts(fontsPath.string(), fontSource, DEFAULT_FACE_DIR, text.fonts, diagnostics)) return false;
+  if (!parseStrings(stringsPath.string(), stringSource, true, text.strings, diagnostics)) return false;
+  text.groups = stringGroupsTable(text.strings, stringsPath.string());
+  return true;
+}
+
 CompiledFlow compileFlow(const std::vector<SourceText>& sources,
                          const ValidationOptions& options,
                          const std::vector<TableDef>& builtTables) {
@@ -79,13 +100,14 @@ CompiledFlow compileFlow(const std::vector<SourceText>& sources,
   for (const SourceText& s : sources) {
     parseSource(s.file, s.text, result.model, result.diagnostics);
   }
-  for (const TableDef& t : builtTables) {
-    for (const TableDef& other : result.model.tables) {
-      if (other.id == t.id) {
-        result.diagnostics.push_back(Diagnostic{other.where, "this table is built from the sound sources"});
+  for (const TableDef& built : builtTables) {
+    for (const TableDef& declared : result.model.tables) {
+      if (declared.id == built.id) {
+        result.diagnostics.push_back(
+            Diagnostic{declared.where, "this table is built from " + built.where.file + ", not declared"});
       }
     }
-    result.model.tables.push_back(t);
+    result.model.tables.push_back(built);
   }
   resolveJunctionTargets(result.model, result.diagnostics);
   validate(result.model, options, result.diagnostics);
@@ -145,10 +167,28 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
     sources.push_back(std::move(s));
   }
 
+  // The text: the string table gives DB_STRING_GROUPS its masks, and is
+  // checked against the fonts and the places the view flow draws it; the
+  // glyph sheets are outfits in the free ids.
+  TextResources text;
+  if (!compileText(contentDir, text, diagnostics)) return false;
+
+  std::vector<SourceText> artSources;
+  fs::path artDir = fs::path(contentDir) / "art";
+  if (!readArtSources(artDir.string(), artSources, diagnostics)) return false;
+  ArtOptions artOptions;
+  artOptions.complete = true;
+  artOptions.baseDir = artDir.string();
+  artOptions.generated = glyphOutfits(text.fonts);
+  CompiledArt art = compileArt(artSources, artOptions);
+  diagnostics.insert(diagnostics.end(), art.diagnostics.begin(), art.diagnostics.end());
+  if (!art.ok()) return false;
+
   ValidationOptions options;
   options.complete = true;
-  CompiledFlow flow = compileFlow(sources, options, {sounds.groups});
+  CompiledFlow flow = compileFlow(sources, options, {art.groups, sounds.groups, text.groups});
   diagnostics.insert(diagnostics.end(), flow.diagnostics.begin(), flow.diagnostics.end());
+  if (flow.ok()) checkStrings(flow.model, text.fonts, text.strings, diagnostics);
 
   fs::path cfgPath = fs::path(contentDir) / "plim.cfg";
   std::string cfg;
@@ -186,7 +226,32 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
                    std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics) &&
          writePicture(out, "Default.image", drawStartUpPicture(), diagnostics) &&
          writePicture(out, "splash1.image", drawMakerSplash(), diagnostics) &&
-         writePicture(out, "splash2.image", drawGameSplash(), diagnostics);
+         writePicture(out, "splash2.image", drawGameSplash(), diagnostics) &&
+         writeFile(out / "outfits", "outfits", art.outfitsFile, diagnostics) &&
+         writeFile(out / "images", "images", art.imagesFile, diagnostics) &&
+         writeFile(out / "fnt", "fnt", text.fonts.fnt, diagnostics) &&
+         writeFile(out / "en", "en", encodeStrings(text.strings), diagnostics) &&
+         writeFile(out / "$check", "$check", encodeCheckRules(text.strings), diagnostics) &&
+         std::all_of(art.files.begin(), art.files.end(), [&](const DrawnPicture& p) {
+           return writeFile(out / p.name, p.name, p.png, diagnostics);
+         });
+}
+
+bool writeContactSheet(const std::string& contentDir, const std::string& pngPath,
+                       std::vector<Diagnostic>& diagnostics) {
+  std::vector<SourceText> artSources;
+  fs::path artDir = fs::path(contentDir) / "art";
+  if (!readArtSources(artDir.string(), artSources, diagnostics)) return false;
+  TextResources text;
+  if (!compileText(contentDir, text, diagnostics)) return false;
+  ArtOptions artOptions;
+  artOptions.complete = true;
+  artOptions.baseDir = artDir.string();
+  artOptions.generated = glyphOutfits(text.fonts);
+  CompiledArt art = compileArt(artSources, artOptions);
+  diagnostics.insert(diagnostics.end(), art.diagnostics.begin(), art.diagnostics.end());
+  if (!art.ok()) return false;
+  return writeFile(pngPath, pngPath, drawContactSheet(art), diagnostics);
 }
 
 bool buildFixtureFromText(const std::string& name, const std::string& text,
@@ -206,6 +271,11 @@ bool buildFixtureFromText(const std::string& name, const std::string& text,
   if (!writeFile(out / "db", "db", flow.database, diagnostics)) return false;
   const std::vector<std::uint8_t> noSounds = {'P', 'A', 'U', 0};
   if (!writeFile(out / "audio", "audio", noSounds, diagnostics)) return false;
+  // Fonts that lay text out without drawing it, and no strings.
+  if (!writeFile(out / "fnt", "fnt", fixtureFonts(), diagnostics) ||
+      !writeFile(out / "en", "en", encodeStrings(std::map<int, std::u16string>{}), diagnostics)) {
+    return false;
+  }
   if (flow.model.hasProperties &&
       !writeFile(out / "plim.cfg", "plim.cfg",
                  std::vector<std::uint8_t>(cfg.begin(), cfg.end()), diagnostics)) {

@@ -1,11 +1,14 @@
 #pragma once
 // Building the bundle: the real content, or a small fixture for a test.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "contentc/Fonts.h"
 #include "contentc/Model.h"
+#include "contentc/Strings.h"
 #include "contentc/Validate.h"
 
 namespace contentc {
@@ -23,10 +26,20 @@ struct CompiledFlow {
 };
 
 // Parses, checks and compiles view-flow and table sources into "/db".
-// Tables built elsewhere (the sound groups) join the sources' tables.
+// Tables built elsewhere (the outfits' group masks from the art, the sound
+// groups) join the declared ones; a source must not declare them too.
 CompiledFlow compileFlow(const std::vector<SourceText>& sources,
                          const ValidationOptions& options,
                          const std::vector<TableDef>& builtTables = {});
+
+// The fonts and strings of a content directory (fonts/fonts.txt,
+// strings/en.txt), and DB_STRING_GROUPS from the strings' groups.
+struct TextResources {
+  CompiledFonts fonts;
+  StringTable strings;
+  TableDef groups;
+};
+bool compileText(const std::string& contentDir, TextResources& text, std::vector<Diagnostic>& diagnostics);
 
 // The product: every "*.flow" file of contentDir (in name order) and its
 // plim.cfg, plus the drawn pictures and the sounds of contentDir/sound
@@ -36,6 +49,11 @@ CompiledFlow compileFlow(const std::vector<SourceText>& sources,
 bool buildBundle(const std::string& contentDir, const std::string& outDir,
                  std::vector<Diagnostic>& diagnostics, bool enableGameLink = false,
                  const std::string& soundFont = "");
+
+// The real art of contentDir/art drawn and checked, and its contact sheet
+// written to pngPath.
+bool writeContactSheet(const std::string& contentDir, const std::string& pngPath,
+                       std::vector<Diagnostic>& diagnostics);
 
 // The property file with "GameLinkEnabled" set to "TRUE" (added when absent).
 std::string withGameLinkEnabled(const std::string& cfg);

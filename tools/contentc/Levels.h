@@ -11,7 +11,7 @@
 //   settings respawn=S exit_gate=G  leech-bot respawn in s, gate opening with the exit
 //   areas auto | areas XxY          building areas across and down
 //   tile C = void | ground N [variant] | grass | water | building STYLE | raw N
-//   marker C = NAME [N] | raw N     see markerNames() in Levels.cpp
+//   marker C = NAME [N] | raw N     see kMarkers in Levels.cpp
 //   tiles                           then one line per row, one character a cell
 //   markers                         the same size; '.' no marker unless defined
 //   landmark L name=N colour=C size=S reward=R parts=STYLE:C,...

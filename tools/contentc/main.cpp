@@ -4,6 +4,8 @@
 //   plim-contentc bundle --game-link CONTENT_DIR OUT_DIR
 //                                              the same with the games-catalogue link on
 //   plim-contentc fixture SOURCE OUT_DIR       a small bundle for a test
+//   plim-contentc contact-sheet CONTENT_DIR PNG
+//                                              every outfit's cells with their ids
 //   plim-contentc levelmaps CONTENT_DIR OUT_DIR a map picture of every level
 //
 // Faults are printed as "file:line: reason" and end the run with status 1.
@@ -23,8 +25,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s bundle [--game-link] CONTENT_DIR OUT_DIR\n"
                  "       %s fixture SOURCE OUT_DIR\n"
+                 "       %s contact-sheet CONTENT_DIR PNG\n"
                  "       %s levelmaps CONTENT_DIR OUT_DIR\n",
-                 argv[0], argv[0], argv[0]);
+                 argv[0], argv[0], argv[0], argv[0]);
     return 2;
   }
   std::string mode = argv[1];
@@ -32,6 +35,8 @@ int main(int argc, char** argv) {
   bool ok;
   if (mode == "bundle") {
     ok = contentc::buildBundle(argv[2], argv[3], diagnostics, gameLink);
+  } else if (mode == "contact-sheet") {
+    ok = contentc::writeContactSheet(argv[2], argv[3], diagnostics);
   } else if (mode == "levelmaps") {
     ok = contentc::drawLevelMaps(argv[2], argv[3], diagnostics);
   } else if (mode == "fixture") {

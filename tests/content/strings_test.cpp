@@ -1,0 +1,119 @@
+// The string compiler: en.txt sources with their faults, the rules it
+// derives from the view flow, and the bytes it writes.
+#include <gtest/gtest.h>
+
+#include "contentc/Bundle.h"
+#include "contentc/Strings.h"
+#include "defaultpkg/ViewFlowCodes.h"
+
+namespace {
+
+using contentc::Diagnostic;
+
+// Font 0 draws the letters, the digits and a few signs; font 4 draws nothing.
+contentc::CompiledFonts someFonts() {
+  contentc::CompiledFonts fonts;
+  for (int f : {0, 2, 11}) {
+    fonts.fonts[f].drawn = true;
+    for (char16_t c = u' '; c < 127; ++c) {
+      if (c != u'#') fonts.fonts[f].available.insert(c);
+    }
+  }
+  fonts.fonts[1] = fonts.fonts[11];
+  return fonts;
+}
+
+std::vector<Diagnostic> compile(const std::string& source, contentc::StringTable& table,
+                                const contentc::FlowModel& flow = {}) {
+  std::vector<Diagnostic> d;
+  if (contentc::parseStrings("en.txt", source, false, table, d)) contentc::checkStrings(flow, someFonts(), table, d);
+  return d;
+}
+
+TEST(StringCompiler, FaultsAreNamedWithTheirLine) {
+  struct Case {
+    const char* source;
+    int line;
+    const char* fault;
+  } cases[] = {
+      {"@groups basic\n@check line LABEL 0\n5 = a {q} tag\n", 3, "unknown tag {q}"},
+      {"@groups basic\n@check line LABEL 0\n5 = open {c\n", 3, "'{' without its '}'"},
+      {"@groups basic\n@check line LABEL 0\n5 = stray }\n", 3, "'{' without its '}'"},
+      {"@groups basic\n@check line LABEL 0\n5 = score {0}\n", 3, "tag {0} is not one the game fills in"},
+      {"@groups basic\n@check line LABEL 0\n5 = no #hash\n", 3, "font 0 has no glyph for '#'"},
+      {"@groups basic\n@check line LABEL 4\n5 = plain\n", 3, "font 4, which draws nothing"},
+      {"@groups basic\n5 = one\n5 = two\n", 3, "already defined at line 2"},
+      {"@groups basic\n304 = past the table\n", 2, "a string id is 0 to 303"},
+      {"5 = no groups\n", 1, "no @groups"},
+      {"@groups basic lunch\n", 1, "unknown resource group \"lunch\""},
+      {"@check line NOWHERE 0\n", 1, "expected \"@check"},
+  };
+  for (const Case& c : cases) {
+    contentc::StringTable table;
+    std::vector<Diagnostic> d = compile(c.source, table);
+    ASSERT_FALSE(d.empty()) << c.source;
+    EXPECT_EQ(d[0].where.line, c.line) << c.source;
+    EXPECT_NE(d[0].message.find(c.fault), std::string::npos) << c.source << " gave " << d[0].message;
+  }
+}
+
+TEST(StringCompiler, ContinuationsGroupsFillsAndRules) {
+  contentc::StringTable table;
+  std::vector<Diagnostic> d = compile(
+      "# a comment\n"
+      "@groups menu outro\n"
+      "@check scroll TEXT_BOX_CONTENT 2\n"
+      "@check+ line LABEL 0\n"
+      "7 (0 1) = {h}Title|\n"
+      "  first line\n"
+      "  and more {0} {1}\n"
+      "@check none\n"
+      "8 = {c}\n",
+      table);
+  ASSERT_TRUE(d.empty()) << d[0].text();
+  const contentc::StringEntry& e = table.entries.at(7);
+  EXPECT_EQ(e.text, u"{h}Title|first line and more {0} {1}");
+  EXPECT_EQ(e.groups, 2 | 8);
+  ASSERT_EQ(e.rules.size(), 2u);
+  EXPECT_EQ(e.rules[0].type, 2);
+  EXPECT_EQ(e.rules[0].element, contentc::elementIndex("TEXT_BOX_CONTENT"));
+  EXPECT_EQ(e.rules[1].element, 35);
+  EXPECT_TRUE(table.entries.at(8).rules.empty());
+  contentc::TableDef groups = contentc::stringGroupsTable(table, "en.txt");
+  EXPECT_EQ(groups.rows.size(), 304u);
+  EXPECT_EQ(groups.rows[7][0], 10);
+  EXPECT_EQ(groups.rows[9][0], 0);
+}
+
+TEST(StringCompiler, TheViewFlowAddsRulesForItsTextBoxesAndLabels) {
+  contentc::CompiledFlow flow = contentc::compileFlow(
+      {{"t.flow",
+        "command CMD_OK COMMAND_SLOT_PRIMARY\ncommand CMD_HELP COMMAND_SLOT_MENU_ITEM\n"
+        "command CMD_YES COMMAND_SLOT_PRIMARY\ncommand CMD_NO COMMAND_SLOT_SECONDARY\n"
+        "view VIEW_CONFIRM_EXIT\n  textbox 1 string 102\n  on CMD_YES -> TARGET_QUIT\n  on CMD_NO -> TARGET_BACK\n"}},
+      {});
+  ASSERT_TRUE(flow.ok()) << flow.diagnostics[0].text();
+  contentc::StringTable table;
+  std::vector<Diagnostic> d = compile("@groups basic\n13 = OK\n55 = Help\n102 = Leave?\n", table, flow.model);
+  ASSERT_TRUE(d.empty()) << d[0].text();
+  ASSERT_EQ(table.entries.at(102).rules.size(), 1u);
+  EXPECT_EQ(table.entries.at(102).rules[0].type, 2);
+  EXPECT_EQ(table.entries.at(102).rules[0].element, contentc::elementIndex("SMALL_TEXT_BOX_CONTENT"));
+  EXPECT_EQ(table.entries.at(102).rules[0].font, 11);
+  EXPECT_EQ(table.entries.at(13).rules[0].element, contentc::elementIndex("BUTTON_PRIMARY"));
+  EXPECT_EQ(table.entries.at(55).rules[0].element, contentc::elementIndex("LIST_ITEM_LABEL"));
+  // The rule file: id, count, then 3 bytes for a line and 4 for a box.
+  std::vector<std::uint8_t> rules = contentc::encodeCheckRules(table);
+  std::vector<std::uint8_t> expected = {0, 13, 1, 0, 23, 0, 0, 55, 1, 0, 29, 0, 0, 102, 1, 2, 52, 11, 0, 0xFF, 0xFF};
+  EXPECT_EQ(rules, expected);
+}
+
+TEST(StringCompiler, TextIsWrittenAsModifiedUtf8) {
+  std::vector<std::uint8_t> b = contentc::encodeStrings({{1, u"A\u00e9\u2022"}, {2, std::u16string(1, u'\0')}});
+  std::vector<std::uint8_t> expected = {'S', 'T', 'R', 0, 2,
+                                        0, 1, 0, 8, 0, 6, 'A', 0xC3, 0xA9, 0xE2, 0x80, 0xA2,
+                                        0, 2, 0, 4, 0, 2, 0xC0, 0x80};
+  EXPECT_EQ(b, expected);
+}
+
+}  // namespace

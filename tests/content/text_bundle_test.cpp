@@ -1,0 +1,159 @@
+// The text of the real bundle through the game's own readers: every font
+// and string loads, the debug string check finds nothing, and a help page
+// with the heads-up display fonts is drawn into a 320 x 480 frame, written
+// as text-frame.png in the build directory for review.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "contentc/Png.h"
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/CItem.h"
+#include "defaultpkg/StaticInitializationService.h"
+#include "defaultpkg/TextBox.h"
+#include "defaultpkg/formats/FontFormat.h"
+#include "host/headless/HeadlessHost.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+using defaultpkg::AppQELplim;
+using javax::microedition::lcdui::Graphics;
+using javax::microedition::lcdui::Image;
+namespace ff = defaultpkg::fontformat;
+
+Reference<java::lang::String> str(const char16_t* s) { return Reference<java::lang::String>(new java::lang::String(s)); }
+
+class BundleText : public ::testing::Test {
+ protected:
+  std::unique_ptr<host::headless::HeadlessHost> host;
+  Reference<testsupport::RecordingApp> app;
+
+  void SetUp() override {
+    std::string bundle = std::string(PLIM_BUILD_DIR) + "/bundle";
+    if (!std::filesystem::exists(bundle + "/fnt")) GTEST_SKIP() << "the bundle is not built";
+    host = std::make_unique<host::headless::HeadlessHost>(bundle);
+    defaultpkg::StaticInitializationService::__initStaticData();
+    app = new testsupport::RecordingApp();
+    AppQELplim::Instance = app;
+    // The platform stages, then every group's outfits and strings.
+    AppQELplim::_loadDatabaseTables();
+    AppQELplim::_initFontSupport();
+    AppQELplim::_initOutfitSupport();
+    AppQELplim::_initTextBoxSupport();
+    AppQELplim::_initStringSupport();
+    AppQELplim::_resourceGroupsToLoad = -1;
+    AppQELplim::_prepareOutfitResourceLoading();
+    while (!AppQELplim::_loadNextImage()) {
+    }
+    AppQELplim::_prepareStringResourceLoading();
+    AppQELplim::_openStringDataStreamIfNeeded();
+    while (!AppQELplim::_loadNextString()) {
+    }
+  }
+  void TearDown() override {
+    if (!host) return;
+    defaultpkg::StaticInitializationService::__finalizeStaticData();
+    app.release();
+    testsupport::resetFrameStatics();
+    host.reset();
+  }
+};
+
+TEST_F(BundleText, EveryStringHasItsText) {
+  for (int id = 0; id < AppQELplim::LOADED_STRING_COUNT; ++id) {
+    ASSERT_TRUE(AppQELplim::_loadedStrings[id]) << id;
+    EXPECT_GT(AppQELplim::_loadedStrings[id]->length(), 0) << id;
+  }
+  // The command labels the soft keys show.
+  EXPECT_EQ(AppQELplim::_loadedStrings[13]->length(), 2);  // "OK"
+}
+
+TEST_F(BundleText, TheDrawingFontsAreBitmapFontsWithEveryPrintableCharacter) {
+  for (int font : {0, 2, 3, 4, 5, 6, 7, 11, 12}) {
+    ASSERT_EQ(AppQELplim::_fonts[font][ff::R_TYPE], ff::TYPE_BITMAP) << font;
+    EXPECT_GT(AppQELplim::getFontHeight(font), 8) << font;
+    for (unsigned short c = 33; c < 127; ++c) {
+      EXPECT_GE(AppQELplim::_getGlyphForChar(font, c), 0) << font << " " << c;
+      EXPECT_GT(AppQELplim::charWidth(font, c), 0) << font << " " << c;
+    }
+  }
+  // The speech font measures as 11, which 12 matches glyph for glyph.
+  for (unsigned short c = 32; c < 127; ++c) {
+    EXPECT_EQ(AppQELplim::charWidth(1, c), AppQELplim::charWidth(12, c)) << c;
+    EXPECT_EQ(AppQELplim::charSpacing(11, c), AppQELplim::charSpacing(12, c)) << c;
+  }
+  EXPECT_EQ(AppQELplim::getFontHeight(11), AppQELplim::getFontHeight(12));
+  for (int font : {8, 9, 10}) EXPECT_GT(AppQELplim::getFontHeight(font), 0) << font;
+}
+
+TEST_F(BundleText, TheStringCheckOverTheBundleFindsNothing) {
+  AppQELplim::_resourceGroupsToLoad = 1;
+  AppQELplim::_checkStrings();
+  ASSERT_TRUE(AppQELplim::_stringCheckResult);
+  std::u16string result;
+  for (int i = 0; i < AppQELplim::_stringCheckResult->length(); ++i) result += AppQELplim::_stringCheckResult->charAt(i);
+  EXPECT_EQ(std::string(result.begin(), result.end()), "");
+}
+
+TEST_F(BundleText, AHelpPageAndTheHudFontsDrawLegibly) {
+  Reference<Image> frame = Image::createImage(320, 480);
+  Reference<Graphics> g = frame->getGraphics();
+  AppQELplim::graphics = g;
+  AppQELplim::_resetItemStack();
+  // A menu-like backdrop: white, with a title band, and a grey city strip
+  // for the heads-up display below.
+  g->setColor(0xFFFFFF);
+  g->fillRect(0, 0, 320, 480);
+  g->setColor(0x9B5DA0);
+  g->fillRect(defaultpkg::CItem::TEXT_BOX_LABEL_X, defaultpkg::CItem::TEXT_BOX_LABEL_Y,
+              defaultpkg::CItem::TEXT_BOX_LABEL_WIDTH, defaultpkg::CItem::TEXT_BOX_LABEL_HEIGHT);
+  AppQELplim::_if(defaultpkg::CItem::TEXT_BOX_LABEL, 0, 0);
+  AppQELplim::drawItemName(ff::FONT_BIG, AppQELplim::_loadedStrings[110 + 2], Graphics::HCENTER | Graphics::VCENTER);
+  AppQELplim::_endIf();
+  // The help chapter in its text box, as the help view shows it.
+  Reference<defaultpkg::TextBox> box = AppQELplim::_textBoxes[0];
+  box->_setText(AppQELplim::_loadedStrings[116 + 2]);
+  box->paint(g);
+  // The heads-up display fonts over a grey street.
+  const int hudY = 330;
+  g->setColor(0x8A8F96);
+  g->fillRect(0, hudY, 320, 150);
+  g->setColor(0x5B6068);
+  for (int x = 0; x < 320; x += 40) g->fillRect(x, hudY + 60, 24, 8);
+  AppQELplim::drawString(5, str(u"SCORE"), 6, hudY + 4, 20);
+  AppQELplim::drawString(5, str(u"TIME"), 214, hudY + 4, 20);
+  AppQELplim::drawString(4, str(u"128450"), 46, hudY + 16, 20);
+  AppQELplim::drawString(3, str(u"12000 to go"), 48, hudY + 40, 20);
+  AppQELplim::drawString(7, str(u"2:05"), 244, hudY + 16, 20);
+  AppQELplim::drawString(3, str(u"0:45"), 246, hudY + 40, 20);
+  AppQELplim::drawString(6, str(u"3"), 32, hudY + 84, 3);
+  AppQELplim::drawString(5, str(u"64%"), 289, hudY + 84, 3);
+  AppQELplim::drawString(0, str(u"+2500"), 160, hudY + 84, 3);
+  // A speech line with a highlighted word, and the pause label.
+  Reference<java::lang::String> speech = str(u"Hi, I'm {u}Plim! Roll on.");
+  AppQELplim::_currentAlignment = '\\';
+  AppQELplim::_drawSingleLine(g, ff::FONT_SPEECH, speech, 0, speech->length(), -1, 10, hudY + 104, 20, false, 300);
+  AppQELplim::drawString(2, AppQELplim::_loadedStrings[274], 160, 466, 3);
+
+  // Ink where the text is: the title band and the box hold text pixels.
+  auto inked = [&](int x0, int y0, int w, int h, std::uint32_t background) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+      for (int x = x0; x < x0 + w; ++x) n += (frame->pixels[y * 320 + x] & 0xFFFFFF) != background;
+    }
+    return n;
+  };
+  EXPECT_GT(inked(0, 5, 320, 38, 0x9B5DA0), 200);
+  EXPECT_GT(inked(22, 73, 276, 250, 0xFFFFFF), 2000);
+
+  std::vector<std::uint32_t> argb(frame->pixels, frame->pixels + 320 * 480);
+  for (std::uint32_t& p : argb) p |= 0xFF000000u;
+  std::vector<std::uint8_t> png = contentc::encodePng(320, 480, argb, false);
+  std::ofstream(std::string(PLIM_BUILD_DIR) + "/text-frame.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+}  // namespace

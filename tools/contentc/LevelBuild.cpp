@@ -1,0 +1,583 @@
+// Building a level's block from its grids and commands: the derived
+// building, border and water records, the area lists, and the checks that
+// keep the block inside the world's tables and the level playable.
+#include <algorithm>
+#include <set>
+
+#include "contentc/LevelCompiler.h"
+
+namespace contentc::leveldetail {
+
+// The plim's blocking rule at size 0, with the gates open or shut.
+bool LevelCompiler::blocks(int c, int r, bool gatesOpen) const {
+  int t = tile(c, r);
+  if ((t & 0xDF) == 0 || (t & lf::TILE_BUILDING)) return true;
+  int m = static_cast<signed char>(marker(c, r));
+  if ((m >= 1 && m <= 12) || (m >= lf::MARKER_BLOCK_2 && m <= lf::MARKER_BARE_PROP)) return true;
+  return !gatesOpen && m >= lf::MARKER_GATE && m <= lf::MARKER_GATE_LAST;
+}
+
+bool LevelCompiler::readGrid(const std::vector<std::pair<int, std::string>>& rows, const std::map<char, int>& legend,
+                             bool markers, std::vector<std::uint8_t>& out) {
+  bool ok = true;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const auto& [line, text] = rows[r];
+    if (static_cast<int>(text.size()) != cols_) {
+      fail(line, "a row of " + std::to_string(text.size()) + " cells in a grid " + std::to_string(cols_) +
+                     " wide");
+      ok = false;
+      continue;
+    }
+    for (int c = 0; c < cols_; ++c) {
+      char ch = text[static_cast<size_t>(c)];
+      auto it = legend.find(ch);
+      if (it != legend.end()) {
+        out[at(c, static_cast<int>(r))] = static_cast<std::uint8_t>(it->second);
+      } else if (markers && ch == '.') {
+        out[at(c, static_cast<int>(r))] = 0;
+      } else {
+        fail(line, std::string("'") + ch + "' is not in the " + (markers ? "marker" : "tile") + " legend");
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
+void LevelCompiler::build() {
+  cols_ = static_cast<int>(tileRows_.front().second.size());
+  rows_ = static_cast<int>(tileRows_.size());
+  if (cols_ < 1 || cols_ > lf::MAX_GRID_SIZE || rows_ < 1 || rows_ > lf::MAX_GRID_SIZE) {
+    return fail(tilesLine_, "a level is 1 to 70 cells across and down, not " + std::to_string(cols_) + " x " +
+                                std::to_string(rows_));
+  }
+  if (static_cast<int>(markerRows_.size()) != rows_) {
+    return fail(markersLine_, "the marker grid has " + std::to_string(markerRows_.size()) +
+                                  " rows and the tile grid " + std::to_string(rows_));
+  }
+  tiles_.assign(static_cast<size_t>(cols_ * rows_), 0);
+  markers_.assign(static_cast<size_t>(cols_ * rows_), 0);
+  if (!readGrid(tileRows_, tileLegend_, false, tiles_) || !readGrid(markerRows_, markerLegend_, true, markers_)) {
+    return;
+  }
+  level_.cols = cols_;
+  level_.rows = rows_;
+  level_.tiles = tiles_;
+  level_.markers = markers_;
+  if (cols_ < 10 || rows_ < 15) warn(tilesLine_, "a level smaller than the screen (10 x 15 cells) lets the camera flip");
+
+  checkCells();
+  std::vector<Rect> objects;
+  std::vector<int> types;
+  findObjects(objects, types);
+  std::vector<std::pair<Rect, int>> borders = findBorders(objects, types);
+  std::vector<std::pair<int, int>> water = findWater();
+  std::vector<std::uint8_t> commands = buildCommands();
+  checkMissions();
+  checkSprites();
+  checkReach();
+  checkTargets();
+  checkView(objects);
+  checkScore(objects, types);
+  if (level_.block == 0) checkTutorial();
+
+  int ax = areasX_, ay = areasY_;
+  if (ax == 0) {
+    ax = std::max(1, (cols_ + 9) / 10);
+    ay = std::max(1, (rows_ + 9) / 10);
+  }
+  if (ax > cols_ || ay > rows_) return fail(1, "more building areas than cells");
+  if (objects.size() > static_cast<size_t>(lf::MAX_BUILDING_RECORDS)) {
+    fail(tilesLine_, "the level has " + std::to_string(objects.size()) + " buildings and props; at most 255");
+  }
+  if (borders.size() > static_cast<size_t>(lf::MAX_BORDERS)) {
+    fail(markersLine_, "the level has " + std::to_string(borders.size()) + " building borders; at most 20");
+  }
+  if (water.size() > static_cast<size_t>(lf::MAX_WATER_INDICATORS)) {
+    fail(tilesLine_, "the level has " + std::to_string(water.size()) + " water regions; at most 8 can be shown");
+  }
+  if (commands.size() > static_cast<size_t>(lf::MAX_COMMAND_BYTES)) {
+    fail(settingsLine_, "the commands take " + std::to_string(commands.size()) + " bytes; at most 127");
+  }
+
+  std::vector<std::uint8_t>& b = level_.bytes;
+  b.push_back(static_cast<std::uint8_t>(cols_));
+  b.push_back(static_cast<std::uint8_t>(rows_));
+  b.insert(b.end(), tiles_.begin(), tiles_.end());
+  b.insert(b.end(), markers_.begin(), markers_.end());
+  b.push_back(static_cast<std::uint8_t>(ax));
+  b.push_back(static_cast<std::uint8_t>(ay));
+  b.push_back(static_cast<std::uint8_t>(objects.size()));
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const Rect& o = objects[i];
+    b.insert(b.end(), {static_cast<std::uint8_t>(o.c0), static_cast<std::uint8_t>(o.r0),
+                       static_cast<std::uint8_t>(o.c1), static_cast<std::uint8_t>(o.r1),
+                       static_cast<std::uint8_t>(types[i]),
+                       static_cast<std::uint8_t>(lf::WALL_NORTH | lf::WALL_EAST | lf::WALL_SOUTH | lf::WALL_WEST)});
+  }
+  // An object is listed in every area it overlaps; the last area takes
+  // the remainder cells, as the game clamps its area index.
+  const int aw = cols_ / ax, ah = rows_ / ay;
+  auto areaOf = [](int v, int size, int count) { return std::min(v / size, count - 1); };
+  for (int a = 0; a < ax * ay; ++a) {
+    const int x = a % ax, y = a / ax;
+    std::vector<std::uint8_t> list;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const Rect& o = objects[i];
+      if (areaOf(o.c0, aw, ax) <= x && x <= areaOf(o.c1, aw, ax) && areaOf(o.r0, ah, ay) <= y &&
+          y <= areaOf(o.r1, ah, ay)) {
+        list.push_back(static_cast<std::uint8_t>(i));
+      }
+    }
+    if (list.size() > static_cast<size_t>(lf::MAX_AREA_LIST)) {
+      fail(tilesLine_, "building area " + std::to_string(a) + " holds " + std::to_string(list.size()) +
+                           " objects; at most 127 (use more areas)");
+    }
+    b.push_back(static_cast<std::uint8_t>(list.size()));
+    b.insert(b.end(), list.begin(), list.end());
+  }
+  b.push_back(static_cast<std::uint8_t>(borders.size()));
+  for (const auto& [r, type] : borders) {
+    b.insert(b.end(), {static_cast<std::uint8_t>(r.c0), static_cast<std::uint8_t>(r.r0),
+                       static_cast<std::uint8_t>(r.c1), static_cast<std::uint8_t>(r.r1),
+                       static_cast<std::uint8_t>(type)});
+  }
+  b.push_back(static_cast<std::uint8_t>(water.size()));
+  for (const auto& [c, r] : water) {
+    b.push_back(static_cast<std::uint8_t>(c));
+    b.push_back(static_cast<std::uint8_t>(r));
+  }
+  b.push_back(static_cast<std::uint8_t>(commands.size()));
+  b.insert(b.end(), commands.begin(), commands.end());
+}
+
+void LevelCompiler::checkCells() {
+  int starts = 0, exits = 0, letters = 0, buildingTiles = 0;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int m = marker(c, r);
+      const int t = tile(c, r);
+      const int line = markerRows_[static_cast<size_t>(r)].first;
+      if (t & lf::TILE_BUILDING) {
+        ++buildingTiles;
+        if ((t & lf::TILE_COLOR_MASK) != lf::COLOR_NONE) {
+          fail(tileRows_[static_cast<size_t>(r)].first, "a building must start grey (its colour bits 7)");
+        }
+      }
+      if (m == lf::MARKER_AVATAR_START) {
+        ++starts;
+        if (blocks(c, r, true) || (t & lf::TILE_TYPE_MASK) == lf::GROUND_WATER) {
+          fail(line, "the start must lie on free, dry ground");
+        }
+      }
+      if (m == lf::MARKER_EXIT) ++exits;
+      if (m == lf::MARKER_LETTER_SPOT) ++letters;
+      if (m == lf::MARKER_CONNECTOR && !(t & lf::TILE_BUILDING)) {
+        fail(line, "a connector must stand on a building tile");
+      }
+      if (m >= lf::MARKER_LANDMARK && m <= lf::MARKER_LANDMARK_LAST && !(t & lf::TILE_BUILDING)) {
+        fail(line, "a landmark marker must stand on a building tile");
+      }
+    }
+  }
+  if (starts != 1) fail(markersLine_, "a level needs exactly one start, not " + std::to_string(starts));
+  if (exits < 1) fail(markersLine_, "a level needs an exit");
+  if (letters > lf::MAX_LETTER_SPOTS) {
+    fail(markersLine_, std::to_string(letters) + " letter spots; at most 12 are used");
+  } else if (letters > 0 && letters < lf::LETTER_COUNT) {
+    warn(markersLine_, "with fewer than 4 letter spots no letters are placed");
+  }
+  // The colour balance and the star for painting everything divide by
+  // the building tiles.
+  if (level_.block > 0 && buildingTiles == 0) fail(tilesLine_, "a district level needs buildings");
+  buildingTiles_ = buildingTiles;
+}
+
+// Buildings: each 4-connected run of one style split into rectangles,
+// greedily from the top-left; props: one cell per prop marker.
+void LevelCompiler::findObjects(std::vector<Rect>& objects, std::vector<int>& types) {
+  std::vector<bool> used(tiles_.size(), false);
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (!isBuilding(c, r) || used[at(c, r)]) continue;
+      const int style = tile(c, r) & lf::TILE_STYLE_MASK;
+      auto same = [&](int cc, int rr) {
+        return cc < cols_ && rr < rows_ && isBuilding(cc, rr) && (tile(cc, rr) & lf::TILE_STYLE_MASK) == style &&
+               !used[at(cc, rr)];
+      };
+      int c1 = c;
+      while (same(c1 + 1, r)) ++c1;
+      int r1 = r;
+      for (;;) {
+        bool whole = true;
+        for (int cc = c; cc <= c1 && whole; ++cc) whole = same(cc, r1 + 1);
+        if (!whole) break;
+        ++r1;
+      }
+      for (int rr = r; rr <= r1; ++rr) {
+        for (int cc = c; cc <= c1; ++cc) used[at(cc, rr)] = true;
+      }
+      objects.push_back({c, r, c1, r1});
+      types.push_back(lf::OBJECT_BUILDING);
+    }
+  }
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int m = marker(c, r);
+      if (m == lf::MARKER_PAINTED_PROP || m == lf::MARKER_BARE_PROP) {
+        objects.push_back({c, r, c, r});
+        types.push_back(0);
+      }
+    }
+  }
+}
+
+// A border around each building that carries a paint-target or landmark
+// marker; a paint target must sit on the building's top-left cell, where
+// the mission rule looks for it.
+std::vector<std::pair<LevelCompiler::Rect, int>> LevelCompiler::findBorders(const std::vector<Rect>& objects,
+                                                                         const std::vector<int>& types) {
+  std::vector<std::pair<Rect, int>> borders;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int m = marker(c, r);
+      if (m < lf::MARKER_PAINT_TARGET || m > lf::MARKER_PAINT_TARGET_LAST) continue;
+      bool onCorner = false;
+      for (size_t i = 0; i < objects.size(); ++i) {
+        if (types[i] == lf::OBJECT_BUILDING && objects[i].c0 == c && objects[i].r0 == r) onCorner = true;
+      }
+      if (!onCorner) {
+        fail(markerRows_[static_cast<size_t>(r)].first, "a paint target must sit on a building's top-left cell");
+      }
+    }
+  }
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (types[i] != lf::OBJECT_BUILDING) continue;
+    const Rect& o = objects[i];
+    int type = 0;
+    for (int r = o.r0; r <= o.r1; ++r) {
+      for (int c = o.c0; c <= o.c1; ++c) {
+        const int m = marker(c, r);
+        if (m < lf::MARKER_PAINT_TARGET || m > lf::MARKER_LANDMARK_LAST) continue;
+        // One border a building: a second kind would go without its
+        // border, and a paint mission counts its buildings by borders.
+        if (type && m != type) {
+          fail(markerRows_[static_cast<size_t>(r)].first, "a building carries markers " + std::to_string(type) +
+                                                              " and " + std::to_string(m) + "; it gets one border");
+        }
+        if (!type) type = m;
+      }
+    }
+    if (type) borders.push_back({o, type});
+  }
+  return borders;
+}
+
+// One indicator per 4-connected water region, on its first cell.
+std::vector<std::pair<int, int>> LevelCompiler::findWater() {
+  std::vector<std::pair<int, int>> out;
+  std::vector<bool> seen(tiles_.size(), false);
+  auto water = [&](int c, int r) {
+    return !isBuilding(c, r) && (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER;
+  };
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (!water(c, r) || seen[at(c, r)]) continue;
+      out.push_back({c, r});
+      std::vector<std::pair<int, int>> stack{{c, r}};
+      seen[at(c, r)] = true;
+      while (!stack.empty()) {
+        auto [x, y] = stack.back();
+        stack.pop_back();
+        const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+          int nx = x + dx[k], ny = y + dy[k];
+          if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || seen[at(nx, ny)] || !water(nx, ny)) continue;
+          seen[at(nx, ny)] = true;
+          stack.push_back({nx, ny});
+        }
+      }
+    }
+  }
+  return out;
+}
+
+int LevelCompiler::count(int code) const {
+  return static_cast<int>(std::count(markers_.begin(), markers_.end(), static_cast<std::uint8_t>(code)));
+}
+
+std::vector<std::uint8_t> LevelCompiler::buildCommands() {
+  std::vector<std::uint8_t> out;
+  auto put = [&](int v) { out.push_back(static_cast<std::uint8_t>(v)); };
+  put(lf::CMD_SETTINGS);
+  put(respawn_);
+  put(exitGate_);
+  put(0);
+  for (const Landmark& l : landmarks_) {
+    bool found = false;
+    std::set<int> styles;
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < cols_; ++c) {
+        if (marker(c, r) == lf::MARKER_LANDMARK + l.index - 1) {
+          found = true;
+          styles.insert((tile(c, r) & lf::TILE_STYLE_MASK) >> lf::TILE_STYLE_SHIFT);
+        }
+      }
+    }
+    if (!found) fail(l.where.line, "landmark " + std::to_string(l.index) + " has no marker in the grid");
+    for (int s : styles) {
+      if (!l.parts.count(s)) {
+        fail(l.where.line, "landmark " + std::to_string(l.index) + " needs a part colour for style " +
+                               std::to_string(s));
+      }
+    }
+    put(lf::CMD_LANDMARK);
+    put(l.index);
+    put(l.name);
+    put(l.color);
+    put(l.size);
+    put(l.reward);
+    put(0);
+    for (int s = 0; s < lf::LANDMARK_PART_COUNT; ++s) put(l.parts.count(s) ? l.parts.at(s) : 255);
+  }
+  for (int i = 1; i <= 4; ++i) {
+    if (count(lf::MARKER_LANDMARK + i - 1) > 0 &&
+        std::none_of(landmarks_.begin(), landmarks_.end(), [&](const Landmark& l) { return l.index == i; })) {
+      fail(markersLine_, "landmark " + std::to_string(i) + " is marked but not defined");
+    }
+  }
+  for (const Mission& m : missions_) {
+    auto tail = [&] {
+      put(m.time);
+      put(m.reward);
+      put(m.rewardTime);
+      put(m.texts[0]);
+      put(m.texts[1]);
+      put(m.texts[2]);
+      put(0);
+      put(m.gate);
+    };
+    switch (m.type) {
+      case lf::MISSION_RACE:
+        put(lf::CMD_RACE);
+        put(m.number);
+        for (int i = 0; i < lf::MAX_RACE_WAYPOINTS; ++i) {
+          put(i < static_cast<int>(m.waypoints.size()) ? m.waypoints[static_cast<size_t>(i)] : -1);
+        }
+        break;
+      case lf::MISSION_PAINT_TARGETS:
+        put(lf::CMD_PAINT);
+        put(m.number);
+        put(m.target);
+        break;
+      case lf::MISSION_COLOR_BUILDINGS:
+        put(lf::CMD_COLOR);
+        put(m.number);
+        put(m.count);
+        put(m.color);
+        break;
+      default:
+        put(lf::CMD_BATTLE);
+        put(m.number);
+        put(m.spawn);
+        put(m.enemy);
+        put(0);
+        break;
+    }
+    tail();
+  }
+  return out;
+}
+
+void LevelCompiler::checkMissions() {
+  for (const Mission& m : missions_) {
+    const int line = m.where.line;
+    if (count(lf::MARKER_REVOLUTIONARY + m.number - 1) == 0) {
+      fail(line, "mission " + std::to_string(m.number) + " has no giver (marker \"giver " +
+                     std::to_string(m.number) + "\")");
+    }
+    if (m.type == lf::MISSION_RACE) {
+      std::set<int> seen;
+      for (int w : m.waypoints) {
+        if (!seen.insert(w).second) fail(line, "waypoint " + std::to_string(w) + " is named twice");
+        int n = count(lf::MARKER_WAYPOINT + w - 1);
+        if (n == 0) fail(line, "waypoint " + std::to_string(w) + " is not in the grid");
+        if (n > 1) fail(line, "waypoint " + std::to_string(w) + " is in the grid " + std::to_string(n) + " times");
+      }
+    } else if (m.type == lf::MISSION_PAINT_TARGETS) {
+      if (count(lf::MARKER_PAINT_TARGET + m.target - 1) == 0) {
+        fail(line, "paint target " + std::to_string(m.target) + " is not in the grid");
+      }
+    } else if (m.type == lf::MISSION_BATTLE) {
+      if (count(lf::MARKER_BATTLE_SPAWN + m.spawn - 1) == 0) {
+        fail(line, "spawn group " + std::to_string(m.spawn) + " is not in the grid");
+      }
+    }
+  }
+}
+
+// The most sprites the level can hold at once: every civilian, the plim,
+// bots, gates, enemies, givers, four letters and the largest race or
+// battle.
+void LevelCompiler::checkSprites() {
+  int n = 1 + count(lf::MARKER_CIVILIAN_SPAWN);
+  for (int code = lf::MARKER_LEECH_BOT_YELLOW; code <= lf::MARKER_LEECH_BOT_BLUE; ++code) n += count(code);
+  for (int code = lf::MARKER_GATE; code <= lf::MARKER_GATE_LAST; ++code) n += count(code);
+  for (int code = lf::MARKER_GRIX_PATROL; code <= lf::MARKER_BIG_VEHICLE; ++code) n += count(code);
+  n += static_cast<int>(missions_.size());
+  if (count(lf::MARKER_LETTER_SPOT) >= lf::LETTER_COUNT) n += lf::LETTER_COUNT;
+  int largest = 0;
+  for (const Mission& m : missions_) {
+    if (m.type == lf::MISSION_RACE) largest = std::max(largest, static_cast<int>(m.waypoints.size()));
+    if (m.type == lf::MISSION_BATTLE) largest = std::max(largest, 2 * count(lf::MARKER_BATTLE_SPAWN + m.spawn - 1));
+  }
+  n += largest;
+  if (n > lf::MAX_SPRITES) {
+    fail(markersLine_, "up to " + std::to_string(n) + " sprites at once; the world holds 127");
+  }
+}
+
+std::vector<bool> LevelCompiler::flood(bool gatesOpen) const {
+  std::vector<bool> reach(tiles_.size(), false);
+  std::vector<std::pair<int, int>> stack;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (marker(c, r) == lf::MARKER_AVATAR_START) {
+        stack.push_back({c, r});
+        reach[at(c, r)] = true;
+      }
+    }
+  }
+  while (!stack.empty()) {
+    auto [x, y] = stack.back();
+    stack.pop_back();
+    const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      int nx = x + dx[k], ny = y + dy[k];
+      if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || reach[at(nx, ny)] || blocks(nx, ny, gatesOpen)) {
+        continue;
+      }
+      reach[at(nx, ny)] = true;
+      stack.push_back({nx, ny});
+    }
+  }
+  return reach;
+}
+
+// Whether the plim can reach a cell next to (c, r): givers and bots are
+// touched from beside, the exit is entered.
+bool LevelCompiler::near(const std::vector<bool>& reach, int c, int r, int cols, int rows) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      int x = c + dx, y = r + dy;
+      if (x >= 0 && y >= 0 && x < cols && y < rows && reach[static_cast<size_t>(x + y * cols)]) return true;
+    }
+  }
+  return false;
+}
+
+void LevelCompiler::checkReach() {
+  const std::vector<bool> open = flood(true);
+  const std::vector<bool> shut = flood(false);
+  bool exitOpen = false, exitShut = false;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int m = marker(c, r);
+      if (m == lf::MARKER_EXIT) {
+        exitOpen = exitOpen || open[at(c, r)];
+        exitShut = exitShut || shut[at(c, r)];
+      }
+      const bool giver = m >= lf::MARKER_REVOLUTIONARY && m <= lf::MARKER_REVOLUTIONARY_LAST;
+      const bool bot = m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_LEECH_BOT_BLUE;
+      if ((giver || bot) && !near(open, c, r, cols_, rows_)) {
+        warn(markerRows_[static_cast<size_t>(r)].first,
+             std::string(giver ? "a mission giver" : "a leech bot") + " at column " + std::to_string(c) +
+                 " cannot be reached from the start");
+      }
+    }
+  }
+  if (!exitOpen) warn(markersLine_, "no exit can be reached from the start, even with every gate open");
+  if (exitShut && exitGate_ != 0) warn(markersLine_, "the exit can be reached with every gate shut, so its gate stops nobody");
+  // Enemies darken the plim, and only water washes the dark out.
+  bool enemies = std::any_of(missions_.begin(), missions_.end(),
+                             [](const Mission& m) { return m.type == lf::MISSION_BATTLE; });
+  for (int code = lf::MARKER_GRIX_PATROL; code <= lf::MARKER_BIG_VEHICLE; ++code) {
+    enemies = enemies || count(code) > 0;
+  }
+  bool water = false;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      water = water || (open[at(c, r)] && !isBuilding(c, r) && (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER);
+    }
+  }
+  if (enemies && !water) {
+    warn(markersLine_, "enemies can darken the plim, but no water it can reach washes the dark off");
+  }
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (marker(c, r) != lf::MARKER_EXIT) continue;
+      const int edge = std::min(std::min(c, r), std::min(cols_ - 1 - c, rows_ - 1 - r));
+      if (edge > kExitEdgeCells) {
+        warn(markerRows_[static_cast<size_t>(r)].first, "the exit at column " + std::to_string(c) + " lies " +
+                                                             std::to_string(edge) + " cells from the nearest edge");
+      }
+    }
+  }
+}
+
+// A paint mission puts an indicator on every cell of its target, and
+// the exit may hold one of the twelve.
+void LevelCompiler::checkTargets() {
+  for (int t = 0; t < lf::MARKER_PAINT_TARGET_LAST - lf::MARKER_PAINT_TARGET + 1; ++t) {
+    const int n = count(lf::MARKER_PAINT_TARGET + t);
+    if (n > lf::MAX_INDICATORS - 1) {
+      fail(markersLine_, "paint target " + std::to_string(t + 1) + " is on " + std::to_string(n) +
+                             " cells; at most 11 get an indicator");
+    }
+  }
+}
+
+// The building painter draws at most 30 objects a frame; the view may
+// touch one column and one row more than it is wide and high.
+void LevelCompiler::checkView(const std::vector<Rect>& objects) {
+  int worst = 0, worstCol = 0, worstRow = 0;
+  for (int r0 = 0; r0 < std::max(1, rows_ - kViewRows + 1); ++r0) {
+    for (int c0 = 0; c0 < std::max(1, cols_ - kViewCols + 1); ++c0) {
+      const int c1 = c0 + kViewCols - 1, r1 = r0 + kViewRows - 1;
+      int n = 0;
+      for (const Rect& o : objects) n += o.c1 >= c0 && o.c0 <= c1 && o.r1 >= r0 && o.r0 <= r1;
+      if (n > worst) worst = n, worstCol = c0, worstRow = r0;
+    }
+  }
+  if (worst > kMaxDrawnObjects) {
+    warn(tilesLine_, "the view at column " + std::to_string(worstCol) + ", row " + std::to_string(worstRow) +
+                         " touches " + std::to_string(worst) + " buildings and props; at most 30 are drawn");
+  }
+}
+
+// One hit per building, every civilian painted, landmark and mission
+// rewards, all four letters.
+void LevelCompiler::checkScore(const std::vector<Rect>& objects, const std::vector<int>& types) {
+  long long estimate = 0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (types[i] == lf::OBJECT_BUILDING) estimate += 100;
+  }
+  estimate += 25LL * count(lf::MARKER_CIVILIAN_SPAWN);
+  for (const Landmark& l : landmarks_) estimate += 1000LL * l.reward;
+  for (const Mission& m : missions_) estimate += 100LL * m.reward;
+  if (count(lf::MARKER_LETTER_SPOT) >= lf::LETTER_COUNT) estimate += 4 * 250 + 5000;
+  if (estimate < 1000LL * level_.row.exit) {
+    warn(dbLine_, "one pass scores about " + std::to_string(estimate) + ", below the exit score of " +
+                      std::to_string(1000LL * level_.row.exit));
+  }
+}
+
+// The tutorial script walks through these spots in order.
+void LevelCompiler::checkTutorial() {
+  for (int code : {69, 70, 71, 72, 74, 21, 22, 23, 26, 27, 38, 39, 40, 41, 43, 44}) {
+    if (count(code) == 0) warn(markersLine_, "the training lacks its tutorial marker " + std::to_string(code));
+  }
+  if (!missions_.empty()) warn(missions_.front().where.line, "the training has no missions");
+}
+
+}  // namespace contentc::leveldetail

@@ -1,0 +1,162 @@
+#pragma once
+// The level compiler's own parts, shared by the source reader (Levels.cpp)
+// and the block builder with the level checks (LevelBuild.cpp).
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "contentc/Levels.h"
+#include "defaultpkg/formats/LevelFormat.h"
+
+namespace contentc::leveldetail {
+
+namespace lf = defaultpkg::levelformat;
+
+struct Landmark {
+  Location where;
+  int index = 0;  // 1 to 4
+  int name = 0;
+  int color = -1;
+  int size = 0;
+  int reward = 0;
+  std::map<int, int> parts;  // style -> colour
+};
+
+// Review limits of a level's layout.
+constexpr int kExitEdgeCells = 5;
+constexpr int kViewCols = 11;  // 320 x 480 pixels of 32-pixel cells, not aligned
+constexpr int kViewRows = 16;
+constexpr int kMaxDrawnObjects = 30;
+
+struct Mission {
+  Location where;
+  int number = 0;
+  int type = 0;
+  int time = 0, reward = 0, rewardTime = 0;
+  int texts[3] = {-1, -1, -1};
+  int gate = -1;
+  std::vector<int> waypoints;
+  int target = 0, count = 0, color = -1, spawn = 0, enemy = -1;
+};
+
+class LevelCompiler {
+ public:
+  LevelCompiler(const std::string& file, std::vector<Diagnostic>& errors, std::vector<Diagnostic>& warnings)
+      : file_(file), errors_(errors), warnings_(warnings) {}
+
+  CompiledLevel run(const std::string& text);
+
+ private:
+  // Reading the source: Levels.cpp.
+  enum class Grid { None, Tiles, Markers };
+  struct Rect {
+    int c0, r0, c1, r1;
+  };
+
+  void fail(int line, const std::string& message) { errors_.push_back({{file_, line}, message}); }
+  void warn(int line, const std::string& message) { warnings_.push_back({{file_, line}, message}); }
+
+  // key=value words from index `from`; a key given twice is a fault.
+  std::map<std::string, std::string> options(const std::vector<std::string>& w, size_t from, int line);
+
+  // A whole number in lo..hi from the options, or the fallback when absent
+  // and not required.
+  int option(std::map<std::string, std::string>& o, const std::string& key, int lo, int hi, int line,
+             bool required = true, int fallback = 0);
+
+  void noMore(const std::map<std::string, std::string>& o, int line);
+
+  int colorOption(std::map<std::string, std::string>& o, const std::string& key, int line);
+
+  std::optional<int> markerCode(const std::vector<std::string>& spec, int line);
+
+  std::optional<int> tileCode(const std::vector<std::string>& spec, int line);
+
+  void parse(const std::string& text);
+
+  void landmark(const std::vector<std::string>& w, int line);
+
+  void mission(const std::vector<std::string>& w, int line);
+
+  // Building the block and checking the level: LevelBuild.cpp.
+
+  int at(int c, int r) const { return c + r * cols_; }
+  int tile(int c, int r) const { return tiles_[at(c, r)]; }
+  int marker(int c, int r) const { return markers_[at(c, r)]; }
+  bool isBuilding(int c, int r) const { return (tile(c, r) & lf::TILE_BUILDING) != 0; }
+  // The plim's blocking rule at size 0, with the gates open or shut.
+  bool blocks(int c, int r, bool gatesOpen) const;
+
+  bool readGrid(const std::vector<std::pair<int, std::string>>& rows, const std::map<char, int>& legend, bool markers,
+                std::vector<std::uint8_t>& out);
+
+  void build();
+
+  void checkCells();
+
+  // Buildings: each 4-connected run of one style split into rectangles,
+  // greedily from the top-left; props: one cell per prop marker.
+  void findObjects(std::vector<Rect>& objects, std::vector<int>& types);
+
+  // A border around each building that carries a paint-target or landmark
+  // marker; a paint target must sit on the building's top-left cell, where
+  // the mission rule looks for it.
+  std::vector<std::pair<Rect, int>> findBorders(const std::vector<Rect>& objects, const std::vector<int>& types);
+
+  // One indicator per 4-connected water region, on its first cell.
+  std::vector<std::pair<int, int>> findWater();
+
+  int count(int code) const;
+
+  std::vector<std::uint8_t> buildCommands();
+
+  void checkMissions();
+
+  // The most sprites the level can hold at once: every civilian, the plim,
+  // bots, gates, enemies, givers, four letters and the largest race or
+  // battle.
+  void checkSprites();
+
+  std::vector<bool> flood(bool gatesOpen) const;
+
+  // Whether the plim can reach a cell next to (c, r): givers and bots are
+  // touched from beside, the exit is entered.
+  static bool near(const std::vector<bool>& reach, int c, int r, int cols, int rows);
+
+  void checkReach();
+
+  // A paint mission puts an indicator on every cell of its target, and
+  // the exit may hold one of the twelve.
+  void checkTargets();
+
+  // The building painter draws at most 30 objects a frame; the view may
+  // touch one column and one row more than it is wide and high.
+  void checkView(const std::vector<Rect>& objects);
+
+  // One hit per building, every civilian painted, landmark and mission
+  // rewards, all four letters.
+  void checkScore(const std::vector<Rect>& objects, const std::vector<int>& types);
+
+  // The tutorial script walks through these spots in order.
+  void checkTutorial();
+
+  std::string file_;
+  std::vector<Diagnostic>& errors_;
+  std::vector<Diagnostic>& warnings_;
+  CompiledLevel level_;
+  std::vector<std::pair<int, std::string>> tileRows_, markerRows_;
+  std::map<char, int> tileLegend_, markerLegend_;
+  std::vector<Landmark> landmarks_;
+  std::vector<Mission> missions_;
+  int tilesLine_ = 0, markersLine_ = 0, dbLine_ = 0, settingsLine_ = 0;
+  int respawn_ = 0, exitGate_ = 0;
+  int areasX_ = 0, areasY_ = 0;
+  int cols_ = 0, rows_ = 0;
+  int buildingTiles_ = 0;
+  std::vector<std::uint8_t> tiles_, markers_;
+};
+
+}  // namespace contentc::leveldetail
