@@ -23,7 +23,7 @@
   X(resourcebuffer) /* the shared resource buffer, whole and piece loads */     \
   X(loader)      /* the resource loader, its groups and custom tasks */        \
   X(outfits)     /* outfits and their images, drawing outfits */               \
-  X(resources)   /* stand-ins: what the loader calls before its owner lands */\
+  X(resources)   /* the save store's name */                                  \
   X(sound)       /* sound index and phase, command queue, channels */          \
   X(fonts)       /* bitmap fonts and font metrics */                           \
   X(text)        /* text layout, markup and drawing */                         \
@@ -38,7 +38,12 @@
   X(score)       /* level score, combos, per-cent messages, letters */         \
   X(progress)    /* modes, level settings, progress; results, high scores */   \
   X(save)        /* the save record; its layout in formats/SaveFormat.h */     \
-  X(presentation) /* splash, painters, view texts; placeholder painters */
+  X(presentation) /* splash, painters, view texts; placeholder painters */   \
+  X(draw)        /* drawing primitives and clip helpers */                     \
+  X(layout)      /* values derived from the screen layout table (CItem) */     \
+  X(splatters)   /* menu background, paint splatters, loading screen */        \
+  X(widgets)     /* list boxes, text boxes, titles, arrows */                  \
+  X(hud)         /* heads-up display, game screen, soft keys */
 
 #include <string>
 
@@ -333,14 +338,10 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of arithmetic ----
 
-  // ---- Resources (AppQELplim_resources.cpp): the last stand-ins ----
-  //
-  // The least that lets the loader run until their owners build them.
+  // ---- Resources (AppQELplim_resources.cpp): the save store's name ----
 
   // The save record's record store: the project name + "gd".
   static Reference<String> GAME_DATA_STORE;
-  // The loading screen's splatters.
-  static void initLoadingSplashes();
 
   // ---- end of resources ----
 
@@ -390,6 +391,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // The open stream and the item cursor of the phase in progress.
   static Reference<java::io::DataInputStream> _resourceStream;
   static int _nextResourceToLoad;
+  // A store of the save record failed in this loading run.
   static bool saveFailed;
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_1;
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_2;
@@ -749,6 +751,12 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int totalBuildingTilesCount;
   static int plimSize;
   static int plimColor;
+  // Read by the heads-up display and the menus.
+  static constexpr int GAME_COLORS[9] = {0x0B9FFF, 0xCC33CC, 0xFF3200, 0xFB7100, 0xFFE400,
+                                         0x1DF70D, 0x84380B, 0xB3B3B3, 0x434343};
+  // 7 while no building is coloured.
+  static int mostColoredIndex;
+  static int missionTimeLeft;
 
   static void initRevolutionaryMissions();
   static void initPlimLetters();
@@ -825,10 +833,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void plimCollidedToBuilding(int col, int row, int tile, bool byHero);
   static void breakObstacle(int marker, int col, int row, bool byHero);
   static void disposeTileCanvas();
-  // The heads-up display's attack button: its state, the y of its face,
-  // and its image (empty until the button images are loaded).
-  static int attackButtonPressed;
-  static int attackButtonYpos;
+  // The heads-up display's attack button image (empty until the button
+  // images are loaded).
   static Reference<Image> getAttackButtonImage();
 
   void hook_setFirstLevelStartedAndResumeGameLogic() override;
@@ -1234,18 +1240,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int lastVisibleRow;
   // The tile canvas must draw newly exposed cells.
   static bool _shouldPaintCanvas;
-  // The camera's layout values, from the screen size (the layout computes
-  // them through updateCameraLayoutValues).
-  static int TRUE_VIEWPORT_HALF_WIDTH;
-  static int TRUE_VIEWPORT_HALF_HEIGHT;
-  static int VIEWPORT_REAL_WIDTH;
-  static int VIEWPORT_REAL_HEIGHT;
-  static int ANCHOR_VIEW_X_BORDERS;
-  static int ANCHOR_VIEW_Y_BORDERS;
-  static int CANVAS_WIDTH;
-  static int CANVAS_HEIGHT;
-
-  static void updateCameraLayoutValues(int width, int height);
   // effectClock's time; 0 before the first game start has made the clock.
   static int getEffectTime();
   static void tickGameLogic(bool visual);
@@ -1294,9 +1288,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // every painter fills the screen with a colour of its own. Replaced by
   // the presentation in AppQELplim_presentation.cpp.
 
-  static int VIEWPORT_WIDTH;
   static int vewportWidth;
-  static int viewportDeccelerateDist;
   static int trophyViewportX;
   static int trophyViewportTargetX;
   static int selectedTrophiesList;
@@ -1305,18 +1297,11 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // The splash sequence of the platform-initialisation view.
   static int _lastSplashScreenIndex;
   static int _lastSplashScreenChangeTime;
-  // The first list entry the placeholder list shows.
-  static int _placeholderFirstListItem;
   static void _paintSplashScreen();
   static void _clearSplashScreenBackground();
 
   // The colour the placeholder painter of that view fills the screen with.
   static int placeholderViewColor(int view);
-  static void updateLayoutDependentValues();
-  static void setClip(Reference<Graphics> g, int x, int y, int width, int height);
-  static void clipRect(Reference<Graphics> g, int x, int y, int width, int height);
-  static void fillRect(Reference<Graphics> g, int x, int y, int width, int height);
-  static void paintListItem();
   static void paintAccelerometerPosition(bool shown);
   static void paintSensitivityAdjustment();
   static void setCreditsSelection(int direction);
@@ -1335,9 +1320,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   Reference<String> getListItemLabel_TrophiesList(int i) override;
   void paintCustomLanguageSelection(Reference<Graphics> g, int x, int y) override;
 
-  void hook_enterMenu() override;
-  void hook_setOtherMenuSplatterLocations() override;
-  void hook_setMainMenuSplatterLocations() override;
   void hook_tickCreditsSelection() override;
   void hook_resetCreditsSetting() override;
   void hook_tickTrophiesList() override;
@@ -1345,7 +1327,174 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_tickLocalHighScoreList() override;
   void hook_enterHighScoreLists() override;
 
+  // Stand-ins of the parts still to come, read by the widgets: the world
+  // view, the mission giver's portrait and the view texts' list labels.
+  static void paintViewport();
+  static void paintRevolutionary(bool entering);
+  static Reference<String> getGeneralListItemLabel(int index);
+
   // ---- end of presentation ----
+
+  // ---- Drawing primitives and clip helpers (AppQELplim_draw.cpp) ----
+
+  // One saved clip, not a stack.
+  static int _savedClipX;
+  static int _savedClipY;
+  static int _savedClipWidth;
+  static int _savedClipHeight;
+  // One row of ARGB pixels for translucent fills; it only grows.
+  static ArrayReference<int> _argbFillBuffer;
+  static int _argbFillBufferLength;
+
+  static void setClip(Reference<Graphics> g, int x, int y, int width, int height);
+  static void clipRect(Reference<Graphics> g, int x, int y, int width, int height);
+  static void fillRect(Reference<Graphics> g, int x, int y, int width, int height);
+  static void drawLine(Reference<Graphics> g, int x1, int y1, int x2, int y2);
+  static void drawHorizontalLine(Reference<Graphics> g, int x1, int y, int x2);
+  static void drawVerticalLine(Reference<Graphics> g, int x, int y1, int y2);
+  static void fillTriangle(Reference<Graphics> g, int x1, int y1, int x2, int y2, int x3, int y3);
+  static void drawArc(Reference<Graphics> g, int x, int y, int w, int h, int startAngle, int arcAngle);
+  static void fillEllipse(Reference<Graphics> g, int x, int y, int w, int h);
+  static void fillRoundRect(Reference<Graphics> g, int x, int y, int w, int h, int arcWidth, int arcHeight);
+  static void drawRoundRect(Reference<Graphics> g, int x, int y, int w, int h, int arcWidth, int arcHeight);
+  static void drawRGB(Reference<Graphics> g, ArrayReference<int> rgb, int offset, int scanLength, int x, int y, int w,
+                      int h, bool processAlpha);
+  static void saveClip(Reference<Graphics> g);
+  static void restoreClip(Reference<Graphics> g);
+  // Fills the current item frame.
+  static void useItem(int color);
+  static void fillTransparentRect(Reference<Graphics> g, int x, int y, int w, int h, int argb);
+  // h must be positive.
+  static void fillGradientRect(Reference<Graphics> g, int x, int y, int w, int h, int topColor, int bottomColor);
+  static void paintShadeFade(int duration, int elapsed, int fromLevel, int toLevel);
+  static void paintFade_FullTransparent_To_SemiTransparent(int elapsed);
+
+  // ---- end of draw ----
+
+  // ---- Layout-dependent values (AppQELplim_layout.cpp; the table is CItem) ----
+
+  static int VIEWPORT_X;
+  static int VIEWPORT_Y;
+  static int VIEWPORT_WIDTH;
+  static int VIEWPORT_HEIGHT;
+  static int CANVAS_COL_COUNT;
+  static int CANVAS_ROW_COUNT;
+  static int CANVAS_WIDTH;
+  static int CANVAS_HEIGHT;
+  static int TRUE_VIEWPORT_WIDTH;
+  static int TRUE_VIEWPORT_HEIGHT;
+  static int TRUE_VIEWPORT_HALF_WIDTH;
+  static int TRUE_VIEWPORT_HALF_HEIGHT;
+  static int VIEWPORT_REAL_X;
+  static int VIEWPORT_REAL_Y;
+  static int VIEWPORT_REAL_WIDTH;
+  static int VIEWPORT_REAL_HEIGHT;
+  static int VISIBLE_LIST_ITEM_COUNT;
+  static int MENU_SELECTOR_BASE_SIZE;
+  static int LEVEL_STARS_X;
+  static int MENU_RANDOM_SPLATTER_MAX_HEIGHT;
+  static int MENU_BUTTON_SPLATTER_MAX_VARIATION;
+  static int VIEWPORT_SCROLL_SPEED;
+  static int TROPHY_VIEWPORT_MOVE_FP;
+  static int TROPHIES_TOTAL_WIDTH_FP;
+  static int TROPHY_MEDAL_ROW_DIVIDER;
+  static int TROPHY_MEDAL_MAX_SIZE;
+  static int ZONE_SELECTED_RISE;
+  static int ZONE_BASE_Y;
+  static int ANCHOR_VIEW_X_BORDERS;
+  static int ANCHOR_VIEW_Y_BORDERS;
+  static int PLIM_LETTERS_Y_LOCATION;
+  static int SIMPLE_MSG_Y_LOCATION;
+  static int SIMPLE_MSG_MAX_HEIGHT;
+  static int DISTRICT_STAR_COUNT_Y;
+  static int REVOLUTION_STATUS_SCREEN_CENTER;
+  static int TROPHY_CENTER_Y;
+  static int STAR_PANEL_Y;
+  static int REVOLUTION_LEVEL_RESULT_STAR_PANEL_Y;
+  static int CALIBRATION_BG_CENTER_Y;
+  static int CALIBRATION_SLIDER_SINGLE_HEIGHT;
+  static int CALIBRATION_SLIDER_SINGLE_WIDTH;
+  static int CALIBRATION_SLIDER_SPACE;
+  static int CALIBRATION_SLIDER_Y_COORD;
+  static int viewportDeccelerateDist;
+
+  static void updateLayoutDependentValues();
+
+  // ---- end of layout ----
+
+  // ---- Menu background, splatters, loading screen (AppQELplim_splatters.cpp) ----
+
+  static constexpr int LOADING_SPLASH_COUNT = 32;
+  static constexpr int MENU_SPLASH_COLORS[6] = {0xB8F4FF, 0xFF73F0, 0xFF8372, 0xFDC100, 0xFFE400, 0xC7FF6F};
+
+  static int splatter1X;
+  static int splatter1Y;
+  static int splatter2X;
+  static int splatter2Y;
+  static int splatter1DelayTime;
+  static int splatter2DelayTime;
+  static int button1SplatterX;
+  static int button1SplatterY;
+  static int button2SplatterX;
+  static int button2SplatterY;
+  static int buttonSplatter1DelayTime;
+  static int buttonSplatter2DelayTime;
+  static bool refreshSplatters;
+  // Positions in units of 4 pixels.
+  static ArrayReference<char> loadingSplashXLocations;
+  static ArrayReference<char> loadingSplashYLocations;
+  static ArrayReference<int> loadingSplashStartTimes;
+  static int lastLoadinSplashIdx;
+
+  // Age 0 to 1023; the shape depends only on (x, y, age, size).
+  static void drawPrimitiveSplatter(Reference<Graphics> g, int x, int y, int age, int size, int color);
+  static void drawMenuSplatter(int x, int y, int startTime, int color, int size);
+  static void paintMenuBackground(bool whiteFill, bool withoutPageSplatters);
+  static void setButtonSplatterLocations();
+  static void initLoadingSplash(int i);
+  static void initLoadingSplashes();
+  static void paintProgressBar(Reference<String> label, bool flag);
+
+  void hook_enterMenu() override;
+  void hook_setOtherMenuSplatterLocations() override;
+  void hook_setMainMenuSplatterLocations() override;
+
+  // ---- end of splatters ----
+
+  // ---- List boxes, text boxes, titles, arrows (AppQELplim_widgets.cpp) ----
+
+  static int firstVisibleListItemIndex;
+  static bool wasSoundSelected;
+  // The title of the list screen being painted; null under the title image.
+  static Reference<String> paintedTitle;
+
+  static void paintListBox(bool single);
+  static void paintListItem(int index, int slot, bool withArrows, bool single);
+  static void paintTextBox(bool speech, bool large, bool bubble);
+  static void paintCustomSizedTextBox(Reference<String> text, int x, int y, int width, int height);
+  static void paintTitle(Reference<String> text, bool flag, long long rect, int font, int color);
+  static void paintTitle(Reference<String> text, bool flag, bool textBoxStyle);
+  static void paintTitleImage();
+  static void drawUpArrow();
+  static void drawDownArrow();
+  static void drawMenuSelectorAnimation(bool withArrows, bool flag);
+  static void paintMenuCircleIndicator(int phase, bool right);
+  static void paintMenuArrow(int phase, bool right, bool flag);
+
+  // ---- end of widgets ----
+
+  // ---- Heads-up display, game screen, soft keys (AppQELplim_hud.cpp) ----
+
+  static int attackButtonTimer;
+  static int attackButtonPressed;
+  static int attackButtonYpos;
+
+  static void paintGameScreen(bool buttonSplatters, bool fullRepaint);
+  static void paintIndicatorBar(bool fullRepaint);
+  // The colour has no effect.
+  static void paintButtons(int color, bool withSplatters);
+
+  // ---- end of hud ----
 
   // ---- Cheats (AppQELplim_cheats.cpp), games-catalogue link (AppQELplim_gamelink.cpp) ----
   //

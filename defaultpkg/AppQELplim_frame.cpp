@@ -67,6 +67,9 @@ void AppQELplim::_initStatics_frame() {
   _threads = new Array<Reference<java::lang::Thread>>(THREAD_COUNT);
   _platformStrings = new Array<Reference<String>>(PLATFORM_STRING_COUNT);
   _applicationSuperState = SUPER_STATE_INITIAL;
+  // A game started again in the same process runs its platform stages again.
+  _platformInitializationState = 0;
+  _platformInitialized = false;
 }
 
 void AppQELplim::_releaseStatics_frame() {

@@ -46,31 +46,6 @@ int AppQELplim::lastVisibleCol = 0;
 int AppQELplim::firstVisibleRow = 0;
 int AppQELplim::lastVisibleRow = 0;
 bool AppQELplim::_shouldPaintCanvas = false;
-int AppQELplim::TRUE_VIEWPORT_HALF_WIDTH = 0;
-int AppQELplim::TRUE_VIEWPORT_HALF_HEIGHT = 0;
-int AppQELplim::VIEWPORT_REAL_WIDTH = 0;
-int AppQELplim::VIEWPORT_REAL_HEIGHT = 0;
-int AppQELplim::ANCHOR_VIEW_X_BORDERS = 0;
-int AppQELplim::ANCHOR_VIEW_Y_BORDERS = 0;
-int AppQELplim::CANVAS_WIDTH = 0;
-int AppQELplim::CANVAS_HEIGHT = 0;
-
-namespace {
-
-// Minutes and seconds with two digits, until the string table formats it.
-Reference<String> timeText(int ms) {
-  const int minutes = ms / 60000;
-  const int seconds = ms % 60000 / 1000;
-  Reference<String> s = String::valueOf(minutes) + Reference<String>(new String(u":"));
-  if (seconds <= 9) s = s + 0;
-  return s + seconds;
-}
-
-// The tile-canvas slots across one extent: one more than fits, and one
-// more again for a part-cell.
-int canvasCells(int extent) { return extent / 32 + 1 + (extent % 32 != 0 ? 1 : 0); }
-
-}  // namespace
 
 void AppQELplim::_initStatics_gamestep() {
   effectClock.release();
@@ -90,25 +65,11 @@ void AppQELplim::_initStatics_gamestep() {
   missionCarencyTimer = 0;
   anchor = dampedAnchorLoc = lastMovement = 0;
   _shouldPaintCanvas = false;
-  // The layout recomputes them for the real screen at view operation 8.
-  updateCameraLayoutValues(Config::SCREEN_WIDTH > 0 ? Config::SCREEN_WIDTH : 320,
-                           Config::SCREEN_HEIGHT > 0 ? Config::SCREEN_HEIGHT : 480);
 }
 
 void AppQELplim::_releaseStatics_gamestep() {
   effectClock.release();
   timeLeftString.release();
-}
-
-void AppQELplim::updateCameraLayoutValues(int width, int height) {
-  TRUE_VIEWPORT_HALF_WIDTH = width / 2;
-  TRUE_VIEWPORT_HALF_HEIGHT = height / 2;
-  VIEWPORT_REAL_WIDTH = width;
-  VIEWPORT_REAL_HEIGHT = height;
-  ANCHOR_VIEW_X_BORDERS = width * 768;
-  ANCHOR_VIEW_Y_BORDERS = height * 768;
-  CANVAS_WIDTH = canvasCells(width) * 32;
-  CANVAS_HEIGHT = canvasCells(height) * 32;
 }
 
 int AppQELplim::getEffectTime() { return effectClock ? effectClock->getTime() : 0; }
@@ -242,7 +203,7 @@ void AppQELplim::updateTimeLeft(int ms, bool relative) {
     }
     if (_isValidType(SOUND_TIME_OUT, 0)) _controlSound(1 << 28 | SOUND_TIME_OUT << 22 | 100 << 15);
   }
-  timeLeftString = timeText(timeLeftMs);
+  timeLeftString = getTimeString(timeLeftMs);
 }
 
 // ---- Camera ----

@@ -1,10 +1,10 @@
-// The game's presentation: layout-dependent values, drawing helpers,
-// painters and view texts.
+// The game's painters and view texts.
 //
-// Only what the frame needs to run: the splash sequence, and otherwise every
-// view on the placeholder list fills the screen with a colour of that view,
-// so a frame shows which view is current, and answers touches on its list
-// entries and soft keys where they will be drawn; view texts are empty.
+// The start-up, loading, intro, outro and game views have their real
+// painters; every view on the placeholder list fills the screen with a
+// colour of that view, so a frame shows which view is current, under the
+// real widgets it carries (text box, list, soft keys), which answer touches;
+// view texts are empty.
 #include <algorithm>
 
 #include "defaultpkg/AppQELplim.h"
@@ -19,16 +19,13 @@ using com::kestrovane::memory::ArrayReference;
 using java::lang::String;
 using javax::microedition::lcdui::Graphics;
 
-int AppQELplim::VIEWPORT_WIDTH = 0;
 int AppQELplim::vewportWidth = 0;
-int AppQELplim::viewportDeccelerateDist = 0;
 int AppQELplim::trophyViewportX = 0;
 int AppQELplim::trophyViewportTargetX = 0;
 int AppQELplim::selectedTrophiesList = 0;
 bool AppQELplim::textSet = false;
 int AppQELplim::_lastSplashScreenIndex = 0;
 int AppQELplim::_lastSplashScreenChangeTime = 0;
-int AppQELplim::_placeholderFirstListItem = 0;
 
 void AppQELplim::_initStatics_presentation() {}
 
@@ -40,25 +37,6 @@ int AppQELplim::placeholderViewColor(int view) {
   unsigned h = static_cast<unsigned>(view) * 2654435761u;
   return static_cast<int>((h >> 8 & 0xFFFFFF) | 0x202020);
 }
-
-void AppQELplim::updateLayoutDependentValues() {
-  VIEWPORT_WIDTH = CItem::BACKGROUND_WIDTH;
-  updateCameraLayoutValues(CItem::BACKGROUND_WIDTH, CItem::BACKGROUND_HEIGHT);
-}
-
-void AppQELplim::setClip(Reference<Graphics> g, int x, int y, int width, int height) {
-  g->setClip(x, y, width, height);
-}
-
-void AppQELplim::clipRect(Reference<Graphics> g, int x, int y, int width, int height) {
-  g->clipRect(x, y, width, height);
-}
-
-void AppQELplim::fillRect(Reference<Graphics> g, int x, int y, int width, int height) {
-  g->fillRect(x, y, width, height);
-}
-
-void AppQELplim::paintListItem() {}
 
 void AppQELplim::paintAccelerometerPosition(bool) {}
 
@@ -74,93 +52,33 @@ namespace {
 
 using A = AppQELplim;
 
-// Where the list entries and soft keys sit on the 320 x 480 screen.
-constexpr int LIST_ITEMS_Y = 165;
-constexpr int LIST_ITEMS_HEIGHT = 271;
-constexpr int BIGGER_LIST_ITEMS_Y = 65;
-constexpr int BIGGER_LIST_ITEMS_HEIGHT = 382;
-constexpr int LIST_ITEM_HEIGHT = 44;
-constexpr int VISIBLE_LIST_ITEM_COUNT = 8;
-constexpr int SOFTKEY_Y = 447;
-constexpr int SOFTKEY_HEIGHT = 32;
-constexpr int BUTTON_PRIMARY_X = 2;
-constexpr int BUTTON_SECONDARY_RIGHT = 177 + 139;
-// No font draws the labels yet: every key has the narrowest width.
-constexpr int SOFTKEY_WIDTH = 46;
-
-using viewflow::isHelpList;
-using viewflow::primaryCommand;
-using viewflow::secondaryCommand;
-
-int listSelection(int view) { return isHelpList(view) ? A::selectedHelpChapter : A::_selectedMenuItemIndices[view]; }
-
-void setListSelection(int view, int selection) {
-  int old = listSelection(view);
-  if (isHelpList(view)) {
-    A::selectedHelpChapter = selection;
-  } else {
-    A::_selectedMenuItemIndices[view] = selection;
-    A::_repaintRequested = true;
-  }
-  if (selection != old) A::refreshCommands();
+bool isSingleEntryList(int view) {
+  return view == VIEW_SELECT_DISTRICT || view == VIEW_SELECT_LEVEL || view == VIEW_TROPHIES;
 }
 
-// The touch side of the list box: an entry is selected on a press and fires
-// the primary command when released on it while selected. The two menus
-// under the title picture use the smaller area, the other lists the larger.
-void touchPlaceholderList(int view) {
-  int count = A::getListItemCount();
-  if (count <= 0) return;
-  bool smallArea = view == VIEW_MAIN_MENU || view == VIEW_PLAY_MENU;
-  int areaY = smallArea ? LIST_ITEMS_Y : BIGGER_LIST_ITEMS_Y;
-  int areaHeight = smallArea ? LIST_ITEMS_HEIGHT : BIGGER_LIST_ITEMS_HEIGHT;
-  int sel = listSelection(view);
-  int& first = A::_placeholderFirstListItem;
-  if (sel < first) first = sel;
-  if (sel >= first + VISIBLE_LIST_ITEM_COUNT) first = sel - VISIBLE_LIST_ITEM_COUNT + 1;
-  if (count < first + VISIBLE_LIST_ITEM_COUNT) first = std::max(0, count - VISIBLE_LIST_ITEM_COUNT);
-  int top = areaY + ((areaHeight - count * LIST_ITEM_HEIGHT) >> 1);
-  int shown = std::min(VISIBLE_LIST_ITEM_COUNT, count);
-  for (int slot = 0; slot < shown; ++slot) {
-    int index = first + slot;
-    A::__if(0, top + slot * LIST_ITEM_HEIGHT, Config::SCREEN_WIDTH, LIST_ITEM_HEIGHT, 0, top + slot * LIST_ITEM_HEIGHT);
-    bool inside = 0 <= A::px && A::px <= A::cw && 0 <= A::py && A::py <= A::ch;
-    if (inside && A::_pState == AppQELplim::POINTER_PRESSED) {
-      setListSelection(view, index);
-    } else if (inside && A::_pState == AppQELplim::POINTER_RELEASED && index == listSelection(view)) {
-      int c = primaryCommand();
-      if (c != NO_COMMAND) A::_lastTrigger = c;
-    }
-    A::_endIf();
-  }
-}
-
-// The touch side of the two soft keys; a primary key carrying the list's
-// select command is left to the list entries.
-void touchPlaceholderSoftKeys() {
-  int primary = primaryCommand();
-  if (primary != NO_COMMAND && primary != CMD_SELECT) {
-    A::__if(BUTTON_PRIMARY_X, SOFTKEY_Y, SOFTKEY_WIDTH, SOFTKEY_HEIGHT, BUTTON_PRIMARY_X, SOFTKEY_Y);
-    A::triggerCommandIfPointerReleasedInsideCurrentElement(true, 16);
-    A::_endIf();
-  }
-  if (secondaryCommand() != NO_COMMAND) {
-    int x = BUTTON_SECONDARY_RIGHT - SOFTKEY_WIDTH;
-    A::__if(x, SOFTKEY_Y, SOFTKEY_WIDTH, SOFTKEY_HEIGHT, x, SOFTKEY_Y);
-    A::triggerCommandIfPointerReleasedInsideCurrentElement(false, 16);
-    A::_endIf();
-  }
-}
-
-// A view without its real painter yet shows its placeholder colour, with
-// list entries and soft keys that answer touches where the real ones will be.
+// A view without its real painter yet shows its placeholder colour under the
+// real widgets it will carry: its text box, its list (below the title
+// picture in the main and play menus) and the soft keys.
 void paintPlaceholder(int view) {
-  AppQELplim::graphics->setColor(AppQELplim::placeholderViewColor(view));
-  AppQELplim::fillRect(AppQELplim::graphics, 0, 0, Config::SCREEN_WIDTH, Config::SCREEN_HEIGHT);
-  if (AppQELplim::_applicationSuperState == AppQELplim::SUPER_STATE_SUSPENDED) return;
-  touchPlaceholderList(view);
-  touchPlaceholderSoftKeys();
+  A::graphics->setColor(A::placeholderViewColor(view));
+  A::fillRect(A::graphics, 0, 0, Config::SCREEN_WIDTH, Config::SCREEN_HEIGHT);
+  if (A::_applicationSuperState == A::SUPER_STATE_SUSPENDED) return;
+  A::paintTextBox(false, true, false);
+  if (A::getListItemCount() > 0) {
+    bool underTitleImage = view == VIEW_MAIN_MENU || view == VIEW_PLAY_MENU;
+    A::paintedTitle = underTitleImage ? Reference<String>() : Reference<String>(new String());
+    A::paintListBox(isSingleEntryList(view));
+  }
+  A::paintButtons(0xFFFFFF, false);
 }
+
+// The loading screens: white, the splatter field and the caption.
+void paintLoadingScreen(Reference<String> label) {
+  A::useItem(0xFFFFFF);
+  A::paintProgressBar(label, false);
+}
+
+Reference<String> loadingLabel(int stringId) { return A::_loadedStrings[stringId]; }
 
 }  // namespace
 
@@ -197,6 +115,46 @@ void AppQELplim::paintView_InitialWait() {}
 
 void AppQELplim::paintView_PlatformInitialization() { _paintSplashScreen(); }
 
+void AppQELplim::paintView_Intro() {
+  useItem(0xFFFFFF);
+  paintButtons(0xFFFFFF, false);
+}
+
+void AppQELplim::paintView_Outro() {
+  _if(CItem::BACKGROUND, 0, 0);
+  useItem(0xFFFFFF);
+  _endIf();
+  paintButtons(0xFFFFFF, false);
+}
+
+void AppQELplim::paintView_Game() {
+  paintGameScreen(false, _fullRepaintPublic || _applicationSuperState == SUPER_STATE_SUSPENDED);
+}
+
+void AppQELplim::paintView_LoadMenuResourcesAfterGame() { paintLoadingScreen(loadingLabel(1)); }
+void AppQELplim::paintView_FromMenuToOutro() { paintLoadingScreen(Reference<String>(new String())); }
+void AppQELplim::paintView_FromMenuToLoadGame() { paintLoadingScreen(loadingLabel(1)); }
+void AppQELplim::paintView_SaveResultsAndLoadMenu() { paintLoadingScreen(loadingLabel(3)); }
+void AppQELplim::paintView_ResetGame() { paintLoadingScreen(loadingLabel(4)); }
+void AppQELplim::paintView_ExitOptions() { paintLoadingScreen(loadingLabel(3)); }
+void AppQELplim::paintView_SaveRevolution() { paintLoadingScreen(loadingLabel(3)); }
+void AppQELplim::paintView_GetMoreGamesAction() { paintLoadingScreen(loadingLabel(1)); }
+void AppQELplim::paintView_LoadBasicResources() { paintLoadingScreen(loadingLabel(1)); }
+void AppQELplim::paintView_LoadMenuResources() { paintLoadingScreen(loadingLabel(1)); }
+void AppQELplim::paintView_FromMenuToLocalHighScores() { paintLoadingScreen(loadingLabel(1)); }
+
+// Stand-ins until the world view, the mission giver and the view texts are
+// built: the world is a grey ground, no giver, and list labels are the
+// commands'.
+void AppQELplim::paintViewport() {
+  graphics->setColor(0x9A9A9A);
+  fillRect(graphics, VIEWPORT_REAL_X, VIEWPORT_REAL_Y, VIEWPORT_REAL_WIDTH, VIEWPORT_REAL_HEIGHT);
+}
+
+void AppQELplim::paintRevolutionary(bool) {}
+
+Reference<String> AppQELplim::getGeneralListItemLabel(int index) { return getListItemLabel(index); }
+
 // X(view, PainterSuffix): the views whose painter is still the placeholder.
 // A real painter takes its view off this list; one left on both is defined
 // twice and does not link.
@@ -208,19 +166,12 @@ void AppQELplim::paintView_PlatformInitialization() { _paintSplashScreen(); }
   X(VIEW_IN_GAME_PAUSE, InGamePause)                                     \
   X(VIEW_IN_GAME_TILT_CONFIRM, InGameTiltConfirm)                        \
   X(VIEW_LEVEL_PROGRESS_ANIMATION, LevelProgressAnimation)               \
-  X(VIEW_INTRO, Intro)                                                   \
-  X(VIEW_LOAD_MENU_RESOURCES_AFTER_GAME, LoadMenuResourcesAfterGame)     \
   X(VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED, SaveOptionsAfterGameFailed)     \
-  X(VIEW_FROM_MENU_TO_OUTRO, FromMenuToOutro)                            \
-  X(VIEW_FROM_MENU_TO_LOAD_GAME, FromMenuToLoadGame)                     \
-  X(VIEW_SAVE_RESULTS_AND_LOAD_MENU, SaveResultsAndLoadMenu)             \
   X(VIEW_SAVE_GAME_FAILED, SaveGameFailed)                               \
   X(VIEW_MAIN_MENU, MainMenu)                                            \
   X(VIEW_OPTION_MENU, OptionMenu)                                        \
   X(VIEW_CONFIRM_RESET_GAME, ConfirmResetGame)                           \
-  X(VIEW_RESET_GAME, ResetGame)                                          \
   X(VIEW_RESET_GAME_FAILED, ResetGameFailed)                             \
-  X(VIEW_EXIT_OPTIONS, ExitOptions)                                      \
   X(VIEW_SAVE_OPTIONS_FAILED, SaveOptionsFailed)                         \
   X(VIEW_SELECT_DISTRICT, SelectDistrict)                                \
   X(VIEW_SELECT_LEVEL, SelectLevel)                                      \
@@ -232,19 +183,14 @@ void AppQELplim::paintView_PlatformInitialization() { _paintSplashScreen(); }
   X(VIEW_REVOLUTION_LEVEL_SUMMARY, RevolutionLevelSummary)               \
   X(VIEW_GAME_SUMMARY, GameSummary)                                      \
   X(VIEW_GAME_COMPLETE, GameComplete)                                    \
-  X(VIEW_SAVE_REVOLUTION, SaveRevolution)                                \
   X(VIEW_SAVE_REVOLUTION_FAILED, SaveRevolutionFailed)                   \
   X(VIEW_CONFIRM_EXIT, ConfirmExit)                                      \
   X(VIEW_TEASER, Teaser)                                                 \
-  X(VIEW_OUTRO, Outro)                                                   \
   X(VIEW_LEVEL_INFO, LevelInfo)                                          \
   X(VIEW_FREE_SPLASH_LEVEL_SUMMARY, FreeSplashLevelSummary)              \
-  X(VIEW_GET_MORE_GAMES_ACTION, GetMoreGamesAction)                      \
   X(VIEW_GET_MORE_GAMES, GetMoreGames)                                   \
   X(VIEW_CREDITS, Credits)                                               \
-  X(VIEW_LOAD_BASIC_RESOURCES, LoadBasicResources)                       \
   X(VIEW_ENABLE_SOUNDS, EnableSounds)                                    \
-  X(VIEW_LOAD_MENU_RESOURCES, LoadMenuResources)                         \
   X(VIEW_SOUND_SELECTED, SoundSelected)                                  \
   X(VIEW_TRAINING_INFO, TrainingInfo)                                    \
   X(VIEW_TRAINING_LEVEL_SUMMARY, TrainingLevelSummary)                   \
@@ -252,7 +198,6 @@ void AppQELplim::paintView_PlatformInitialization() { _paintSplashScreen(); }
   X(VIEW_HELP, Help)                                                     \
   X(VIEW_IN_GAME_HELP_MENU, InGameHelpMenu)                              \
   X(VIEW_IN_GAME_HELP_VIEW, InGameHelpView)                              \
-  X(VIEW_GAME, Game)                                                     \
   X(VIEW_IN_GAME_SPEECH, InGameSpeech)                                   \
   X(VIEW_CONFIRM_LEVEL_RESTART, ConfirmLevelRestart)                     \
   X(VIEW_CONFIRM_QUIT_GAME, ConfirmQuitGame)                             \
@@ -264,7 +209,6 @@ void AppQELplim::paintView_PlatformInitialization() { _paintSplashScreen(); }
   X(VIEW_TO_IN_GAME_SPEECH, ToInGameSpeech)                              \
   X(VIEW_PAUSE_GAME, PauseGame)                                          \
   X(VIEW_DISPLAY_LEVEL_TROPHIES, DisplayLevelTrophies)                   \
-  X(VIEW_FROM_MENU_TO_LOCAL_HIGH_SCORES, FromMenuToLocalHighScores)      \
   X(VIEW_LOCAL_HIGH_SCORE_MENU, LocalHighScoreMenu)                      \
   X(VIEW_LOCAL_HIGH_SCORES, LocalHighScores)                             \
   X(VIEW_TROPHIES, Trophies)
@@ -303,12 +247,6 @@ int AppQELplim::getListItemCount_TrophiesList() { return 16; }
 Reference<String> AppQELplim::getListItemLabel_TrophiesList(int) { return Reference<String>(); }
 
 void AppQELplim::paintCustomLanguageSelection(Reference<Graphics>, int, int) {}
-
-void AppQELplim::hook_enterMenu() {}
-
-void AppQELplim::hook_setOtherMenuSplatterLocations() {}
-
-void AppQELplim::hook_setMainMenuSplatterLocations() {}
 
 void AppQELplim::hook_tickCreditsSelection() {}
 

@@ -1,8 +1,4 @@
-// Resources, text, sound and persistence.
-//
-// Only what the frame and the loader need to run: platform stages that do
-// nothing, a string phase with nothing to load and a save record that stores
-// nothing.
+// The save record's store name, which the frame and the save record share.
 #include <vector>
 
 #include "com/kestrovane/memory/Array.h"
@@ -32,13 +28,5 @@ void AppQELplim::_initStatics_resources() {
 void AppQELplim::_releaseStatics_resources() {
   GAME_DATA_STORE.release();
 }
-
-
-
-
-// Steps of the loader at their least: nothing to load.
-
-
-void AppQELplim::initLoadingSplashes() {}
 
 }  // namespace defaultpkg

@@ -27,17 +27,6 @@ StringRef loadedString(int id) {
   return AppQELplim::_loadedStrings ? AppQELplim::_loadedStrings[id] : StringRef();
 }
 
-// The text with "{n}" replaced by value, until the string table's own
-// expansion serves the world.
-StringRef expanded(StringRef text, int n, StringRef value) {
-  if (!text) return text;
-  const char16_t tag[] = {u'{', static_cast<char16_t>(u'0' + n), u'}', 0};
-  StringRef t(new String(tag));
-  const int at = text->indexOf(t);
-  if (at < 0) return text;
-  return text->substring(0, at) + value + text->substring(at + 3);
-}
-
 // A table row without an exit score must not stop the game: it counts as
 // no progress towards the exit.
 int percentOfExit(int score) {
@@ -87,7 +76,9 @@ void AppQELplim::addToLevelScore(int points, bool combo) {
       } else if (m >= 6) {
         m = 5;
       }
-      openSimpleGameMessage(expanded(loadedString(STRING_COMBO), 0, String::valueOf(m)), 0);
+      initStringBuffer(loadedString(STRING_COMBO));
+      expandTag(sb, 0, String::valueOf(m));
+      openSimpleGameMessage(sb->toString(), 0);
       lastComboIncreaseTime = now;
       points *= m;
     }
@@ -107,10 +98,10 @@ void AppQELplim::addToLevelScore(int points, bool combo) {
 
 void AppQELplim::checkForLevelCompletionPercentage(int oldPercent, int newPercent, int threshold) {
   if (!(oldPercent < threshold && threshold < newPercent)) return;
-  StringRef text = loadedString(newPercent > 99 ? STRING_SCORE_FULL : STRING_SCORE_PERCENT);
-  text = expanded(text, 0, String::valueOf(levelScore));
-  text = expanded(text, 1, String::valueOf(newPercent));
-  openSimpleGameMessage(text, 2);
+  initStringBuffer(loadedString(newPercent > 99 ? STRING_SCORE_FULL : STRING_SCORE_PERCENT));
+  expandTag(sb, 0, String::valueOf(levelScore));
+  expandTag(sb, 1, String::valueOf(newPercent));
+  openSimpleGameMessage(sb->toString(), 2);
 }
 
 void AppQELplim::letterCollected(int letter) {

@@ -23,6 +23,8 @@ int AppQELplim::paintedBuildingTilesCount = 0;
 int AppQELplim::totalBuildingTilesCount = 0;
 int AppQELplim::plimSize = 0;
 int AppQELplim::plimColor = 0;
+int AppQELplim::mostColoredIndex = 7;
+int AppQELplim::missionTimeLeft = 0;
 bool AppQELplim::exitGateOpened = false;
 int AppQELplim::leachBotsCollected = 0;
 int AppQELplim::currentTutorialStep = 0;
@@ -73,6 +75,8 @@ void AppQELplim::_initStatics_world() {}
 
 void AppQELplim::_releaseStatics_world() {
   avatar.release();
+  levelScoreString.release();
+  levelScoreLeftString.release();
   // The rules' tables the level set-up creates.
   buildingsColoredPerColor.release();
   buildingsColoredPerColorInTutorial.release();
@@ -235,8 +239,6 @@ void AppQELplim::breakObstacle(int marker, int col, int row, bool) {
 
 void AppQELplim::disposeTileCanvas() {}
 
-int AppQELplim::attackButtonPressed = 0;
-int AppQELplim::attackButtonYpos = 0;
 
 Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return nullptr; }
 

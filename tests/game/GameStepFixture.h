@@ -11,6 +11,7 @@
 
 #include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/Unit.h"
+#include "defaultpkg/formats/StringFormat.h"
 #include "game/WorldFixture.h"
 
 namespace world_test {
@@ -29,6 +30,7 @@ class GameStep : public World {
     for (int id : {161, 162, 164, 166, 264, 265}) {
       A::_loadedStrings[id] = text("S" + std::to_string(id) + (id == 166 ? " {0}" : id >= 264 ? " {0} {1}" : ""));
     }
+    A::_loadedStrings[defaultpkg::stringformat::TIME_FORMAT] = text("{0}:{1}");
   }
   ~GameStep() {
     A::Instance.release();
@@ -52,6 +54,9 @@ class GameStep : public World {
     A::currentDistrict = district;
     A::currentLevel = level;
     A::performOperation(13);
+    // The loading screen's splatters draw random numbers; the level starts
+    // from the world's seed whatever the screens before it drew.
+    defaultpkg::Clock::_Random->setSeed(2024);
     seam.calls.clear();
     seam.invalidated.clear();
     A::loadLevel();

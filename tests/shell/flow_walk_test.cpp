@@ -1,6 +1,7 @@
 // The real bundle walked end to end on the headless host: from launch through
 // the splash into the main menu and along menu paths, by touches on the soft
-// keys and list entries alone, checking the current view after each step.
+// keys and list entries the widgets paint, checking the current view after
+// each step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/CItem.h"
 #include "defaultpkg/MIDletEnvironment.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "host/headless/HeadlessHost.h"
@@ -27,19 +29,23 @@ constexpr host::Micros kTick = HeadlessScript::kTick;
 // loading views (at least 1 s each) and the blank intro (1 s).
 constexpr int kToSoundQuestion = 170;
 
-// Where a player touches: the middle of the two soft keys, and the middle of
-// a list entry (the main and play menus list below the title picture, the
-// other menus in the larger area).
-constexpr int kPrimaryX = 20;
-constexpr int kSecondaryX = 295;
-constexpr int kSoftKeyY = 462;
+// Where a player touches: inside the two soft keys (the narrowest key, 46
+// points, from the primary area's left and the secondary area's right), and
+// the middle of a list entry, placed as the list box places it: the main and
+// play menus list below the title picture, the other menus in the larger
+// area, the block of all entries centred.
+constexpr int kSoftKeyMinWidth = 46;
+int primaryX() { return CItem::BUTTON_PRIMARY_X + kSoftKeyMinWidth / 2; }
+int secondaryX() { return CItem::BUTTON_SECONDARY_X + CItem::BUTTON_SECONDARY_WIDTH - kSoftKeyMinWidth / 2; }
+int softKeyY() { return CItem::BUTTON_PRIMARY_Y + CItem::BUTTON_PRIMARY_HEIGHT / 2; }
 
 int listEntryY(int view, int index) {
   bool small = view == VIEW_MAIN_MENU || view == VIEW_PLAY_MENU;
-  int areaY = small ? 165 : 65;
-  int areaHeight = small ? 271 : 382;
+  int areaY = small ? CItem::LIST_ITEMS_Y : CItem::BIGGER_LIST_ITEMS_Y;
+  int areaHeight = small ? CItem::LIST_ITEMS_HEIGHT : CItem::BIGGER_LIST_ITEMS_HEIGHT;
   int count = AppQELplim::getListItemCount();
-  return areaY + ((areaHeight - count * 44) >> 1) + index * 44 + 22;
+  return areaY + ((areaHeight - count * CItem::LIST_ITEM_HEIGHT) >> 1) + index * CItem::LIST_ITEM_HEIGHT +
+         CItem::LIST_ITEM_HEIGHT / 2;
 }
 
 class FlowWalkTest : public ::testing::Test {
@@ -113,7 +119,7 @@ class FlowWalkTest : public ::testing::Test {
   bool touchEntry(int command) {
     for (int i = 0; i < AppQELplim::_menuItemCount; ++i) {
       if (AppQELplim::_menuItems[i] == command) {
-        touch(160, listEntryY(AppQELplim::_currentView, i));
+        touch(CItem::LIST_ITEM_WIDTH / 2, listEntryY(AppQELplim::_currentView, i));
         return true;
       }
     }
@@ -138,9 +144,9 @@ class FlowWalkTest : public ::testing::Test {
   void reachMainMenu() {
     ticks(kToSoundQuestion);
     ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
-    touch(kPrimaryX, kSoftKeyY);
+    touch(primaryX(), softKeyY());
     ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_TILT_CONTROLS_PROMPT);
-    touch(kSecondaryX, kSoftKeyY);
+    touch(secondaryX(), softKeyY());
     ASSERT_EQ(AppQELplim::_currentView, VIEW_MAIN_MENU);
   }
 
@@ -174,16 +180,16 @@ TEST_F(FlowWalkTest, TouchesAwayFromTheKeysChangeNothing) {
   // Mid-screen; above the keys beyond their margin; pressed on one key and
   // released on the other.
   touch(160, 240);
-  touch(kPrimaryX, 447 - 20);
-  deliver(ScriptEvent::Press, kPrimaryX, kSoftKeyY);
+  touch(primaryX(), CItem::BUTTON_PRIMARY_Y - 20);
+  deliver(ScriptEvent::Press, primaryX(), softKeyY());
   ticks(2);
-  deliver(ScriptEvent::Release, kSecondaryX, kSoftKeyY);
+  deliver(ScriptEvent::Release, secondaryX(), softKeyY());
   ticks(6);
   EXPECT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
   // Released 10 points beside the key, inside its margin: it fires.
-  deliver(ScriptEvent::Press, kPrimaryX, kSoftKeyY);
+  deliver(ScriptEvent::Press, primaryX(), softKeyY());
   ticks(2);
-  deliver(ScriptEvent::Release, 2 + 46 + 10, kSoftKeyY);
+  deliver(ScriptEvent::Release, CItem::BUTTON_PRIMARY_X + kSoftKeyMinWidth + 10, softKeyY());
   ticks(6);
   EXPECT_EQ(AppQELplim::_currentView, VIEW_ENABLE_TILT_CONTROLS_PROMPT);
 }
@@ -201,7 +207,7 @@ TEST_F(FlowWalkTest, AListEntryFiresOnlyWhenReleasedOnItself) {
   // Released on the soft-key bar below the list: nothing either.
   deliver(ScriptEvent::Press, 160, listEntryY(VIEW_MAIN_MENU, 2));
   ticks(2);
-  deliver(ScriptEvent::Release, 160, kSoftKeyY);
+  deliver(ScriptEvent::Release, 160, softKeyY());
   ticks(6);
   EXPECT_EQ(AppQELplim::_currentView, VIEW_MAIN_MENU);
   EXPECT_EQ(AppQELplim::_selectedMenuItemIndices[VIEW_MAIN_MENU], 2);
@@ -332,8 +338,8 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
     for (size_t i = 0; i < path.steps.size(); ++i) {
       const Step& s = path.steps[i];
       SCOPED_TRACE("step " + std::to_string(i + 1));
-      if (s.kind == Step::Primary) touch(kPrimaryX, kSoftKeyY);
-      if (s.kind == Step::Secondary) touch(kSecondaryX, kSoftKeyY);
+      if (s.kind == Step::Primary) touch(primaryX(), softKeyY());
+      if (s.kind == Step::Secondary) touch(secondaryX(), softKeyY());
       if (s.kind == Step::Entry && s.command >= 0) {
         ASSERT_TRUE(touchEntry(s.command)) << s.command;
       }
@@ -341,17 +347,18 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
       // The pause slider: pulled from the left edge of the bottom band
       // across to the right.
       if (s.kind == Step::Slide) {
-        deliver(ScriptEvent::Press, 20, 450);
+        const int y = CItem::BACKGROUND_HEIGHT - 30;
+        deliver(ScriptEvent::Press, 20, y);
         ticks(2);
-        deliver(ScriptEvent::Move, 160, 450);
+        deliver(ScriptEvent::Move, CItem::BACKGROUND_WIDTH / 2, y);
         ticks(1);
-        deliver(ScriptEvent::Move, 300, 450);
+        deliver(ScriptEvent::Move, CItem::BACKGROUND_WIDTH - 20, y);
         ticks(2);
-        deliver(ScriptEvent::Release, 300, 450);
+        deliver(ScriptEvent::Release, CItem::BACKGROUND_WIDTH - 20, y);
         ticks(10);
       }
       // The help chapters are the list itself: the first one.
-      if (s.kind == Step::Entry && s.command < 0) touch(160, listEntryY(AppQELplim::_currentView, 0));
+      if (s.kind == Step::Entry && s.command < 0) touch(CItem::LIST_ITEM_WIDTH / 2, listEntryY(AppQELplim::_currentView, 0));
       ASSERT_EQ(AppQELplim::_currentView, s.view);
     }
   }

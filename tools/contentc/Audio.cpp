@@ -1,4 +1,5 @@
 #include "contentc/Audio.h"
+#include "contentc/Groups.h"
 
 #include <fluidsynth.h>
 
@@ -95,23 +96,6 @@ struct Slot {
   std::vector<std::string> order;
 };
 
-const std::map<std::string, int>& groupNames() {
-  using namespace defaultpkg;
-  static const std::map<std::string, int> names = {
-      {"basic", RESOURCE_GROUP_BASIC},
-      {"menu", RESOURCE_GROUP_MENU},
-      {"game", RESOURCE_GROUP_GAME},
-      {"outro", RESOURCE_GROUP_OUTRO},
-      {"highscores", RESOURCE_GROUP_HIGH_SCORES},
-      {"district0", resourceGroupOfDistrict(0)},
-      {"district1", resourceGroupOfDistrict(1)},
-      {"district2", resourceGroupOfDistrict(2)},
-      {"district3", resourceGroupOfDistrict(3)},
-      {"training", RESOURCE_GROUP_TRAINING},
-      {"othermodes", RESOURCE_GROUP_OTHER_MODES},
-  };
-  return names;
-}
 
 const std::map<std::string, int>& drumKeys() {
   static const std::map<std::string, int> keys = {
@@ -267,8 +251,8 @@ class SoundParser {
         s.shares = *p;
       } else if (key == "groups") {
         while (i < words_.size()) {
-          auto g = groupNames().find(words_[i]);
-          if (g == groupNames().end()) break;
+          auto g = resourceGroupNames().find(words_[i]);
+          if (g == resourceGroupNames().end()) break;
           s.groups |= g->second;
           ++i;
         }

@@ -1,3 +1,4 @@
+#include "contentc/Groups.h"
 #include "contentc/Outfits.h"
 
 #include <cairo.h>
@@ -57,18 +58,7 @@ bool parseAnchor(const std::string& s, int& out) {
 
 bool parseGroups(const std::string& s, int index, std::int64_t& out) {
   using namespace defaultpkg;
-  static const std::map<std::string, int> names = {
-      {"basic", RESOURCE_GROUP_BASIC},
-      {"menu", RESOURCE_GROUP_MENU},
-      {"game", RESOURCE_GROUP_GAME},
-      {"outro", RESOURCE_GROUP_OUTRO},
-      {"high-scores", RESOURCE_GROUP_HIGH_SCORES},
-      {"district0", resourceGroupOfDistrict(0)},
-      {"district1", resourceGroupOfDistrict(1)},
-      {"district2", resourceGroupOfDistrict(2)},
-      {"district3", resourceGroupOfDistrict(3)},
-      {"training", RESOURCE_GROUP_TRAINING},
-      {"other-modes", RESOURCE_GROUP_OTHER_MODES}};
+  const std::map<std::string, int>& names = resourceGroupNames();
   out = 0;
   std::stringstream in(s);
   std::string part;

@@ -1,3 +1,4 @@
+#include "contentc/Groups.h"
 #include "contentc/Strings.h"
 
 #include <sstream>
@@ -55,22 +56,6 @@ bool decodeUtf8(const std::string& s, std::u16string& out) {
   return true;
 }
 
-const std::map<std::string, int>& groupNames() {
-  using namespace defaultpkg;
-  static const std::map<std::string, int> names = {
-      {"basic", RESOURCE_GROUP_BASIC},
-      {"menu", RESOURCE_GROUP_MENU},
-      {"game", RESOURCE_GROUP_GAME},
-      {"outro", RESOURCE_GROUP_OUTRO},
-      {"highscores", RESOURCE_GROUP_HIGH_SCORES},
-      {"district0", resourceGroupOfDistrict(0)},
-      {"district1", resourceGroupOfDistrict(1)},
-      {"district2", resourceGroupOfDistrict(2)},
-      {"district3", resourceGroupOfDistrict(3)},
-      {"training", RESOURCE_GROUP_TRAINING},
-      {"modes", RESOURCE_GROUP_OTHER_MODES}};
-  return names;
-}
 
 bool parseRule(const std::vector<std::string>& w, std::size_t at, CheckRule& rule) {
   if (w.size() != at + 3) return false;
@@ -161,8 +146,8 @@ bool parseStrings(const std::string& file, const std::string& text, bool complet
     if (w[0] == "@groups") {
       groups = 0;
       for (std::size_t i = 1; i < w.size(); ++i) {
-        auto g = groupNames().find(w[i]);
-        if (g == groupNames().end()) {
+        auto g = resourceGroupNames().find(w[i]);
+        if (g == resourceGroupNames().end()) {
           fail("unknown resource group \"" + w[i] + "\"");
         } else {
           groups |= g->second;

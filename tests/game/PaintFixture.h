@@ -1,0 +1,60 @@
+#pragma once
+// A game's statics over the headless host, painting into a 320 x 480 image
+// of its own: the frame's graphics, the whole screen as the item frame, the
+// layout values computed and the application clock running on virtual time.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/Clock.h"
+#include "javax/microedition/lcdui/Graphics.h"
+#include "javax/microedition/lcdui/Image.h"
+#include "support/GameHarness.h"
+
+namespace painttest {
+
+using defaultpkg::AppQELplim;
+using javax::microedition::lcdui::Graphics;
+using javax::microedition::lcdui::Image;
+
+class PaintTest : public ::testing::Test {
+ protected:
+  testsupport::GameHarness game;
+  Reference<Image> target;
+
+  void SetUp() override {
+    target = Image::createImage(320, 480);
+    AppQELplim::graphics = target->getGraphics();
+    AppQELplim::Instance = game.app;
+    AppQELplim::updateLayoutDependentValues();
+    AppQELplim::_clock->start();
+    AppQELplim::_resetItemStack();
+    clear(0x000000);
+  }
+  void TearDown() override {
+    AppQELplim::graphics.release();
+    AppQELplim::Instance.release();
+  }
+
+  void clear(int color) {
+    AppQELplim::graphics->setClip(0, 0, 320, 480);
+    AppQELplim::graphics->setColor(color);
+    AppQELplim::graphics->fillRect(0, 0, 320, 480);
+  }
+  // The application clock moved on by ms.
+  void advance(int ms) {
+    game.runMs(ms);
+    AppQELplim::_clock->update();
+  }
+  std::uint32_t at(int x, int y) const { return target->pixels[y * 320 + x] & 0xFFFFFFu; }
+  // The pointer in this frame, in screen coordinates, and its state.
+  static void pointer(int state, int x, int y) {
+    AppQELplim::_resetItemStack();
+    AppQELplim::_pState = state;
+    AppQELplim::px = x;
+    AppQELplim::py = y;
+  }
+};
+
+}  // namespace painttest

@@ -1,0 +1,244 @@
+// Touch scripts on the list box, its arrows, the volume entry and the soft
+// keys: the widgets answer the pointer of the frame they are painted in and
+// leave their command in _lastTrigger. Positions come from the layout table.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "PaintFixture.h"
+#include "defaultpkg/CItem.h"
+#include "defaultpkg/ViewFlowCodes.h"
+#include "java/lang/String.h"
+
+namespace {
+
+using namespace painttest;
+using defaultpkg::CItem;
+using java::lang::String;
+namespace vf = defaultpkg;
+
+constexpr int PRESSED = AppQELplim::POINTER_PRESSED;
+constexpr int HELD = AppQELplim::POINTER_HELD;
+constexpr int RELEASED = AppQELplim::POINTER_RELEASED;
+constexpr int NONE = defaultpkg::NO_TRIGGER;
+
+class Widgets : public PaintTest {
+ protected:
+  void SetUp() override {
+    PaintTest::SetUp();
+    AppQELplim::_currentView = vf::VIEW_OPTION_MENU;
+    AppQELplim::_selectedMenuItemIndices[vf::VIEW_OPTION_MENU] = 0;
+    AppQELplim::firstVisibleListItemIndex = 0;
+    AppQELplim::wasSoundSelected = false;
+    AppQELplim::pbx = -1;
+    AppQELplim::pby = INT_MAX;
+    for (int c : {vf::CMD_SELECT, vf::CMD_YES, vf::CMD_NO, vf::CMD_BACK}) {
+      AppQELplim::_loadedStrings[c + vf::COMMAND_LABEL_STRING_OFFSET] = new String(u"Ok");
+    }
+  }
+  void TearDown() override {
+    AppQELplim::_currentView = 0;
+    AppQELplim::_applicationSuperState = 0;
+    PaintTest::TearDown();
+  }
+  static void entries(std::vector<int> commands) {
+    AppQELplim::_menuItemCount = static_cast<int>(commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) AppQELplim::_menuItems[static_cast<int>(i)] = commands[i];
+  }
+  // The soft-key slots, put back before each frame: a selection change
+  // rebuilds them from the (empty) view tables.
+  static void commands(int primary, int secondary) {
+    for (int s = 0; s < AppQELplim::COMMAND_SLOT_COUNT; ++s) AppQELplim::_currentCommands[s] = vf::NO_COMMAND;
+    AppQELplim::_currentCommands[vf::COMMAND_SLOT_PRIMARY] = primary;
+    AppQELplim::_currentCommands[vf::COMMAND_SLOT_SECONDARY] = secondary;
+  }
+  static int selection() { return AppQELplim::_selectedMenuItemIndices[vf::VIEW_OPTION_MENU]; }
+  // The centre line of entry i of a list under the title picture.
+  static int entryY(int i) {
+    int count = AppQELplim::_menuItemCount;
+    return CItem::LIST_ITEMS_Y + ((CItem::LIST_ITEMS_HEIGHT - count * CItem::LIST_ITEM_HEIGHT) >> 1) +
+           i * CItem::LIST_ITEM_HEIGHT + CItem::LIST_ITEM_HEIGHT / 2;
+  }
+  // One painted frame of the list with the pointer at (x, y); the trigger
+  // it leaves.
+  static int listFrame(int state, int x, int y) {
+    commands(vf::CMD_SELECT, vf::CMD_BACK);
+    pointer(state, x, y);
+    AppQELplim::_lastTrigger = NONE;
+    AppQELplim::paintListBox(false);
+    return AppQELplim::_lastTrigger;
+  }
+  static int keysFrame(int state, int x, int y, int primary = vf::CMD_YES) {
+    commands(primary, vf::CMD_NO);
+    pointer(state, x, y);
+    AppQELplim::_lastTrigger = NONE;
+    AppQELplim::paintButtons(0xFFFFFF, false);
+    return AppQELplim::_lastTrigger;
+  }
+};
+
+TEST_F(Widgets, AnEntrySelectsOnThePressAndFiresOnTheReleaseOnItself) {
+  AppQELplim::paintedTitle.release();
+  entries({vf::CMD_TILT_CONTROL, vf::CMD_RESET_GAME, vf::CMD_BACK});
+  EXPECT_EQ(listFrame(PRESSED, 160, entryY(1)), NONE);
+  EXPECT_EQ(selection(), 1);
+  // Released on another entry: that one is not selected, nothing fires.
+  EXPECT_EQ(listFrame(RELEASED, 160, entryY(2)), NONE);
+  EXPECT_EQ(selection(), 1);
+  EXPECT_EQ(listFrame(PRESSED, 160, entryY(2)), NONE);
+  EXPECT_EQ(listFrame(HELD, 160, entryY(2)), NONE);
+  EXPECT_EQ(listFrame(RELEASED, 160, entryY(2)), vf::CMD_SELECT);
+  // A press between the list and the keys selects nothing.
+  EXPECT_EQ(listFrame(PRESSED, 160, entryY(2) + CItem::LIST_ITEM_HEIGHT), NONE);
+  EXPECT_EQ(selection(), 2);
+}
+
+TEST_F(Widgets, TheVolumeEntryFiresOnTheSecondTapAndStepsAtItsEnds) {
+  AppQELplim::paintedTitle.release();
+  entries({vf::CMD_VOLUME, vf::CMD_TILT_CONTROL});
+  AppQELplim::_volumeLevel[1] = 2;
+  const int y = entryY(0);
+  const int middle = CItem::LIST_ITEM_WIDTH / 2;
+  listFrame(PRESSED, middle, y);
+  EXPECT_EQ(listFrame(RELEASED, middle, y), NONE) << "the first tap only selects";
+  listFrame(PRESSED, middle, y);
+  EXPECT_EQ(listFrame(RELEASED, middle, y), vf::CMD_SELECT);
+  // Inside the left mark, plus its reach: one level down.
+  listFrame(PRESSED, CItem::MENU_LEFT_SELECTOR_WIDTH + 7, y);
+  EXPECT_EQ(listFrame(RELEASED, CItem::MENU_LEFT_SELECTOR_WIDTH + 7, y), vf::TRIGGER_VOLUME_CHANGED);
+  EXPECT_EQ(AppQELplim::_volumeLevel[1], 1);
+  listFrame(PRESSED, CItem::MENU_RIGHT_SELECTOR_X - 7, y);
+  EXPECT_EQ(listFrame(RELEASED, CItem::MENU_RIGHT_SELECTOR_X - 7, y), vf::TRIGGER_VOLUME_CHANGED);
+  EXPECT_EQ(AppQELplim::_volumeLevel[1], 2);
+  // Just inside the middle: the entry fires (it was already selected).
+  listFrame(PRESSED, CItem::MENU_LEFT_SELECTOR_WIDTH + 8, y);
+  EXPECT_EQ(listFrame(RELEASED, CItem::MENU_LEFT_SELECTOR_WIDTH + 8, y), vf::CMD_SELECT);
+  // A release on another entry clears the state: back on the volume entry
+  // the first tap only selects again.
+  listFrame(PRESSED, middle, entryY(1));
+  EXPECT_EQ(listFrame(RELEASED, middle, entryY(1)), vf::CMD_SELECT);
+  listFrame(PRESSED, middle, y);
+  EXPECT_EQ(listFrame(RELEASED, middle, y), NONE);
+  // A release that misses the selected volume entry clears it too.
+  listFrame(PRESSED, middle, y);
+  listFrame(RELEASED, middle, 10);
+  listFrame(PRESSED, middle, y);
+  EXPECT_EQ(listFrame(RELEASED, middle, y), NONE);
+}
+
+TEST_F(Widgets, AListArrowAnswersInsideItAndSixteenPixelsAroundItsCentre) {
+  AppQELplim::paintedTitle = new String();
+  entries(std::vector<int>(12, vf::CMD_BACK));
+  const int cx = CItem::LIST_DOWN_X + CItem::LIST_DOWN_WIDTH / 2;
+  const int top = CItem::LIST_DOWN_Y;
+  const int bottom = CItem::LIST_DOWN_Y + CItem::LIST_DOWN_HEIGHT;
+  const int centreY = CItem::LIST_DOWN_Y + CItem::LIST_DOWN_HEIGHT / 2;
+  struct Case {
+    const char* name;
+    int x, y;
+    bool steps;
+  } cases[] = {
+      {"centre", cx, centreY, true},
+      {"bottom edge, included", cx, bottom, true},
+      {"one below the edge", cx, bottom + 1, false},
+      {"16 above the centre, outside the frame", cx, centreY - 16, true},
+      {"17 above the centre", cx, top - 2, false},
+      {"left edge", CItem::LIST_DOWN_X, centreY, true},
+      {"one left of it", CItem::LIST_DOWN_X - 1, centreY, false},
+  };
+  ASSERT_GE(centreY - 16, top - 1);
+  for (const Case& c : cases) {
+    AppQELplim::firstVisibleListItemIndex = 3;
+    AppQELplim::_selectedMenuItemIndices[vf::VIEW_OPTION_MENU] = 5;
+    listFrame(PRESSED, c.x, c.y);
+    EXPECT_EQ(selection(), c.steps ? 6 : 5) << c.name;
+  }
+  // Only a press steps: held and released pointers on the arrow do not.
+  AppQELplim::_selectedMenuItemIndices[vf::VIEW_OPTION_MENU] = 5;
+  listFrame(HELD, cx, centreY);
+  listFrame(RELEASED, cx, centreY);
+  EXPECT_EQ(selection(), 5);
+}
+
+TEST_F(Widgets, TheWindowFollowsTheSelection) {
+  AppQELplim::paintedTitle = new String();
+  entries(std::vector<int>(12, vf::CMD_BACK));
+  struct Case {
+    int first, sel, expected;
+  } cases[] = {{0, 9, 2}, {4, 1, 1}, {2, 5, 2}, {4, 11, 4}, {6, 6, 4}};
+  for (const Case& c : cases) {
+    AppQELplim::firstVisibleListItemIndex = c.first;
+    AppQELplim::_selectedMenuItemIndices[vf::VIEW_OPTION_MENU] = c.sel;
+    listFrame(AppQELplim::POINTER_IDLE, -100, -100);
+    EXPECT_EQ(AppQELplim::firstVisibleListItemIndex, c.expected) << c.first << " " << c.sel;
+  }
+  // Fewer entries than the window: from the first, whatever was kept.
+  entries({vf::CMD_BACK, vf::CMD_BACK});
+  AppQELplim::firstVisibleListItemIndex = 5;
+  AppQELplim::_selectedMenuItemIndices[vf::VIEW_OPTION_MENU] = 1;
+  listFrame(AppQELplim::POINTER_IDLE, -100, -100);
+  EXPECT_EQ(AppQELplim::firstVisibleListItemIndex, 0);
+}
+
+TEST_F(Widgets, SoftKeysAreAtLeastFortySixWideWithASixteenPixelMargin) {
+  ASSERT_LE(AppQELplim::stringWidth(0, AppQELplim::getCommandLabel(vf::CMD_YES)), 46);
+  const int y = CItem::BUTTON_PRIMARY_Y + CItem::BUTTON_PRIMARY_HEIGHT / 2;
+  const int primaryRight = CItem::BUTTON_PRIMARY_X + 46;
+  const int secondaryLeft = CItem::BUTTON_SECONDARY_X + CItem::BUTTON_SECONDARY_WIDTH - 46;
+  struct Case {
+    const char* name;
+    int pressX, releaseX, releaseY;
+    int trigger;
+  } cases[] = {
+      {"primary", CItem::BUTTON_PRIMARY_X + 5, CItem::BUTTON_PRIMARY_X + 5, y, vf::CMD_YES},
+      {"primary, released 16 beside", CItem::BUTTON_PRIMARY_X + 5, primaryRight + 16, y, vf::CMD_YES},
+      {"primary, released 17 beside", CItem::BUTTON_PRIMARY_X + 5, primaryRight + 17, y, NONE},
+      {"primary, released 16 above", CItem::BUTTON_PRIMARY_X + 5, CItem::BUTTON_PRIMARY_X + 5,
+       CItem::BUTTON_PRIMARY_Y - 16, vf::CMD_YES},
+      {"secondary", secondaryLeft + 5, secondaryLeft + 5, y, vf::CMD_NO},
+      {"secondary, released 17 left of it", secondaryLeft + 5, secondaryLeft - 17, y, NONE},
+      {"pressed on one, released on the other", CItem::BUTTON_PRIMARY_X + 5, secondaryLeft + 5, y, NONE},
+      {"between the keys", primaryRight + 40, primaryRight + 40, y, NONE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(keysFrame(PRESSED, c.pressX, y), NONE) << c.name;
+    EXPECT_EQ(keysFrame(RELEASED, c.releaseX, c.releaseY), c.trigger) << c.name;
+  }
+}
+
+TEST_F(Widgets, TheSelectCommandHidesThePrimaryKeyButNotTheSecondary) {
+  const int y = CItem::BUTTON_PRIMARY_Y + 10;
+  keysFrame(PRESSED, CItem::BUTTON_PRIMARY_X + 5, y, vf::CMD_SELECT);
+  EXPECT_EQ(keysFrame(RELEASED, CItem::BUTTON_PRIMARY_X + 5, y, vf::CMD_SELECT), NONE);
+  const int x = CItem::BUTTON_SECONDARY_X + CItem::BUTTON_SECONDARY_WIDTH - 10;
+  keysFrame(PRESSED, x, y, vf::CMD_SELECT);
+  EXPECT_EQ(keysFrame(RELEASED, x, y, vf::CMD_SELECT), vf::CMD_NO);
+}
+
+TEST_F(Widgets, WhileSuspendedTheKeysNeitherDrawNorFire) {
+  AppQELplim::_applicationSuperState = AppQELplim::SUPER_STATE_SUSPENDED;
+  clear(0x123456);
+  AppQELplim::button1SplatterX = 20;
+  AppQELplim::button1SplatterY = 460;
+  const int y = CItem::BUTTON_PRIMARY_Y + 10;
+  keysFrame(PRESSED, CItem::BUTTON_PRIMARY_X + 5, y);
+  commands(vf::CMD_YES, vf::CMD_NO);
+  pointer(RELEASED, CItem::BUTTON_PRIMARY_X + 5, y);
+  AppQELplim::_lastTrigger = NONE;
+  AppQELplim::paintButtons(0xFFFFFF, true);
+  EXPECT_EQ(AppQELplim::_lastTrigger, NONE);
+  for (int x = 0; x < 320; x += 7) EXPECT_EQ(at(x, 460), 0x123456u) << x;
+}
+
+TEST_F(Widgets, AnEmptyTitleDrawsNotEvenItsBand) {
+  clear(0x000000);
+  AppQELplim::paintTitle(Reference<String>(new String()), true, true);
+  EXPECT_EQ(at(CItem::TEXT_BOX_LABEL_X + 5, CItem::TEXT_BOX_LABEL_Y + 5), 0u);
+  AppQELplim::paintTitle(Reference<String>(new String(u"T")), true, true);
+  EXPECT_EQ(at(CItem::TEXT_BOX_LABEL_X + 5, CItem::TEXT_BOX_LABEL_Y + 5), 0x9B5DA0u);
+  AppQELplim::paintTitle(Reference<String>(new String(u"T")), true, false);
+  EXPECT_EQ(at(CItem::LABEL_X + 5, CItem::LABEL_Y + 5), 0x72ECFEu);
+}
+
+}  // namespace
