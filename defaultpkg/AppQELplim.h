@@ -34,6 +34,8 @@
   X(sprites)     /* sprite ids, the sprite list, cell chains; before cells */  \
   X(cells)       /* the cell grid, blocking rules, sprites from markers */     \
   X(level)       /* level block, set-up, effects slots, indicators, letters */ \
+  X(gamestep)    /* game logic operations, the step, level timer, camera */    \
+  X(score)       /* level score, combos, per-cent messages, letters */         \
   X(progress)    /* modes, level settings, progress; results, high scores */   \
   X(save)        /* the save record; its layout in formats/SaveFormat.h */     \
   X(presentation) /* splash, painters, view texts; placeholder painters */   \
@@ -743,12 +745,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // The least that lets the frame run: no world, and its predicates false.
   // Replaced by the world in AppQELplim_world.cpp.
 
-  static Reference<Clock> effectClock;
   static Reference<Unit> avatar;
-  static int currentAnchorX;
-  static int currentAnchorY;
   static bool messageWaiting;
-  static bool levelCompleted;
   static int paintedBuildingTilesCount;
   static int totalBuildingTilesCount;
   static int plimSize;
@@ -756,42 +754,24 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // Read by the heads-up display and the menus.
   static constexpr int GAME_COLORS[9] = {0x0B9FFF, 0xCC33CC, 0xFF3200, 0xFB7100, 0xFFE400,
                                          0x1DF70D, 0x84380B, 0xB3B3B3, 0x434343};
-  static int gameState;
   // 7 while no building is coloured.
   static int mostColoredIndex;
-  static Reference<String> levelScoreString;
-  static Reference<String> levelScoreLeftString;
   static int missionTimeLeft;
-  static int visualGameTick;
 
   static void initRevolutionaryMissions();
   static void initPlimLetters();
-  static void tickGameLogic();
-  static void updateTimeLeft(int ms, bool relative);
-  static void addToLevelScore(int points, bool combo);
 
   // Named by the rules and progress; the level load fills or calls them
   // (their owners complete them).
-  // Cells the viewport touches, kept by the camera.
-  static int firstVisibleCol;
-  static int lastVisibleCol;
-  static int firstVisibleRow;
-  static int lastVisibleRow;
   static bool exitGateOpened;
-  static bool levelEnded;
-  static int avatarCollisionCount;
   static int leachBotsCollected;
   static int currentTutorialStep;
   static int currentLevelGrixAgentSquashed;
   static int districtTileSetOffset;
   static bool tutorial;
-  static int timeUsedMs;
-  static int missionCarencyTimer;
   static int paintedBuildingCount;
-  static bool hurried;
   static int currentRevolutionaryFrame;
   static Reference<String> buildingColoredPercentageString;
-  static Reference<String> timeLeftString;
   static Reference<String> messageText;
   static Reference<String> simpleMsg;
   static Reference<String> nextSimpleMsg;
@@ -840,8 +820,22 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
                                          int spawnMarker, int grixType, int spare2);
   static void openRevolutionaryDialog(int mission);
   static void avatarOverRaceWaypoint();
-  static void letterCollected(int letter);
   static void updateTargetedSprite();
+  // Called by the game step and the plim; their owners complete them.
+  static int simpleMsgStartTime;
+  // True when a message box opened; the step then ends.
+  static bool handleMessageBox();
+  static void tickRevolutionMission();
+  static void openExitGates();
+  static void openSimpleGameMessage(Reference<String> text, int kind);
+  static void updateColoringStatistics();
+  static void avatarOverTile(int col, int row);
+  static void plimCollidedToBuilding(int col, int row, int tile, bool byHero);
+  static void breakObstacle(int marker, int col, int row, bool byHero);
+  static void disposeTileCanvas();
+  // The heads-up display's attack button image (empty until the button
+  // images are loaded).
+  static Reference<Image> getAttackButtonImage();
 
   void hook_setFirstLevelStartedAndResumeGameLogic() override;
   void hook_prepareGameResourceLoading() override;
@@ -856,21 +850,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   bool hook_isMissionSpeech() override;
 
   // ---- end of world ----
-
-  // ---- Read by progress, owned by the world step ----
-  //
-  // The steps, the level score and the time left. Defined in
-  // AppQELplim_progress.cpp until those parts take them over; the count also
-  // reads the world's timeUsedMs, totalBuildingCount,
-  // revolutionaryMissionsUncompleted and buildingsColoredPerColor.
-
-  static int gameTick;
-  static int levelScore;
-  static int timeLeftMs;
-
-  static void resetLevelScore();
-
-  // ---- end of read by progress ----
 
   // ---- Game modes, level settings and progress (AppQELplim_progress.cpp) ----
 
@@ -1210,6 +1189,98 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void createPlimLetters();
 
   // ---- end of world core ----
+
+  // ---- Game step (AppQELplim_gamestep.cpp): the game logic operations,
+  // the step, the level timer and the camera ----
+
+  static constexpr int TRIGGER_LEVEL_ENDED = 79;
+  static constexpr int GAME_STEP_MS = 60;
+  // A won level ends this long after the plim reached the exit.
+  static constexpr int LEVEL_WON_DELAY_MS = 1500;
+  static constexpr int HURRY_MS = 59999;
+  static constexpr int STRING_HURRY = 164;
+  static constexpr int SOUND_TIME_OUT = 30;
+
+  // Three clocks: _clock (catch-up, the won level's delay), gameClock (the
+  // rules) and effectClock (messages, letters; exists from the first game
+  // start on). gameTick, lastTickTime and lastGameTickTime survive levels.
+  static Reference<Clock> effectClock;
+  static int gameTick;
+  static int visualGameTick;
+  static int gameState;
+  static int lastGameTickTime;
+  static int tickDriftTime;
+  static int lastTickTime;
+  static int timeLeftMs;
+  static int timeUsedMs;
+  static Reference<String> timeLeftString;
+  static bool hurried;
+  static bool levelEnded;
+  static bool levelCompleted;
+  static int levelEndTime;
+  static int avatarCollisionCount;
+  static int missionCarencyTimer;
+
+  // Camera: anchor, damped look-ahead and the values derived from them.
+  static long long anchor;
+  static long long dampedAnchorLoc;
+  static long long lastMovement;
+  static int viewCenterX;
+  static int viewCenterY;
+  static int currentAnchorX;
+  static int currentAnchorY;
+  static int canvasOffsetX;
+  static int canvasOffsetY;
+  static int ax;
+  static int ay;
+  // Cells the viewport touches.
+  static int firstVisibleCol;
+  static int lastVisibleCol;
+  static int firstVisibleRow;
+  static int lastVisibleRow;
+  // The tile canvas must draw newly exposed cells.
+  static bool _shouldPaintCanvas;
+  // effectClock's time; 0 before the first game start has made the clock.
+  static int getEffectTime();
+  static void tickGameLogic(bool visual);
+  static void updateTimeLeft(int ms, bool relative);
+  static void handlePlimCollisionsAndUpdateLocations();
+  static void setAnchor(long long anchor, bool force);
+  static void updateAnchor(long long anchor, bool force);
+  static void moveAnchor();
+  static void updateViewportLocation();
+  static void emptyAnchorAdvance();
+
+  // ---- end of game step ----
+
+  // ---- Score (AppQELplim_score.cpp): level score, combos, letters ----
+
+  static constexpr int COMBO_WINDOW_MS = 750;
+  static constexpr int SCORE_POPUP_MS = 1000;
+  static constexpr int LETTER_POINTS = 250;
+  static constexpr int ALL_LETTERS_POINTS = 5000;
+  static constexpr int STRING_LETTER = 161;
+  static constexpr int STRING_ALL_LETTERS = 162;
+  static constexpr int STRING_COMBO = 166;
+  static constexpr int STRING_SCORE_PERCENT = 264;
+  static constexpr int STRING_SCORE_FULL = 265;
+  static constexpr int SOUND_LETTER = 28;
+
+  static int levelScore;
+  static Reference<String> levelScoreString;
+  static Reference<String> levelScoreLeftString;
+  static int comboCount;
+  static int lastComboIncreaseTime;
+  static int lastScoresTotal;
+  static Reference<String> lastScoresTotalString;
+  static int lastScoreIncreaseTime;
+
+  static void resetLevelScore();
+  static void addToLevelScore(int points, bool combo);
+  static void checkForLevelCompletionPercentage(int oldPercent, int newPercent, int threshold);
+  static void letterCollected(int letter);
+
+  // ---- end of score ----
 
   // ---- Presentation (AppQELplim_presentation.cpp) ----
   //

@@ -16,11 +16,6 @@ namespace defaultpkg {
 using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 
-// Read by progress, owned by the world step.
-int AppQELplim::gameTick = 0;
-int AppQELplim::levelScore = 0;
-int AppQELplim::timeLeftMs = 0;
-
 // Progress.
 int AppQELplim::currentGameMode = 0;
 int AppQELplim::currentDistrict = 0;
@@ -182,10 +177,6 @@ int paintedPercent() { return App::paintedBuildingTilesCount * 100 / App::totalB
 }  // namespace
 
 void AppQELplim::_initStatics_progress() {
-  gameTick = 0;
-  levelScore = 0;
-  timeLeftMs = 0;
-
   currentGameMode = 0;
   currentDistrict = 0;
   currentLevel = 0;
@@ -232,9 +223,6 @@ void AppQELplim::_releaseStatics_progress() {
   trophiesGained.release();
   newTrophiesEarned.release();
 }
-
-// The least of it until the score lands: the level's score back to 0.
-void AppQELplim::resetLevelScore() { levelScore = 0; }
 
 // ---------------------------------------------------------------------------
 // Game modes and level settings

@@ -1,12 +1,12 @@
 // The game world and its rules.
 //
 // Only what the frame needs to run: the world's statics, initialisers that
-// reset nothing, predicates that never hold, and of the view operations only
-// what the frame and the input read: the effect clock, the first-level flag,
-// the pointer reset on resume, the pause slider and the game time. Of the
-// rules, only what the level set-up stores: the landmark and mission
-// definitions and their resets (the level settings are the progress's).
-// The world core is in AppQELplim_cells.cpp, _sprites.cpp and _level.cpp.
+// reset nothing and predicates that never hold. Of the rules, only what the
+// level set-up stores (the landmark and mission definitions and their
+// resets; the level settings are the progress's) and the least of what the
+// game step and the plim call. The world core is in AppQELplim_cells.cpp,
+// _sprites.cpp and _level.cpp; the game step in _gamestep.cpp, the score in
+// _score.cpp.
 #include "defaultpkg/AppQELplim.h"
 #include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/Unit.h"
@@ -17,41 +17,23 @@ using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 using java::lang::String;
 
-Reference<Clock> AppQELplim::effectClock;
 Reference<Unit> AppQELplim::avatar;
-int AppQELplim::currentAnchorX = 0;
-int AppQELplim::currentAnchorY = 0;
 bool AppQELplim::messageWaiting = false;
-bool AppQELplim::levelCompleted = false;
 int AppQELplim::paintedBuildingTilesCount = 0;
 int AppQELplim::totalBuildingTilesCount = 0;
 int AppQELplim::plimSize = 0;
 int AppQELplim::plimColor = 0;
-int AppQELplim::gameState = 0;
 int AppQELplim::mostColoredIndex = 7;
-Reference<java::lang::String> AppQELplim::levelScoreString;
-Reference<java::lang::String> AppQELplim::levelScoreLeftString;
 int AppQELplim::missionTimeLeft = 0;
-int AppQELplim::visualGameTick = 0;
-int AppQELplim::firstVisibleCol = 0;
-int AppQELplim::lastVisibleCol = 0;
-int AppQELplim::firstVisibleRow = 0;
-int AppQELplim::lastVisibleRow = 0;
 bool AppQELplim::exitGateOpened = false;
-bool AppQELplim::levelEnded = false;
-int AppQELplim::avatarCollisionCount = 0;
 int AppQELplim::leachBotsCollected = 0;
 int AppQELplim::currentTutorialStep = 0;
 int AppQELplim::currentLevelGrixAgentSquashed = 0;
 int AppQELplim::districtTileSetOffset = 0;
 bool AppQELplim::tutorial = false;
-int AppQELplim::timeUsedMs = 0;
-int AppQELplim::missionCarencyTimer = 0;
 int AppQELplim::paintedBuildingCount = 0;
-bool AppQELplim::hurried = false;
 int AppQELplim::currentRevolutionaryFrame = 0;
 Reference<String> AppQELplim::buildingColoredPercentageString;
-Reference<String> AppQELplim::timeLeftString;
 Reference<String> AppQELplim::messageText;
 Reference<String> AppQELplim::simpleMsg;
 Reference<String> AppQELplim::nextSimpleMsg;
@@ -92,7 +74,6 @@ Reference<String> AppQELplim::missionTimeLeftString;
 void AppQELplim::_initStatics_world() {}
 
 void AppQELplim::_releaseStatics_world() {
-  effectClock.release();
   avatar.release();
   levelScoreString.release();
   levelScoreLeftString.release();
@@ -122,22 +103,12 @@ void AppQELplim::_releaseStatics_world() {
   battleSpawningMarkerCount.release();
   targetBuildingMarkerCount.release();
   buildingColoredPercentageString.release();
-  timeLeftString.release();
   messageText.release();
   simpleMsg.release();
   nextSimpleMsg.release();
   missionTimeLeftString.release();
 }
 
-
-// One game step per frame: no world moves yet, but the pause slider runs and
-// game time advances.
-void AppQELplim::tickGameLogic() {
-  tickPauseSlider();
-  gameClock += 60;
-}
-
-void AppQELplim::updateTimeLeft(int, bool) {}
 
 namespace {
 
@@ -232,45 +203,49 @@ void AppQELplim::createRevolutionaryMission(int type, int number, int timeLimit,
 
 void AppQELplim::openRevolutionaryDialog(int) {}
 
-void AppQELplim::avatarOverRaceWaypoint() {}
+// What the game step and the plim call of the rules, at their least: no
+// message box opens, no mission runs, the exit opens at once, a simple
+// message is shown at once, a building takes the plim's colour with the
+// colouring's score, and nothing else of the cells has an effect.
+bool AppQELplim::handleMessageBox() { return false; }
 
-void AppQELplim::letterCollected(int) {}
+void AppQELplim::tickRevolutionMission() {}
+
+void AppQELplim::openExitGates() { exitGateOpened = true; }
+
+int AppQELplim::simpleMsgStartTime = 0;
+
+void AppQELplim::openSimpleGameMessage(Reference<String> text, int) {
+  simpleMsg = text;
+  simpleMsgStartTime = getEffectTime();
+}
+
+void AppQELplim::updateColoringStatistics() {}
+
+void AppQELplim::avatarOverTile(int, int) {}
+
+void AppQELplim::plimCollidedToBuilding(int col, int row, int tile, bool byHero) {
+  if (!byHero || plimColor > COLOR_BROWN) return;
+  const bool grey = (tile & TILE_COLOR_MASK) == COLOR_NONE;
+  if ((tile & TILE_COLOR_MASK) == plimColor) return;
+  colorBuildingTile(col, row, plimColor);
+  addToLevelScore(100, grey);
+}
+
+void AppQELplim::breakObstacle(int marker, int col, int row, bool) {
+  setMarker(col, row, static_cast<char>(marker | MARKER_DONE));
+  invalidateCell(col, row);
+}
+
+void AppQELplim::disposeTileCanvas() {}
+
+
+Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return nullptr; }
+
+void AppQELplim::avatarOverRaceWaypoint() {}
 
 void AppQELplim::updateTargetedSprite() {}
 
-void AppQELplim::addToLevelScore(int, bool) {}
-
-void AppQELplim::hook_setFirstLevelStartedAndResumeGameLogic() {
-  firstLevelLaunch = false;
-  hook_resumeGameLogic();
-}
-
-
-void AppQELplim::hook_startGameLogic() {
-  gameClock = 0;
-  // Effects run on game-view time, which stops with the application clock.
-  if (!effectClock) effectClock = new Clock(_clock);
-  effectClock->start();
-}
-
-void AppQELplim::hook_pauseGameLogic() {
-  if (effectClock) effectClock->pause();
-}
-
-void AppQELplim::hook_resumeGameLogic() {
-  if (effectClock) effectClock->start();
-  // A touch held across the pause is forgotten.
-  _pState = POINTER_IDLE;
-}
-
-void AppQELplim::hook_stopGameLogic() {
-  if (effectClock) effectClock->stop();
-}
-
-void AppQELplim::hook_tickGame() {
-  if (effectClock) effectClock->update();
-  tickGameLogic();
-}
 
 void AppQELplim::hook_acceptMission() {}
 

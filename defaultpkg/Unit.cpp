@@ -108,9 +108,11 @@ void Unit::remove() {
 
 bool Unit::supportsCollisions() { return true; }
 
-// The plim's physics and the enemies' chase come with the game step.
+// The enemies' chase comes with the enemies' rules.
 void Unit::checkCondition() {
-  if (kind == lf::KIND_AVATAR) updateVisibility(col, row);
+  if (kind != lf::KIND_AVATAR) return;
+  updateVisibility(col, row);
+  checkConditionPlim();
 }
 
 void Unit::paint() {}
@@ -121,42 +123,7 @@ void Unit::act() {
 
 void Unit::__fieldInitializer() {}
 
-void Unit::initializePlim(int c, int r, int h) {
-  heading = h;
-  kind = lf::KIND_AVATAR;
-  _lastCollisionTick = 0;
-  plimMovementChangeTime = 0;
-  stopped = true;
-  lastSpeed = 0;
-  long long point = A::getCellCenter(c, r);
-  if (attached) {
-    setLocation(point);
-  } else {
-    // Held while the engine decides, so a refusal does not free it.
-    ++refCount;
-    place(point);
-    --refCount;
-  }
-  nextLocation = location;
-  // The camera follows the plim once the game step has one.
-  stopInstantly();
-  updateVisibility(c, r);
-}
-
-void Unit::stopInstantly() {
-  currentSpeed = 0;
-  targetAngle = newHeadingAngle = heading;
-  blocked = false;
-  vector = 0;
-}
-
-void Unit::updateNextMovementDirection() {}
-
-void Unit::handleKeys() {}
-
 void Unit::collectLeachBotOfColor(int) {}
-
-void Unit::setBoostPressed() { boostPressed = true; }
 
 void Unit::__staticInitializer() {
   PLIM_SIZE_ACCELERATION_FACTOR_FP = ints({4096, 5120, 6144, 8192});
@@ -171,6 +138,18 @@ void Unit::__staticInitializer() {
   avatarWobbleVisualAmplitude = ints({0, 0});
   avatarBySpeedDeformation = ints({255, 255});
   avatarHeading = -1;
+  // The plim's state as at program start, for every game of the process.
+  currentSpeed = targetAngle = newHeadingAngle = nextMovementDirection = 0;
+  boostPressed = needsKeyReleaseBeforeNextAcceleration = false;
+  slowCounter = lastBrakeDirection = lastKeyPressTime = lastKeyPressDirection = 0;
+  realX = realY = 0;
+  _lastCollisionTime = _lastCollisionTick = beforeCollisionHeading = 0;
+  lastKnownCollisionFreePosition = jumpStartLocation = 0;
+  lastSpeed = plimMovementChangeTime = 0;
+  stopped = false;
+  jumpDuration = jumpCounter = jumpDurationReciprocalFixed = 0;
+  jumpAgain = jumpLandingFlag = false;
+  jumpLandingCounter = 0;
 }
 
 void Unit::__staticFinalizer() {

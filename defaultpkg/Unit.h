@@ -72,14 +72,44 @@ class Unit : public Sprite {
   void act() override;
   virtual void __fieldInitializer();
 
+  bool handleCollisionWithSprite(Reference<Sprite> other) override;
+
+  // The plim (Unit_plim.cpp).
   // Puts the plim on the centre of the cell, standing, facing heading.
   void initializePlim(int col, int row, int heading);
-  void stopInstantly();
-  void updateNextMovementDirection();
+  // Turning, friction, this step's displacement and its collisions; true
+  // when the move was refused.
+  bool checkConditionPlim();
   void handleKeys();
+  // Jump progress, the commit of the new position, the cell and steering.
+  void move();
+  void updateNextMovementDirection();
+  bool handleCollisionWhileMoving();
+  bool isCollisionWithTileOrObject();
+  bool handleTileCollision(long long newProbe, long long oldProbe, bool front, bool rightSide);
+  // True when the obstacle broke and the plim passes.
+  bool collideToMarker(int col, int row, int tile, int marker);
+  void correctDirectionAfterCollision(int angle, bool slowDown, bool blockInput);
+  void stopInstantly();
+  void resolveStuck();
+  void jumpToTarget();
+  void jumpTowardsTarget(Reference<Sprite> target);
+  // In game steps; 0 without a target.
+  int getJumpAttackDuration();
+  long long interpolateJumpPosition(int counter);
+  bool isJumpAttack() const { return static_cast<bool>(jumpTarget); }
   // The plim picks up a leech bot of that colour index.
   void collectLeachBotOfColor(int color);
 
+  static constexpr int SLOW_SPEED_FP = 327680;        // 80.0
+  static constexpr int STEERING_ENERGY_FP = 819200;   // 200.0
+  static constexpr int STEP_DIVISOR_FP = 204800;      // 50.0: speed per step
+  static constexpr int INPUT_LOCK_MS = 120;
+  static constexpr int BOOST_WINDOW_MS = 124;
+
+  static void giveBouncingForceForAvatar(int axis, int force, int dampFactor);
+  // Once per painted frame.
+  static void updateAvatarSpringModel();
   static void setBoostPressed();
   static void __staticInitializer();
   static void __staticFinalizer();

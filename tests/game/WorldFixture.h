@@ -81,6 +81,8 @@ class World {
     A::rowCount = 0;
     A::revolutionExist = false;
     defaultpkg::StaticInitializationService::__initStaticData();
+    // The camera and canvas values, as the game view's layout sets them.
+    A::updateLayoutDependentValues();
     defaultpkg::Clock::_Random->setSeed(2024);
     std::vector<testsupport::DbTableSpec> tables = testsupport::emptyFlowTables();
     tables.resize(std::max(tables.size(), static_cast<size_t>(defaultpkg::DB_LEVELS) + 1), {{1}, {}});

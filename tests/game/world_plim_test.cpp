@@ -1,0 +1,387 @@
+// The plim: steering from touch and tilt, braking, bounces and the heading
+// correction, decorations, the jump attack, the way out after a won level,
+// determinism and the grid's walls, all through the real game step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "defaultpkg/Vector3D.h"
+#include "game/GameStepFixture.h"
+
+namespace {
+
+using namespace world_test;
+
+constexpr int SPEED_200 = 819200;
+constexpr int SPEED_266 = 1089536;
+
+// Steering at size 0 with tilt off: the touch in the first step's frame is
+// locked out (game time 60 < 120), so no press time is recorded and the held
+// touch steers ordinarily: 200.0, then capped at 266.0.
+TEST(PlimSteering, AHeldTouchAcceleratesToTheOrdinaryCap) {
+  GameStep g({walledGround(40, 12, 5, 5)});
+  g.start();
+  g.press(GameStep::screenX() + 200, GameStep::screenY());
+  g.tick();
+  EXPECT_EQ(Unit::currentSpeed, 0);
+  EXPECT_EQ(Unit::lastKeyPressTime, -1);
+  const int expected[] = {SPEED_200, SPEED_266, SPEED_266, SPEED_266};
+  int lastX = A::avatar->x;
+  for (int s : expected) {
+    g.moveTo(GameStep::screenX() + 200, GameStep::screenY());
+    g.tick();
+    EXPECT_EQ(Unit::currentSpeed, s);
+    EXPECT_EQ(Unit::nextMovementDirection, A::DIR_RIGHT);
+    EXPECT_GE(A::avatar->x, lastX);
+    lastX = A::avatar->x;
+  }
+  EXPECT_GT(A::avatar->x, A::getCellCenter(5)) << "it rolled right";
+
+  // A new touch in the same direction is a boost.
+  g.release();
+  g.tick();
+  g.press(GameStep::screenX() + 200, GameStep::screenY());
+  g.tick();
+  EXPECT_GT(Unit::currentSpeed, SPEED_266);
+  EXPECT_LE(Unit::currentSpeed, Unit::MAX_SPEED_FP);
+  EXPECT_FALSE(Unit::boostPressed);
+}
+
+TEST(PlimSteering, ATouchTooCloseKeepsTheAnalogVector) {
+  GameStep g({walledGround(40, 12, 5, 5)});
+  g.start();
+  g.ticks(2);
+  g.press(GameStep::screenX() + 20, GameStep::screenY());
+  g.tick();
+  g.tick();
+  EXPECT_EQ(Unit::realX, 0);
+  EXPECT_EQ(Unit::realY, 0);
+  EXPECT_EQ(Unit::currentSpeed, 0) << "the analog factor of a first close touch is 0";
+  EXPECT_EQ(Unit::nextMovementDirection, A::DIR_RIGHT);
+}
+
+// Reversing above 80.0 halves the speed on the old course; at 80.0 or less
+// the same direction gets no acceleration for three updates, then the plim
+// turns and accelerates (at half the push, below 80.0).
+TEST(PlimSteering, ReversingBrakesThenHoldsThenTurns) {
+  GameStep g({walledGround(40, 12, 20, 5)});
+  g.start();
+  g.press(GameStep::screenX() + 200, GameStep::screenY());
+  g.ticks(4);
+  ASSERT_EQ(Unit::currentSpeed, SPEED_266);
+  const int expected[] = {534528, 257024, 236544, 216064, 195584, 234515};
+  for (int s : expected) {
+    g.moveTo(GameStep::screenX() - 200, GameStep::screenY());
+    g.tick();
+    EXPECT_EQ(Unit::currentSpeed, s);
+  }
+  EXPECT_TRUE(Unit::needsKeyReleaseBeforeNextAcceleration);
+  EXPECT_EQ(Unit::lastBrakeDirection, A::DIR_LEFT);
+  EXPECT_EQ(Unit::targetAngle, 256);
+}
+
+TEST(PlimSteering, TiltSteersWhenThePointerIsUp) {
+  GameStep g({walledGround(40, 12, 5, 5)});
+  g.start();
+  A::accelerometerEnabled = true;
+  A::defaultX->set(4096, 0, 0);
+  A::defaultY->set(0, 4096, 0);
+  A::defaultZ->set(0, 0, -4096);
+  // Gravity leaning along +x, the direction channel past its dead zone.
+  A::accelerometerZ->set(2000, 0, -3500);
+  A::channels[0] = -300;
+  A::channels[1] = 0;
+  g.ticks(8);
+  EXPECT_EQ(Unit::nextMovementDirection, A::DIR_RIGHT);
+  EXPECT_GT(Unit::realX, 0);
+  EXPECT_EQ(Unit::realY, 0);
+  EXPECT_GT(Unit::currentSpeed, 0);
+  EXPECT_GT(A::avatar->x, A::getCellCenter(5));
+}
+
+TEST(PlimCollision, TheHeadingCorrectionSlowsAndIgnoresAFlipBack) {
+  struct Case {
+    int speed, slowed;
+  };
+  for (const Case& c : {Case{2000000, 1599609}, Case{1000000, 319843}, Case{50000, 19995}, Case{81920, 32760}}) {
+    GameStep g({walledGround(12, 12, 5, 5)});
+    g.start();
+    Unit::currentSpeed = c.speed;
+    A::gameTick = 40;
+    A::gameClock = 900;
+    A::avatar->heading = 100;
+    A::avatar->correctDirectionAfterCollision(200 + 512, true, true);
+    EXPECT_EQ(A::avatar->heading, 200);
+    EXPECT_EQ(Unit::targetAngle, 200);
+    EXPECT_EQ(Unit::beforeCollisionHeading, 100);
+    EXPECT_EQ(Unit::_lastCollisionTime, 900);
+    EXPECT_EQ(Unit::currentSpeed, c.slowed) << c.speed;
+  }
+  GameStep g({walledGround(12, 12, 5, 5)});
+  g.start();
+  A::gameTick = 40;
+  A::avatar->heading = 100;
+  A::avatar->correctDirectionAfterCollision(200, false, false);
+  A::gameTick = 41;
+  A::avatar->correctDirectionAfterCollision(102, false, false);
+  EXPECT_EQ(A::avatar->heading, 200) << "back within 2 of the heading before, in the next step";
+  EXPECT_EQ(Unit::_lastCollisionTick, 41);
+  A::gameTick = 42;
+  A::avatar->correctDirectionAfterCollision(103, false, false);
+  EXPECT_EQ(A::avatar->heading, 103) << "3 away is a real bounce";
+  A::gameTick = 50;
+  A::avatar->correctDirectionAfterCollision(200, false, false);
+  EXPECT_EQ(A::avatar->heading, 200) << "two steps later is a real bounce";
+}
+
+// The plim rolled into a wall bounces back with the wobble kick, slowed,
+// and its input is ignored for 120 ms.
+TEST(PlimCollision, WallsReflectTheHeading) {
+  struct Case {
+    const char* what;
+    int heading;
+    int reflected;
+    int axis;
+  };
+  for (const Case& c : {Case{"right wall", 0, 256, Unit::BOUNCE_AXIS_X}, Case{"left wall", 256, 0, Unit::BOUNCE_AXIS_X},
+                        Case{"bottom wall", 384, 128, Unit::BOUNCE_AXIS_Y}, Case{"top wall", 128, 384, Unit::BOUNCE_AXIS_Y}}) {
+    SCOPED_TRACE(c.what);
+    GameStep g({walledGround(5, 5, 2, 2)});
+    g.start();
+    A::avatar->heading = Unit::targetAngle = Unit::newHeadingAngle = c.heading;
+    int steps = 0;
+    while (!A::avatar->blocked && steps < 20) {
+      Unit::currentSpeed = 300000;  // below 96.0: no jitter
+      g.tick();
+      ++steps;
+    }
+    ASSERT_TRUE(A::avatar->blocked);
+    EXPECT_EQ(A::avatar->heading, c.reflected);
+    EXPECT_EQ(Unit::avatarWobbleDampening[c.axis], 192);
+    EXPECT_EQ(Unit::_lastCollisionTime, A::gameClock);
+    EXPECT_EQ(Unit::currentSpeed, (300000 - 20480) * 3276 / 4096 * 1638 / 4096) << "slowed by 0.8, then by 0.4";
+    g.tick();
+    EXPECT_EQ(Unit::nextMovementDirection, 0) << "input is ignored for 120 ms";
+    EXPECT_FALSE(A::isCollidingCell(A::avatar->col, A::avatar->row));
+  }
+}
+
+TEST(PlimCollision, DecorationsArePaintedByAColourAndGreyedByTheDark) {
+  struct Case {
+    int color;
+    char marker;
+    int after;
+    int points;
+  };
+  for (const Case& c : {Case{A::COLOR_RED, '3', 11, 100}, Case{A::COLOR_NONE, '3', 3, 0}, Case{A::COLOR_DARK, '4', 3, -100}}) {
+    SCOPED_TRACE(c.after);
+    GameStep g({walledGround(12, 8, 3, 3, "marker 3 = bare_decor\nmarker 4 = painted_decor\n", {{{6, 3}, c.marker}})});
+    g.start();
+    A::plimColor = c.color;
+    A::avatar->heading = Unit::targetAngle = Unit::newHeadingAngle = 0;
+    g.seam.calls.clear();
+    for (int i = 0; i < 20 && !A::avatar->blocked; ++i) {
+      Unit::currentSpeed = 300000;
+      g.tick();
+    }
+    ASSERT_TRUE(A::avatar->blocked) << "a decoration blocks";
+    EXPECT_EQ(A::getMarkerInsideGrid(6, 3), c.after);
+    EXPECT_EQ(A::levelScore, c.points);
+    const bool effect = std::find(g.seam.calls.begin(), g.seam.calls.end(), "effect 1 in 7") != g.seam.calls.end();
+    EXPECT_EQ(effect, c.points > 0);
+  }
+}
+
+TEST(PlimWobble, ABounceSpringsAndDiesAway) {
+  GameStep g({walledGround(12, 12, 5, 5)});
+  Unit::giveBouncingForceForAvatar(Unit::BOUNCE_AXIS_X, 192, 8);
+  Unit::updateAvatarSpringModel();
+  EXPECT_EQ(Unit::avatarWobbleAmplitude[0], A::cos(0, 192));
+  EXPECT_EQ(Unit::avatarWobblePhase[0], 48);
+  EXPECT_EQ(Unit::avatarWobbleDampening[0], 184);
+  EXPECT_EQ(Unit::avatarWobbleDampening[1], 0) << "the other axis rests";
+  Unit::giveBouncingForceForAvatar(Unit::BOUNCE_AXIS_X, 100, 92);
+  EXPECT_EQ(Unit::avatarWobbleDampening[0], 184) << "a weaker kick keeps the stronger spring";
+  A::plimSize = 1;
+  Unit::updateAvatarSpringModel();
+  EXPECT_EQ(Unit::avatarWobbleAmplitude[0], A::cos((48 << 2) / 2, 184)) << "a bigger plim wobbles more slowly";
+  EXPECT_EQ(Unit::avatarWobbleDampening[0], 92);
+  Unit::updateAvatarSpringModel();
+  EXPECT_EQ(Unit::avatarWobbleDampening[0], 0);
+  EXPECT_EQ(Unit::avatarWobbleAmplitude[0], 0);
+  EXPECT_EQ(Unit::avatarWobblePhase[0], 0);
+}
+
+TEST(PlimJump, TheDurationIsAQuarterStepPerWorldUnit) {
+  struct Case {
+    int dx;  // world units
+    int steps;
+  };
+  GameStep g({walledGround(40, 12, 5, 5, "marker p = patrol\n", {{{20, 5}, 'p'}})});
+  g.start();
+  Reference<Sprite> enemy = A::getFirstSpriteAt(20, 5);
+  ASSERT_TRUE(enemy);
+  EXPECT_EQ(A::avatar->getJumpAttackDuration(), 0) << "no target";
+  Unit::jumpTarget = enemy;
+  for (const Case& c : {Case{0, 1}, Case{7, 1}, Case{8, 2}, Case{40, 10}, Case{-40, 10}, Case{100, 25}}) {
+    enemy->setLocation(A::add(A::avatar->location, A::vector(c.dx * 4096, 0)));
+    EXPECT_EQ(A::avatar->getJumpAttackDuration(), c.steps) << c.dx;
+  }
+  Unit::jumpTarget.release();
+}
+
+TEST(PlimJump, AJumpLandsOnTheEnemyForPointsAndTime) {
+  GameStep g({walledGround(20, 12, 5, 5, "marker p = patrol\n", {{{8, 5}, 'p'}})});
+  g.start();
+  Reference<Sprite> enemy = A::getFirstSpriteAt(8, 5);
+  ASSERT_TRUE(enemy);
+  A::targettedSprite = enemy;
+  A::avatar->jumpToTarget();
+  EXPECT_TRUE(A::avatar->isJumpAttack());
+  EXPECT_EQ(Unit::jumpDuration, 9) << "three cells, 36 units";
+  A::avatar->jumpToTarget();
+  EXPECT_TRUE(Unit::jumpAgain) << "a second press during a jump asks for another";
+  Unit::jumpAgain = false;
+  const int time0 = A::timeLeftMs;
+  g.seam.calls.clear();
+  const int startX = A::avatar->x;
+  int lastX = startX;
+  for (int i = 1; i < 9; ++i) {
+    g.tick();
+    ASSERT_TRUE(A::avatar->isJumpAttack()) << i;
+    // The first step interpolates the start itself.
+    if (i > 1) {
+      EXPECT_GT(A::avatar->x, lastX);
+    }
+    EXPECT_EQ(A::avatar->y, A::getCellCenter(5));
+    lastX = A::avatar->x;
+  }
+  const int timerSteps = (A::timeLeftMs - time0) / -120;
+  g.tick();
+  EXPECT_FALSE(A::avatar->isJumpAttack());
+  EXPECT_FALSE(enemy->attached);
+  EXPECT_EQ(A::levelScore, 40);
+  EXPECT_EQ(A::timeLeftMs, time0 - 120 * (timerSteps + (A::gameTick & 1)) + 5000);
+  EXPECT_EQ(Unit::currentSpeed, Unit::SLOW_SPEED_FP) << "a jump ends at 80.0";
+  EXPECT_TRUE(Unit::jumpLandingFlag);
+  EXPECT_NE(std::find(g.seam.calls.begin(), g.seam.calls.end(), "effect 3 in 7"), g.seam.calls.end());
+}
+
+TEST(PlimJump, TerrainOnTheWayCancelsTheJump) {
+  GameStep g({walledGround(20, 12, 4, 5, "marker p = patrol\n", {{{9, 5}, 'p'}}, {{{6, 5}, 'x'}})});
+  g.start();
+  Reference<Sprite> enemy = A::getFirstSpriteAt(9, 5);
+  A::targettedSprite = enemy;
+  A::avatar->jumpToTarget();
+  for (int i = 0; i < 15 && A::avatar->isJumpAttack(); ++i) g.tick();
+  EXPECT_FALSE(A::avatar->isJumpAttack());
+  EXPECT_TRUE(enemy->attached);
+  EXPECT_EQ(A::levelScore, 0);
+  EXPECT_LT(A::avatar->col, 6);
+}
+
+// After a won level the plim rolls out through the void, leaves the world
+// with its splash, and the level ends 1.5 s after it was won.
+TEST(PlimLevelEnd, AWonLevelRollsThePlimOffTheGrid) {
+  GameStep g({walledGround(20, 12, 2, 5)});
+  g.start();
+  g.tick();
+  A::levelEnded = A::levelCompleted = true;
+  A::levelEndTime = g.now;
+  A::_lastTrigger = 0;
+  g.seam.calls.clear();
+  int ticks = 0;
+  while (A::avatar->attached && ticks < 100) {
+    g.tick();
+    ++ticks;
+    ASSERT_EQ(Unit::nextMovementDirection, A::DIR_LEFT);
+  }
+  EXPECT_FALSE(A::avatar->attached);
+  EXPECT_NE(std::find(g.seam.calls.begin(), g.seam.calls.end(), "effect 8 in 7"), g.seam.calls.end());
+  while (A::_lastTrigger == 0 && ticks < 100) {
+    g.tick();
+    ++ticks;
+  }
+  EXPECT_EQ(A::_lastTrigger, A::TRIGGER_LEVEL_ENDED);
+  EXPECT_EQ(ticks, 26);
+}
+
+// A script of random touches, drags and releases over a level of walls,
+// buildings and decorations.
+struct RunState {
+  long long location;
+  int heading, speed, score, realX, realY, gameClock, col, row;
+  bool operator==(const RunState&) const = default;
+};
+
+std::vector<std::uint8_t> busyLevel() {
+  std::vector<std::pair<std::pair<int, int>, char>> tiles, marks;
+  for (int c = 4; c < 8; ++c) {
+    for (int r = 3; r < 6; ++r) tiles.push_back({{c, r}, 'A'});
+  }
+  for (int c = 12; c < 14; ++c) {
+    for (int r = 8; r < 12; ++r) tiles.push_back({{c, r}, 'B'});
+  }
+  tiles.push_back({{9, 9}, 'x'});
+  tiles.push_back({{16, 3}, 'x'});
+  tiles.push_back({{17, 3}, 'x'});
+  marks.push_back({{10, 4}, '3'});
+  marks.push_back({{3, 10}, '3'});
+  marks.push_back({{15, 6}, '1'});
+  return walledGround(22, 16, 2, 2, "marker 3 = bare_decor\nmarker 1 = small_obstacle\n", marks, tiles);
+}
+
+RunState randomRun(unsigned seed, int steps, bool checkWalls) {
+  GameStep g({busyLevel()});
+  g.start();
+  A::plimColor = A::COLOR_BLUE;
+  unsigned state = seed;
+  auto next = [&](unsigned n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % n);
+  };
+  for (int i = 0; i < steps; ++i) {
+    switch (next(8)) {
+      case 0: g.press(next(320), next(400)); break;
+      case 1: g.release(); break;
+      default: g.moveTo(next(320), next(400)); break;
+    }
+    g.tick(next(4) == 0 ? 60 + next(150) : 60);
+    if (checkWalls) {
+      EXPECT_TRUE(A::isInsideGrid(A::avatar->location)) << "step " << i;
+      // The three probes reach one radius ahead and aside, so the centre
+      // may cut the corner of a blocking cell, by less than that radius,
+      // but never gets further in.
+      const int c = A::avatar->col, r = A::avatar->row;
+      if (A::isCollidingCell(c, r)) {
+        const int reach = Unit::PLIM_SIZES[A::plimSize];
+        const int inX = std::min(A::avatar->x - c * 49152, (c + 1) * 49152 - A::avatar->x);
+        const int inY = std::min(A::avatar->y - r * 49152, (r + 1) * 49152 - A::avatar->y);
+        EXPECT_LT(std::min(inX, inY), reach) << "step " << i << " cell " << c << "," << r;
+        EXPECT_NE(A::getTile(c, r), 0) << "never into the void";
+      }
+      if (::testing::Test::HasFailure()) break;
+    }
+  }
+  return {A::avatar->location, A::avatar->heading, Unit::currentSpeed, A::levelScore, Unit::realX, Unit::realY,
+          A::gameClock, A::avatar->col, A::avatar->row};
+}
+
+TEST(PlimProperties, TheSameInputsGiveTheSameWorld) {
+  for (unsigned seed : {1u, 99u}) {
+    const RunState a = randomRun(seed, 400, false);
+    const RunState b = randomRun(seed, 400, false);
+    EXPECT_TRUE(a == b) << seed;
+    EXPECT_NE(a.location, A::getCellCenter(2, 2)) << "the script moved the plim";
+  }
+}
+
+TEST(PlimProperties, ThePlimStaysOnTheGridAndOutOfBlockingCellsButTheirCorners) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    randomRun(seed, 500, true);
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
