@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace contentc::art {
 
@@ -208,5 +209,9 @@ inline void starPath(cairo_t* cr, double cx, double cy, double r, double inner, 
   }
   cairo_close_path(cr);
 }
+
+// Words in round paint strokes of our own (the few letters the pictures
+// spell), centred on (cx, cy), letters size pixels high.
+void strokeText(cairo_t* cr, const std::string& s, double cx, double cy, double size, unsigned fill, unsigned line);
 
 }  // namespace contentc::art

@@ -61,6 +61,31 @@ double letterPath(cairo_t* cr, char c, double x) {
       line(0, 0, 0.4, 0);
       line(0, 1, 0.4, 1);
       return 0.7;
+    case 'T':
+      line(0, 0, 0.6, 0);
+      line(0.3, 0, 0.3, 1);
+      return 0.9;
+    case 'D':
+      cairo_move_to(cr, x, 0);
+      cairo_line_to(cr, x, 1);
+      cairo_line_to(cr, x + 0.2, 1);
+      cairo_arc_negative(cr, x + 0.2, 0.5, 0.5, kPi / 2, -kPi / 2);
+      cairo_close_path(cr);
+      return 1.0;
+    case 'E':
+      line(0.45, 0, 0, 0);
+      cairo_line_to(cr, x, 1);
+      cairo_line_to(cr, x + 0.45, 1);
+      line(0, 0.5, 0.35, 0.5);
+      return 0.75;
+    case 'O':
+      cairo_new_sub_path(cr);
+      cairo_save(cr);
+      cairo_translate(cr, x + 0.38, 0.5);
+      cairo_scale(cr, 0.38, 0.5);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+      cairo_restore(cr);
+      return 1.06;
     case 'M':
       cairo_move_to(cr, x, 1);
       cairo_line_to(cr, x, 0);
@@ -94,10 +119,10 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   rgb(cr, line);
-  cairo_set_line_width(cr, size * 0.3);
+  cairo_set_line_width(cr, size * 0.34);
   cairo_stroke_preserve(cr);
   rgb(cr, fill);
-  cairo_set_line_width(cr, size * 0.17);
+  cairo_set_line_width(cr, size * 0.22);
   cairo_stroke(cr);
 }
 
@@ -138,10 +163,10 @@ void title(cairo_t* cr, const PaintContext& pc) {
   splat(cr, w * 0.83, h * 0.72, h * 0.09, kGameColors[5], 2, 0.95);
   splat(cr, w * 0.5, h * 0.88, h * 0.07, kGameColors[4], 3, 0.95);
   groundShadow(cr, w * 0.48, h * 0.62, w * 0.36, h * 0.12, 0.35);
-  text(cr, "plim", w / 2, h * 0.42, h * 0.56, 0xFFFFFF, kInk);
+  text(cr, "plim", w * 0.47, h * 0.42, h * 0.44, 0xFFFFFF, kInk);
   // A paint drop on the i, the plim itself beside the name.
-  paintBall(cr, w * 0.86, h * 0.24, h * 0.11, kPlimColors[2][2]);
-  paintDrop(cr, w * 0.09, h * 0.34, h * 0.05, kGameColors[0]);
+  paintBall(cr, w * 0.88, h * 0.2, h * 0.1, kPlimColors[2][2]);
+  paintDrop(cr, w * 0.12, h * 0.3, h * 0.05, kGameColors[0]);
 }
 
 // Discs by colour index: result colours, colour and most-coloured
@@ -1106,6 +1131,11 @@ bool paintCell(const std::string& painter, cairo_t* cr, const PaintContext& pc) 
   it->second(cr, pc);
   cairo_restore(cr);
   return true;
+}
+
+void art::strokeText(cairo_t* cr, const std::string& s, double cx, double cy, double size, unsigned fill,
+                     unsigned line) {
+  text(cr, s, cx, cy, size, fill, line);
 }
 
 unsigned gameColor(int index) { return art::kGameColors[((index % 9) + 9) % 9]; }
