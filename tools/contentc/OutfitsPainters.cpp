@@ -630,7 +630,7 @@ void giver(cairo_t* cr, const PaintContext& pc) {
   // The brush in the forward hand, its tip wet with yellow paint.
   double hx = cx + dir * w * 0.36, hyy = up ? h * 0.2 : h * 0.58;
   double tilt = std::sin(pose * 1.3) * 0.5;
-  double tx = hx + dir * std::cos(-1.2 + tilt) * w * 0.3, ty = hyy + std::sin(-1.2 + tilt) * h * 0.2;
+  double tx = hx + dir * std::cos(-1.2 + tilt) * w * 0.16, ty = std::max(3.0, hyy + std::sin(-1.2 + tilt) * h * 0.13);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(cr, 2);
   rgb(cr, 0x8E4C25);
@@ -909,14 +909,19 @@ void pair(cairo_t* cr, const PaintContext& pc) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   if (!top) {
-    // Outward: a quarter turn from the heading, to its left or right.
+    // Outward: a quarter turn from the heading, to its left or right; the
+    // foot sits toward the outer end of its cell so that it peeks out from
+    // under the ball.
     double out = heading + (left ? kPi / 2 : -kPi / 2);
     cairo_rotate(cr, -out);
-    ellipse(cr, 0.6, 0, w * 0.42, h * 0.34);
+    ellipse(cr, w * 0.24, 0, w * 0.27, h * 0.2);
+    rgb(cr, shades[1]);
+    cairo_fill_preserve(cr);
     rgb(cr, shades[0]);
-    cairo_fill(cr);
-    ellipse(cr, 1.2, 0, w * 0.26, h * 0.2);
-    rgb(cr, shades[2]);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    ellipse(cr, w * 0.28, -h * 0.04, w * 0.1, h * 0.07);
+    rgb(cr, shades[3]);
     cairo_fill(cr);
     cairo_restore(cr);
     return;
@@ -926,19 +931,20 @@ void pair(cairo_t* cr, const PaintContext& pc) {
   cairo_rotate(cr, -out);
   if (streaming) {  // a streak flung back
     cairo_move_to(cr, w * 0.46, 0);
-    cairo_curve_to(cr, w * 0.1, -h * 0.3, -w * 0.3, -h * 0.22, -w * 0.34, 0);
-    cairo_curve_to(cr, -w * 0.3, h * 0.22, w * 0.1, h * 0.3, w * 0.46, 0);
+    cairo_curve_to(cr, w * 0.1, -h * 0.26, -w * 0.3, -h * 0.2, -w * 0.34, 0);
+    cairo_curve_to(cr, -w * 0.3, h * 0.2, w * 0.1, h * 0.26, w * 0.46, 0);
     cairo_close_path(cr);
-    rgb(cr, shades[3]);
-    cairo_fill(cr);
   } else {  // a round curl
-    ellipse(cr, 0, 0, w * 0.36, h * 0.3);
-    rgb(cr, shades[3]);
-    cairo_fill(cr);
-    ellipse(cr, -w * 0.08, 0, w * 0.17, h * 0.15);
-    rgb(cr, shade(shades[3], 1.35));
-    cairo_fill(cr);
+    ellipse(cr, 0, 0, w * 0.32, h * 0.26);
   }
+  rgb(cr, shades[3]);
+  cairo_fill_preserve(cr);
+  rgb(cr, shades[0]);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  ellipse(cr, w * 0.06, 0, w * 0.09, h * 0.09);
+  rgb(cr, 0xFFFFFF, 0.85);
+  cairo_fill(cr);
   cairo_restore(cr);
 }
 
