@@ -283,44 +283,126 @@ void trophy(cairo_t* cr, const PaintContext& pc) {
   gloss(cr, w * 0.5, h * 0.36, w * 0.26);
 }
 
-// Zones of the district and level maps, by state: 0 locked, 1 open,
-// 2 open and chosen, 3 done, 4 done and chosen, 5 the next; 6 to 10 the
-// same states of a level with its stars.
+// Zones of the district and level maps: one isometric city tile each, seen
+// from the south, standing on the picture's bottom edge. Frames 0 open,
+// 1 locked, 2 done, on the tile of zones 0 to 2; 3 to 5 the same on the
+// front zone's own tile (a park); 8 to 10 the last level's tile (a tower).
+// District tiles hold many low blocks, level tiles a few tall ones.
+struct IsoTile {
+  double cx, top;  // the diamond's top corner
+  double hw, hh;   // half width and half height of the diamond
+  double x(double u, double v) const { return cx + (u - v) * hw; }
+  double y(double u, double v) const { return top + (u + v) * hh; }
+};
+
+// A box on the tile from (u0, v0) to (u1, v1), height h pixels: its top,
+// the south-east face in the light and the south-west face in shade.
+void isoBox(cairo_t* cr, const IsoTile& t, double u0, double v0, double u1, double v1, double h, unsigned c,
+            bool windows) {
+  auto poly = [&](std::initializer_list<std::pair<double, double>> pts) {
+    cairo_new_path(cr);
+    for (auto [px, py] : pts) cairo_line_to(cr, px, py);
+    cairo_close_path(cr);
+  };
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // South-west face (v = v1).
+  poly({{t.x(u0, v1), t.y(u0, v1)}, {t.x(u1, v1), t.y(u1, v1)}, {t.x(u1, v1), t.y(u1, v1) - h},
+        {t.x(u0, v1), t.y(u0, v1) - h}});
+  outlined(cr, shade(c, 0.68), 1);
+  if (windows && h > 8) {
+    rgb(cr, shade(c, 0.5));
+    for (double k = 0.2; k < 0.9; k += 0.3) {
+      for (double wy = 5; wy < h - 3; wy += 6) {
+        double u = u0 + (u1 - u0) * k;
+        cairo_rectangle(cr, t.x(u, v1) - 1, t.y(u, v1) - h + wy, 2, 3);
+      }
+    }
+    cairo_fill(cr);
+  }
+  // South-east face (u = u1).
+  poly({{t.x(u1, v1), t.y(u1, v1)}, {t.x(u1, v0), t.y(u1, v0)}, {t.x(u1, v0), t.y(u1, v0) - h},
+        {t.x(u1, v1), t.y(u1, v1) - h}});
+  outlined(cr, shade(c, 0.9), 1);
+  if (windows && h > 8) {
+    rgb(cr, shade(c, 0.62));
+    for (double k = 0.2; k < 0.9; k += 0.3) {
+      for (double wy = 5; wy < h - 3; wy += 6) {
+        double v = v1 + (v0 - v1) * k;
+        cairo_rectangle(cr, t.x(u1, v) - 1, t.y(u1, v) - h + wy, 2, 3);
+      }
+    }
+    cairo_fill(cr);
+  }
+  // Top.
+  poly({{t.x(u0, v0), t.y(u0, v0) - h}, {t.x(u1, v0), t.y(u1, v0) - h}, {t.x(u1, v1), t.y(u1, v1) - h},
+        {t.x(u0, v1), t.y(u0, v1) - h}});
+  outlined(cr, shade(c, 1.15), 1);
+}
+
 void zone(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
-  int state = pc.cell % 6;
-  static constexpr unsigned kTones[] = {kGreyDark, kGrey, 0xFFFFFF, kGameColors[5], kMenuCyan, kGameColors[3]};
-  unsigned c = kTones[state];
-  double r = std::min(w, h) / 2 - 3;
-  bool chosen = state == 2 || state == 4;
-  if (chosen) {  // a bright halo around the chosen zone
-    ellipse(cr, w / 2, h / 2, r + 2, r + 2);
-    rgb(cr, kMenuYellow, 0.9);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+  bool level = pc.param("kind") == "level";
+  int frame = pc.number("frame", pc.cell);
+  int tile = frame >= 8 ? 2 : frame >= 3 ? 1 : 0;
+  int state = (frame - (tile == 2 ? 8 : 0)) % 3;  // 0 open, 1 locked, 2 done
+  IsoTile t{w / 2, h - 4 - 50, 45, 25};
+  // The ground slab with its edge.
+  auto diamond = [&](double dy) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, t.x(0, 0), t.y(0, 0) + dy);
+    cairo_line_to(cr, t.x(1, 0), t.y(1, 0) + dy);
+    cairo_line_to(cr, t.x(1, 1), t.y(1, 1) + dy);
+    cairo_line_to(cr, t.x(0, 1), t.y(0, 1) + dy);
+    cairo_close_path(cr);
+  };
+  unsigned ground = state == 1 ? kGreyDark : kGreyMid;
+  diamond(4);
+  outlined(cr, shade(ground, 0.6));
+  diamond(0);
+  outlined(cr, state == 2 ? shade(kGrey, 1.05) : ground);
+  // The blocks: a grid of n x n lots with a street between them.
+  int n = level ? 2 : 3;
+  double maxH = level ? 40 : 12;
+  auto wallOf = [&](int k) {
+    if (state == 1) return shade(kGreyMid, 0.8);
+    if (state == 2) return kRoofColors[static_cast<unsigned>(k * 3 + frame) % 7];
+    return shade(kGrey, 0.95 + (k % 3) * 0.05);
+  };
+  // Back to front, so nearer blocks cover farther ones.
+  for (int sum = 0; sum <= 2 * (n - 1); ++sum) {
+    for (int i = 0; i < n; ++i) {
+      int j = sum - i;
+      if (j < 0 || j >= n) continue;
+      double u0 = (i + 0.14) / n, u1 = (i + 0.86) / n, v0 = (j + 0.14) / n, v1 = (j + 0.86) / n;
+      int k = i * n + j;
+      unsigned r = hash(static_cast<unsigned>(k * 17 + tile * 5 + (level ? 100 : 0)));
+      if (tile == 1 && i == n - 1 && j == n - 1) {  // the park of the front tile
+        cairo_new_path(cr);
+        cairo_move_to(cr, t.x(u0, v0), t.y(u0, v0));
+        cairo_line_to(cr, t.x(u1, v0), t.y(u1, v0));
+        cairo_line_to(cr, t.x(u1, v1), t.y(u1, v1));
+        cairo_line_to(cr, t.x(u0, v1), t.y(u0, v1));
+        cairo_close_path(cr);
+        outlined(cr, state == 2 ? kPlimColors[5][1] : 0x8E9288, 1);
+        double tx = t.x((u0 + u1) / 2, (v0 + v1) / 2), ty = t.y((u0 + u1) / 2, (v0 + v1) / 2);
+        ellipse(cr, tx, ty - 5, level ? 7 : 4, level ? 6 : 3.5);
+        outlined(cr, state == 2 ? kPlimColors[5][2] : 0x7D857A, 1);
+        continue;
+      }
+      double hgt = maxH * (0.45 + (r % 55) / 100.0);
+      if (tile == 2 && i == 0 && j == 0) hgt = level ? 44 : 14;
+      if (tile == 2 && i == n - 1 && j == n - 1) hgt = maxH * 0.3;
+      isoBox(cr, t, u0, v0, u1, v1, hgt, wallOf(k), level);
+    }
   }
-  ellipse(cr, w / 2, h / 2, r, r);
-  if (state == 0) {
-    rgb(cr, c, 0.75);
-    cairo_fill_preserve(cr);
-    rgb(cr, kInk);
-    cairo_set_line_width(cr, kLine);
-    cairo_stroke(cr);
-    return;
+  if (tile == 2) {  // the tower's beacon
+    double bx = t.x(0.5 / n, 0.5 / n), by = t.y(0.5 / n, 0.5 / n) - (level ? 44 : 14) - 3;
+    paintBall(cr, bx, by, 3, state == 2 ? kGameColors[2] : kGreyLight, false);
   }
-  lit(cr, w / 2, h / 2, r, c);
-  rgb(cr, kInk);
-  cairo_set_line_width(cr, kLine);
-  cairo_stroke(cr);
-  gloss(cr, w / 2, h / 2, r, 0.6);
-  if (state == 3 || state == 4) {  // done: a tick
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, std::max(2.0, r / 4));
-    rgb(cr, 0xFFFFFF);
-    cairo_move_to(cr, w / 2 - r * 0.4, h / 2);
-    cairo_line_to(cr, w / 2 - r * 0.1, h / 2 + r * 0.32);
-    cairo_line_to(cr, w / 2 + r * 0.45, h / 2 - r * 0.35);
-    cairo_stroke(cr);
+  if (state == 1) {  // locked: veiled
+    diamond(0);
+    rgb(cr, kInk, 0.18);
+    cairo_fill(cr);
   }
 }
 
