@@ -911,67 +911,74 @@ void letter(cairo_t* cr, const PaintContext& pc) {
   text(cr, letters[pc.cell % 4], cx, cy, pc.height * 0.46, 0xFFFFFF, 0x7A4A00);
 }
 
-// Roof tiles per colour (0 to 6 the game's building colours, 7 grey): tar
-// felt in strips with a skylight and a vent, one tile repeating seamlessly.
+// Roof tiles by the building's colour (0 to 6): the code fills the roof
+// and lays these over it, and the fill changes while a building takes its
+// colour, so the tiles are details in light and shade only, mostly clear:
+// felt seams, a vent lit on its upper right, a skylight.
 void roof(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
   unsigned c = kRoofColors[pc.cell % 8];
-  rgb(cr, c);
-  cairo_paint(cr);
-  rgb(cr, shade(c, 0.86));
   cairo_set_line_width(cr, 1);
+  rgb(cr, 0x000000, 0.12);
   for (double y = 0; y < h; y += 8) {
     cairo_move_to(cr, 0, y + 0.5);
     cairo_line_to(cr, w, y + 0.5);
   }
   cairo_stroke(cr);
-  rgb(cr, shade(c, 1.12));
+  rgb(cr, 0xFFFFFF, 0.14);
   for (double y = 1; y < h; y += 8) {
     cairo_move_to(cr, 0, y + 0.5);
     cairo_line_to(cr, w, y + 0.5);
   }
   cairo_stroke(cr);
-  // A vent, lit on its upper right.
+  // The vent and its shadow toward the lower left.
+  rgb(cr, 0x000000, 0.2);
+  cairo_rectangle(cr, w * 0.6 - 2, h * 0.22 + 2, w * 0.2, h * 0.2);
+  cairo_fill(cr);
   cairo_rectangle(cr, w * 0.6, h * 0.22, w * 0.2, h * 0.2);
-  outlined(cr, shade(c, 0.7), 1, shade(c, 0.45));
-  rgb(cr, shade(c, 1.3));
+  outlined(cr, shade(c, 0.75), 1, shade(c, 0.45));
+  rgb(cr, 0xFFFFFF, 0.45);
   cairo_rectangle(cr, w * 0.6 + 1, h * 0.22 + 1, w * 0.2 - 2, 1);
   cairo_fill(cr);
-  rgb(cr, 0x000000, 0.18);
-  cairo_rectangle(cr, w * 0.6 - 2, h * 0.42, w * 0.2, 2);
-  cairo_fill(cr);
+  // A skylight: dark glass with the sky's gleam.
+  cairo_rectangle(cr, w * 0.16, h * 0.58, w * 0.3, h * 0.22);
+  outlined(cr, 0x3A5A70, 1, shade(c, 0.45));
+  rgb(cr, 0xFFFFFF, 0.5);
+  cairo_move_to(cr, w * 0.2, h * 0.76);
+  cairo_line_to(cr, w * 0.3, h * 0.62);
+  cairo_stroke(cr);
 }
 
-// Props on the roofs: 0 an antenna with its red light, 1 a water tank.
+// Props: frame 0 the lower layer, an empty grey planter; frame 1 the upper
+// layer a painted prop adds (leaning further with the view), a bush in
+// flower.
 void props(cairo_t* cr, const PaintContext& pc) {
-  const double w = pc.width, h = pc.height;
+  const double w = pc.width, h = pc.height, cx = w / 2, cy = h / 2;
   if (pc.cell == 0) {
+    groundShadow(cr, cx - 2, cy + 2, w * 0.44, h * 0.44);
+    ellipse(cr, cx, cy, w * 0.4, h * 0.4);
+    lit(cr, cx, cy, w * 0.4, kGrey);
     rgb(cr, kInk);
     cairo_set_line_width(cr, kLine);
-    cairo_move_to(cr, w / 2, h - 2);
-    cairo_line_to(cr, w / 2, 4);
-    cairo_move_to(cr, w * 0.22, h * 0.32);
-    cairo_line_to(cr, w * 0.78, h * 0.32);
-    cairo_move_to(cr, w * 0.3, h * 0.5);
-    cairo_line_to(cr, w * 0.7, h * 0.5);
     cairo_stroke(cr);
-    paintBall(cr, w / 2, 4, 2.4, kGameColors[2], false);
-  } else {
-    cairo_set_line_width(cr, kLine);
-    rgb(cr, kInk);
-    cairo_move_to(cr, w * 0.28, h * 0.6);
-    cairo_line_to(cr, w * 0.22, h - 1);
-    cairo_move_to(cr, w * 0.72, h * 0.6);
-    cairo_line_to(cr, w * 0.78, h - 1);
-    cairo_stroke(cr);
-    roundRect(cr, w * 0.16, h * 0.18, w * 0.68, h * 0.48, 3);
-    lit(cr, w / 2, h * 0.42, w * 0.4, kGrey);
-    rgb(cr, kInk);
-    cairo_stroke(cr);
-    cairo_new_path(cr);
-    cairo_arc(cr, w / 2, h * 0.2, w * 0.34, kPi, 2 * kPi);
-    cairo_close_path(cr);
-    outlined(cr, kGreyMid, 1);
+    ellipse(cr, cx, cy, w * 0.28, h * 0.28);
+    outlined(cr, 0x6A5A4A, 1);
+    return;
+  }
+  cairo_new_path(cr);
+  for (int i = 0; i < 6; ++i) {
+    double a = i * kPi / 3;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx + std::cos(a) * w * 0.17, cy + std::sin(a) * h * 0.17, w * 0.2, 0, 2 * kPi);
+  }
+  lit(cr, cx, cy, w * 0.4, kPlimColors[5][1]);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  static constexpr int kBlossom[] = {1, 4, 2, 0, 3};
+  for (int i = 0; i < 5; ++i) {
+    double a = i * 2 * kPi / 5 + 0.4;
+    paintBall(cr, cx + std::cos(a) * w * 0.2, cy + std::sin(a) * h * 0.2, 1.8, kGameColors[kBlossom[i]], false);
   }
 }
 
