@@ -596,11 +596,12 @@ struct FigureLook {
   double step;  // walking phase
   int dir;
   bool armsUp;
+  bool ownShadow = false;  // those the game gives no shadow outfit of their own
 };
 
 void figure(cairo_t* cr, double w, double h, const FigureLook& f) {
   double cx = w / 2;
-  groundShadow(cr, cx - 1.5, h * 0.93, w * 0.36, h * 0.07, 0.3);
+  if (f.ownShadow) groundShadow(cr, cx - 1.5, h * 0.93, w * 0.36, h * 0.07, 0.3);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   double swing = std::sin(f.step) * w * 0.16;
   double legW = std::max(2.0, w / 6.5);
@@ -654,7 +655,7 @@ void walker(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
   int dir = pc.cell < 4 ? 1 : -1;
   double step = (pc.cell % 4) * kPi / 2;
-  FigureLook look{pc.index == 0 ? 0x4A4F58u : 0x3A3F46u, 0x2F3238, 0x22252A, step, dir, false};
+  FigureLook look{pc.index == 0 ? 0x4A4F58u : 0x3A3F46u, 0x2F3238, 0x22252A, step, dir, false, true};
   figure(cr, w, h, look);
   // A cap with a visor, and for the troop a grey stripe of rank.
   double cx = w / 2, hy = h * 0.2, hr = std::min(w * 0.24, h * 0.16);
@@ -1038,7 +1039,7 @@ void pair(cairo_t* cr, const PaintContext& pc) {
 }
 
 // Soft shadows on the ground, cast toward the lower left: 141 under people
-// (frame 0), 169 under the plim, frame 0 for the biggest ball down to 3 for
+// (frame 0, its middle 8 pixels above its bottom), 169 under the plim, frame 0 for the biggest ball down to 3 for
 // the smallest.
 void shadow(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
@@ -1048,7 +1049,7 @@ void shadow(cairo_t* cr, const PaintContext& pc) {
     groundShadow(cr, w / 2 - d * 0.08, h / 2 + d * 0.06, d * 0.5, d * 0.26, 0.42);
     return;
   }
-  groundShadow(cr, w / 2 - 1, h / 2 + 1, w * 0.42, h * 0.38, 0.38);
+  groundShadow(cr, w / 2 - 1, h - 8, w * 0.36, 5.5, 0.4);
 }
 
 // Circle quarters: the ring around a target, in four orientations and
