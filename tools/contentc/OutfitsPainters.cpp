@@ -1076,11 +1076,14 @@ void panel(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
   std::string look = pc.param("look", "bar");
   if (look == "bar") {
-    // A dark glass strip with a lit top edge and a cyan rule under it.
+    // A dark glass strip behind the score and the time, lit along its top,
+    // with a cyan rule under it. An outfit is at most 255 pixels wide, so
+    // its right end fades out instead of stopping short of the screen's edge.
+    cairo_push_group(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgba(p, 0, 0.2, 0.21, 0.24, 0.9);
     cairo_pattern_add_color_stop_rgba(p, 1, 0.1, 0.11, 0.13, 0.72);
-    roundRect(cr, -4, -4, w + 4, h + 2, 6);
+    cairo_rectangle(cr, 0, 0, w, h - 1);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -1088,12 +1091,18 @@ void panel(cairo_t* cr, const PaintContext& pc) {
     cairo_rectangle(cr, 0, 0, w, 1);
     cairo_fill(cr);
     rgb(cr, kMenuCyan, 0.85);
-    cairo_rectangle(cr, 0, h - 2, w - 6, 1.5);
+    cairo_rectangle(cr, 0, h - 2, w, 1.5);
     cairo_fill(cr);
-    // Dividers between the score, the time and the rest.
-    rgb(cr, 0xFFFFFF, 0.16);
+    rgb(cr, 0xFFFFFF, 0.16);  // between the score and the time
     cairo_rectangle(cr, 206, 4, 1, h - 10);
     cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 0.82, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
   } else if (look == "target") {
     for (int i = 4; i >= 1; --i) {
       ellipse(cr, w / 2, h / 2, (w / 2 - 2) * i / 4, (h / 2 - 2) * i / 4);
