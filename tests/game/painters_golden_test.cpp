@@ -195,4 +195,31 @@ TEST_F(Golden, OneFramePerKindOfScreen) {
   }
 }
 
+// The tilt dot (outfit 147, 12 x 12 from its centre) about the calibration
+// picture's centre: each axis a quarter of the tilt, clamped to 255, over a
+// reach of 100 pixels.
+TEST_F(Golden, TheTiltDotFollowsTheClampedTiltWithinAHundredPixels) {
+  struct Case {
+    int x;
+    int y;
+    int dx;
+    int dy;
+  } cases[] = {{0, 0, 0, 0},           {512, -512, 50, -50},   {1019, 1019, 99, 99},
+               {1020, -1021, 99, -100}, {9000, -9000, 99, -100}, {-3, 3, -1, 0}};
+  const int cy = AppQELplim::CALIBRATION_BG_CENTER_Y;
+  for (const Case& c : cases) {
+    AppQELplim::graphics->setClip(0, 0, 320, 480);
+    AppQELplim::graphics->setColor(0);
+    AppQELplim::graphics->fillRect(0, 0, 320, 480);
+    AppQELplim::paintTiltIndicator(c.x, c.y, true, 0);
+    // The dot's top-left pixel: 6 up and left of where it was placed.
+    const int x = 160 + c.dx - 6, y = cy + c.dy - 6;
+    EXPECT_EQ(target->pixels[y * 320 + x] & 0xFFFFFF, 0x00A000u) << c.x << "," << c.y;
+    EXPECT_EQ(target->pixels[(y - 1) * 320 + x - 1] & 0xFFFFFF, 0u) << c.x << "," << c.y;
+    AppQELplim::graphics->fillRect(0, 0, 320, 480);
+    AppQELplim::paintTiltIndicator(c.x, c.y, false, 0);
+    EXPECT_EQ(target->pixels[y * 320 + x] & 0xFFFFFF, 0u) << "not drawn";
+  }
+}
+
 }  // namespace

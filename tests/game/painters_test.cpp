@@ -227,6 +227,35 @@ TEST_F(Painters, TheStatusScreenLightFollowsTheScoreAgainstEightyPerCent) {
   AppQELplim::revolutionGameScore = 0;
 }
 
+// Fireworks only once the campaign is won: the last block of the last
+// district completed and no campaign running. A firework in its quiet half
+// moves its row's seed on, which shows whether it was asked for.
+TEST_F(Painters, TheStatusScreenHasFireworksOnlyWhenTheCampaignIsWon) {
+  struct Case {
+    int district;
+    int level;
+    bool exists;
+    bool completed;
+    bool fireworks;
+  } cases[] = {{3, 3, false, true, true},  {2, 3, false, true, false}, {3, 2, false, true, false},
+               {3, 3, true, true, false},  {3, 3, false, false, false}};
+  for (const Case& c : cases) {
+    AppQELplim::currentRevolutionDistrict = c.district;
+    AppQELplim::currentRevolutionLevel = c.level;
+    AppQELplim::revolutionExist = c.exists;
+    AppQELplim::levelCompleted = c.completed;
+    AppQELplim::revolution80PercentScore = 1000;
+    AppQELplim::tickNumber = 0;  // row 0's firework in its quiet half
+    const int seed = AppQELplim::buildingLayerFireworkSeed[0];
+    AppQELplim::_resetItemStack();
+    AppQELplim::paintRevolutionStatusScreen(Reference<String>());
+    EXPECT_EQ(AppQELplim::buildingLayerFireworkSeed[0] - seed, c.fireworks ? 1 : 0)
+        << c.district << " " << c.level << " " << c.exists << " " << c.completed;
+  }
+  AppQELplim::levelCompleted = false;
+  AppQELplim::revolutionExist = false;
+}
+
 // Painters that must leave the previous picture in place: the last start-up
 // view, the sound view while running, and the in-game dialogs between key
 // presses (their frozen game screen is painted once).
@@ -332,6 +361,28 @@ TEST_F(Painters, AListTitleIsRememberedNullUnderTheTitleImageAndEmptyForTheBigge
   AppQELplim::Instance->paintView_RevolutionMenu();
   ASSERT_TRUE(AppQELplim::paintedTitle);
   EXPECT_EQ(AppQELplim::paintedTitle->length(), 0);
+}
+
+// The two-page title band: a press left of the left mark steps back, right
+// of the right mark forward, in the band or up to 10 pixels around it.
+// Shown on the district selector, whose step is visible in currentDistrict.
+TEST_F(Painters, APressOnATwoPageTitleBandStepsOnlyOutsideItsMiddle) {
+  struct Case {
+    int x;
+    int y;
+    int district;
+  } cases[] = {
+      {20, 20, 3},  {42, 20, 3},  {43, 20, 0},  {160, 20, 0}, {277, 20, 0},
+      {278, 20, 1}, {300, 20, 1}, {20, 53, 3},  {20, 54, 0},  {20, 0, 3},
+  };
+  AppQELplim::_currentView = vf::VIEW_SELECT_DISTRICT;
+  for (const Case& c : cases) {
+    AppQELplim::currentDistrict = 0;
+    pointer(PRESSED, c.x, c.y);
+    AppQELplim::paintTextBoxScreenWithHorizontalSelection(Reference<String>(), true, true);
+    EXPECT_EQ(AppQELplim::currentDistrict, c.district) << c.x << "," << c.y;
+  }
+  AppQELplim::currentDistrict = 0;
 }
 
 }  // namespace
