@@ -214,10 +214,14 @@ TEST_F(Painters, TheStatusScreenLightFollowsTheScoreAgainstEightyPerCent) {
   };
   struct Case {
     int score;
+    int reference;
     int light;
-  } cases[] = {{0, 0}, {500, 161}, {1000, 228}, {1249, 253}, {1250, 255}, {4000, 255}};
+  } cases[] = {{0, 1000, 0},      {500, 1000, 161},  {1000, 1000, 228}, {1249, 1000, 253},
+               {1250, 1000, 255}, {4000, 1000, 255}, {30000000, 40000000, 197},  // a product past 32 bits
+               // Before the game modes set the reference up: dark, not a crash.
+               {500, 0, 0}};
   for (const Case& c : cases) {
-    AppQELplim::revolution80PercentScore = 1000;
+    AppQELplim::revolution80PercentScore = c.reference;
     AppQELplim::revolutionGameScore = c.score;
     AppQELplim::revolutionStatusAnimationTick = 0;
     clear(0x123456);
