@@ -86,6 +86,7 @@ class Golden : public ::testing::Test {
     AppQELplim::graphics = target->getGraphics();
     AppQELplim::Instance = game.app;
     AppQELplim::updateLayoutDependentValues();
+    AppQELplim::_resetItemStack();
     AppQELplim::_clock->start();
     game.runMs(1000);
     AppQELplim::_clock->update();
