@@ -139,8 +139,6 @@ void AppQELplim::decreasePlimSize() {
 // ---- The cell the plim stands on ----
 
 void AppQELplim::avatarOverTile(int col, int row) {
-  // After the level the plim may stand beyond the edge: nothing there.
-  if (!inside(col, row)) return;
   const int g = getTile(col, row) & 0xDF;
   const int m = getMarkerInsideGrid(col, row) & 0x7F;
   if (m == lf::MARKER_EXIT && exitGateOpened && !levelCompleted) {
@@ -378,7 +376,8 @@ void AppQELplim::findCombinedBuildings(int left, int top, int s, int lm, int nt)
 void AppQELplim::updateColoringStatistics() {
   int best = COLOR_NONE;
   int bestCount = 0;
-  for (int i = 0; i <= COLOR_BROWN; ++i) {
+  // Before the first level is set up there are no counts: nothing painted.
+  for (int i = 0; i <= COLOR_BROWN && buildingsColoredPerColor; ++i) {
     const int n = buildingsColoredPerColor[i];
     if (n >= 1 && n > bestCount) {
       best = i;
@@ -386,8 +385,7 @@ void AppQELplim::updateColoringStatistics() {
     }
   }
   mostColoredIndex = best;
-  // A level without building tiles reads 0 %, as one with none painted.
-  if (best == COLOR_NONE || totalBuildingTilesCount <= 0) {
+  if (best == COLOR_NONE) {
     buildingColoredPercentageString = new String(u"0%");
     return;
   }

@@ -9,6 +9,7 @@
 namespace defaultpkg {
 
 using A = AppQELplim;
+using java::lang::String;
 namespace lf = levelformat;
 
 namespace {
@@ -116,7 +117,7 @@ bool Unit::handleCollisionAsEnemy(Reference<Sprite> other) {
   if (A::plimColor != A::COLOR_DARK) A::playSoundEffect(SOUND_DARKENED, 100);
   A::plimColor = A::COLOR_DARK;
   if (A::missionStartTime == -1 || A::missionCompleted || A::missionFailed) {
-    A::openSimpleGameMessage(A::_loadedStrings[STRING_DARKENED], 0);
+    A::openSimpleGameMessage(A::_loadedStrings ? A::_loadedStrings[STRING_DARKENED] : Reference<String>(), 0);
   }
   if (A::tutorial) A::tutorialAvatarDarkened();
   return false;

@@ -67,6 +67,22 @@ TEST(Landmarks, ALandmarkIsRefusedThenPaidOnce) {
   EXPECT_FALSE(A::landmarkColored[1]);
 }
 
+// A damaged level naming a part colour outside the palette: the landmark
+// is coloured (and pays) but that building keeps its tile.
+TEST(Landmarks, APartColourOutsideThePaletteLeavesTheBuilding) {
+  const std::string head =
+      "marker @ = landmark 1\nlandmark 1 name=1 colour=red size=1 reward=1 parts=0:red\n";
+  GameStep g({walledGround(14, 10, 2, 7, head, {{{4, 3}, '@'}}, {{{4, 3}, 'A'}})});
+  g.start();
+  A::landmarkColorIds[0][0] = 50;
+  A::plimColor = A::COLOR_RED;
+  const char tile = A::getTile(4, 3);
+  hit(4, 3);
+  EXPECT_EQ(A::getTile(4, 3), tile);
+  EXPECT_EQ(A::paintedBuildingCount, 0);
+  EXPECT_EQ(A::paintedBuildingTilesCount, 0);
+}
+
 // A level's landmarks are reset for the next one.
 TEST(Landmarks, TheTablesAreResetPerLevel) {
   GameStep g({walledGround(14, 10, 2, 7)});
