@@ -159,6 +159,27 @@ TEST(Colouring, OverpaintingAndTheDarkMoveTheCounts) {
   EXPECT_EQ(A::plimColor, A::COLOR_DARK) << "the dark plim stays dark";
 }
 
+// In the tutorial's painting step its own copy of the counts follows the
+// plim's hits, an overpainted building moving between colours; in other
+// steps the copy stays as it is.
+TEST(Colouring, TheTutorialCountsOnlyInItsPaintingStep) {
+  GameStep g({walledGround(14, 10, 2, 7, "", {}, {{{4, 2}, 'A'}, {{6, 2}, 'A'}, {{8, 2}, 'A'}})});
+  g.start();
+  A::tutorial = true;
+  A::currentTutorialStep = 0;
+  A::plimColor = A::COLOR_RED;
+  hit(4, 2);
+  A::currentTutorialStep = 1;
+  hit(6, 2);
+  hit(8, 2);
+  A::plimColor = A::COLOR_BLUE;
+  hit(8, 2);
+  EXPECT_EQ(A::buildingsColoredPerColorInTutorial[A::COLOR_RED], 1);
+  EXPECT_EQ(A::buildingsColoredPerColorInTutorial[A::COLOR_BLUE], 1);
+  EXPECT_EQ(A::buildingsColoredPerColor[A::COLOR_RED], 2);
+  EXPECT_EQ(A::buildingsColoredPerColor[A::COLOR_BLUE], 1);
+}
+
 // A leech bot: an uncoloured plim takes its colour, a coloured one mixes
 // and grows (at most to 3), a dark one keeps colour and size.
 TEST(PlimColour, LeechBotsMixTheColourAndGrowThePlim) {

@@ -169,6 +169,9 @@ TEST(Enemies, ContactDarkensThePlimExceptDuringAJump) {
   A::gameClock += 60;
   static_cast<Unit*>(enemy.get())->checkCondition();
   EXPECT_EQ(A::plimColor, A::COLOR_RED) << "the jump's target waits";
+  Reference<Sprite> plim = A::avatar;
+  EXPECT_FALSE(enemy->handleCollisionWithSprite(plim));
+  EXPECT_EQ(A::plimColor, A::COLOR_RED) << "no touch darkens during a jump";
   Unit::jumpTarget.release();
   A::simpleMsg = nullptr;
   oneStep(g);

@@ -55,8 +55,13 @@ TEST(Landmarks, ALandmarkIsRefusedThenPaidOnce) {
     A::plimColor = s.colour;
     A::plimSize = s.size;
     A::gameClock += 1000;
+    g.seam.calls.clear();
     hit(s.col, 3);
     EXPECT_EQ(shown(), s.message);
+    // The building-hit puff in the plim's colour, refused or not.
+    EXPECT_EQ(g.seam.calls.empty() ? "" : g.seam.calls.front().substr(0, 9), "effect 7 ");
+    for (int i = 0; i < A::EFFECT_SLOT_COUNT; ++i) A::_data[i] = -1;
+    A::effectCount = 0;
     EXPECT_EQ(A::levelScore, s.score);
     EXPECT_EQ(colourAt(4, 3), s.leftColour);
     EXPECT_EQ(colourAt(5, 3), s.leftColour);
