@@ -1326,13 +1326,13 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void buildingColored(int col, int row, int color);
   static void targettedEnemyKilled();
   // The tutorial's events, each checked against its step by the tutorial.
-  static void tutorialAvatarOnMarker(int marker);
+  static void tutorialAvatarOverMarker(int marker);
   static void tutorialBuildingColored();
-  static void tutorialLeechBotCollected();
+  static void tutorialLeachBotCollected();
   static void tutorialPlimShrunk();
   static void tutorialAvatarDarkened();
-  static void tutorialEnemySquashed();
-  static void tutorialLandmarkColored();
+  static void tutorialGrixAgentSquashed();
+  static void tutorialLandmarkFirstColored();
   static void tutorialLandmarkRecolored();
 
   // ---- end of stand-ins of h23a ----

@@ -98,7 +98,7 @@ void AppQELplim::_releaseStatics_colouring() {}
 void Unit::collectLeachBotOfColor(int c) {
   if (A::tutorial) {
     A::leachBotsCollected += 1;
-    A::tutorialLeechBotCollected();
+    A::tutorialLeachBotCollected();
   }
   A::createSmashBot(location, c);
   if (A::plimColor == A::COLOR_NONE) {
@@ -168,7 +168,7 @@ void AppQELplim::avatarOverTile(int col, int row) {
     createEffect(FX_REVITALIZE, avatarLocation());
     changeGrassType(GROUND_GREY_GRASS, GROUND_PAINTED_GRASS, col, row, radius);
   }
-  if (tutorial && m >= lf::MARKER_WAYPOINT && m <= lf::MARKER_WAYPOINT + 5) tutorialAvatarOnMarker(m);
+  if (tutorial && m >= lf::MARKER_WAYPOINT && m <= lf::MARKER_WAYPOINT + 5) tutorialAvatarOverMarker(m);
   avatarWaterTime = -1;
   if (plimColor != COLOR_NONE) {
     char& trail = trailsOnCells[col + row * colCount];
@@ -422,7 +422,7 @@ int AppQELplim::collidedToLandmarkBuilding(int, int, int tile, int i) {
       openSimpleGameMessage(getLandmarkRequirementsText(i), MESSAGE_REFUSED);
       return -1;
     }
-    if (tutorial) tutorialLandmarkColored();
+    if (tutorial) tutorialLandmarkFirstColored();
     landmarkColored[i] = true;
     addToLevelScore(landmarkRewards[i], false);
     openSimpleGameMessage(getLandmarkColoredText(i), MESSAGE_COLOURED);

@@ -6,13 +6,13 @@ namespace defaultpkg {
 
 void AppQELplim::buildingColored(int, int, int) {}
 void AppQELplim::targettedEnemyKilled() {}
-void AppQELplim::tutorialAvatarOnMarker(int) {}
+void AppQELplim::tutorialAvatarOverMarker(int) {}
 void AppQELplim::tutorialBuildingColored() {}
-void AppQELplim::tutorialLeechBotCollected() {}
+void AppQELplim::tutorialLeachBotCollected() {}
 void AppQELplim::tutorialPlimShrunk() {}
 void AppQELplim::tutorialAvatarDarkened() {}
-void AppQELplim::tutorialEnemySquashed() {}
-void AppQELplim::tutorialLandmarkColored() {}
+void AppQELplim::tutorialGrixAgentSquashed() {}
+void AppQELplim::tutorialLandmarkFirstColored() {}
 void AppQELplim::tutorialLandmarkRecolored() {}
 
 }  // namespace defaultpkg

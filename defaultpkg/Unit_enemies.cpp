@@ -132,7 +132,7 @@ void Unit::countKill() {
   }
   if (A::tutorial) {
     A::currentLevelGrixAgentSquashed += 1;
-    A::tutorialEnemySquashed();
+    A::tutorialGrixAgentSquashed();
   }
   A::playEffect(kind == lf::KIND_GRIX_PATROL ? SOUND_PATROL_SQUASHED : SOUND_TROOP_SQUASHED, true);
 }
