@@ -101,6 +101,27 @@ TEST(Colouring, JoinedBuildingsChangeColourTogether) {
   }
 }
 
+// The spread visits a cell once per main-loop tick: a second spread call on
+// a visited cell in the same tick does nothing, in the next tick it
+// recolours (without scoring: it is not the plim's own hit).
+TEST(Colouring, TheSpreadVisitsACellOncePerTick) {
+  GameStep g({walledGround(14, 10, 2, 7, "", {}, {{{4, 3}, 'A'}, {{5, 3}, 'A'}, {{4, 4}, 'A'}, {{5, 4}, 'A'},
+                                                  {{6, 4}, 'A'}, {{7, 4}, 'A'}})});
+  g.start();
+  A::plimColor = A::COLOR_RED;
+  hit(7, 4);
+  ASSERT_EQ(colourAt(4, 3), A::COLOR_RED);
+  A::plimColor = A::COLOR_BLUE;
+  A::plimCollidedToBuilding(5, 4, A::getTile(5, 4), false);
+  EXPECT_EQ(colourAt(4, 3), A::COLOR_RED) << "visited in this tick";
+  A::tickNumber += 1;
+  A::plimCollidedToBuilding(5, 4, A::getTile(5, 4), false);
+  EXPECT_EQ(colourAt(4, 3), A::COLOR_BLUE);
+  EXPECT_EQ(colourAt(7, 4), A::COLOR_BLUE) << "and on to the joined building";
+  EXPECT_EQ(A::levelScore, 100);
+  EXPECT_EQ(A::buildingsColoredPerColor[A::COLOR_BLUE], 0);
+}
+
 // A building already in the plim's colour neither counts nor spreads, even
 // with a grey building joined to it.
 TEST(Colouring, ABuildingInThePlimsColourStopsTheRule) {
