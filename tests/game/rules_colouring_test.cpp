@@ -236,6 +236,18 @@ TEST(PlimColour, LeechBotsMixTheColourAndGrowThePlim) {
   }
 }
 
+// Rolling onto a leech bot in play takes it: the grey plim turns yellow.
+TEST(PlimColour, ALeechBotIsTakenInPlay) {
+  GameStep g({walledGround(14, 10, 2, 7, "", {{{6, 4}, 'y'}})});
+  g.start();
+  g.tick();
+  ASSERT_EQ(A::plimColor, A::COLOR_NONE);
+  A::avatar->initializePlim(6, 4, 0);
+  g.tick();
+  EXPECT_EQ(A::plimColor, A::COLOR_YELLOW);
+  EXPECT_EQ(A::plimSize, 0);
+}
+
 // Standing on water washes the colour out at the first step after 2000 ms
 // and the plim shrinks by one, the dark colour included; on water no trail
 // is written. Leaving the water resets the timer.
