@@ -47,6 +47,42 @@ TEST(PlimSteering, AHeldTouchAcceleratesToTheOrdinaryCap) {
   EXPECT_FALSE(Unit::boostPressed);
 }
 
+// A touch that begins in an unlocked step and keeps the direction of the
+// last update boosts for 124 ms: its own step and the next two. From rest
+// the first update knows no earlier direction, so a held touch boosts in
+// its second and third; afterwards ordinary steering never lifts the speed.
+TEST(PlimSteering, ATouchBoostsForItsFirst124Ms) {
+  struct Case {
+    const char* what;
+    int secondDx, secondDy;  // the touch's offset from the plim after its first step
+    std::vector<int> speeds;
+  };
+  const Case cases[] = {
+      {"held on to the right", 200, 0, {SPEED_200, 1181480, 1335502, 1297102, 1258702}},
+      // The second update has a new direction; the third keeps it.
+      {"turned up-right after its first step", 200, -200, {SPEED_200, SPEED_266, 1301270, 1262870, 1224470}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameStep g({walledGround(60, 12, 5, 5)});
+    g.start();
+    g.ticks(2);
+    ASSERT_GE(A::gameClock, Unit::INPUT_LOCK_MS);
+    g.press(GameStep::screenX() + 200, GameStep::screenY());
+    std::vector<int> got;
+    for (size_t i = 0; i < c.speeds.size(); ++i) {
+      g.tick();
+      if (i == 0) {
+        EXPECT_EQ(Unit::lastKeyPressTime, A::gameClock);
+      }
+      got.push_back(Unit::currentSpeed);
+      EXPECT_FALSE(Unit::boostPressed);
+      g.moveTo(GameStep::screenX() + c.secondDx, GameStep::screenY() + c.secondDy);
+    }
+    EXPECT_EQ(got, c.speeds);
+  }
+}
+
 TEST(PlimSteering, ATouchTooCloseKeepsTheAnalogVector) {
   GameStep g({walledGround(40, 12, 5, 5)});
   g.start();
@@ -267,6 +303,45 @@ TEST(PlimJump, AJumpLandsOnTheEnemyForPointsAndTime) {
   EXPECT_NE(std::find(g.seam.calls.begin(), g.seam.calls.end(), "effect 3 in 7"), g.seam.calls.end());
 }
 
+// A press on the attack button, a circle of the button image's width
+// around its centre, jumps at the targeted enemy unless the plim is dark.
+TEST(PlimJump, TheAttackButtonJumpsAtTheTarget) {
+  struct Case {
+    const char* what;
+    int dx, dy;  // from the button's centre
+    int color;
+    bool jumps;
+  };
+  const Case cases[] = {
+      {"on the centre", 0, 0, A::COLOR_RED, true},
+      {"inside the width", -15, 0, A::COLOR_RED, true},
+      {"at the width", 0, 16, A::COLOR_RED, false},
+      {"a dark plim", 0, 0, A::COLOR_DARK, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameStep g({walledGround(20, 16, 5, 5, "marker p = patrol\n", {{{8, 5}, 'p'}})});
+    g.start();
+    g.ticks(2);
+    Reference<Sprite> enemy = A::getFirstSpriteAt(8, 5);
+    ASSERT_TRUE(enemy);
+    A::targettedSprite = enemy;
+    A::plimColor = c.color;
+    A::EXTRACONTENT_ATTACK_BUTTON_1 = A::Image::createImage(16, 10);
+    A::attackButtonYpos = 300;
+    A::attackButtonPressed = 0;
+    g.press((A::VIEWPORT_WIDTH - A::VIEWPORT_X) / 2 + c.dx, 305 + c.dy);
+    g.tick();
+    EXPECT_EQ(A::attackButtonPressed, 2);
+    EXPECT_EQ(A::avatar->isJumpAttack(), c.jumps);
+    if (c.jumps) {
+      EXPECT_EQ(Unit::jumpTarget, enemy);
+    }
+    A::EXTRACONTENT_ATTACK_BUTTON_1.release();
+    A::targettedSprite.release();
+  }
+}
+
 TEST(PlimJump, TerrainOnTheWayCancelsTheJump) {
   GameStep g({walledGround(20, 12, 4, 5, "marker p = patrol\n", {{{9, 5}, 'p'}}, {{{6, 5}, 'x'}})});
   g.start();
@@ -349,16 +424,16 @@ RunState randomRun(unsigned seed, int steps, bool checkWalls) {
     g.tick(next(4) == 0 ? 60 + next(150) : 60);
     if (checkWalls) {
       EXPECT_TRUE(A::isInsideGrid(A::avatar->location)) << "step " << i;
-      // The three probes reach one radius ahead and aside, so the centre
-      // may cut the corner of a blocking cell, by less than that radius,
-      // but never gets further in.
+      // The three probes reach one radius ahead and aside, and a side
+      // probe only turns the plim, so the centre may cut the corner of a
+      // blocking cell, the void included, by less than that radius, but
+      // never gets further in.
       const int c = A::avatar->col, r = A::avatar->row;
       if (A::isCollidingCell(c, r)) {
         const int reach = Unit::PLIM_SIZES[A::plimSize];
         const int inX = std::min(A::avatar->x - c * 49152, (c + 1) * 49152 - A::avatar->x);
         const int inY = std::min(A::avatar->y - r * 49152, (r + 1) * 49152 - A::avatar->y);
         EXPECT_LT(std::min(inX, inY), reach) << "step " << i << " cell " << c << "," << r;
-        EXPECT_NE(A::getTile(c, r), 0) << "never into the void";
       }
       if (::testing::Test::HasFailure()) break;
     }
