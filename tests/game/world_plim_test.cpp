@@ -202,6 +202,36 @@ TEST(PlimCollision, WallsReflectTheHeading) {
   }
 }
 
+// A side probe in a blocking cell only turns the plim 45 degrees away from
+// it: not blocked, not slowed, input locked for 120 ms.
+TEST(PlimCollision, ASideProbeTurnsThePlimAway) {
+  struct Case {
+    const char* what;
+    int y;  // a few units inside the ground next to the void ring
+    int turned;
+  };
+  const Case cases[] = {
+      {"void above: the left probe turns it right", 49152 + 8000, 448},
+      {"void below: the right probe turns it left", 7 * 49152 - 8000, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameStep g({walledGround(14, 8, 3, 3)});
+    g.start();
+    g.ticks(3);
+    A::avatar->setLocation(A::vector(4 * 49152, c.y));
+    A::avatar->heading = Unit::targetAngle = Unit::newHeadingAngle = 0;
+    Unit::currentSpeed = 300000;  // below 96.0: no jitter
+    g.tick();
+    EXPECT_FALSE(A::avatar->blocked);
+    EXPECT_EQ(A::avatar->heading, c.turned);
+    EXPECT_EQ(Unit::targetAngle, c.turned);
+    EXPECT_EQ(Unit::currentSpeed, 300000 - 20480) << "only friction";
+    EXPECT_EQ(Unit::_lastCollisionTime, A::gameClock);
+    EXPECT_EQ(A::avatar->x, 4 * 49152 + A::divide(300000 - 20480, Unit::STEP_DIVISOR_FP)) << "this step's move keeps its course";
+  }
+}
+
 TEST(PlimCollision, DecorationsArePaintedByAColourAndGreyedByTheDark) {
   struct Case {
     int color;
@@ -225,6 +255,41 @@ TEST(PlimCollision, DecorationsArePaintedByAColourAndGreyedByTheDark) {
     EXPECT_EQ(A::levelScore, c.points);
     const bool effect = std::find(g.seam.calls.begin(), g.seam.calls.end(), "effect 1 in 7") != g.seam.calls.end();
     EXPECT_EQ(effect, c.points > 0);
+  }
+}
+
+// A small obstacle breaks under a plim of size 1 or more, a big one under
+// size 2 or more; the plim then rolls on through the cell. A smaller plim
+// bounces off it.
+TEST(PlimCollision, ObstaclesBreakUnderABigEnoughPlim) {
+  struct Case {
+    const char* what;
+    char marker;
+    int size;
+    bool breaks;
+  };
+  const Case cases[] = {
+      {"small, size 0", '1', 0, false},
+      {"small, size 1", '1', 1, true},
+      {"big, size 1", '8', 1, false},
+      {"big, size 2", '8', 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameStep g({walledGround(14, 8, 3, 3, "marker 1 = small_obstacle\nmarker 8 = big_obstacle\n", {{{6, 3}, c.marker}})});
+    g.start();
+    const int marker = A::getMarkerInsideGrid(6, 3);
+    A::plimSize = c.size;
+    A::avatar->heading = Unit::targetAngle = Unit::newHeadingAngle = 0;
+    bool blocked = false;
+    for (int i = 0; i < 60 && A::avatar->col < 8; ++i) {
+      Unit::currentSpeed = 300000;  // below 96.0: no jitter
+      g.tick();
+      blocked = blocked || A::avatar->blocked;
+    }
+    EXPECT_EQ(blocked, !c.breaks);
+    EXPECT_EQ(A::getMarkerInsideGrid(6, 3), c.breaks ? static_cast<char>(marker | A::MARKER_DONE) : marker);
+    EXPECT_EQ(A::avatar->col >= 8, c.breaks) << "rolled on through the cell";
   }
 }
 
