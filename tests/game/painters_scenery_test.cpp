@@ -116,6 +116,34 @@ TEST_F(Scenery, TheRowsKeepTheirPlaceAcrossVisitsWhileTheFrameCounterRestarts) {
   }
 }
 
+// The highest cloud layer and the nearest rain row take the colours nearest
+// white; their packed blends pass 32 bits on the way.
+TEST_F(Scenery, TheHighestCloudsAndTheNearestRainTakeTheirLightestColours) {
+  auto count = [&](std::uint32_t color) {
+    int n = 0;
+    for (int i = 0; i < 320 * 480; ++i) n += (target->pixels[i] & 0xFFFFFFu) == color;
+    return n;
+  };
+  // Tick 111 brings the front layer's clouds onto the screen.
+  clear(0x000000);
+  AppQELplim::revolutionStatusAnimationTick = 111;
+  AppQELplim::paintClouds(AppQELplim::graphics, 4, 128);
+  EXPECT_GT(count(0x7A7E7Fu), 1000) << "layer 4: 0xF4FDFE at half light";
+  EXPECT_EQ(AppQELplim::revolutionStatusAnimationTick, 112);
+
+  struct Case {
+    int row;
+    std::uint32_t color;
+  } rain[] = {{0, 0x338696u}, {3, 0x829198u}};
+  for (const Case& c : rain) {
+    clear(0x000000);
+    AppQELplim::revolutionStatusAnimationTick = 0;
+    AppQELplim::paintRain(AppQELplim::graphics, c.row, 128);
+    EXPECT_GT(count(c.color), 7) << "row " << c.row;
+    EXPECT_EQ(count(c.color) + count(0), 320 * 480) << "row " << c.row << ": one colour";
+  }
+}
+
 TEST_F(Scenery, DarkRainyNightToBrightDryDay) {
   // Light 0: a black sky top over a dim bottom, the sun below the bottom
   // edge; light 255: the sun's white core at (80, 60), no rain.
