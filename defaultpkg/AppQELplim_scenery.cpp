@@ -124,10 +124,9 @@ void AppQELplim::paintClouds(Reference<Graphics> g, int layers, int light) {
   const int step = rowH / layers;
   effect_randseed = 666;
   for (int L = 1; L <= layers; ++L) {
-    // The top layer's product passes 32 bits.
-    const long long t = std::min(80 * (L - 1), 255);
-    const int rb = static_cast<int>((((t * 0xAA0003) >> 8) + 0x5500FC) & 0xFF00FF);
-    const int gg = static_cast<int>((((t * 0x1D00) >> 8) + 0xE200) & 0xFF00);
+    const int t = std::min(80 * (L - 1), 255);
+    const int rb = (((t * 0xAA0003) >> 8) + 0x5500FC) & 0xFF00FF;
+    const int gg = (((t * 0x1D00) >> 8) + 0xE200) & 0xFF00;
     g->setColor(scale(rb | gg, light));
     for (int i = 0; i < 3; ++i) {
       const int s = effect_randseed;
@@ -211,10 +210,8 @@ void AppQELplim::paintRain(Reference<Graphics> g, int row, int light) {
   const int drops = ((255 - light) * 16) >> 8;
   const int len = 32 * row + 32;
   const int dy = len >> 3;
-  // The front row's product passes 32 bits.
-  const long long t = row * 256 / 3;
-  const int base =
-      static_cast<int>(((((t * 0x9E0003) >> 8) + 0x5500FC) & 0xFF00FF) | ((((t * 0x1600) >> 8) + 0xE200) & 0xFF00));
+  const int t = row * 256 / 3;
+  const int base = ((((t * 0x9E0003) >> 8) + 0x5500FC) & 0xFF00FF) | ((((t * 0x1600) >> 8) + 0xE200) & 0xFF00);
   g->setColor(blend(0x112B31, base, light));
   const int tick = revolutionStatusAnimationTick;
   for (int i = 0; i < drops; ++i) {
