@@ -20,10 +20,6 @@ using java::lang::String;
 using javax::microedition::lcdui::Graphics;
 
 int AppQELplim::vewportWidth = 0;
-int AppQELplim::trophyViewportX = 0;
-int AppQELplim::trophyViewportTargetX = 0;
-int AppQELplim::selectedTrophiesList = 0;
-bool AppQELplim::textSet = false;
 int AppQELplim::_lastSplashScreenIndex = 0;
 int AppQELplim::_lastSplashScreenChangeTime = 0;
 
@@ -41,12 +37,6 @@ int AppQELplim::placeholderViewColor(int view) {
 void AppQELplim::paintAccelerometerPosition(bool) {}
 
 void AppQELplim::paintSensitivityAdjustment() {}
-
-void AppQELplim::setCreditsSelection(int) {}
-
-void AppQELplim::setHighScoreList(int) {}
-
-void AppQELplim::setTrophyDirection(int) {}
 
 namespace {
 
@@ -151,10 +141,6 @@ void AppQELplim::paintViewport() {
   fillRect(graphics, VIEWPORT_REAL_X, VIEWPORT_REAL_Y, VIEWPORT_REAL_WIDTH, VIEWPORT_REAL_HEIGHT);
 }
 
-void AppQELplim::paintRevolutionary(bool) {}
-
-Reference<String> AppQELplim::getGeneralListItemLabel(int index) { return getListItemLabel(index); }
-
 // X(view, PainterSuffix): the views whose painter is still the placeholder.
 // A real painter takes its view off this list; one left on both is defined
 // twice and does not link.
@@ -218,47 +204,14 @@ Reference<String> AppQELplim::getGeneralListItemLabel(int index) { return getLis
 PLIM_PLACEHOLDER_PAINTERS(PLIM_DEFINE_PLACEHOLDER)
 #undef PLIM_DEFINE_PLACEHOLDER
 
-// The texts the presentation will write; the catalogue confirmation's text is
-// the game link's own (AppQELplim_gamelink.cpp).
-#define PLIM_PRESENTATION_TEXTS(X)                                             \
-  X(EnableTiltControlsPrompt) X(CalibrateTiltControls)                         \
-  X(CalibrateTiltControlsConfirm) X(LevelStartConfirm) X(InGameTiltConfirm)    \
-  X(FirstBlockInDistrictText) X(LevelInfo) X(Credits) X(Help)                  \
-  X(InGameHelpView) X(InGameSpeech) X(About) X(DisplayLevelTrophies)           \
-  X(LocalHighScores) X(Trophies)
-#define PLIM_DEFINE_TEXT(suffix) \
-  Reference<String> AppQELplim::getTextForView_##suffix() { return Reference<String>(new String()); }
-PLIM_PRESENTATION_TEXTS(PLIM_DEFINE_TEXT)
-#undef PLIM_DEFINE_TEXT
-#undef PLIM_PRESENTATION_TEXTS
-
 Reference<String> AppQELplim::getTextForView_ShowCredits() { return Reference<String>(new String()); }
 
 Reference<String> AppQELplim::getTextForView_ShowCreditsQelEMEA() { return Reference<String>(new String()); }
 
 Reference<String> AppQELplim::getTextForView_ShowCreditsQelUS() { return Reference<String>(new String()); }
 
-int AppQELplim::getListItemCount_HelpChapter() { return 6; }
-
-Reference<String> AppQELplim::getListItemLabel_HelpChapter(int i) { return _loadedStrings[110 + i]; }
-
-int AppQELplim::getListItemCount_TrophiesList() { return 16; }
-
-Reference<String> AppQELplim::getListItemLabel_TrophiesList(int) { return Reference<String>(); }
-
 void AppQELplim::paintCustomLanguageSelection(Reference<Graphics>, int, int) {}
 
-void AppQELplim::hook_tickCreditsSelection() {}
-
-void AppQELplim::hook_resetCreditsSetting() {}
-
-void AppQELplim::hook_tickTrophiesList() {}
-
-void AppQELplim::hook_resetTrophyLocation() {}
-
-void AppQELplim::hook_tickLocalHighScoreList() {}
-
-void AppQELplim::hook_enterHighScoreLists() {}
 
 }  // namespace defaultpkg
 

@@ -113,6 +113,11 @@ class Unit : public Sprite {
   static void setBoostPressed();
   static void __staticInitializer();
   static void __staticFinalizer();
+
+  // ---- Stand-ins of h27b, removed when h25a lands ----
+  static void drawBasicParticlePuff(int slot, int x, int y, int progress, int rgb, int count, int spread, int size,
+                                    bool stamp);
+  // ---- end of stand-ins of h27b ----
 };
 
 }  // namespace defaultpkg
