@@ -243,8 +243,9 @@ void AppQELplim::paintDistrictStarCount() {
 void AppQELplim::animateLevelProgress() {
   const int D = currentRevolutionDistrict;
   const int L = currentRevolutionLevel;
-  const int now = getGlobalTime();
-  const int t = std::min(now - _entryTime, _timeout - _entryTime);
+  // In 64 bits: a view without a timeout has it at INT_MAX.
+  const long long now = getGlobalTime();
+  const int t = static_cast<int>(std::min(now - _entryTime, static_cast<long long>(_timeout) - _entryTime));
   const int cwNow = cw;
   bool districtHeader = t >= 3000;
   int starsBlock = -1;
