@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "defaultpkg/AppQELplim.h"
+#include "host/Checksum.h"
+#include "host/PngWriter.h"
 #include "defaultpkg/TextBox.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "javax/microedition/lcdui/Graphics.h"
@@ -141,6 +144,19 @@ class MenuArtTest : public ::testing::Test {
     while (l > 0 && at(l - 1, y) == c) --l;
     while (r < 319 && at(r + 1, y) == c) ++r;
     return r - l + 1;
+  }
+  // The frame's CRC-32 over its RGB words. A frame that differs from the
+  // expected one is written as golden-failures/<name>.png for a look; the
+  // expected value is changed by hand, on purpose.
+  void expectGolden(const std::string& name, std::uint32_t expected) const {
+    std::vector<std::uint32_t> rgb(target->pixels, target->pixels + 320 * 480);
+    for (std::uint32_t& p : rgb) p &= 0xFFFFFFu;
+    std::uint32_t crc = host::crc32Update(0, reinterpret_cast<const unsigned char*>(rgb.data()), rgb.size() * 4);
+    if (crc == expected) return;
+    std::string path = "golden-failures-" + name + ".png";
+    host::writePng(path, rgb.data(), 320, 480);
+    ADD_FAILURE() << name << ": frame checksum " << std::hex << crc << ", expected " << expected << "; frame in "
+                  << path;
   }
   static void pointer(int state, int x, int y) {
     AppQELplim::_resetItemStack();

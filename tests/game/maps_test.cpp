@@ -338,3 +338,22 @@ TEST_F(Maps, TheDistrictStarCountCountsTheDistrictsFourLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Maps, GoldenFrameOfTheProgressAnimationAfterTheLevel) {
+  for (int i = 0; i < 7; ++i) AppQELplim::unlockedRevolutionLevels[i] = true;
+  AppQELplim::levelStars[7] = static_cast<char>(AppQELplim::STAR_COMPLETED | AppQELplim::STAR_SCORE);
+  AppQELplim::_loadedStrings[76] = new String(u"Block {0} painted");
+  AppQELplim::_loadedStrings[77] = new String(u"District progress");
+  AppQELplim::_loadedStrings[241] = new String(u"Block {0}");
+  advance(20000);
+  AppQELplim::currentRevolutionDistrict = 1;
+  AppQELplim::currentRevolutionLevel = 2;
+  AppQELplim::_entryTime = AppQELplim::getGlobalTime() - 3500;
+  AppQELplim::_timeout = INT_MAX;
+  AppQELplim::animateLevelProgress();
+  expectGolden("maps-progress", 0x8e3919f9);
+}
+
+}  // namespace

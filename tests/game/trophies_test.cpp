@@ -304,3 +304,23 @@ TEST_F(Trophies, AWonTrophyShowsItsOwnFrameAnUnwonOneTheCommonFigure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Trophies, GoldenFrameOfTheCarouselGliding) {
+  for (int t : {2, 3, 4, 9, 15}) AppQELplim::trophiesGained[t] = true;
+  restOn(3);
+  AppQELplim::setTrophyDirection(RIGHT);
+  AppQELplim::setTrophyDirection(0);
+  // The trophies as the trophy view places them, one page apart, trophy 0
+  // again after the last; then the medal row.
+  const int w = AppQELplim::VIEWPORT_WIDTH;
+  for (int i = 0; i <= 16; ++i) {
+    int x = i * w + w / 2 - (AppQELplim::trophyViewportX >> 12);
+    if (x >= -404 && x <= w + 202) AppQELplim::paintTrophy(i % 16, x);
+  }
+  AppQELplim::paintTrophiesMedalRow();
+  expectGolden("trophies-gliding", 0x142ff56e);
+}
+
+}  // namespace
