@@ -1,10 +1,10 @@
-// The game's painters and view texts.
+// The game's painters.
 //
 // The start-up, loading, intro, outro and game views have their real
 // painters; every view on the placeholder list fills the screen with a
 // colour of that view, so a frame shows which view is current, under the
-// real widgets it carries (text box, list, soft keys), which answer touches;
-// view texts are empty.
+// real widgets it carries (text box, list, soft keys), which answer touches.
+// The view texts are AppQELplim_viewtexts.cpp's.
 #include <algorithm>
 
 #include "defaultpkg/AppQELplim.h"
@@ -133,9 +133,7 @@ void AppQELplim::paintView_LoadBasicResources() { paintLoadingScreen(loadingLabe
 void AppQELplim::paintView_LoadMenuResources() { paintLoadingScreen(loadingLabel(1)); }
 void AppQELplim::paintView_FromMenuToLocalHighScores() { paintLoadingScreen(loadingLabel(1)); }
 
-// Stand-ins until the world view, the mission giver and the view texts are
-// built: the world is a grey ground, no giver, and list labels are the
-// commands'.
+// Stand-in until the world view is built: the world is a grey ground.
 void AppQELplim::paintViewport() {
   graphics->setColor(0x9A9A9A);
   fillRect(graphics, VIEWPORT_REAL_X, VIEWPORT_REAL_Y, VIEWPORT_REAL_WIDTH, VIEWPORT_REAL_HEIGHT);
@@ -211,7 +209,6 @@ Reference<String> AppQELplim::getTextForView_ShowCreditsQelEMEA() { return Refer
 Reference<String> AppQELplim::getTextForView_ShowCreditsQelUS() { return Reference<String>(new String()); }
 
 void AppQELplim::paintCustomLanguageSelection(Reference<Graphics>, int, int) {}
-
 
 }  // namespace defaultpkg
 
