@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MenuArtFixture.h"
+#include "defaultpkg/CColors.h"
 #include "defaultpkg/CItem.h"
 #include "java/lang/String.h"
 
@@ -354,6 +355,38 @@ TEST_F(Maps, GoldenFrameOfTheProgressAnimationAfterTheLevel) {
   AppQELplim::_timeout = INT_MAX;
   AppQELplim::animateLevelProgress();
   expectGolden("maps-progress", 0x8e3919f9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Maps, LevelSummariesShowStarsOrColoursUnderTheirHeader) {
+  AppQELplim::_loadedStrings[76] = new String(u"");
+  AppQELplim::_loadedStrings[78] = new String(u"failed");
+  AppQELplim::currentGameMode = AppQELplim::GAME_MODE_REVOLUTION;
+  AppQELplim::currentDistrict = 0;
+  AppQELplim::currentLevel = 2;
+  AppQELplim::levelStars[3] = static_cast<char>(AppQELplim::STAR_COMPLETED);
+  for (int i = 0; i < 5; ++i) AppQELplim::lastFreeSplashColors[i] = static_cast<char>(i == 0 ? 6 : 255);
+  const int headerY = CItem::TEXT_BOX_LABEL_Y + CItem::TEXT_BOX_LABEL_HEIGHT / 2;
+  const int colourY = AppQELplim::STAR_PANEL_Y + CItem::STAR_PANEL_HEIGHT / 2;
+  struct Case {
+    bool withStars, completed;
+    std::uint32_t header, star0, colour;
+  } cases[] = {
+      {true, true, 0xFFFFFF, colourOf(102, 1), 0xFFFFFF},
+      {true, false, static_cast<std::uint32_t>(defaultpkg::CColors::MENU_CYAN), colourOf(102, 1), 0xFFFFFF},
+      {false, true, 0xFFFFFF, 0xFFFFFF, colourOf(106, 6)},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    AppQELplim::levelCompleted = c.completed;
+    AppQELplim::paintLevelSummaryScreen(c.withStars);
+    EXPECT_EQ(at(2, headerY), c.header) << c.withStars << c.completed;
+    EXPECT_EQ(at(AppQELplim::LEVEL_STARS_X, AppQELplim::REVOLUTION_LEVEL_RESULT_STAR_PANEL_Y), c.star0);
+    EXPECT_EQ(at(AppQELplim::LEVEL_STARS_X + 176, colourY), c.colour);
+  }
 }
 
 }  // namespace
