@@ -64,6 +64,7 @@ constexpr int PUFF_SPREAD = 16;
 constexpr int PUFF_SIZE = 64;
 constexpr int PUFF_SEED = 9999;
 
+constexpr int STRING_SELECT_LEVEL_TITLE = 75;
 constexpr int STRING_LEVEL_PROGRESS_DISTRICT = 77;
 constexpr int STRING_LEVEL_NUMBER = 241;
 constexpr int STRING_DISTRICT_STAR_COUNT = 252;
@@ -325,5 +326,32 @@ void AppQELplim::paintTotalScore() {
   drawMultiLineStringNoScroll(graphics, 0, CItem::HIGHSCORE_TEXT_Y, cw, CItem::HIGHSCORE_TEXT_HEIGHT, text,
                               CFonts::BIG, 2, ANCHOR_CENTRE);
 }
+
+}  // namespace defaultpkg
+
+// ---- The views of the maps ----
+
+namespace defaultpkg {
+
+void AppQELplim::paintView_LevelProgressAnimation() {
+  useItem(0xFFFFFF);
+  animateLevelProgress();
+  paintButtons(0xFFFFFF, true);
+}
+
+void AppQELplim::paintView_SelectLevel() {
+  paintHorizontalSelectionScreen(str(STRING_SELECT_LEVEL_TITLE));
+  if (currentGameMode == GAME_MODE_REVOLUTION) {
+    paintRevolutionLevels(currentLevel, currentDistrict, 0, currentRevolutionLevel - 1, -1, 0);
+    paintLevelStars(false, currentLevel + 4 * currentDistrict + 1);
+  } else {
+    paintFreeSplashLevels(currentLevel, currentDistrict);
+    paintLevelColors(STAR_PANEL_Y);
+  }
+}
+
+void AppQELplim::paintView_RevolutionLevelSummary() { paintLevelSummaryScreen(true); }
+
+void AppQELplim::paintView_FreeSplashLevelSummary() { paintLevelSummaryScreen(false); }
 
 }  // namespace defaultpkg
