@@ -390,3 +390,39 @@ TEST_F(Maps, LevelSummariesShowStarsOrColoursUnderTheirHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Maps, TheLevelSelectionShowsTheModesMapWithStarsOrColours) {
+  AppQELplim::currentDistrict = 0;
+  AppQELplim::currentLevel = 2;
+  AppQELplim::currentRevolutionLevel = 2;  // levels 0 and 1 played
+  for (int i = 0; i < 3; ++i) AppQELplim::unlockedRevolutionLevels[i] = true;
+  AppQELplim::unlockedFreeSplashLevels[1] = true;
+  AppQELplim::levelStars[3] = static_cast<char>(AppQELplim::STAR_COMPLETED);
+  for (int i = 0; i < 5; ++i) AppQELplim::lastFreeSplashColors[i] = static_cast<char>(i == 0 ? 2 : 255);
+  const int y = AppQELplim::STAR_PANEL_Y;
+  // Revolution: the campaign's map (levels 0 and 1 played) and the selected
+  // level's stars, block 3's completion star first; free splash: its own
+  // unlocks and the newest result's colour at the right of the row.
+  struct Case {
+    int mode;
+    std::uint32_t zone0, zone1;
+    int probeX;
+    std::uint32_t probe;
+  } cases[] = {
+      {AppQELplim::GAME_MODE_REVOLUTION, DONE, DONE, AppQELplim::LEVEL_STARS_X, colourOf(102, 1)},
+      {AppQELplim::GAME_MODE_REVOLUTION, DONE, DONE, AppQELplim::LEVEL_STARS_X + 4 * 44, colourOf(102, 0)},
+      {AppQELplim::GAME_MODE_FREE_SPLASH, LOCKED, OPEN, AppQELplim::LEVEL_STARS_X + 176, colourOf(106, 2)},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    AppQELplim::currentGameMode = c.mode;
+    game.app->AppQELplim::paintView_SelectLevel();
+    EXPECT_EQ(at(ZONE_ONLY[0].x, ZONE_ONLY[0].y), c.zone0) << c.mode;
+    EXPECT_EQ(at(ZONE_ONLY[1].x, ZONE_ONLY[1].y), c.zone1) << c.mode;
+    EXPECT_EQ(at(c.probeX, y), c.probe) << c.mode;
+  }
+}
+
+}  // namespace
