@@ -237,7 +237,6 @@ void AppQELplim::breakObstacle(int marker, int col, int row, bool) {
   invalidateCell(col, row);
 }
 
-void AppQELplim::disposeTileCanvas() {}
 
 
 Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return nullptr; }
