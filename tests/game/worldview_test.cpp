@@ -262,5 +262,36 @@ TEST(WorldView, TheModeChoosesWhichGoalsGetArrows) {
   A::tutorial = false;
 }
 
+TEST(WorldView, CollectedLettersShowOverTheViewForTwoAndAHalfSeconds) {
+  View v;
+  for (int i = 0; i < 4; ++i) A::collectedLetters[i] = i == 0 || i == 2;
+  A::levelEnded = false;
+  A::simpleMsg = nullptr;
+  struct Case {
+    int collectedAt;  // effect clock time of the pick-up (-1: none); the clock reads 0
+    bool ended;
+    bool shown;
+  } cases[] = {{0, false, true}, {-2499, false, true}, {-2500, false, false}, {-10, true, false}, {-1, false, false}};
+  for (const Case& c : cases) {
+    v.recorder->calls.clear();
+    A::_resetItemStack();
+    A::plimLetterCollectedTime = c.collectedAt;
+    A::levelEnded = c.ended;
+    A::paintViewport();
+    std::vector<Call> letters;
+    for (const Call& o : v.recorder->of(Call::OUTFIT)) {
+      if (o.outfit == 118) letters.push_back(o);
+    }
+    ASSERT_EQ(letters.size(), c.shown ? 2u : 0u) << c.collectedAt << (c.ended ? " ended" : "");
+    if (!c.shown) continue;
+    EXPECT_EQ(letters[0].frame, 0);
+    EXPECT_EQ(letters[0].at, (std::vector<int>{160 - 44, A::PLIM_LETTERS_Y_LOCATION}));
+    EXPECT_EQ(letters[1].frame, 2);
+    EXPECT_EQ(letters[1].at, (std::vector<int>{160, A::PLIM_LETTERS_Y_LOCATION}));
+  }
+  A::levelEnded = false;
+  A::plimLetterCollectedTime = -1;
+}
+
 }  // namespace
 }  // namespace canvas_test
