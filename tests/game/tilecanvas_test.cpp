@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "defaultpkg/Clock.h"
+#include "defaultpkg/Unit.h"
 #include "game/TileCanvasFixture.h"
 #include "java/util/Random.h"
 
@@ -233,6 +234,45 @@ TEST(TileCanvas, ANewLevelWithoutAStopKeepsTheCanvasAndTheLayoutRebuildsIt) {
   EXPECT_EQ(A::_canvas->getWidth(), A::CANVAS_WIDTH);
   EXPECT_TRUE(A::_shouldPaintCanvas);
   A::gameState = 0;
+}
+
+TEST(TileCanvas, ThePlimsFreshTrailCrossesTheCanvasWrapWithoutASeam) {
+  Canvas g(levelOf(mixedGround(40, 40)));
+  // The window from column 6 and row 8: the plim's cells 10-12 and 15-17
+  // sit in slots 10, 0, 1 and 15, 0, 1, across both wraps.
+  Canvas::lookAt(32 * 6, 32 * 8);
+  A::paintCanvas();
+  const int px = 32 * 11 + 3, py = 32 * 16 + 29;
+  A::avatar->setLocation(A::vector(px * A::PIXEL_SIZE_FP, py * A::PIXEL_SIZE_FP));
+  ASSERT_EQ(A::avatar->getCol(), 11);
+  ASSERT_EQ(A::avatar->getRow(), 16);
+  A::plimSize = 3;
+  const int rgb = 0x30C050;
+  defaultpkg::Clock::_Random->setSeed(3);
+  const int seed = A::getPositiveRandom(10000);
+  defaultpkg::Clock::_Random->setSeed(3);
+  A::paint_Avatar_Trails(A::avatar->location, rgb);
+
+  Reference<Image> bare = Canvas::wholeLevel();
+  Reference<Image> world = Canvas::wholeLevel();
+  A::paintTrail(world->getGraphics(), px, py, 4, rgb, seed);
+  int trailPixels = 0;
+  for (int r = 15; r <= 17; ++r) {
+    for (int c = 10; c <= 12; ++c) {
+      const int sx = 32 * (c % A::CANVAS_COL_COUNT), sy = 32 * (r % A::CANVAS_ROW_COUNT);
+      for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+          const std::uint32_t want = world->pixels[(32 * r + y) * world->width + 32 * c + x] & 0xFFFFFF;
+          const std::uint32_t got = A::_canvas->pixels[(sy + y) * A::CANVAS_WIDTH + sx + x] & 0xFFFFFF;
+          ASSERT_EQ(got, want) << "cell " << c << "," << r << " at " << x << "," << y;
+          trailPixels += want != (bare->pixels[(32 * r + y) * world->width + 32 * c + x] & 0xFFFFFF);
+        }
+      }
+    }
+  }
+  EXPECT_GT(trailPixels, 4 * 16) << "four spots painted";
+  EXPECT_EQ(A::_canvasGraphics->getClipWidth(), A::CANVAS_WIDTH) << "the canvas clip restored";
+  A::plimSize = 0;
 }
 
 }  // namespace
