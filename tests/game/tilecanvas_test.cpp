@@ -275,5 +275,28 @@ TEST(TileCanvas, ThePlimsFreshTrailCrossesTheCanvasWrapWithoutASeam) {
   A::plimSize = 0;
 }
 
+TEST(TileCanvas, VoidAndBuildingCellsPaintNothingAndKeepWhatTheirSlotHeld) {
+  std::vector<std::string> tiles = mixedGround(30, 20);
+  for (size_t r = 0; r + 1 < tiles.size(); ++r) tiles[r][0] = 'x';  // the start stays on ground
+  tiles[5][1] = 'A';
+  Canvas g(levelOf(tiles));
+  Canvas::lookAt(0, 0);
+  A::paintCanvas();
+  auto slotPixel = [](int col, int row) {
+    return A::_canvas->pixels[(32 * (row % A::CANVAS_ROW_COUNT) + 4) * A::CANVAS_WIDTH +
+                              32 * (col % A::CANVAS_COL_COUNT) + 4] &
+           0xFFFFFF;
+  };
+  EXPECT_EQ(slotPixel(0, 3), 0u) << "a new canvas is black";
+  EXPECT_EQ(slotPixel(1, 5), 0u);
+  // Scrolled until column 11 takes the void column's slot, and back.
+  Canvas::lookAt(32 * 11, 0);
+  A::paintCanvas();
+  const std::uint32_t column11 = slotPixel(11, 3);
+  Canvas::lookAt(0, 0);
+  A::paintCanvas();
+  EXPECT_EQ(slotPixel(0, 3), column11);
+}
+
 }  // namespace
 }  // namespace canvas_test
