@@ -38,7 +38,9 @@
   X(score)       /* level score, combos, per-cent messages, letters */         \
   X(progress)    /* modes, level settings, progress; results, high scores */   \
   X(save)        /* the save record; its layout in formats/SaveFormat.h */     \
-  X(presentation) /* splash, painters, view texts; placeholder painters */   \
+  X(presentation) /* stand-ins: view texts, mission giver */                \
+  X(scenery)     /* the status screen's city panorama and gauge */             \
+  X(composers)   /* screen composers, splash, calibration, status screen */    \
   X(tilecanvas)  /* the wrap-around ground canvas, ground tiles, trails */    \
   X(effects)     /* the eight effect slots and their particle puffs */        \
   X(worldview)   /* the world view, borders, navigation arrows */             \
@@ -1006,8 +1008,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- World core: sprite engine (AppQELplim_sprites.cpp), cell grid
   // (AppQELplim_cells.cpp), level block and set-up (AppQELplim_level.cpp);
-  // the presentation seam's operations are in AppQELplim_presentation.cpp
-  // ----
+  // the presentation seam's operations are in AppQELplim_presentation.cpp,
+  // AppQELplim_tilecanvas.cpp and AppQELplim_effects.cpp ----
 
   // The codes of a level and its world: defaultpkg/formats/LevelFormat.h.
   static constexpr int MAX_GRID_SIZE = levelformat::MAX_GRID_SIZE;
@@ -1297,16 +1299,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int selectedTrophiesList;
   static bool textSet;
 
-  // The splash sequence of the platform-initialisation view.
-  static int _lastSplashScreenIndex;
-  static int _lastSplashScreenChangeTime;
-  static void _paintSplashScreen();
-  static void _clearSplashScreenBackground();
-
-  // The colour the placeholder painter of that view fills the screen with.
-  static int placeholderViewColor(int view);
-  static void paintAccelerometerPosition(bool shown);
-  static void paintSensitivityAdjustment();
   static void setCreditsSelection(int direction);
   static void setHighScoreList(int direction);
   static void setTrophyDirection(int direction);
@@ -1330,13 +1322,77 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_tickLocalHighScoreList() override;
   void hook_enterHighScoreLists() override;
 
-  // Stand-ins of the parts still to come, read by the widgets: the world
-  // view, the mission giver's portrait and the view texts' list labels.
-  static void paintViewport();
+  // Stand-ins of the parts still to come, read by the widgets: the mission
+  // giver's portrait and the view texts' list labels.
   static void paintRevolutionary(bool entering);
   static Reference<String> getGeneralListItemLabel(int index);
 
   // ---- end of presentation ----
+
+  // ---- Menu scenery (AppQELplim_scenery.cpp): city panorama and gauge ----
+
+  // Per building row, back to front; they live for the whole process.
+  static int buildingLayerSeed[4];
+  static int buildingLayerScroll[4];
+  static int buildingLastSwitchColor[4];
+  static int buildingLayerFireworkSeed[4];
+
+  // light 0 (night) to 255 (day).
+  static void drawParallaxCity(int light, bool rain, bool fireworks);
+  static void drawSky(Reference<Graphics> g, int top, int bottom);
+  static void paintSun(Reference<Graphics> g, int light);
+  static void paintClouds(Reference<Graphics> g, int layers, int light);
+  static void paintCloud(Reference<Graphics> g, int x, int y, int seed, int size, int light, int scale);
+  static void paintBuildingRow(Reference<Graphics> g, int row, int light, bool rain, bool fireworks);
+  static void paintRain(Reference<Graphics> g, int row, int light);
+  static void paintFirework(Reference<Graphics> g, int phase, int baseY, int row);
+  static void paintGauge(int percent, int score);
+
+  // ---- end of scenery ----
+
+  // ---- Composers (AppQELplim_composers.cpp): screens the painters are made of ----
+
+  // The splash sequence of the platform-initialisation view.
+  static int _lastSplashScreenIndex;
+  static int _lastSplashScreenChangeTime;
+  // The selection under which the in-game list last painted its background.
+  static int lastSelection;
+  // _lastKeyPressTime at the in-game help text's last paint.
+  static int lastKeyTime;
+
+  static void paintTextBoxScreen(Reference<String> title, bool titleFlag, bool large);
+  static void paintTextBoxScreenWithHorizontalSelection(Reference<String> title, bool titleFlag, bool large);
+  static void paintListBoxScreen(Reference<String> title, bool titleFlag);
+  static void paintHorizontalSelectionScreen(Reference<String> title);
+  static void paintCalibrationTextScreen(Reference<String> title, bool withPicture);
+  static void paintRevolutionStatusScreen(Reference<String> title);
+  static void paintInGameConfirmScreen(Reference<String> title);
+  static void paintInGameListScreen(Reference<String> title);
+  static void paintInGameSpeechScreen();
+  static void _paintSplashScreen();
+  static void _clearSplashScreenBackground();
+  static void paintSensitivityAdjustment();
+  static void paintAccelerometerPosition(bool draw);
+  // The direction is not drawn.
+  static void paintTiltIndicator(int x, int y, bool draw, int direction);
+
+  // ---- end of composers ----
+
+  // ---- Stand-ins of h27a, removed when h27b and h25b land (AppQELplim_standins_h27a.cpp) ----
+
+  static int lastCreditsChapter;
+  static int currentViewedHighScoreList;
+  static constexpr int CITY_SCAPE_COLORS[8] = {0x777777, 0x989898, 0x868686, 0x0C888888,
+                                               0xAAAAAA, 0x818181, 0x848484, 0x7A7A7A};
+  static void paintDistricts();
+  static void paintDistrictStarCount();
+  static void paintLevelColors(int y);
+  static void paintTrophy(int index, int x);
+  static void paintTrophiesMedalRow();
+  static Reference<String> getCurrentHelpChapterTitle();
+  static int getNextBuildingColor(int previous, bool gameColors);
+
+  // ---- end of stand-ins of h27a ----
 
   // ---- Tile canvas (AppQELplim_tilecanvas.cpp): the ground canvas, ground
   // tiles, markers, trails; makeTileCanvas, invalidateCell and
@@ -1399,6 +1455,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   static constexpr int BORDER_OFFSET = 4;
 
+  static void paintViewport();
   static void paintViewportContent();
   static void drawBuildingBorders();
   static void drawBorders(int x, int y, int w, int h, int rings, int rgb, bool fast);
