@@ -21,6 +21,7 @@
 #include "java/lang/String.h"
 #include "javax/microedition/lcdui/Graphics.h"
 #include "javax/microedition/lcdui/Image.h"
+#include "game/PaintFixture.h"
 #include "support/GameHarness.h"
 #include "support/OutfitFixture.h"
 
@@ -86,6 +87,7 @@ class Golden : public ::testing::Test {
     AppQELplim::graphics = target->getGraphics();
     AppQELplim::Instance = game.app;
     AppQELplim::updateLayoutDependentValues();
+    painttest::greyGroundUnderTheGame();
     AppQELplim::_resetItemStack();
     AppQELplim::_clock->start();
     game.runMs(1000);
@@ -188,7 +190,7 @@ TEST_F(Golden, OneFramePerKindOfScreen) {
       {"in-game-speech", vf::VIEW_IN_GAME_SPEECH, [] {}, [app] { app->AppQELplim::paintView_InGameSpeech(); }, 0x6feca347},
       {"loading-screen", vf::VIEW_LOAD_MENU_RESOURCES, [] {},
        [app] { app->AppQELplim::paintView_LoadMenuResources(); }, 0x67c9b234},
-      {"trophy-carousel", vf::VIEW_TROPHIES, [] {}, [app] { app->AppQELplim::paintView_Trophies(); }, 0x1e8f5dfc},
+      {"trophy-carousel", vf::VIEW_TROPHIES, [] {}, [app] { app->AppQELplim::paintView_Trophies(); }, 0xa31db908},
   };
   for (const Case& c : cases) {
     c.setUp();
