@@ -324,3 +324,23 @@ TEST_F(Trophies, GoldenFrameOfTheCarouselGliding) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trophy view draws trophy 0 once more one screen width right of trophy
+// 15, so past the last trophy the first one comes in from the right.
+TEST_F(Trophies, TheViewDrawsTheFirstTrophyAgainRightOfTheLast) {
+  const int w = AppQELplim::VIEWPORT_WIDTH;
+  for (bool won : {true, false}) {
+    AppQELplim::trophiesGained[0] = won;
+    restOn(15);
+    // 200 pixels on from trophy 15: it stands at w / 2 - 200, trophy 0 at
+    // w / 2 - 200 + w.
+    AppQELplim::trophyViewportX = 15 * page + (200 << 12);
+    AppQELplim::_resetItemStack();
+    game.app->AppQELplim::paintView_Trophies();
+    EXPECT_EQ(at(w / 2 - 200 + w, AppQELplim::TROPHY_CENTER_Y), won ? colourOf(99, 0) : colourOf(100, 0)) << won;
+  }
+}
+
+}  // namespace
