@@ -275,10 +275,6 @@ void AppQELplim::invalidateCell(int col, int row) {
   if (presentationSeam) presentationSeam->invalidateCell(col, row);
 }
 
-void AppQELplim::setBuildingUnderColoring(int col, int row, int color) {
-  if (presentationSeam) presentationSeam->setBuildingUnderColoring(col, row, color);
-}
-
 int AppQELplim::createEffect(int type, int x, int y, int seed, int param1) {
   if (effectCount > EFFECT_SLOT_COUNT - 1 || !_data) return -1;
   int slot = EFFECT_SLOT_COUNT - 1;
@@ -319,10 +315,6 @@ void AppQELplim::resolveSurroundings() {
 
 void AppQELplim::makeTileCanvas() {
   if (presentationSeam) presentationSeam->makeTileCanvas();
-}
-
-void AppQELplim::initBuildingColoring() {
-  if (presentationSeam) presentationSeam->initBuildingColoring();
 }
 
 }  // namespace defaultpkg

@@ -240,7 +240,8 @@ void AppQELplim::breakObstacle(int marker, int col, int row, bool) {
 void AppQELplim::disposeTileCanvas() {}
 
 
-Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return nullptr; }
+// The button's face: its size is the touch test's radius.
+Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return EXTRACONTENT_ATTACK_BUTTON_1; }
 
 void AppQELplim::avatarOverRaceWaypoint() {}
 

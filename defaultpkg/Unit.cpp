@@ -115,8 +115,6 @@ void Unit::checkCondition() {
   checkConditionPlim();
 }
 
-void Unit::paint() {}
-
 void Unit::act() {
   if (kind == lf::KIND_AVATAR) handleKeys();
 }
