@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
+#include <cstdlib>
+
 #include "BenchRatio.h"
 #include "defaultpkg/Sprite.h"
 #include "game/GameStepFixture.h"
@@ -104,9 +108,12 @@ struct Frame {
     tables[defaultpkg::DB_LEVELS] = {{1, 1, 1, 1}, {}};
     for (int b = 0; b < 17; ++b) tables[defaultpkg::DB_LEVELS].rows.push_back({6 + b, 1 + b, 3, 2});
     std::vector<std::uint8_t> db = testsupport::encodeDatabase(testsupport::tablesWithOutfitGroups(art, tables));
+    // The reader keeps tables it already holds.
+    A::_dbTables.release();
     A::_parseDatabaseTables(reinterpret_cast<const char*>(db.data()), static_cast<int>(db.size()));
     A::_initOutfitSupport();
     A::_resourceGroupsToLoad = -1;
+    A::_resourceStream.release();
     A::_prepareOutfitResourceLoading();
     for (int i = 0; i < 10000 && !A::_loadNextImage(); ++i) {
     }
@@ -189,10 +196,41 @@ void BM_FrameCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameCopy);
 
+// With PLIM_FRAME_PNG set: the frame (the game view, then the world's
+// painters over it) as a PNG of that name, for a look at what was timed.
+void writeFramePng(const char* path) {
+  Frame f;
+  for (int k = 0; k < 20; ++k) f.step();
+  f.paint();
+  f.paintWorld();
+  FILE* out = std::fopen(path, "wb");
+  if (!out) return;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, out);
+  png_set_IHDR(png, info, 320, 480, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(320 * 3);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const std::uint32_t p = f.target->pixels[y * 320 + x];
+      row[x * 3] = static_cast<png_byte>(p >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(p);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(out);
+}
+
 }  // namespace
 
 // Medians of interleaved repetitions, each case as a number of frame copies.
 int main(int argc, char** argv) {
+  if (const char* path = std::getenv("PLIM_FRAME_PNG")) writeFramePng(path);
   std::vector<char*> args(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   std::string reps = "--benchmark_repetitions=7";
