@@ -247,6 +247,40 @@ TEST_F(Sprites, APaintedCivilianOfVariant3HopsSideways) {
   EXPECT_EQ(rec->ops, (std::vector<Op>{outfit(141, x, y + 8, 0), outfit(122, x, y, 17)}));
 }
 
+TEST_F(Sprites, AMissionGiverAnimatesTheSetOfItsMissionType) {
+  A::missionTypes = new Array<int>(8);
+  A::missionStartTime = 0;  // a mission runs: no circle round the giver
+  A::markers[1 + 2 * 12] = static_cast<char>(lf::MARKER_REVOLUTIONARY + 4);
+  Reference<StaticObject> giver(new StaticObject(game.app, lf::KIND_REVOLUTIONARY, 0, 1, 2));
+  const int x = A::toViewX(giver->location), y = A::toViewY(giver->location);
+  struct Case {
+    const char* name;
+    int type;
+    int marker;
+    int tick;
+    int dy;
+    int frame;  // facing the plim on its right: + 11
+  } cases[] = {
+      {"race", 0, lf::MARKER_REVOLUTIONARY + 4, 0, 0, 9 + 11},
+      {"colour buildings", 2, lf::MARKER_REVOLUTIONARY + 4, 0, 0, 5 + 11},
+      {"battle", 3, lf::MARKER_REVOLUTIONARY + 4, 0, 0, 3 + 11},
+      {"other", 1, lf::MARKER_REVOLUTIONARY + 4, 0, 0, 2 + 11},
+      {"race, phase 2 of 5", 0, lf::MARKER_REVOLUTIONARY + 4, 7, -14, 10 + 11},
+      // Done, the marker is no giver's any more: the default set.
+      {"done", 0, lf::MARKER_REVOLUTIONARY + 4 + lf::MARKER_DONE, 0, 0, 2 + 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    A::missionTypes[4] = c.type;
+    A::markers[1 + 2 * 12] = static_cast<char>(c.marker);
+    A::visualGameTick = c.tick;
+    rec->ops.clear();
+    giver->paint();
+    EXPECT_EQ(rec->ops, (std::vector<Op>{outfit(141, x, y + 28 - c.dy, 0), outfit(120, x, y + 20 + c.dy, c.frame)}));
+  }
+  A::missionStartTime = -1;
+}
+
 TEST_F(Sprites, EnemiesFaceTheirHeadingAndVehiclesTheViewCentre) {
   Reference<Unit> patrol(new Unit(lf::KIND_GRIX_PATROL, 0));
   patrol->location = A::vector(40 * A::PIXEL_SIZE_FP, 50 * A::PIXEL_SIZE_FP);
