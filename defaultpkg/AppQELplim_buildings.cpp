@@ -166,22 +166,32 @@ long long isqrt64(long long v) {
 
 }  // namespace
 
-void AppQELplim::initBuildingColoring() {
-  if (!buildingColoringAnimationTag) buildingColoringAnimationTag = new Array<short>(BUILDING_COLORING_QUEUE_SIZE);
-  if (!buildingColoringAnimationData) buildingColoringAnimationData = new Array<char>(BUILDING_COLORING_QUEUE_SIZE);
-  if (!buildingColorSplashAnimTimer) buildingColorSplashAnimTimer = new Array<int>(BUILDING_COLORING_QUEUE_SIZE);
-  for (int i = 0; i < BUILDING_COLORING_QUEUE_SIZE; ++i) {
-    buildingColoringAnimationTag[i] = 0;
-    buildingColoringAnimationData[i] = 0;
-    buildingColorSplashAnimTimer[i] = 1023;
+namespace {
+
+void resetColoringQueue() {
+  constexpr int n = A::BUILDING_COLORING_QUEUE_SIZE;
+  if (!A::buildingColoringAnimationTag) A::buildingColoringAnimationTag = new Array<short>(n);
+  if (!A::buildingColoringAnimationData) A::buildingColoringAnimationData = new Array<char>(n);
+  if (!A::buildingColorSplashAnimTimer) A::buildingColorSplashAnimTimer = new Array<int>(n);
+  for (int i = 0; i < n; ++i) {
+    A::buildingColoringAnimationTag[i] = 0;
+    A::buildingColoringAnimationData[i] = 0;
+    A::buildingColorSplashAnimTimer[i] = 1023;
   }
-  buildingColoringIndex = 0;
+  A::buildingColoringIndex = 0;
+}
+
+}  // namespace
+
+void AppQELplim::initBuildingColoring() {
+  resetColoringQueue();
   if (presentationSeam) presentationSeam->initBuildingColoring();
 }
 
 void AppQELplim::setBuildingUnderColoring(int col, int row, int color) {
   if (presentationSeam) presentationSeam->setBuildingUnderColoring(col, row, color);
-  if (!buildingColoringAnimationTag) initBuildingColoring();
+  // Before any level the queue is empty, not absent.
+  if (!buildingColoringAnimationTag) resetColoringQueue();
   const short tag = static_cast<short>(col + row * 256);
   if (buildingColoringAnimationTag[0] == tag && dataByte(0) == (color & 0x0F)) return;
   if (buildingColoringIndex <= BUILDING_COLORING_QUEUE_SIZE - 1) ++buildingColoringIndex;

@@ -148,7 +148,9 @@ class WorldPaint : public ::testing::Test {
     rec->ops.clear();
   }
   std::uint32_t at(int x, int y) const { return target->pixels[y * 320 + x] & 0xFFFFFFu; }
-  std::vector<std::uint32_t> pixels() const { return std::vector<std::uint32_t>(target->pixels, target->pixels + 320 * 480); }
+  std::vector<std::uint32_t> pixels() const {
+    return std::vector<std::uint32_t>(target->pixels, target->pixels + 320 * 480);
+  }
 };
 
 }  // namespace drawtest

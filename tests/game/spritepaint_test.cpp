@@ -238,7 +238,8 @@ TEST_F(Sprites, APaintedCivilianOfVariant3HopsSideways) {
     A::visualGameTick = phase + 5;  // 5 frames in the cycle
     rec->ops.clear();
     civilian->paint();
-    EXPECT_EQ(rec->ops, (std::vector<Op>{outfit(141, x, y + 8, 0), outfit(122, x + dx[phase], y, 7 + step[phase] + 17)}));
+    const std::vector<Op> expected = {outfit(141, x, y + 8, 0), outfit(122, x + dx[phase], y, 7 + step[phase] + 17)};
+    EXPECT_EQ(rec->ops, expected);
   }
   // Unpainted: standing, frame 0 (+ 17 while the plim is to its right).
   civilian->parameter = 0;
