@@ -148,6 +148,22 @@ TEST_F(Buildings, ABuildingLowerRightOfTheEyeShowsItsWestAndNorthWalls) {
   EXPECT_EQ(rest, expected);
 }
 
+TEST_F(Buildings, EveryFootprintEdgeAsksTheEastFlag) {
+  // Lower right of the eye, showing west and north walls; a joined
+  // neighbour on its east side drops the west and north footprint edges
+  // too, as they were first written.
+  const int k = building({8, 9, 9, 10}, 0, kRed);
+  paintOne(k);
+  EXPECT_TRUE(drew(line(256, 288, 320, 288, kEdge)));
+  EXPECT_TRUE(drew(line(256, 288, 256, 352, kEdge)));
+  building({10, 9, 11, 10}, 0, kRed);
+  paintOne(k);
+  EXPECT_FALSE(drew(line(256, 288, 320, 288, kEdge)));
+  EXPECT_FALSE(drew(line(256, 288, 256, 352, kEdge)));
+  // The west corner line asks the west and south flags only.
+  EXPECT_TRUE(drew(line(267, 366, 256, 352, kEdge)));
+}
+
 TEST_F(Buildings, WallsRunFromTheLightRoofEdgeToTheDarkFootprint) {
   paintOne(building({8, 9, 9, 10}, 0, kRed));
   // West wall, 12 columns from dark 0xD21C1C at x 256 to light 0xE91D1D:
