@@ -165,19 +165,28 @@ TEST_F(Buildings, EveryFootprintEdgeAsksTheEastFlag) {
 }
 
 TEST_F(Buildings, WallsRunFromTheLightRoofEdgeToTheDarkFootprint) {
+  // Lower right of the eye (west and north walls) and upper left of it
+  // (east and south walls); red: dark 0xD21C1C, light 0xE91D1D. Channels
+  // step in 8.8 with truncated steps.
   paintOne(building({8, 9, 9, 10}, 0, kRed));
-  // West wall, 12 columns from dark 0xD21C1C at x 256 to light 0xE91D1D:
-  // 8.8 channels with truncated steps.
-  EXPECT_EQ(at(257, 320), 0xD31C1Cu);
-  EXPECT_EQ(at(262, 320), 0xDD1C1Cu);
-  EXPECT_EQ(at(267, 320), 0xE71C1Cu);
-  // North wall, 6 rows in the shade 192 of both (row 288 is under the
-  // footprint edge).
-  EXPECT_EQ(at(300, 288), static_cast<std::uint32_t>(kEdge));
-  EXPECT_EQ(at(300, 289), 0x9F1515u);
-  EXPECT_EQ(at(300, 290), 0xA21515u);
-  // The roof begins where the walls end.
-  EXPECT_EQ(at(268, 320), static_cast<std::uint32_t>(kRoof));
+  paintOne(building({1, 1, 2, 2}, 0, kRed));
+  struct Probe {
+    const char* what;
+    int x, y;
+    std::uint32_t rgb;
+  } probes[] = {
+      {"west, next to the footprint edge", 257, 320, 0xD31C1C},
+      {"west, middle", 262, 320, 0xDD1C1C},
+      {"west, last column", 267, 320, 0xE71C1C},
+      {"north, under the footprint edge", 300, 288, static_cast<std::uint32_t>(kEdge)},
+      {"north, shade 192", 300, 289, 0x9F1515},
+      {"roof after the west wall", 268, 320, static_cast<std::uint32_t>(kRoof)},
+      {"east, at the roof, shade 224 of light", 88, 60, 0xCB1919},
+      {"east, last column", 95, 60, 0xB91818},
+      {"south, at the roof, shade 164 of light", 50, 78, 0x951212},
+      {"south, last row", 60, 95, 0x861111},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.rgb) << p.what;
 }
 
 TEST_F(Buildings, AGreyBuildingHasNoRoofTiles) {
