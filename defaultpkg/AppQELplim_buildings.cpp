@@ -13,7 +13,6 @@ using A = AppQELplim;
 using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 
-ArrayReference<int> AppQELplim::CITY_SCAPE_COLORS;
 ArrayReference<int> AppQELplim::painted3dObjects;
 ArrayReference<short> AppQELplim::buildingColoringAnimationTag;
 ArrayReference<char> AppQELplim::buildingColoringAnimationData;
@@ -21,9 +20,6 @@ ArrayReference<int> AppQELplim::buildingColorSplashAnimTimer;
 int AppQELplim::buildingColoringIndex = 0;
 
 void AppQELplim::_initStatics_buildings() {
-  CITY_SCAPE_COLORS = new Array<int>(8);
-  const int greys[8] = {0x777777, 0x989898, 0x868686, 0x0C888888, 0xAAAAAA, 0x818181, 0x848484, 0x7A7A7A};
-  for (int i = 0; i < 8; ++i) CITY_SCAPE_COLORS[i] = greys[i];
   painted3dObjects = new Array<int>(MAX_PAINTED_3D_OBJECTS);
   for (int i = 0; i < MAX_PAINTED_3D_OBJECTS; ++i) painted3dObjects[i] = 255;
   buildingColoringAnimationTag.release();
@@ -33,7 +29,6 @@ void AppQELplim::_initStatics_buildings() {
 }
 
 void AppQELplim::_releaseStatics_buildings() {
-  CITY_SCAPE_COLORS.release();
   painted3dObjects.release();
   buildingColoringAnimationTag.release();
   buildingColoringAnimationData.release();
@@ -516,10 +511,11 @@ void AppQELplim::paintWallColoringFx(int ax, int ay, int bx, int by, int px, int
 }
 
 int AppQELplim::getNextBuildingColor(int previous, bool gameColors) {
-  const int s = ++effect_randseed;
-  const int n = hash(s) & 0x7FFFFFFF;
+  // The seed wraps as a 32-bit counter.
+  effect_randseed = static_cast<int>(static_cast<std::uint32_t>(effect_randseed) + 1u);
+  const int n = hash(effect_randseed) & 0x7FFFFFFF;
   int i = (n % 28) >> 2;
-  const int* table = gameColors ? GAME_COLORS : CITY_SCAPE_COLORS->data;
+  const int* table = gameColors ? GAME_COLORS : CITY_SCAPE_COLORS;
   if (table[i] == previous) i = (i + 1) % 7;
   return table[i];
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "DrawRecorder.h"
@@ -399,11 +400,13 @@ TEST(BuildingColors, TheNextColourIsSeededAndNeverThePreviousOne) {
       {0, true, A::GAME_COLORS[2], A::GAME_COLORS[3]},
       // The fourth grey is returned and compared as stored.
       {0, false, A::CITY_SCAPE_COLORS[2], 0x0C888888},
+      // The seed wraps to its least value.
+      {INT_MAX, true, -1, A::GAME_COLORS[2]},
   };
   for (const Case& c : cases) {
     A::effect_randseed = c.seedBefore;
     EXPECT_EQ(A::getNextBuildingColor(c.previous, c.gameColors), c.expected);
-    EXPECT_EQ(A::effect_randseed, c.seedBefore + 1);
+    EXPECT_EQ(A::effect_randseed, static_cast<int>(static_cast<unsigned>(c.seedBefore) + 1u));
   }
 }
 
