@@ -198,7 +198,6 @@ void AppQELplim::openSimpleGameMessage(Reference<String> text, int) {
   simpleMsgStartTime = getEffectTime();
 }
 
-void AppQELplim::disposeTileCanvas() {}
 
 
 // The button's face: its size is the touch test's radius.

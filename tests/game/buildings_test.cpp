@@ -8,7 +8,7 @@
 #include <climits>
 #include <vector>
 
-#include "DrawRecorder.h"
+#include "PainterRecorder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "DrawRecorder.h"
+#include "PainterRecorder.h"
 #include "defaultpkg/StaticObject.h"
 #include "defaultpkg/Unit.h"
 
