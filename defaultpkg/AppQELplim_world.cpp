@@ -200,7 +200,8 @@ void AppQELplim::openSimpleGameMessage(Reference<String> text, int) {
 
 
 
-Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return nullptr; }
+// The button's face: its size is the touch test's radius.
+Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return EXTRACONTENT_ATTACK_BUTTON_1; }
 
 void AppQELplim::avatarOverRaceWaypoint() {}
 
