@@ -77,6 +77,9 @@ void fill(ArrayReference<T>& a, int n, T value) {
   for (int i = 0; i < n; ++i) a[i] = value;
 }
 
+// The race lists end at the first entry that is no waypoint code.
+bool isWaypointCode(int code) { return code >= lf::MARKER_WAYPOINT && code <= lf::MARKER_WAYPOINT_LAST; }
+
 bool missionRunning() { return A::missionStartTime != -1; }
 bool missionClosed() { return A::missionCompleted || A::missionFailed; }
 
@@ -290,7 +293,7 @@ void AppQELplim::hook_acceptMission() {
     case lf::MISSION_RACE: {
       nextRaceWaypoint = 0;
       ArrayReference<int> w = racingWaypoints[m];
-      for (int i = 0; w && i < lf::MAX_RACE_WAYPOINTS && w[i] >= lf::MARKER_WAYPOINT; ++i) {
+      for (int i = 0; w && i < lf::MAX_RACE_WAYPOINTS && isWaypointCode(w[i]); ++i) {
         const int col = static_cast<unsigned char>(waypointCols[w[i] - lf::MARKER_WAYPOINT]);
         const int row = static_cast<unsigned char>(waypointRows[w[i] - lf::MARKER_WAYPOINT]);
         addIndicator(col, row, MISSION_INDICATOR_COLOR, true, i);
@@ -344,7 +347,7 @@ void AppQELplim::avatarOverRaceWaypoint() {
   const int m = currentMissionId;
   if (!missionRunning() || m < 0 || !racingWaypoints[m]) return;
   if (avatar) createEffect(FX_REVITALIZE, avatar->location);
-  if (nextRaceWaypoint > lf::MAX_RACE_WAYPOINTS - 2 || racingWaypoints[m][nextRaceWaypoint + 1] < lf::MARKER_WAYPOINT) {
+  if (nextRaceWaypoint > lf::MAX_RACE_WAYPOINTS - 2 || !isWaypointCode(racingWaypoints[m][nextRaceWaypoint + 1])) {
     setMissionCompleted();
   }
   if (!missionCompleted) playSoundEffect(SOUND_WAYPOINT, 100);
