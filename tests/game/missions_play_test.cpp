@@ -279,17 +279,13 @@ TEST(MissionsBattle, AWalkWithoutAFreeCellSkipsItsEnemy) {
   // whose row minus column is 2 or 3 (mod 8): all void or building but the
   // spawn cell, which the avatar takes.
   std::vector<std::string> t = {"xxxxxxxx", "x,,,,,,x", "x,,,,,,x", "x,,,,,,x",
-                                "xA,,,,,x", "x,A,,,,x", "x,AA,,,x", "xxxxxxxx"};
-  t[5][3] = 'A';
-  t[6][4] = 'A';
-  t[6][5] = ',';
+                                "x,,,,,,x", "x,,,,,,x", "x,,,,,,x", "xxxxxxxx"};
   std::vector<std::string> m = {"........", "..S.....", "........", ".s......",
                                 "........", "........", "......E.", "........"};
-  m[1][6] = 'G';
+  m[1][5] = 'G';
   const std::string head =
       "settings respawn=5 exit_gate=0\nmarker s = spawn 1\nmarker G = giver 1\n"
       "mission 1 battle spawn=1 enemy=troop time=20 reward=2 reward_time=0 texts=0,1,2\n";
-  // Each walk cell blocked but the spawn: row - col = 2 or 3 (mod 8).
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 8; ++c) {
       const int d = ((r - c) % 8 + 8) % 8;
