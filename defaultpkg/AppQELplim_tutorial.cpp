@@ -61,7 +61,8 @@ void speech(int id) { A::openSpeechMessage(false, id, false); }
 void createGates(int kind, int code) {
   for (int c = 0; c < A::colCount; ++c) {
     for (int r = 0; r < A::rowCount; ++r) {
-      if (A::getMarkerInsideGrid(c, r) == static_cast<char>(code)) A::createStaticSprite(static_cast<char>(kind), c, r, -1);
+      if (A::getMarkerInsideGrid(c, r) != static_cast<char>(code)) continue;
+      A::createStaticSprite(static_cast<char>(kind), c, r, -1);
     }
   }
 }

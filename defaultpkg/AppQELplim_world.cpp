@@ -2,11 +2,12 @@
 //
 // Only what the frame needs to run: the world's statics, initialisers that
 // reset nothing and predicates that never hold. Of the rules, only what the
-// level set-up stores (the landmark and mission definitions and their
-// resets; the level settings are the progress's) and the least of what the
-// game step and the plim call. The world core is in AppQELplim_cells.cpp,
+// level set-up stores (the landmark definitions and their resets; the
+// level settings are the progress's) and the least of what the game step
+// and the plim call. The world core is in AppQELplim_cells.cpp,
 // _sprites.cpp and _level.cpp; the game step in _gamestep.cpp, the score in
-// _score.cpp.
+// _score.cpp; missions, gates and messages in _missions.cpp, the training
+// level's script in _tutorial.cpp.
 #include "defaultpkg/AppQELplim.h"
 #include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/Unit.h"

@@ -55,7 +55,9 @@ void nameStrings() {
     auto t = tags.find(id);
     A::_loadedStrings[id] = GameStep::text("S" + std::to_string(id) + (t == tags.end() ? "" : t->second));
   }
-  for (int id = 167; id < 177; ++id) A::_loadedStrings[id] = GameStep::text("S" + std::to_string(id) + " {0}|{1}|{2}|{3}");
+  for (int id = 167; id < 177; ++id) {
+    A::_loadedStrings[id] = GameStep::text("S" + std::to_string(id) + " {0}|{1}|{2}|{3}");
+  }
 }
 
 int spritesOfKind(int kind) {

@@ -119,9 +119,10 @@ TEST_F(Tutorial, TheScriptRunsFromItsFirstSpeechToItsEnd) {
     ASSERT_TRUE(A::tutorial);
     A::accelerometerEnabled = tilt;
     const int gates22 = cellsOf(22), gates23 = cellsOf(23), gates26 = cellsOf(26);
-    ASSERT_GT(gates22, 0);
-    ASSERT_EQ(gatesOn(22), gates22) << "the level starts with its gates closed";
-    ASSERT_GT(cellsOf(21) + cellsOf(23) + cellsOf(26) + cellsOf(27), 0);
+    for (int code : {21, 22, 23, 26, 27}) {
+      ASSERT_GT(cellsOf(code), 0) << "the level has gate marker " << code;
+      ASSERT_EQ(gatesOn(code), cellsOf(code)) << "the level starts with its gates closed";
+    }
 
     // Room one: the second leech bot opens gate 22.
     A::leachBotsCollected = 1;
@@ -214,7 +215,8 @@ TEST_F(Tutorial, EventsOutOfTheirStepDoNothing) {
       {"shrinking before the water room", 2, [] { A::plimSize = 0, A::tutorialPlimShrunk(); }},
       {"shrinking to a size above 0", 3, [] { A::plimSize = 1, A::tutorialPlimShrunk(); }},
       {"darkened before the jump", 5, [] { A::tutorialAvatarDarkened(); }},
-      {"the third squash before the jump", 5, [] { A::currentLevelGrixAgentSquashed = 3, A::tutorialGrixAgentSquashed(); }},
+      {"the third squash before the jump", 5,
+       [] { A::currentLevelGrixAgentSquashed = 3, A::tutorialGrixAgentSquashed(); }},
       {"a fourth squash", 7, [] { A::currentLevelGrixAgentSquashed = 4, A::tutorialGrixAgentSquashed(); }},
       {"the landmark trigger early", 7, [] { stepOn(74); }},
       {"a third leech bot", 4, [] { A::leachBotsCollected = 3, A::tutorialLeachBotCollected(); }},
@@ -247,7 +249,9 @@ TEST_F(Tutorial, StepOneNeedsMoreThanThreeBuildingsInTwoColours) {
     SCOPED_TRACE(c.what);
     start();
     A::currentTutorialStep = 1;
-    for (size_t i = 0; i < c.counts.size(); ++i) A::buildingsColoredPerColorInTutorial[static_cast<int>(i)] = c.counts[i];
+    for (size_t i = 0; i < c.counts.size(); ++i) {
+      A::buildingsColoredPerColorInTutorial[static_cast<int>(i)] = static_cast<char>(c.counts[i]);
+    }
     A::tutorialBuildingColored();
     EXPECT_EQ(A::currentTutorialStep, c.advances ? 2 : 1);
     EXPECT_EQ(A::messageWaiting, c.advances);
