@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "defaultpkg/StaticObject.h"
+#include "defaultpkg/Vector3D.h"
 #include "game/GameStepFixture.h"
 
 namespace {
@@ -304,6 +304,46 @@ TEST(MissionsBattle, AWalkWithoutAFreeCellSkipsItsEnemy) {
   A::performOperation(51);
   EXPECT_EQ(A::_lastEnemy, before) << "no free cell: the enemy is skipped";
   EXPECT_EQ(A::missionStartTime, A::gameClock);
+}
+
+// The device leaning right: the direction channel past its dead zone and
+// gravity turned the same way.
+void tiltRight() {
+  A::accelerometerEnabled = true;
+  A::defaultX->set(4096, 0, 0);
+  A::defaultY->set(0, 4096, 0);
+  A::defaultZ->set(0, 0, -4096);
+  A::accelerometerZ->set(2000, 0, -3400);
+  A::channels[0] = -300;
+  A::channels[1] = 0;
+}
+
+TEST(MissionsInPlay, ThePlimRollingIntoAGiverStopsAndTheOfferStopsTheStep) {
+  const std::string head =
+      "marker G = giver 1\nmarker a = waypoint 1\n"
+      "mission 1 race time=30 reward=3 reward_time=10 texts=0,1,2 waypoints=1\n";
+  GameStep g(everyBlock(walledGround(12, 8, 2, 3, head, {{{7, 3}, 'G'}, {{2, 6}, 'a'}})));
+  nameStrings();
+  g.start(1, 0, 0);
+  A::hurried = true;
+  tiltRight();
+  for (int i = 0; i < 200 && !A::messageWaiting; ++i) g.tick();
+  ASSERT_TRUE(A::messageWaiting) << "the plim reached the giver";
+  EXPECT_TRUE(A::missionMessage);
+  EXPECT_EQ(A::currentMissionId, 0);
+  EXPECT_LT(A::avatar->col, 7);
+  EXPECT_EQ(A::avatar->currentSpeed, 0);
+  int clock = A::gameClock;
+  for (int i = 0; i < 3 && A::_lastTrigger != defaultpkg::TRIGGER_SPEECH; ++i) {
+    clock = A::gameClock;
+    g.tick();
+  }
+  ASSERT_EQ(A::_lastTrigger, defaultpkg::TRIGGER_SPEECH);
+  EXPECT_EQ(A::gameClock, clock);
+  A::_lastTrigger = -1;
+  A::performOperation(51);
+  EXPECT_EQ(A::missionStartTime, A::gameClock);
+  EXPECT_EQ(A::nextRaceWaypoint, 0);
 }
 
 TEST_F(Missions, ExitGatesOpenWithTheirMessageByLevel) {
