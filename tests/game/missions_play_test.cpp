@@ -250,8 +250,9 @@ TEST_F(Missions, ABattleSpawnsOnlyTheMissingEnemiesOfItsGroup) {
   EXPECT_EQ(A::_lastEnemy, before + 2);
   for (Cell c : kSpawn) EXPECT_TRUE(cellHolds(c.col, c.row, lf::KIND_GRIX_PATROL));
   EXPECT_EQ(A::countMissionExistingEnemyCount(3), 2);
-  // One is squashed; the kill accounting tells the mission.
-  World::cell(kSpawn[0].col, kSpawn[0].row)[0]->remove();
+  // One is squashed: it leaves the world and the kill accounting tells
+  // the mission.
+  A::_removeSprite(Reference<Sprite>(World::cell(kSpawn[0].col, kSpawn[0].row)[0]));
   A::targettedEnemyKilled();
   EXPECT_EQ(shown(), "S160 1");
   for (int i = 0; i < 1000 && !A::missionFailed; ++i) g.tick();
