@@ -388,6 +388,13 @@ TEST_F(Missions, ExitGatesOpenWithTheirMessageByLevel) {
   }
 }
 
+TEST_F(Missions, TheFirstPlayedMissionHoldsUntilTheFirstLevelIsUnlocked) {
+  A::unlockedRevolutionLevels[0] = false;
+  EXPECT_TRUE(g.app->hook_isFirstPlayedMission());
+  A::unlockedRevolutionLevels[0] = true;
+  EXPECT_FALSE(g.app->hook_isFirstPlayedMission());
+}
+
 TEST_F(Missions, ASpeechWaitsForALaterStep) {
   A::openSpeechMessage(false, 158, false);
   // Requested at this game time: the same time never opens it.
