@@ -202,6 +202,89 @@ TEST_F(Tutorial, TheScriptRunsFromItsFirstSpeechToItsEnd) {
   }
 }
 
+// The same walk with each event raised by its rule: bots taken, the cells
+// stood on, buildings hit, the water's shrinking, an enemy's touch, kills
+// and the landmark hit.
+TEST_F(Tutorial, TheRulesDriveTheScriptOnTheTrainingLevel) {
+  start();
+  A::accelerometerEnabled = false;
+  A::avatar->collectLeachBotOfColor(lf::COLOR_RED);
+  A::avatar->collectLeachBotOfColor(lf::COLOR_RED);
+  expectSpeech("S144");
+  EXPECT_EQ(gatesOn(22), 0);
+
+  auto standOn = [](int code) {
+    const Cell c = firstCell(code);
+    ASSERT_GE(c.col, 0);
+    A::avatar->setLocation(A::getCellCenter(c.col, c.row));
+    A::avatarOverTile(c.col, c.row);
+  };
+  standOn(69);
+  expectSpeech("S145");
+  ASSERT_EQ(A::currentTutorialStep, 1);
+
+  // Four grey buildings, none the landmark's: three red, then one blue.
+  const Cell landmark = firstCell(lf::MARKER_LANDMARK);
+  ASSERT_GE(landmark.col, 0);
+  const int landmarkStyle = A::getTile(landmark.col, landmark.row) & A::TILE_STYLE_MASK;
+  int painted = 0;
+  for (int c = 0; c < A::colCount && painted < 4; ++c) {
+    for (int r = 0; r < A::rowCount && painted < 4; ++r) {
+      const int t = A::getTile(c, r);
+      if (!(t & A::TILE_BUILDING) || (t & A::TILE_COLOR_MASK) != A::COLOR_NONE) continue;
+      if ((t & A::TILE_STYLE_MASK) == landmarkStyle) continue;
+      A::plimColor = painted < 3 ? lf::COLOR_RED : lf::COLOR_BLUE;
+      A::plimCollidedToBuilding(c, r, t, true);
+      ++painted;
+      if (painted < 4) {
+        EXPECT_EQ(A::currentTutorialStep, 1) << painted;
+      }
+    }
+  }
+  ASSERT_EQ(painted, 4);
+  expectSpeech("S146 S272");
+  EXPECT_EQ(A::currentTutorialStep, 2);
+  EXPECT_EQ(gatesOn(21), 0);
+
+  standOn(70);
+  expectSpeech("S147");
+  A::plimSize = 1;
+  A::decreasePlimSize();
+  expectSpeech("S149");
+  EXPECT_EQ(A::currentTutorialStep, 4);
+  EXPECT_EQ(gatesOn(23), 0);
+
+  standOn(71);
+  expectSpeech("S150");
+  standOn(72);
+  expectSpeech("S151");
+  ASSERT_EQ(A::currentTutorialStep, 6);
+  std::vector<Sprite*> walkers;
+  for (Sprite* s : World::list()) {
+    if (s->kind == lf::KIND_GRIX_PATROL || s->kind == lf::KIND_GRIX_TROOP) walkers.push_back(s);
+  }
+  ASSERT_GE(walkers.size(), 3u) << "the training has three enemies to squash";
+  walkers[0]->handleCollisionWithSprite(A::avatar);
+  EXPECT_EQ(A::plimColor, A::COLOR_DARK);
+  expectSpeech("S153");
+  EXPECT_EQ(A::currentTutorialStep, 7);
+  for (int i = 0; i < 3; ++i) walkers[static_cast<size_t>(i)]->remove();
+  expectSpeech("S154");
+  EXPECT_EQ(A::currentTutorialStep, 8);
+  EXPECT_EQ(gatesOn(26) + gatesOn(27), 0);
+
+  standOn(74);
+  expectSpeech("S155");
+  EXPECT_EQ(A::currentTutorialStep, 9);
+  A::plimColor = A::landmarkRequiredColors[0];
+  A::plimSize = 3;
+  A::plimCollidedToBuilding(landmark.col, landmark.row, A::getTile(landmark.col, landmark.row), true);
+  EXPECT_TRUE(A::landmarkColored[0]);
+  expectSpeech("S156");
+  EXPECT_EQ(A::currentTutorialStep, A::TUTORIAL_OVER);
+  EXPECT_EQ(A::currentIndicatorCount, 0);
+}
+
 TEST_F(Tutorial, EventsOutOfTheirStepDoNothing) {
   start();
   struct Case {
