@@ -59,7 +59,6 @@ constexpr int SOUND_SPEECH = 26;
 constexpr int SOUND_WAYPOINT = 28;
 constexpr int MUSIC_GAME = 1;
 constexpr int MUSIC_MISSION = 10;
-constexpr int FX_REVITALIZE = 1;
 constexpr int TARGET_INDICATOR_COLOR = 0xF60000;
 // A giver offers again only this long after its last offer.
 constexpr int MISSION_CARENCY_MS = 1000;
