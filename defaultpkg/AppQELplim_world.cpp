@@ -108,8 +108,6 @@ void AppQELplim::_releaseStatics_world() {
   missionTimeLeftString.release();
 }
 
-void AppQELplim::disposeTileCanvas() {}
-
 Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return nullptr; }
 
 }  // namespace defaultpkg
