@@ -38,6 +38,8 @@
   X(gamestep)    /* game logic operations, the step, level timer, camera */    \
   X(score)       /* level score, combos, per-cent messages, letters */         \
   X(colouring)   /* building colouring, the plim's colour and size, landmarks */ \
+  X(missions)    /* missions, gates, simple and speech messages */             \
+  X(tutorial)    /* the training level's script of steps */                    \
   X(progress)    /* modes, level settings, progress; results, high scores */   \
   X(save)        /* the save record; its layout in formats/SaveFormat.h */     \
   X(presentation) /* stand-ins: view texts, mission giver */                \
@@ -1328,11 +1330,48 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of colouring ----
 
-  // ---- Stand-ins of h23a, removed when h23b lands ----
+  // ---- Missions (AppQELplim_missions.cpp): missions, gates, the simple
+  // message and the speech ----
+
+  // The mission indicators, and the tutorial's.
+  static constexpr int MISSION_INDICATOR_COLOR = 0xE9C100;
+  // How long a simple message is shown.
+  static constexpr int SIMPLE_MSG_MS = 2500;
+
+  // The mission being closed (its reward is paid from it), -1 none.
+  static int lastMissionId;
+  static bool missionHurried;
+  // The waiting speech is a mission offer; it is an exit message (which
+  // no later speech replaces).
+  static bool missionMessage;
+  static bool currentMessageExitMessage;
 
   static void buildingColored(int col, int row, int color);
   static void targettedEnemyKilled();
-  // The tutorial's events, each checked against its step by the tutorial.
+  static int countMissionExistingEnemyCount(int mission);
+  static void setMissionCompleted();
+  static void setMissionFailed();
+  static Reference<String> parseMissionRewardText();
+  static void removeGateSprite(Reference<Sprite> sprite);
+  static void openGate(int markerCode);
+  static void openSimpleGameMessage(int stringId, int kind);
+  static void openSpeechMessage(bool isMission, int stringId, bool isExit);
+  static void openSpeechMessage(bool isMission, Reference<String> text, bool isExit);
+
+  // ---- end of missions ----
+
+  // ---- Tutorial (AppQELplim_tutorial.cpp): the training level's script ----
+
+  static constexpr int TUTORIAL_OVER = 99;
+
+  // The rules' events, each after the rule has done its own part; every one
+  // does nothing outside the training level. Marker: a trigger the avatar
+  // stands on (not on water). Building coloured: a building that is not a
+  // landmark changed colour, the step-1 counts already updated. Leech bot:
+  // after leachBotsCollected grew. Shrunk: after the size dropped. Darkened:
+  // an enemy touched the avatar. Squashed: after
+  // currentLevelGrixAgentSquashed grew. Landmark: its first colouring; any
+  // recolouring of a landmark, after the first-colouring event.
   static void tutorialAvatarOverMarker(int marker);
   static void tutorialBuildingColored();
   static void tutorialLeachBotCollected();
@@ -1342,7 +1381,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void tutorialLandmarkFirstColored();
   static void tutorialLandmarkRecolored();
 
-  // ---- end of stand-ins of h23a ----
+  // ---- end of tutorial ----
 
   // ---- Presentation (AppQELplim_presentation.cpp) ----
   //
