@@ -109,6 +109,33 @@ TEST(Enemies, AWalkerOnItsTargetStaysPut) {
   EXPECT_EQ(enemy->location, at);
 }
 
+// The chase range is strict: a patrol walks at 99 units and stands at 100,
+// a troop at 129 and 130.
+TEST(Enemies, TheChaseRangeEndsJustShortOfItsValue) {
+  struct Case {
+    const char* marker;
+    int units;
+    int step;
+  };
+  const Case cases[] = {
+      {"patrol", 99, 1}, {"patrol", 100, 0}, {"troop", 129, 2}, {"troop", 130, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.marker << " at " << c.units);
+    GameStep g({walledGround(24, 8, 2, 3, std::string("marker p = ") + c.marker + "\n", {{{20, 3}, 'p'}})});
+    g.start();
+    g.tick();
+    Unit* enemy = static_cast<Unit*>(A::getFirstSpriteAt(20, 3).get());
+    ASSERT_TRUE(enemy);
+    A::plimColor = A::COLOR_RED;
+    enemy->setLocation(A::add(A::avatar->location, A::vector(c.units * UNIT, 0)));
+    const long long at = enemy->location;
+    enemy->checkCondition();
+    enemy->act();
+    EXPECT_EQ(enemy->x - A::x(at), -c.step * UNIT);
+  }
+}
+
 // A wall across the way: the walker slides along it towards the target's
 // row or column while that is more than 4 units off; walls on two sides
 // hold it.
