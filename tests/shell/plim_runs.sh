@@ -3,6 +3,8 @@
 #   headless  200 ticks on virtual time, every 50th frame and tick 100 as PNG
 #   badargs   bad options and scripts end with status 2
 #   signals   a headless run stopped by SIGINT or SIGTERM leaves no temporary folder
+#   save      progress survives quitting: a second run over the same --data
+#             restores the first run's save and writes it back unchanged
 #   nodisplay a window run without a display says so and ends with status 1
 #   sdl       a few seconds in a window on SDL's dummy drivers, also recording its input
 #   xvfb      a real X window (xvfb-run): what it shows at tick 30 equals the
@@ -87,6 +89,28 @@ case $mode in
     "$plim" --headless --bundle "$work/none" >/dev/null 2>&1
     [ $? -eq 1 ] || fail "a missing bundle did not end with status 1"
     "$plim" --help | grep -q -- "--headless" || fail "no usage"
+    ;;
+  save)
+    replays=$(dirname "$0")/../replays
+    script() { grep -v '^#=' "$replays/$1.replay" > "$work/$1.txt"; echo "$work/$1.txt"; }
+    # A revolution's first level, quit from the pause menu: the save holds
+    # the game modes as well (402 bytes behind the store's 3-byte header).
+    mkdir "$work/kept" "$work/fresh"
+    "$plim" --headless --script "$(script revolution-level-pause-menu)" --data "$work/kept" --ticks 500 || fail "first run: exit status $?"
+    [ "$(stat -c %s "$work/kept/plimgd.rs")" -eq 405 ] || fail "first save: $(stat -c %s "$work/kept/plimgd.rs") bytes"
+    cp "$work/kept/plimgd.rs" "$work/first.rs"
+    touch -d '2000-01-01' "$work/kept/plimgd.rs"
+    # The options and back saves again: over the kept data it writes back what
+    # it restored; over fresh data only the options and scores.
+    "$plim" --headless --script "$(script options-and-back)" --data "$work/kept" || fail "second run: exit status $?"
+    "$plim" --headless --script "$(script options-and-back)" --data "$work/fresh" || fail "fresh run: exit status $?"
+    [ "$(stat -c %Y "$work/kept/plimgd.rs")" -gt 946771200 ] || fail "the second run did not save"
+    # Byte 6 is the music volume, which the second run's "yes to sound"
+    # sets again; everything else is what the first run saved.
+    [ "$(stat -c %s "$work/kept/plimgd.rs")" -eq 405 ] || fail "the second save: $(stat -c %s "$work/kept/plimgd.rs") bytes"
+    changed=$(cmp -l "$work/first.rs" "$work/kept/plimgd.rs" | awk '$1 != 6')
+    [ -z "$changed" ] || fail "the second run lost what the first saved: $changed"
+    [ "$(stat -c %s "$work/fresh/plimgd.rs")" -eq 327 ] || fail "a fresh save: $(stat -c %s "$work/fresh/plimgd.rs") bytes"
     ;;
   signals)
     # With job control on, a background job keeps SIGINT (a script's
