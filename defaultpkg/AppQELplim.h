@@ -38,7 +38,9 @@
   X(score)       /* level score, combos, per-cent messages, letters */         \
   X(progress)    /* modes, level settings, progress; results, high scores */   \
   X(save)        /* the save record; its layout in formats/SaveFormat.h */     \
-  X(presentation) /* splash, painters, view texts; placeholder painters */   \
+  X(presentation) /* stand-ins: view texts, world view, mission giver */    \
+  X(scenery)     /* the status screen's city panorama and gauge */             \
+  X(composers)   /* screen composers, splash, calibration, status screen */    \
   X(draw)        /* drawing primitives and clip helpers */                     \
   X(layout)      /* values derived from the screen layout table (CItem) */     \
   X(splatters)   /* menu background, paint splatters, loading screen */        \
@@ -1294,16 +1296,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int selectedTrophiesList;
   static bool textSet;
 
-  // The splash sequence of the platform-initialisation view.
-  static int _lastSplashScreenIndex;
-  static int _lastSplashScreenChangeTime;
-  static void _paintSplashScreen();
-  static void _clearSplashScreenBackground();
-
-  // The colour the placeholder painter of that view fills the screen with.
-  static int placeholderViewColor(int view);
-  static void paintAccelerometerPosition(bool shown);
-  static void paintSensitivityAdjustment();
   static void setCreditsSelection(int direction);
   static void setHighScoreList(int direction);
   static void setTrophyDirection(int direction);
@@ -1334,6 +1326,71 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static Reference<String> getGeneralListItemLabel(int index);
 
   // ---- end of presentation ----
+
+  // ---- Menu scenery (AppQELplim_scenery.cpp): city panorama and gauge ----
+
+  // Per building row, back to front; they live for the whole process.
+  static int buildingLayerSeed[4];
+  static int buildingLayerScroll[4];
+  static int buildingLastSwitchColor[4];
+  static int buildingLayerFireworkSeed[4];
+
+  // light 0 (night) to 255 (day).
+  static void drawParallaxCity(int light, bool rain, bool fireworks);
+  static void drawSky(Reference<Graphics> g, int top, int bottom);
+  static void paintSun(Reference<Graphics> g, int light);
+  static void paintClouds(Reference<Graphics> g, int layers, int light);
+  static void paintCloud(Reference<Graphics> g, int x, int y, int seed, int size, int light, int scale);
+  static void paintBuildingRow(Reference<Graphics> g, int row, int light, bool rain, bool fireworks);
+  static void paintRain(Reference<Graphics> g, int row, int light);
+  static void paintFirework(Reference<Graphics> g, int phase, int baseY, int row);
+  static void paintGauge(int percent, int score);
+
+  // ---- end of scenery ----
+
+  // ---- Composers (AppQELplim_composers.cpp): screens the painters are made of ----
+
+  // The splash sequence of the platform-initialisation view.
+  static int _lastSplashScreenIndex;
+  static int _lastSplashScreenChangeTime;
+  // The selection under which the in-game list last painted its background.
+  static int lastSelection;
+  // _lastKeyPressTime at the in-game help text's last paint.
+  static int lastKeyTime;
+
+  static void paintTextBoxScreen(Reference<String> title, bool titleFlag, bool large);
+  static void paintTextBoxScreenWithHorizontalSelection(Reference<String> title, bool titleFlag, bool large);
+  static void paintListBoxScreen(Reference<String> title, bool titleFlag);
+  static void paintHorizontalSelectionScreen(Reference<String> title);
+  static void paintCalibrationTextScreen(Reference<String> title, bool withPicture);
+  static void paintRevolutionStatusScreen(Reference<String> title);
+  static void paintInGameConfirmScreen(Reference<String> title);
+  static void paintInGameListScreen(Reference<String> title);
+  static void paintInGameSpeechScreen();
+  static void _paintSplashScreen();
+  static void _clearSplashScreenBackground();
+  static void paintSensitivityAdjustment();
+  static void paintAccelerometerPosition(bool draw);
+  // The direction is not drawn.
+  static void paintTiltIndicator(int x, int y, bool draw, int direction);
+
+  // ---- end of composers ----
+
+  // ---- Stand-ins of h27a, removed when h27b and h25b land (AppQELplim_standins_h27a.cpp) ----
+
+  static int lastCreditsChapter;
+  static int currentViewedHighScoreList;
+  static constexpr int CITY_SCAPE_COLORS[8] = {0x777777, 0x989898, 0x868686, 0x0C888888,
+                                               0xAAAAAA, 0x818181, 0x848484, 0x7A7A7A};
+  static void paintDistricts();
+  static void paintDistrictStarCount();
+  static void paintLevelColors(int y);
+  static void paintTrophy(int index, int x);
+  static void paintTrophiesMedalRow();
+  static Reference<String> getCurrentHelpChapterTitle();
+  static int getNextBuildingColor(int previous, bool gameColors);
+
+  // ---- end of stand-ins of h27a ----
 
   // ---- Drawing primitives and clip helpers (AppQELplim_draw.cpp) ----
 
