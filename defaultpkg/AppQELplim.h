@@ -31,11 +31,13 @@
   X(textboxes)   /* the five text boxes */                                     \
   X(checks)      /* the debug checks of strings and fonts */                   \
   X(world)       /* stand-ins: the world and its rules */                      \
+  X(enemies)     /* the enemy the plim's jump would go for; before sprites */  \
   X(sprites)     /* sprite ids, the sprite list, cell chains; before cells */  \
   X(cells)       /* the cell grid, blocking rules, sprites from markers */     \
   X(level)       /* level block, set-up, effects slots, indicators, letters */ \
   X(gamestep)    /* game logic operations, the step, level timer, camera */    \
   X(score)       /* level score, combos, per-cent messages, letters */         \
+  X(colouring)   /* building colouring, the plim's colour and size, landmarks */ \
   X(progress)    /* modes, level settings, progress; results, high scores */   \
   X(save)        /* the save record; its layout in formats/SaveFormat.h */     \
   X(presentation) /* stand-ins: view texts, world view, mission giver */    \
@@ -1283,6 +1285,59 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void letterCollected(int letter);
 
   // ---- end of score ----
+
+  // ---- Enemies (AppQELplim_enemies.cpp; the units' side in Unit_enemies.cpp) ----
+
+  // Squared distances in 1/64 world units (64 bits: a large grid passes 2^31).
+  static constexpr long long TARGET_MIN_D2 = 102401;
+  static constexpr long long TARGET_MAX_D2 = 20479999;
+
+  // ---- end of enemies ----
+
+  // ---- Colouring (AppQELplim_colouring.cpp): building colouring, the plim's
+  // colour and size, grass, obstacles, landmarks ----
+
+  static constexpr int COLOR_PURPLE = levelformat::COLOR_PURPLE;
+  static constexpr int COLOR_ORANGE = levelformat::COLOR_ORANGE;
+  static constexpr int COLOR_GREEN = levelformat::COLOR_GREEN;
+  static constexpr int FX_REVITALIZE = 1;
+  static constexpr int FX_SMASH_GREY = 4;
+  static constexpr int FX_SMASH_SMALL = 5;
+  // New plim colour by current colour (row) and bot colour (blue, red, yellow).
+  static constexpr int PLIM_COLORING_MATRIX[7][3] = {{0, 1, 5}, {0, 2, 6}, {1, 2, 3}, {6, 2, 4},
+                                                     {5, 3, 4}, {0, 6, 4}, {0, 2, 4}};
+  static constexpr int buildingCollisionSound[3] = {20, 21, 22};
+  static int buildingTopLeftCol;
+  static int buildingTopLeftRow;
+
+  static void increasePlimSize();
+  static void decreasePlimSize();
+  static void changeGrassType(int from, int to, int col, int row, int radius);
+  static void findBuildingTopLeftCorner(int col, int row, int style);
+  static void colorAllBuildingTiles(int col, int row, int style, int landmarkMarker, int color);
+  static void findCombinedBuildings(int col, int row, int style, int landmarkMarker, int tile);
+  // The colour a landmark building takes, -1 when the landmark refuses.
+  static int collidedToLandmarkBuilding(int col, int row, int tile, int index);
+  static Reference<String> getLandmarkColoredText(int index);
+  static Reference<String> getLandmarkRequirementsText(int index);
+
+  // ---- end of colouring ----
+
+  // ---- Stand-ins of h23a, removed when h23b lands ----
+
+  static void buildingColored(int col, int row, int color);
+  static void targettedEnemyKilled();
+  // The tutorial's events, each checked against its step by the tutorial.
+  static void tutorialAvatarOverMarker(int marker);
+  static void tutorialBuildingColored();
+  static void tutorialLeachBotCollected();
+  static void tutorialPlimShrunk();
+  static void tutorialAvatarDarkened();
+  static void tutorialGrixAgentSquashed();
+  static void tutorialLandmarkFirstColored();
+  static void tutorialLandmarkRecolored();
+
+  // ---- end of stand-ins of h23a ----
 
   // ---- Presentation (AppQELplim_presentation.cpp) ----
   //

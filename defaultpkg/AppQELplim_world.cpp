@@ -120,27 +120,6 @@ void fill(ArrayReference<T>& a, int n, T value) {
 
 }  // namespace
 
-void AppQELplim::initLandmarks() {
-  fill<char>(landmarkNames, levelformat::LANDMARK_COUNT, static_cast<char>(255));
-  fill<char>(landmarkRequiredColors, levelformat::LANDMARK_COUNT, static_cast<char>(255));
-  fill<char>(landmarkRequiredSize, levelformat::LANDMARK_COUNT, static_cast<char>(255));
-  fill<int>(landmarkRewards, levelformat::LANDMARK_COUNT, -1);
-  fill<bool>(landmarkColored, levelformat::LANDMARK_COUNT, false);
-  if (!landmarkColorIds) landmarkColorIds = new Array<ArrayReference<char>>(levelformat::LANDMARK_COUNT);
-  for (int i = 0; i < levelformat::LANDMARK_COUNT; ++i) {
-    fill<char>(landmarkColorIds[i], levelformat::LANDMARK_PART_COUNT, static_cast<char>(255));
-  }
-}
-
-void AppQELplim::setLandmarkBuilding(int index, int name, int color, int size, int reward, int,
-                                     ArrayReference<char> partColors) {
-  landmarkNames[index] = static_cast<char>(name);
-  landmarkRequiredColors[index] = static_cast<char>(color);
-  landmarkRequiredSize[index] = static_cast<char>(size);
-  landmarkRewards[index] = reward;
-  for (int i = 0; i < levelformat::LANDMARK_PART_COUNT; ++i) landmarkColorIds[index][i] = partColors[i];
-}
-
 void AppQELplim::initRevolutionaryMissions() {
   const int n = levelformat::MAX_MISSIONS;
   fill<int>(missionTypes, n, 255);
@@ -204,9 +183,8 @@ void AppQELplim::createRevolutionaryMission(int type, int number, int timeLimit,
 void AppQELplim::openRevolutionaryDialog(int) {}
 
 // What the game step and the plim call of the rules, at their least: no
-// message box opens, no mission runs, the exit opens at once, a simple
-// message is shown at once, a building takes the plim's colour with the
-// colouring's score, and nothing else of the cells has an effect.
+// message box opens, no mission runs, the exit opens at once and a simple
+// message is shown at once.
 bool AppQELplim::handleMessageBox() { return false; }
 
 void AppQELplim::tickRevolutionMission() {}
@@ -220,31 +198,12 @@ void AppQELplim::openSimpleGameMessage(Reference<String> text, int) {
   simpleMsgStartTime = getEffectTime();
 }
 
-void AppQELplim::updateColoringStatistics() {}
-
-void AppQELplim::avatarOverTile(int, int) {}
-
-void AppQELplim::plimCollidedToBuilding(int col, int row, int tile, bool byHero) {
-  if (!byHero || plimColor > COLOR_BROWN) return;
-  const bool grey = (tile & TILE_COLOR_MASK) == COLOR_NONE;
-  if ((tile & TILE_COLOR_MASK) == plimColor) return;
-  colorBuildingTile(col, row, plimColor);
-  addToLevelScore(100, grey);
-}
-
-void AppQELplim::breakObstacle(int marker, int col, int row, bool) {
-  setMarker(col, row, static_cast<char>(marker | MARKER_DONE));
-  invalidateCell(col, row);
-}
-
 void AppQELplim::disposeTileCanvas() {}
 
 
 Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return nullptr; }
 
 void AppQELplim::avatarOverRaceWaypoint() {}
-
-void AppQELplim::updateTargetedSprite() {}
 
 
 void AppQELplim::hook_acceptMission() {}

@@ -102,28 +102,37 @@ int Unit::getCollisionRadius() {
 }
 
 void Unit::remove() {
-  if (kind == lf::KIND_AVATAR) jumpTarget.release();
+  if (kind == lf::KIND_AVATAR) {
+    jumpTarget.release();
+  } else {
+    countKill();
+  }
   Sprite::remove();
 }
 
 bool Unit::supportsCollisions() { return true; }
 
-// The enemies' chase comes with the enemies' rules.
 void Unit::checkCondition() {
-  if (kind != lf::KIND_AVATAR) return;
   updateVisibility(col, row);
-  checkConditionPlim();
+  if (kind == lf::KIND_AVATAR) {
+    checkConditionPlim();
+  } else {
+    checkConditionEnemy();
+  }
 }
 
 void Unit::paint() {}
 
 void Unit::act() {
-  if (kind == lf::KIND_AVATAR) handleKeys();
+  if (kind == lf::KIND_AVATAR) {
+    handleKeys();
+  } else if (!blocked && nextLocation != NO_LOCATION) {
+    setLocation(nextLocation);
+    nextLocation = NO_LOCATION;
+  }
 }
 
 void Unit::__fieldInitializer() {}
-
-void Unit::collectLeachBotOfColor(int) {}
 
 void Unit::__staticInitializer() {
   PLIM_SIZE_ACCELERATION_FACTOR_FP = ints({4096, 5120, 6144, 8192});

@@ -101,6 +101,17 @@ class Unit : public Sprite {
   // The plim picks up a leech bot of that colour index.
   void collectLeachBotOfColor(int color);
 
+  // The enemies (Unit_enemies.cpp).
+  // Offset from this enemy to the nearest thing it chases, (-1, -1) none.
+  long long findClosestTarget();
+  // DIR_ bits of the neighbour cells that stop a walk along heading.
+  static int getCollisionDirection(int col, int row, int heading);
+  // The chase, or only the contact test for a vehicle; true on a contact.
+  bool checkConditionEnemy();
+  bool handleCollisionAsEnemy(Reference<Sprite> other);
+  // What a squashed enemy counts for, before it leaves the world.
+  void countKill();
+
   static constexpr int SLOW_SPEED_FP = 327680;        // 80.0
   static constexpr int STEERING_ENERGY_FP = 819200;   // 200.0
   static constexpr int STEP_DIVISOR_FP = 204800;      // 50.0: speed per step

@@ -288,7 +288,7 @@ void Unit::correctDirectionAfterCollision(int angle, bool slowDown, bool blockIn
 }
 
 bool Unit::handleCollisionWithSprite(Reference<Sprite> other) {
-  if (kind != lf::KIND_AVATAR) return Sprite::handleCollisionWithSprite(other);
+  if (kind != lf::KIND_AVATAR) return handleCollisionAsEnemy(other);
   if (other == jumpTarget) return false;
   if (other->kind == lf::KIND_REVOLUTIONARY && A::missionStartTime == -1) {
     stopInstantly();
