@@ -1,6 +1,6 @@
 #pragma once
-// The start-up and splash pictures, drawn here from simple shapes: a grey
-// city block grid, paint in the three primary colours and a rolling ball.
+// The start-up and splash pictures, drawn with Cairo: the grey city, its
+// first paint and the plim; our studio's mark.
 #include <cstdint>
 #include <vector>
 

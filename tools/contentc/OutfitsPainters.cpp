@@ -6,90 +6,14 @@
 #include <functional>
 #include <vector>
 
+#include "contentc/ArtKit.h"
+#include "contentc/GroundPainters.h"
+
 namespace contentc {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr unsigned kGameColors[9] = {0x0B9FFF, 0xCC33CC, 0xFF3200, 0xFB7100, 0xFFE400,
-                                     0x1DF70D, 0x84380B, 0xB3B3B3, 0x434343};
-constexpr unsigned kRoofColors[8] = {0x1D9FF3, 0xDA1DEA, 0xE91D1D, 0xF67E1D, 0xF1C120, 0x78D22E, 0x8E4C25, 0xCCCCCC};
-// Slightly different greys per district, so the four read apart.
-constexpr unsigned kDistrictGreys[4] = {0x9A9DA3, 0xA39D96, 0x8F979A, 0x9C9A9F};
-
-void rgb(cairo_t* cr, unsigned c, double a = 1.0) {
-  cairo_set_source_rgba(cr, (c >> 16 & 255) / 255.0, (c >> 8 & 255) / 255.0, (c & 255) / 255.0, a);
-}
-
-unsigned shade(unsigned c, double k) {
-  auto ch = [&](int s) {
-    double v = (c >> s & 255) * k;
-    if (k > 1) v = (c >> s & 255) + (255 - (c >> s & 255)) * (k - 1);
-    return static_cast<unsigned>(v < 0 ? 0 : v > 255 ? 255 : v);
-  };
-  return ch(16) << 16 | ch(8) << 8 | ch(0);
-}
-
-// A deterministic hash for speckles.
-unsigned hash(unsigned x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
-
-void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
-}
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_restore(cr);
-}
-
-// A glossy paint ball.
-void ball(cairo_t* cr, double cx, double cy, double r, unsigned c) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.4, r * 0.1, cx, cy, r);
-  unsigned hi = shade(c, 1.55), lo = shade(c, 0.6);
-  cairo_pattern_add_color_stop_rgb(p, 0, (hi >> 16) / 255.0, (hi >> 8 & 255) / 255.0, (hi & 255) / 255.0);
-  cairo_pattern_add_color_stop_rgb(p, 0.6, (c >> 16) / 255.0, (c >> 8 & 255) / 255.0, (c & 255) / 255.0);
-  cairo_pattern_add_color_stop_rgb(p, 1, (lo >> 16) / 255.0, (lo >> 8 & 255) / 255.0, (lo & 255) / 255.0);
-  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
-}
-
-void starPath(cairo_t* cr, double cx, double cy, double r, double inner) {
-  for (int i = 0; i < 10; ++i) {
-    double a = -kPi / 2 + i * kPi / 5;
-    double rr = i % 2 ? r * inner : r;
-    if (i == 0) {
-      cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    } else {
-      cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    }
-  }
-  cairo_close_path(cr);
-}
-
-void outlined(cairo_t* cr, unsigned fill, unsigned line, double width) {
-  rgb(cr, fill);
-  cairo_fill_preserve(cr);
-  rgb(cr, line);
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
-}
+using namespace art;
 
 // Letters drawn as round strokes of our own, so the art needs no font: the
 // few the pictures spell. Units: an em of height 1 from the x-height line
@@ -137,6 +61,31 @@ double letterPath(cairo_t* cr, char c, double x) {
       line(0, 0, 0.4, 0);
       line(0, 1, 0.4, 1);
       return 0.7;
+    case 'T':
+      line(0, 0, 0.6, 0);
+      line(0.3, 0, 0.3, 1);
+      return 0.9;
+    case 'D':
+      cairo_move_to(cr, x, 0);
+      cairo_line_to(cr, x, 1);
+      cairo_line_to(cr, x + 0.2, 1);
+      cairo_arc_negative(cr, x + 0.2, 0.5, 0.5, kPi / 2, -kPi / 2);
+      cairo_close_path(cr);
+      return 1.0;
+    case 'E':
+      line(0.45, 0, 0, 0);
+      cairo_line_to(cr, x, 1);
+      cairo_line_to(cr, x + 0.45, 1);
+      line(0, 0.5, 0.35, 0.5);
+      return 0.75;
+    case 'O':
+      cairo_new_sub_path(cr);
+      cairo_save(cr);
+      cairo_translate(cr, x + 0.38, 0.5);
+      cairo_scale(cr, 0.38, 0.5);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+      cairo_restore(cr);
+      return 1.06;
     case 'M':
       cairo_move_to(cr, x, 1);
       cairo_line_to(cr, x, 0);
@@ -148,6 +97,7 @@ double letterPath(cairo_t* cr, char c, double x) {
       return 0.5;
   }
 }
+
 
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, unsigned fill, unsigned line) {
   double width = 0;
@@ -169,133 +119,61 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   rgb(cr, line);
-  cairo_set_line_width(cr, size * 0.3);
+  cairo_set_line_width(cr, size * 0.34);
   cairo_stroke_preserve(cr);
   rgb(cr, fill);
-  cairo_set_line_width(cr, size * 0.17);
+  cairo_set_line_width(cr, size * 0.22);
   cairo_stroke(cr);
-}
-
-// A splat of paint: a disc with a few droplets, seeded.
-void splat(cairo_t* cr, double cx, double cy, double r, unsigned c, unsigned seed) {
-  rgb(cr, c);
-  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-  cairo_fill(cr);
-  for (int i = 0; i < 7; ++i) {
-    unsigned h = hash(seed * 31 + static_cast<unsigned>(i));
-    double a = (h % 628) / 100.0;
-    double d = r * (1.1 + (h >> 10) % 60 / 100.0);
-    double rr = r * (0.12 + (h >> 20) % 20 / 100.0);
-    cairo_arc(cr, cx + d * std::cos(a), cy + d * std::sin(a), rr, 0, 2 * kPi);
-    cairo_fill(cr);
-  }
 }
 
 using Painter = std::function<void(cairo_t*, const PaintContext&)>;
 
-// ---- Ground: 32 x 32 tiles; cell bits choose edges, so families read as
-// pieces of one surface.
-void ground(cairo_t* cr, const PaintContext& pc) {
-  const double w = pc.width, h = pc.height;
-  std::string kind = pc.param("kind", "paving");
-  int district = pc.index & 3;
-  bool variant = pc.index >= 4;
-  unsigned grey = kDistrictGreys[district];
-  if (variant) grey = shade(grey, 0.92);
-  unsigned base = grey;
-  if (kind == "grass") base = shade(0x8C9488, variant ? 0.9 : 1.0);
-  if (kind == "painted") base = pc.param("set") == "2" ? 0x4FCB3A : 0x3DB548;
-  if (kind == "water") base = 0x2F7FD0;
-  if (kind == "road") base = shade(grey, 0.62);
-  rgb(cr, base);
-  cairo_paint(cr);
-  // Speckle.
-  for (int i = 0; i < 14; ++i) {
-    unsigned r = hash(static_cast<unsigned>(pc.cell * 977 + pc.index * 131 + i) + kind.size() * 7);
-    rgb(cr, shade(base, (r & 1) ? 1.12 : 0.88), 0.7);
-    cairo_rectangle(cr, r % 31, (r >> 8) % 31, 1 + (r >> 16) % 2, 1);
-    cairo_fill(cr);
+// A grey block of the city seen from the front: a slab with windows, lit
+// on its right face.
+void block(cairo_t* cr, double x, double base, double w, double h, unsigned wall, unsigned seed) {
+  cairo_rectangle(cr, x, base - h, w, h);
+  outlined(cr, wall);
+  rgb(cr, shade(wall, 1.18));
+  cairo_rectangle(cr, x + w - 4, base - h + 1, 3, h - 1);
+  cairo_fill(cr);
+  rgb(cr, shade(wall, 0.72));
+  for (double wy = base - h + 5; wy < base - 6; wy += 8) {
+    for (double wx = x + 4; wx < x + w - 6; wx += 7) {
+      if (hash(seed + static_cast<unsigned>(wx * 13 + wy)) % 5) cairo_rectangle(cr, wx, wy, 3, 4);
+    }
   }
-  int edges = pc.cell;  // bit 0 top, 1 right, 2 bottom, 3 left
-  if (kind == "road") {
-    rgb(cr, 0xF2F2E6, 0.9);
-    cairo_set_line_width(cr, 2);
-    double dash[] = {6, 4};
-    cairo_set_dash(cr, dash, 2, 0);
-    if (pc.cell % 3 != 2) {
-      cairo_move_to(cr, 0, h / 2);
-      cairo_line_to(cr, w, h / 2);
-      cairo_stroke(cr);
-    }
-    if (pc.cell % 3 != 0) {
-      cairo_move_to(cr, w / 2, 0);
-      cairo_line_to(cr, w / 2, h);
-      cairo_stroke(cr);
-    }
-    cairo_set_dash(cr, nullptr, 0, 0);
-  } else if (kind == "water") {
-    cairo_set_line_width(cr, 1.5);
-    rgb(cr, 0xBFE4FF, 0.8);
-    for (int k = 0; k < 3; ++k) {
-      double y = 6 + k * 10 + std::sin((pc.cell + k) * 0.9) * 2;
-      double phase = pc.cell * 0.31 + k;
-      cairo_move_to(cr, 0, y);
-      for (int x = 0; x <= w; x += 4) cairo_line_to(cr, x, y + std::sin(x * 0.4 + phase) * 1.5);
-      cairo_stroke(cr);
-    }
-  } else if (kind == "grass" || kind == "painted") {
-    for (int i = 0; i < 10; ++i) {
-      unsigned r = hash(static_cast<unsigned>(pc.cell * 53 + i + pc.index * 7));
-      double x = r % 30 + 1, y = (r >> 8) % 28 + 3;
-      rgb(cr, shade(base, 0.75));
-      cairo_set_line_width(cr, 1);
-      cairo_move_to(cr, x, y);
-      cairo_line_to(cr, x + 1, y - 3);
-      cairo_stroke(cr);
-    }
-  } else if (kind == "tiles") {
-    rgb(cr, shade(base, 0.8));
-    cairo_set_line_width(cr, 1);
-    for (int k = 0; k <= 32; k += pc.cell ? 8 : 16) {
-      cairo_move_to(cr, k + 0.5, 0);
-      cairo_line_to(cr, k + 0.5, h);
-      cairo_move_to(cr, 0, k + 0.5);
-      cairo_line_to(cr, w, k + 0.5);
-    }
-    cairo_stroke(cr);
-  }
-  // Kerbs on the chosen edges.
-  if (kind != "plain" && kind != "tiles" && kind != "road") {
-    rgb(cr, kind == "water" ? 0x5E6B78 : shade(base, 1.25));
-    if (edges & 1) cairo_rectangle(cr, 0, 0, w, 3);
-    if (edges & 2) cairo_rectangle(cr, w - 3, 0, 3, h);
-    if (edges & 4) cairo_rectangle(cr, 0, h - 3, w, 3);
-    if (edges & 8) cairo_rectangle(cr, 0, 0, 3, h);
-    cairo_fill(cr);
-  }
+  cairo_fill(cr);
 }
 
+// The title: the name in fat glossy paint letters over a grey skyline that
+// the paint has begun to colour.
 void title(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
-  // Grey city skyline with paint splats and the name.
-  for (int i = 0; i < 12; ++i) {
+  double base = h * 0.93;
+  for (int i = 0; i < 11; ++i) {
     unsigned r = hash(static_cast<unsigned>(i) + 11);
-    double bw = 18 + r % 22, bh = h * 0.35 + (r >> 8) % static_cast<unsigned>(h * 0.4);
-    double x = i * w / 12 - 4;
-    rgb(cr, shade(0x8E9196, 0.85 + (r >> 16) % 20 / 100.0));
-    cairo_rectangle(cr, x, h - bh, bw, bh);
-    cairo_fill(cr);
+    double bw = w / 11 + 6, bh = h * 0.28 + (r >> 8) % static_cast<unsigned>(h * 0.3);
+    unsigned wall = i == 2 ? kRoofColors[0] : i == 8 ? kRoofColors[4] : shade(kGrey, 0.85 + (r >> 16) % 20 / 100.0);
+    block(cr, i * w / 11 - 3, base, bw, bh, wall, r);
   }
-  splat(cr, w * 0.22, h * 0.62, h * 0.13, kGameColors[0], 1);
-  splat(cr, w * 0.78, h * 0.55, h * 0.11, kGameColors[1], 2);
-  splat(cr, w * 0.5, h * 0.8, h * 0.09, kGameColors[4], 3);
-  text(cr, "plim", w / 2, h * 0.45, h * 0.5, 0xFFFFFF, 0x2B2F36);
-  ball(cr, w * 0.86, h * 0.22, h * 0.1, kGameColors[2]);
+  rgb(cr, kGreyDark);
+  cairo_rectangle(cr, 0, base, w, h - base);
+  cairo_fill(cr);
+  splat(cr, w * 0.16, h * 0.66, h * 0.1, kGameColors[1], 1, 0.95);
+  splat(cr, w * 0.83, h * 0.72, h * 0.09, kGameColors[5], 2, 0.95);
+  splat(cr, w * 0.5, h * 0.88, h * 0.07, kGameColors[4], 3, 0.95);
+  groundShadow(cr, w * 0.48, h * 0.62, w * 0.36, h * 0.12, 0.35);
+  text(cr, "plim", w * 0.47, h * 0.42, h * 0.44, 0xFFFFFF, kInk);
+  // A paint drop on the i, the plim itself beside the name.
+  paintBall(cr, w * 0.88, h * 0.2, h * 0.1, kPlimColors[2][2]);
+  paintDrop(cr, w * 0.12, h * 0.3, h * 0.05, kGameColors[0]);
 }
 
+// Discs by colour index: result colours, colour and most-coloured
+// indicators. colors= maps the outfit's index to a colour ("n": none).
 void disc(cairo_t* cr, const PaintContext& pc) {
-  double r = std::min(pc.width, pc.height) / 2.0 - 1;
-  // colors=: the colour index per outfit of the range ("n": none, a ring).
+  double r = std::min(pc.width, pc.height) / 2.0 - 1.5;
+  double cx = pc.width / 2.0, cy = pc.height / 2.0;
   int colour = pc.param("by") == "cell" ? pc.cell : pc.index;
   std::string style = pc.param("style", "ball");
   std::string list = pc.param("colors");
@@ -316,404 +194,979 @@ void disc(cairo_t* cr, const PaintContext& pc) {
     }
   }
   unsigned c = kGameColors[((colour % 9) + 9) % 9];
-  if (style == "none") {
-    cairo_arc(cr, pc.width / 2.0, pc.height / 2.0, r - 1, 0, 2 * kPi);
-    rgb(cr, 0xFFFFFF, 0.35);
+  if (style == "none") {  // no colour: an empty dashed ring
+    ellipse(cr, cx, cy, r - 1, r - 1);
+    rgb(cr, 0xFFFFFF, 0.3);
     cairo_fill_preserve(cr);
-    rgb(cr, 0x2B2F36);
-    cairo_set_line_width(cr, 1.5);
+    rgb(cr, kInk);
+    cairo_set_line_width(cr, kLine);
+    double dash[] = {3, 2};
+    cairo_set_dash(cr, dash, 2, 0);
     cairo_stroke(cr);
     return;
   }
-  ball(cr, pc.width / 2.0, pc.height / 2.0, r, c);
-  if (style == "crown") {
-    rgb(cr, 0xFFFFFF);
-    starPath(cr, pc.width / 2.0, pc.height / 2.0, r * 0.55, 0.45);
-    cairo_fill(cr);
+  if (style == "crown") {  // most coloured: a paint drop on a ribbon disc
+    ellipse(cr, cx, cy, r, r);
+    outlined(cr, 0xFFFFFF);
+    paintDrop(cr, cx, cy + r * 0.35, r * 0.45, c);
+    return;
   }
+  paintBall(cr, cx, cy, r, c);
 }
 
 void star(cairo_t* cr, const PaintContext& pc) {
-  double cx = pc.width / 2.0, cy = pc.height / 2.0, r = std::min(pc.width, pc.height) / 2.0 - 2;
-  starPath(cr, cx, cy, r, 0.45);
-  if (pc.cell == 0) {
-    outlined(cr, 0x5A5E66, 0x2B2F36, 1.5);
-  } else {
-    unsigned c = pc.cell == 6 ? 0xFFE400 : shade(0xFFC61A, 0.85 + pc.cell * 0.05);
-    outlined(cr, c, 0x7A4A00, 1.5);
-    rgb(cr, 0xFFFFFF, 0.5);
-    ellipse(cr, cx - r * 0.2, cy - r * 0.3, r * 0.2, r * 0.12);
-    cairo_fill(cr);
+  double cx = pc.width / 2.0, cy = pc.height / 2.0 + 1, r = std::min(pc.width, pc.height) / 2.0 - 2;
+  starPath(cr, cx, cy, r, 0.48);
+  if (pc.cell == 0) {  // not won
+    outlined(cr, kGreyDark);
+    return;
   }
+  // Won, and brighter step by step to the full star of cell 6.
+  unsigned c = mix(0xC98A10, kMenuYellow, pc.cell / 6.0);
+  lit(cr, cx, cy, r, c);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, kLine);
+  cairo_stroke(cr);
+  gloss(cr, cx, cy, r * 0.8);
 }
 
+// A cup of paint: won ones in gold with the paint of their trophy running
+// over the rim, the one not won an empty grey outline.
 void trophy(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
   bool won = pc.param("won", "yes") == "yes";
-  unsigned c = won ? shade(0xF1C120, 0.9 + (pc.cell % 4) * 0.05) : 0x707070;
-  cairo_move_to(cr, w * 0.25, h * 0.15);
-  cairo_line_to(cr, w * 0.75, h * 0.15);
-  cairo_curve_to(cr, w * 0.75, h * 0.55, w * 0.6, h * 0.6, w * 0.55, h * 0.62);
-  cairo_line_to(cr, w * 0.55, h * 0.75);
-  cairo_line_to(cr, w * 0.7, h * 0.85);
-  cairo_line_to(cr, w * 0.3, h * 0.85);
-  cairo_line_to(cr, w * 0.45, h * 0.75);
-  cairo_line_to(cr, w * 0.45, h * 0.62);
-  cairo_curve_to(cr, w * 0.4, h * 0.6, w * 0.25, h * 0.55, w * 0.25, h * 0.15);
-  cairo_close_path(cr);
-  outlined(cr, c, 0x3A2A00, 1.5);
-  if (won) {
-    // Each trophy carries the colour of its paint.
-    ball(cr, w / 2, h * 0.35, w * 0.1, kGameColors[pc.cell % 7]);
+  auto cup = [&] {
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.2, h * 0.14);
+    cairo_line_to(cr, w * 0.8, h * 0.14);
+    cairo_curve_to(cr, w * 0.8, h * 0.52, w * 0.64, h * 0.6, w * 0.56, h * 0.62);
+    cairo_line_to(cr, w * 0.56, h * 0.74);
+    cairo_line_to(cr, w * 0.72, h * 0.8);
+    cairo_line_to(cr, w * 0.72, h * 0.9);
+    cairo_line_to(cr, w * 0.28, h * 0.9);
+    cairo_line_to(cr, w * 0.28, h * 0.8);
+    cairo_line_to(cr, w * 0.44, h * 0.74);
+    cairo_line_to(cr, w * 0.44, h * 0.62);
+    cairo_curve_to(cr, w * 0.36, h * 0.6, w * 0.2, h * 0.52, w * 0.2, h * 0.14);
+    cairo_close_path(cr);
+  };
+  // Handles.
+  cairo_set_line_width(cr, 3);
+  rgb(cr, won ? 0xB8860B : kGreyDark);
+  ellipse(cr, w * 0.2, h * 0.3, w * 0.1, h * 0.1);
+  ellipse(cr, w * 0.8, h * 0.3, w * 0.1, h * 0.1);
+  cairo_stroke(cr);
+  cup();
+  if (!won) {
+    outlined(cr, kGreyMid);
+    return;
   }
+  lit(cr, w / 2, h * 0.4, w * 0.4, 0xF1C120);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, kLine);
+  cairo_stroke(cr);
+  // The paint of this trophy: one of the game's colours per trophy.
+  unsigned paint = kGameColors[pc.cell % 7];
+  cairo_save(cr);
+  cup();
+  cairo_clip(cr);
+  rgb(cr, paint);
+  cairo_rectangle(cr, 0, h * 0.14, w, h * 0.08);
+  cairo_fill(cr);
+  for (int i = 0; i < 3; ++i) {  // runs of paint down the cup
+    double x = w * (0.32 + i * 0.16);
+    double len = h * (0.1 + (hash(static_cast<unsigned>(pc.cell * 3 + i)) % 10) / 60.0);
+    roundRect(cr, x - 2, h * 0.14, 4, len + h * 0.08, 2);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+  gloss(cr, w * 0.5, h * 0.36, w * 0.26);
+}
+
+// Zones of the district and level maps: one isometric city tile each, seen
+// from the south, standing on the picture's bottom edge. Frames 0 open,
+// 1 locked, 2 done, on the tile of zones 0 to 2; 3 to 5 the same on the
+// front zone's own tile (a park); 8 to 10 the last level's tile (a tower).
+// District tiles hold many low blocks, level tiles a few tall ones.
+struct IsoTile {
+  double cx, top;  // the diamond's top corner
+  double hw, hh;   // half width and half height of the diamond
+  double x(double u, double v) const { return cx + (u - v) * hw; }
+  double y(double u, double v) const { return top + (u + v) * hh; }
+};
+
+// A box on the tile from (u0, v0) to (u1, v1), height h pixels: its top,
+// the south-east face in the light and the south-west face in shade.
+void isoBox(cairo_t* cr, const IsoTile& t, double u0, double v0, double u1, double v1, double h, unsigned c,
+            bool windows) {
+  auto poly = [&](std::initializer_list<std::pair<double, double>> pts) {
+    cairo_new_path(cr);
+    for (auto [px, py] : pts) cairo_line_to(cr, px, py);
+    cairo_close_path(cr);
+  };
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // South-west face (v = v1).
+  poly({{t.x(u0, v1), t.y(u0, v1)}, {t.x(u1, v1), t.y(u1, v1)}, {t.x(u1, v1), t.y(u1, v1) - h},
+        {t.x(u0, v1), t.y(u0, v1) - h}});
+  outlined(cr, shade(c, 0.68), 1);
+  if (windows && h > 8) {
+    rgb(cr, shade(c, 0.5));
+    for (double k = 0.2; k < 0.9; k += 0.3) {
+      for (double wy = 5; wy < h - 3; wy += 6) {
+        double u = u0 + (u1 - u0) * k;
+        cairo_rectangle(cr, t.x(u, v1) - 1, t.y(u, v1) - h + wy, 2, 3);
+      }
+    }
+    cairo_fill(cr);
+  }
+  // South-east face (u = u1).
+  poly({{t.x(u1, v1), t.y(u1, v1)}, {t.x(u1, v0), t.y(u1, v0)}, {t.x(u1, v0), t.y(u1, v0) - h},
+        {t.x(u1, v1), t.y(u1, v1) - h}});
+  outlined(cr, shade(c, 0.9), 1);
+  if (windows && h > 8) {
+    rgb(cr, shade(c, 0.62));
+    for (double k = 0.2; k < 0.9; k += 0.3) {
+      for (double wy = 5; wy < h - 3; wy += 6) {
+        double v = v1 + (v0 - v1) * k;
+        cairo_rectangle(cr, t.x(u1, v) - 1, t.y(u1, v) - h + wy, 2, 3);
+      }
+    }
+    cairo_fill(cr);
+  }
+  // Top.
+  poly({{t.x(u0, v0), t.y(u0, v0) - h}, {t.x(u1, v0), t.y(u1, v0) - h}, {t.x(u1, v1), t.y(u1, v1) - h},
+        {t.x(u0, v1), t.y(u0, v1) - h}});
+  outlined(cr, shade(c, 1.15), 1);
 }
 
 void zone(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
-  // 0 locked, 1 open, 2 open and chosen, 3 done, 4 done and chosen, then
-  // spare states in the same tones.
-  static constexpr unsigned tones[] = {0x5A5E66, 0x9FA4AB, 0xFFFFFF, 0x1DF70D, 0x72ECFE, 0xFB7100};
-  unsigned c = tones[pc.cell % 6];
-  roundRect(cr, 2, 2, w - 4, h - 4, std::min(w, h) / 5);
-  rgb(cr, c, 0.55);
-  cairo_fill_preserve(cr);
-  rgb(cr, shade(c, 0.6));
-  cairo_set_line_width(cr, 2.5);
-  cairo_stroke(cr);
+  bool level = pc.param("kind") == "level";
+  int frame = pc.number("frame", pc.cell);
+  int tile = frame >= 8 ? 2 : frame >= 3 ? 1 : 0;
+  int state = (frame - (tile == 2 ? 8 : 0)) % 3;  // 0 open, 1 locked, 2 done
+  IsoTile t{w / 2, h - 4 - 50, 45, 25};
+  // The ground slab with its edge.
+  auto diamond = [&](double dy) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, t.x(0, 0), t.y(0, 0) + dy);
+    cairo_line_to(cr, t.x(1, 0), t.y(1, 0) + dy);
+    cairo_line_to(cr, t.x(1, 1), t.y(1, 1) + dy);
+    cairo_line_to(cr, t.x(0, 1), t.y(0, 1) + dy);
+    cairo_close_path(cr);
+  };
+  unsigned ground = state == 1 ? kGreyDark : kGreyMid;
+  diamond(4);
+  outlined(cr, shade(ground, 0.6));
+  diamond(0);
+  outlined(cr, state == 2 ? shade(kGrey, 1.05) : ground);
+  // The blocks: a grid of n x n lots with a street between them.
+  int n = level ? 2 : 3;
+  double maxH = level ? 40 : 12;
+  auto wallOf = [&](int k) {
+    if (state == 1) return shade(kGreyMid, 0.8);
+    if (state == 2) return kRoofColors[static_cast<unsigned>(k * 3 + frame) % 7];
+    return shade(kGrey, 0.95 + (k % 3) * 0.05);
+  };
+  // Back to front, so nearer blocks cover farther ones.
+  for (int sum = 0; sum <= 2 * (n - 1); ++sum) {
+    for (int i = 0; i < n; ++i) {
+      int j = sum - i;
+      if (j < 0 || j >= n) continue;
+      double u0 = (i + 0.14) / n, u1 = (i + 0.86) / n, v0 = (j + 0.14) / n, v1 = (j + 0.86) / n;
+      int k = i * n + j;
+      unsigned r = hash(static_cast<unsigned>(k * 17 + tile * 5 + (level ? 100 : 0)));
+      if (tile == 1 && i == n - 1 && j == n - 1) {  // the park of the front tile
+        cairo_new_path(cr);
+        cairo_move_to(cr, t.x(u0, v0), t.y(u0, v0));
+        cairo_line_to(cr, t.x(u1, v0), t.y(u1, v0));
+        cairo_line_to(cr, t.x(u1, v1), t.y(u1, v1));
+        cairo_line_to(cr, t.x(u0, v1), t.y(u0, v1));
+        cairo_close_path(cr);
+        outlined(cr, state == 2 ? kPlimColors[5][1] : 0x8E9288, 1);
+        double tx = t.x((u0 + u1) / 2, (v0 + v1) / 2), ty = t.y((u0 + u1) / 2, (v0 + v1) / 2);
+        ellipse(cr, tx, ty - 5, level ? 7 : 4, level ? 6 : 3.5);
+        outlined(cr, state == 2 ? kPlimColors[5][2] : 0x7D857A, 1);
+        continue;
+      }
+      double hgt = maxH * (0.45 + (r % 55) / 100.0);
+      if (tile == 2 && i == 0 && j == 0) hgt = level ? 44 : 14;
+      if (tile == 2 && i == n - 1 && j == n - 1) hgt = maxH * 0.3;
+      isoBox(cr, t, u0, v0, u1, v1, hgt, wallOf(k), level);
+    }
+  }
+  if (tile == 2) {  // the tower's beacon
+    double bx = t.x(0.5 / n, 0.5 / n), by = t.y(0.5 / n, 0.5 / n) - (level ? 44 : 14) - 3;
+    paintBall(cr, bx, by, 3, state == 2 ? kGameColors[2] : kGreyLight, false);
+  }
+  if (state == 1) {  // locked: veiled
+    diamond(0);
+    rgb(cr, kInk, 0.18);
+    cairo_fill(cr);
+  }
 }
 
+// The mission giver's face: a painter in a magenta cap with a brush behind
+// the ear, in five moods.
 void portrait(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
-  ball(cr, w / 2, h / 2, std::min(w, h) * 0.42, 0xE8B48A);
-  rgb(cr, 0x2B2F36);
-  // Cap in the game's magenta.
-  cairo_arc(cr, w / 2, h * 0.36, w * 0.36, kPi, 2 * kPi);
-  rgb(cr, kGameColors[1]);
-  cairo_fill(cr);
-  rgb(cr, 0x2B2F36);
-  ellipse(cr, w * 0.38, h * 0.5, w * 0.04, h * 0.06);
-  ellipse(cr, w * 0.62, h * 0.5, w * 0.04, h * 0.06);
-  cairo_fill(cr);
-  cairo_set_line_width(cr, 2.5);
-  double smile = (pc.cell - 2) * 0.05;  // expressions
-  cairo_move_to(cr, w * 0.38, h * 0.68);
-  cairo_curve_to(cr, w * 0.45, h * (0.7 + smile), w * 0.55, h * (0.7 + smile), w * 0.62, h * 0.68);
+  double cx = w / 2, cy = h * 0.55, r = std::min(w, h) * 0.36;
+  // Shoulders.
+  ellipse(cr, cx, h * 1.02, w * 0.42, h * 0.22);
+  outlined(cr, kPlimColors[1][1]);
+  // Head.
+  ellipse(cr, cx, cy, r, r * 1.05);
+  lit(cr, cx, cy, r, kSkin);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, kLine);
   cairo_stroke(cr);
+  // Cap with its brim and a spot of paint.
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy - r * 0.25, r * 1.02, kPi * 1.02, kPi * 1.98);
+  cairo_close_path(cr);
+  lit(cr, cx, cy - r * 0.6, r, kGameColors[1]);
+  rgb(cr, kInk);
+  cairo_stroke(cr);
+  ellipse(cr, cx + r * 0.7, cy - r * 0.3, r * 0.55, r * 0.14);
+  outlined(cr, kPlimColors[1][0]);
+  splat(cr, cx - r * 0.35, cy - r * 0.75, r * 0.15, kGameColors[4], 4);
+  // Eyes, brows and mouth by mood: 0 calm, 1 glad, 2 delighted,
+  // 3 worried, 4 cross.
+  int mood = pc.cell % 5;
+  double ey = cy + r * 0.05, ex = r * 0.38;
+  for (int s = -1; s <= 1; s += 2) {
+    ellipse(cr, cx + s * ex, ey, r * 0.11, mood == 2 ? r * 0.06 : r * 0.15);
+    rgb(cr, kInk);
+    cairo_fill(cr);
+    ellipse(cr, cx + s * ex + r * 0.04, ey - r * 0.05, r * 0.035, r * 0.035);
+    rgb(cr, 0xFFFFFF);
+    cairo_fill(cr);
+    double tilt = mood == 3 ? 0.12 : mood == 4 ? -0.14 : 0;
+    cairo_move_to(cr, cx + s * ex - r * 0.16, ey - r * 0.28 - s * tilt * r);
+    cairo_line_to(cr, cx + s * ex + r * 0.16, ey - r * 0.28 + s * tilt * r);
+  }
+  rgb(cr, kInk);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  static constexpr double kSmile[] = {0.08, 0.18, 0.3, -0.1, -0.16};
+  double my = cy + r * 0.5, k = kSmile[mood] * r;
+  cairo_move_to(cr, cx - r * 0.32, my);
+  cairo_curve_to(cr, cx - r * 0.12, my + k, cx + r * 0.12, my + k, cx + r * 0.32, my);
+  if (mood == 2) {
+    cairo_close_path(cr);
+    outlined(cr, 0x9E2A2A, 2);
+  } else {
+    cairo_stroke(cr);
+  }
 }
 
+// Arrows and pointers: order= maps cells to directions (r u l d).
 void triangle(cairo_t* cr, const PaintContext& pc) {
-  // dir: 0 right, 1 up, 2 left, 3 down; "cell" takes the direction from the
-  // cell through the map given by order=.
   const double w = pc.width, h = pc.height;
   std::string order = pc.param("order", "ruld");
   char d = order[pc.cell % order.size()];
+  bool pointer = pc.param("look") == "pointer";
   cairo_save(cr);
   cairo_translate(cr, w / 2, h / 2);
   double a = d == 'r' ? 0 : d == 'u' ? -kPi / 2 : d == 'l' ? kPi : kPi / 2;
   cairo_rotate(cr, a);
   double s = std::min(w, h) / 2.0 - 2;
-  cairo_move_to(cr, s, 0);
-  cairo_line_to(cr, -s * 0.6, -s * 0.8);
-  cairo_line_to(cr, -s * 0.6, s * 0.8);
+  if (pointer) {  // the speech bubble's tail: wide, reaching to the edge
+    s = std::max(w, h) / 2.0;
+    cairo_move_to(cr, s - 1, 0);
+    cairo_line_to(cr, -s, -s * 0.8);
+    cairo_line_to(cr, -s, s * 0.8);
+  } else {
+    cairo_move_to(cr, s, 0);
+    cairo_line_to(cr, -s * 0.6, -s * 0.85);
+    cairo_line_to(cr, -s * 0.3, 0);
+    cairo_line_to(cr, -s * 0.6, s * 0.85);
+  }
   cairo_close_path(cr);
   cairo_restore(cr);
-  outlined(cr, pc.param("tone") == "yellow" ? 0xFFE400 : 0xFFFFFF, 0x2B2F36, 1.5);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  outlined(cr, pc.param("tone") == "yellow" ? kMenuYellow : 0xFFFFFF);
 }
 
+// The gauge's needle, pointing up from its hub.
 void dial(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
-  cairo_move_to(cr, w / 2 - 3, h - 3);
+  cairo_move_to(cr, w / 2 - 3, h - 5);
   cairo_line_to(cr, w / 2, 2);
-  cairo_line_to(cr, w / 2 + 3, h - 3);
+  cairo_line_to(cr, w / 2 + 3, h - 5);
   cairo_close_path(cr);
-  outlined(cr, 0xFF3200, 0x5A1000, 1);
-  ball(cr, w / 2, h - 4, 3.5, 0x434343);
+  outlined(cr, kGameColors[2], 1);
+  paintBall(cr, w / 2, h - 5, 4, kGreyDark);
 }
 
+// The news badge: 0 new, 1 small, 2 seen.
 void badge(cairo_t* cr, const PaintContext& pc) {
-  double r = std::min(pc.width, pc.height) / 2.0 - 0.5 - (pc.cell == 1 ? 0.8 : 0);
-  starPath(cr, pc.width / 2.0, pc.height / 2.0, r, 0.6);
-  outlined(cr, pc.cell == 2 ? 0xFFFFFF : 0xFFE400, 0xB34700, 1);
+  double r = std::min(pc.width, pc.height) / 2.0 - 0.8 - (pc.cell == 1 ? 0.8 : 0);
+  starPath(cr, pc.width / 2.0, pc.height / 2.0, r, 0.62, 7);
+  outlined(cr, pc.cell == 2 ? 0xFFFFFF : kMenuYellow, 1);
 }
 
+// Leech bots (0 yellow, 1 red, 2 blue) and their pad (3): a glossy dome of
+// paint on spider legs, with a sucker mouth.
 void bot(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
-  if (pc.cell == 3) {  // the pad
-    ellipse(cr, w / 2, h * 0.6, w * 0.45, h * 0.25);
-    outlined(cr, 0x707070, 0x434343, 1.5);
+  double cx = w / 2, cy = h / 2;
+  if (pc.cell == 3) {  // the pad: a grey manhole ring, where a bot waits
+    ellipse(cr, cx, cy, w * 0.44, h * 0.44);
+    outlined(cr, kGreyMid);
+    ellipse(cr, cx, cy, w * 0.3, h * 0.3);
+    outlined(cr, kGreyDark, 1);
+    rgb(cr, kGrey);
+    cairo_set_line_width(cr, 1);
+    for (int i = 0; i < 8; ++i) {
+      double a = i * kPi / 4;
+      cairo_move_to(cr, cx + std::cos(a) * w * 0.33, cy + std::sin(a) * h * 0.33);
+      cairo_line_to(cr, cx + std::cos(a) * w * 0.42, cy + std::sin(a) * h * 0.42);
+    }
+    cairo_stroke(cr);
     return;
   }
-  static constexpr unsigned colours[] = {0x0B9FFF, 0xFF3200, 0xFFE400};
-  cairo_set_line_width(cr, 1.5);
-  rgb(cr, 0x2B2F36);
+  static constexpr int kColourOfBot[] = {4, 2, 0};  // yellow, red, blue
+  unsigned c = kGameColors[kColourOfBot[pc.cell]];
+  groundShadow(cr, cx - 2, cy + 3, w * 0.42, h * 0.3);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, kLine);
+  rgb(cr, kInk);
   for (int i = 0; i < 6; ++i) {  // legs
-    double a = i * kPi / 3 + 0.3;
-    cairo_move_to(cr, w / 2, h / 2);
-    cairo_line_to(cr, w / 2 + std::cos(a) * w * 0.47, h / 2 + std::sin(a) * h * 0.47);
+    double a = i * kPi / 3 + kPi / 6;
+    double kx = cx + std::cos(a) * w * 0.34, ky = cy + std::sin(a) * h * 0.34;
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, kx, ky - 2);
+    cairo_line_to(cr, cx + std::cos(a) * w * 0.46, cy + std::sin(a) * h * 0.46);
   }
   cairo_stroke(cr);
-  ball(cr, w / 2, h / 2, w * 0.3, colours[pc.cell % 3]);
+  paintBall(cr, cx, cy, w * 0.3, c);
+  // The visor.
+  roundRect(cr, cx - w * 0.17, cy - h * 0.02, w * 0.34, h * 0.12, 1.5);
+  outlined(cr, 0x1A1C20, 1);
   rgb(cr, 0xFFFFFF);
-  cairo_arc(cr, w * 0.42, h * 0.45, w * 0.07, 0, 2 * kPi);
-  cairo_arc(cr, w * 0.58, h * 0.45, w * 0.07, 0, 2 * kPi);
+  cairo_rectangle(cr, cx + w * 0.04, cy + h * 0.01, 2, 1.5);
   cairo_fill(cr);
 }
 
+// Gates: a striped barrier between two posts, A red and white, B yellow
+// and dark; cells 2 and 3 the same gates raised.
 void gate(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
-  bool open = pc.cell % 2 == 1;
-  rgb(cr, 0x434343);
-  cairo_rectangle(cr, 2, h * 0.2, 4, h * 0.7);
-  cairo_rectangle(cr, w - 6, h * 0.2, 4, h * 0.7);
+  bool raised = pc.cell >= 2;
+  bool b = pc.cell % 2 == 1;
+  unsigned stripe = b ? kGameColors[4] : kGameColors[2];
+  unsigned between = b ? 0x2B2F36 : 0xFFFFFF;
+  groundShadow(cr, w / 2 - 2, h * 0.62, w * 0.48, h * 0.14);
+  for (int s = 0; s < 2; ++s) {  // posts
+    double x = s ? w - 6 : 2;
+    roundRect(cr, x, h * 0.22, 4, h * 0.5, 1.5);
+    outlined(cr, kGreyDark);
+    paintBall(cr, x + 2, h * 0.22, 2.6, raised ? kGameColors[5] : stripe, false);
+  }
+  if (raised) return;
+  cairo_save(cr);
+  roundRect(cr, 5, h * 0.38, w - 10, h * 0.2, 2);
+  cairo_clip_preserve(cr);
+  rgb(cr, between);
+  cairo_fill_preserve(cr);
+  rgb(cr, stripe);
+  for (double x = 0; x < w; x += 8) {
+    cairo_move_to(cr, x, h * 0.6);
+    cairo_line_to(cr, x + 4, h * 0.6);
+    cairo_line_to(cr, x + 10, h * 0.36);
+    cairo_line_to(cr, x + 6, h * 0.36);
+    cairo_close_path(cr);
+  }
   cairo_fill(cr);
-  if (!open) {
-    for (int i = 0; i < 4; ++i) {
-      cairo_rectangle(cr, 6 + i * (w - 12) / 4, h * 0.4, (w - 12) / 4, h * 0.2);
-      rgb(cr, i % 2 ? 0xFFFFFF : (pc.cell < 2 ? 0xF60000 : 0xF712AE));
-      cairo_fill(cr);
-    }
-  } else {
-    rgb(cr, 0x1DF70D);
-    cairo_arc(cr, 4, h * 0.18, 3, 0, 2 * kPi);
-    cairo_arc(cr, w - 4, h * 0.18, 3, 0, 2 * kPi);
+  cairo_restore(cr);
+  roundRect(cr, 5, h * 0.38, w - 10, h * 0.2, 2);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, kLine);
+  cairo_stroke(cr);
+}
+
+// A person seen from above and a little from the front: head, body and
+// legs. dir is 1 facing right, -1 left; hop lifts the arms.
+struct FigureLook {
+  unsigned body;
+  unsigned legs;
+  unsigned hair;
+  double step;  // walking phase
+  int dir;
+  bool armsUp;
+  bool ownShadow = false;  // those the game gives no shadow outfit of their own
+};
+
+void figure(cairo_t* cr, double w, double h, const FigureLook& f) {
+  double cx = w / 2;
+  if (f.ownShadow) groundShadow(cr, cx - 1.5, h * 0.93, w * 0.36, h * 0.07, 0.3);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  double swing = std::sin(f.step) * w * 0.16;
+  double legW = std::max(2.0, w / 6.5);
+  // Legs.
+  cairo_set_line_width(cr, legW + 1.5);
+  rgb(cr, kInk);
+  cairo_move_to(cr, cx - w * 0.1, h * 0.64);
+  cairo_line_to(cr, cx - w * 0.1 + swing, h * 0.9);
+  cairo_move_to(cr, cx + w * 0.1, h * 0.64);
+  cairo_line_to(cr, cx + w * 0.1 - swing, h * 0.9);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, legW);
+  rgb(cr, f.legs);
+  cairo_stroke(cr);
+  // Arms.
+  double ay = f.armsUp ? h * 0.2 : h * 0.6;
+  cairo_move_to(cr, cx - w * 0.24, h * 0.4);
+  cairo_line_to(cr, cx - w * 0.36 - (f.armsUp ? 0 : swing * 0.5), ay);
+  cairo_move_to(cr, cx + w * 0.24, h * 0.4);
+  cairo_line_to(cr, cx + w * 0.36 + (f.armsUp ? 0 : swing * 0.5), ay);
+  cairo_set_line_width(cr, legW);
+  rgb(cr, kInk);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, legW - 1.4);
+  rgb(cr, f.body);
+  cairo_stroke(cr);
+  // Body.
+  roundRect(cr, cx - w * 0.26, h * 0.32, w * 0.52, h * 0.36, w * 0.16);
+  lit(cr, cx, h * 0.5, w * 0.4, f.body);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, kLine);
+  cairo_stroke(cr);
+  // Head, with its hair on the back and the nose where it looks.
+  double hr = std::min(w * 0.24, h * 0.16), hy = h * 0.2;
+  ellipse(cr, cx, hy, hr, hr);
+  lit(cr, cx, hy, hr, kSkin);
+  rgb(cr, kInk);
+  cairo_stroke(cr);
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, hy, hr, f.dir > 0 ? kPi * 0.8 : kPi * 1.2 - kPi, f.dir > 0 ? kPi * 1.9 : kPi * 0.2);
+  cairo_close_path(cr);
+  outlined(cr, f.hair, 1);
+  ellipse(cr, cx + f.dir * hr * 0.45, hy + hr * 0.05, hr * 0.14, hr * 0.18);
+  rgb(cr, kInk);
+  cairo_fill(cr);
+}
+
+// Enemy walkers, 112 the patrol and 113 the troop: grey guards in a dark
+// uniform; four steps facing right, then four facing left.
+void walker(cairo_t* cr, const PaintContext& pc) {
+  const double w = pc.width, h = pc.height;
+  int dir = pc.cell < 4 ? 1 : -1;
+  double step = (pc.cell % 4) * kPi / 2;
+  FigureLook look{pc.index == 0 ? 0x4A4F58u : 0x3A3F46u, 0x2F3238, 0x22252A, step, dir, false, true};
+  figure(cr, w, h, look);
+  // A cap with a visor, and for the troop a grey stripe of rank.
+  double cx = w / 2, hy = h * 0.2, hr = std::min(w * 0.24, h * 0.16);
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, hy - hr * 0.2, hr * 1.05, kPi, 2 * kPi);
+  cairo_close_path(cr);
+  outlined(cr, kGreyDark, 1);
+  cairo_rectangle(cr, dir > 0 ? cx : cx - hr * 1.5, hy - hr * 0.3, hr * 1.5, hr * 0.35);
+  outlined(cr, 0x22252A, 1);
+  if (pc.index == 1) {
+    rgb(cr, kGreyLight);
+    cairo_rectangle(cr, cx - w * 0.2, h * 0.4, w * 0.4, 1.5);
     cairo_fill(cr);
   }
 }
 
-// A person from above and a little to the side: head, body, swinging legs.
-void figure(cairo_t* cr, const PaintContext& pc, unsigned body, double step) {
-  const double w = pc.width, h = pc.height;
-  cairo_set_line_width(cr, std::max(1.5, w / 8));
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  rgb(cr, 0x2B2F36);
-  double swing = std::sin(step) * w * 0.2;
-  cairo_move_to(cr, w / 2, h * 0.62);
-  cairo_line_to(cr, w / 2 - w * 0.1 + swing, h * 0.95);
-  cairo_move_to(cr, w / 2, h * 0.62);
-  cairo_line_to(cr, w / 2 + w * 0.1 - swing, h * 0.95);
-  cairo_stroke(cr);
-  roundRect(cr, w * 0.25, h * 0.3, w * 0.5, h * 0.36, w * 0.15);
-  rgb(cr, body);
-  cairo_fill(cr);
-  ball(cr, w / 2, h * 0.2, w * 0.2, 0xE8B48A);
-}
-
-void walker(cairo_t* cr, const PaintContext& pc) {
-  unsigned body = pc.index == 0 ? 0x434343 : 0x84380B;
-  figure(cr, pc, body, pc.cell * kPi / 4);
-}
-
+// Civilians: cell 0 and 17 the grey one no paint has reached; then eight
+// painted variants of two poses each (standing, cheering), facing left,
+// and from 17 on the same facing right.
 void civilian(cairo_t* cr, const PaintContext& pc) {
-  // Variants of five frames each (plus spares), in the grey of the city.
-  int variant = pc.cell / 5;
-  static constexpr unsigned coats[] = {0x9FA4AB, 0x7E858E, 0xB3B3B3, 0x6A7079, 0x8E9196, 0xA39D96, 0x5A5E66};
-  figure(cr, pc, coats[variant % 7], (pc.cell % 5) * kPi / 2.5);
-}
-
-void giver(cairo_t* cr, const PaintContext& pc) {
-  figure(cr, pc, kGameColors[1], pc.cell * kPi / 5.5);
-  // The raised arm waves.
   const double w = pc.width, h = pc.height;
-  double a = -kPi / 2 + std::sin(pc.cell * kPi / 5.5) * 0.6;
-  rgb(cr, kGameColors[1]);
-  cairo_set_line_width(cr, w / 9);
-  cairo_move_to(cr, w * 0.7, h * 0.36);
-  cairo_line_to(cr, w * 0.7 + std::cos(a) * w * 0.28, h * 0.36 + std::sin(a) * h * 0.22);
-  cairo_stroke(cr);
+  int cell = pc.cell % 17;
+  int dir = pc.cell >= 17 ? 1 : -1;
+  if (pc.cell == 34) dir = 1;  // the spare cell
+  if (cell == 0) {
+    figure(cr, w, h, {kGrey, kGreyMid, kGreyDark, 0, dir, false});
+    return;
+  }
+  int variant = (cell - 1) / 2;
+  bool cheer = (cell - 1) % 2 == 1;
+  static constexpr int kCoat[] = {2, 0, 4, 5, 1, 3, 6, 0};
+  static constexpr int kTrousers[] = {0, 6, 8, 0, 8, 6, 4, 2};
+  static constexpr unsigned kHair[] = {0x3A2A1A, 0xE0C070, 0x1A1A1A, 0x9A4A1A, 0x5A3A2A, 0xD0D0D0, 0x2A1A10, 0x7A2A10};
+  FigureLook look{kGameColors[kCoat[variant]], shade(kGameColors[kTrousers[variant]], 0.8), kHair[variant],
+                  cheer ? kPi / 2 : 0, dir, cheer};
+  figure(cr, w, h, look);
 }
 
+// The mission giver: a painter in magenta overalls and cap, with a brush;
+// frames 0 to 10 by pose (waving, beckoning, jumping for joy), facing left,
+// then 11 to 21 facing right.
+void giver(cairo_t* cr, const PaintContext& pc) {
+  const double w = pc.width, h = pc.height;
+  int pose = pc.cell % 11;
+  int dir = pc.cell >= 11 ? 1 : -1;
+  bool up = pose == 0 || pose == 1 || pose == 4 || pose == 6 || pose == 7 || pose == 10;
+  FigureLook look{kGameColors[1], kPlimColors[1][0], 0x3A2A1A, pose * kPi / 3, dir, up};
+  figure(cr, w, h, look);
+  double cx = w / 2, hy = h * 0.2, hr = std::min(w * 0.24, h * 0.16);
+  // Cap.
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, hy - hr * 0.15, hr * 1.05, kPi, 2 * kPi);
+  cairo_close_path(cr);
+  outlined(cr, kPlimColors[1][2], 1);
+  // The brush in the forward hand, its tip wet with yellow paint.
+  double hx = cx + dir * w * 0.36, hyy = up ? h * 0.2 : h * 0.58;
+  double tilt = std::sin(pose * 1.3) * 0.5;
+  double tx = hx + dir * std::cos(-1.2 + tilt) * w * 0.16, ty = std::max(3.0, hyy + std::sin(-1.2 + tilt) * h * 0.13);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 2);
+  rgb(cr, 0x8E4C25);
+  cairo_move_to(cr, hx, hyy);
+  cairo_line_to(cr, tx, ty);
+  cairo_stroke(cr);
+  ellipse(cr, tx, ty, 2.2, 2.2);
+  outlined(cr, kGameColors[4], 1);
+}
+
+// Obstacles in the way, broken by a big enough plim: 114 small (0 cone,
+// 1 bin, 2 fence, 3 hydrant), 119 big (0 crate, 1 container, 2 barrier,
+// 3 kiosk). All grey or warning colours.
 void obstacle(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
   bool big = pc.param("size") == "big";
+  groundShadow(cr, w / 2 - 2, h / 2 + 3, w * 0.42, h * 0.36);
   switch (pc.cell % 4) {
-    case 0:  // cone or crate
-      if (big) {
-        cairo_rectangle(cr, 2, 2, w - 4, h - 4);
-        outlined(cr, 0xA0713A, 0x5A3A10, 2);
-        cairo_move_to(cr, 2, 2);
-        cairo_line_to(cr, w - 2, h - 2);
+    case 0:
+      if (big) {  // a wooden crate
+        roundRect(cr, 3, 3, w - 6, h - 6, 2);
+        lit(cr, w / 2, h / 2, w / 2, 0xA0713A);
+        rgb(cr, kInk);
+        cairo_set_line_width(cr, kLine);
         cairo_stroke(cr);
-      } else {
-        cairo_move_to(cr, w / 2, 2);
-        cairo_line_to(cr, w * 0.8, h - 3);
-        cairo_line_to(cr, w * 0.2, h - 3);
-        cairo_close_path(cr);
-        outlined(cr, 0xFB7100, 0x6A2E00, 1);
+        rgb(cr, 0x6A4A20);
+        cairo_rectangle(cr, 6, 6, w - 12, h - 12);
+        cairo_move_to(cr, 6, 6);
+        cairo_line_to(cr, w - 6, h - 6);
+        cairo_move_to(cr, w - 6, 6);
+        cairo_line_to(cr, 6, h - 6);
+        cairo_stroke(cr);
+      } else {  // a traffic cone from above
+        ellipse(cr, w / 2, h / 2, w * 0.42, h * 0.42);
+        outlined(cr, kGameColors[3]);
+        ellipse(cr, w / 2, h / 2, w * 0.26, h * 0.26);
+        outlined(cr, 0xFFFFFF, 1);
+        ellipse(cr, w / 2 + 0.5, h / 2 - 0.5, w * 0.12, h * 0.12);
+        outlined(cr, kGameColors[3], 1);
       }
       break;
-    case 1:  // barrel or container
-      roundRect(cr, 3, 3, w - 6, h - 6, big ? 2 : (w - 6) / 2.5);
-      outlined(cr, big ? 0x4A6B8A : 0x5A5E66, 0x2B2F36, 1.5);
+    case 1:
+      if (big) {  // a ribbed container
+        roundRect(cr, 2, 5, w - 4, h - 10, 2);
+        lit(cr, w / 2, h / 2, w / 2, 0x5C6E80);
+        rgb(cr, kInk);
+        cairo_set_line_width(cr, kLine);
+        cairo_stroke(cr);
+        rgb(cr, 0x3E4C5A);
+        cairo_set_line_width(cr, 1);
+        for (double x = 6; x < w - 4; x += 4) {
+          cairo_move_to(cr, x + 0.5, 7);
+          cairo_line_to(cr, x + 0.5, h - 7);
+        }
+        cairo_stroke(cr);
+      } else {  // a dustbin with its lid
+        ellipse(cr, w / 2, h / 2, w * 0.38, h * 0.38);
+        lit(cr, w / 2, h / 2, w * 0.38, kGreyMid);
+        rgb(cr, kInk);
+        cairo_set_line_width(cr, kLine);
+        cairo_stroke(cr);
+        rgb(cr, kGreyDark);
+        cairo_rectangle(cr, w / 2 - 3, h / 2 - 1, 6, 2);
+        cairo_fill(cr);
+      }
       break;
-    case 2:  // bench or fence
-      cairo_rectangle(cr, 2, h * 0.35, w - 4, h * 0.3);
-      outlined(cr, 0x8E9196, 0x434343, 1.5);
+    case 2: {  // a fence or a concrete barrier
+      double y0 = h * 0.34, bh = h * 0.32;
+      roundRect(cr, 2, y0, w - 4, bh, big ? 3 : 1);
+      lit(cr, w / 2, h / 2, w / 2, big ? kGrey : 0x8E9196);
+      rgb(cr, kInk);
+      cairo_set_line_width(cr, kLine);
+      cairo_stroke(cr);
+      rgb(cr, big ? kGameColors[4] : kGreyDark);
+      cairo_set_line_width(cr, 1);
+      for (double x = 5; x < w - 3; x += big ? 7 : 4) {
+        cairo_move_to(cr, x, y0 + 1);
+        cairo_line_to(cr, x + (big ? 3 : 0), y0 + bh - 1);
+      }
+      cairo_stroke(cr);
       break;
-    default:  // hydrant or kiosk
-      ball(cr, w / 2, h / 2, std::min(w, h) * 0.38, big ? 0x9FA4AB : 0xE91D1D);
+    }
+    default:
+      if (big) {  // a news kiosk with its striped awning
+        roundRect(cr, 3, 3, w - 6, h - 6, 3);
+        lit(cr, w / 2, h / 2, w / 2, kGrey);
+        rgb(cr, kInk);
+        cairo_set_line_width(cr, kLine);
+        cairo_stroke(cr);
+        for (int i = 0; i < 4; ++i) {
+          cairo_rectangle(cr, 4 + i * (w - 8) / 4, 4, (w - 8) / 4, h * 0.3);
+          rgb(cr, i % 2 ? 0xFFFFFF : kGreyDark);
+          cairo_fill(cr);
+        }
+      } else {  // a fire hydrant from above
+        ellipse(cr, w / 2, h / 2, w * 0.24, h * 0.24);
+        outlined(cr, kGameColors[2]);
+        cairo_rectangle(cr, w * 0.14, h / 2 - 2, w * 0.72, 4);
+        outlined(cr, kPlimColors[2][0], 1);
+        paintBall(cr, w / 2, h / 2, w * 0.15, kGameColors[2]);
+      }
       break;
   }
 }
 
+// Decorations: 0 a bare grey tree, 1 and 2 the same tree painted (a green
+// crown with paint fruit of two kinds).
 void decor(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
-  if (pc.cell == 2) {  // street lamp
-    rgb(cr, 0x434343);
-    cairo_rectangle(cr, w / 2 - 1.5, h * 0.3, 3, h * 0.65);
-    cairo_fill(cr);
-    ball(cr, w / 2, h * 0.25, w * 0.15, 0xFFF3B0);
+  double cx = w / 2, cy = h / 2, r = w * 0.42;
+  groundShadow(cr, cx - 3, cy + 3, r, r * 0.8);
+  auto lobes = [&](unsigned c) {
+    cairo_new_path(cr);
+    for (int i = 0; i < 7; ++i) {
+      double a = i * 2 * kPi / 7;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, cx + std::cos(a) * r * 0.5, cy + std::sin(a) * r * 0.5, r * 0.48, 0, 2 * kPi);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    lit(cr, cx, cy, r, c);
+    rgb(cr, kInk);
+    cairo_set_line_width(cr, kLine);
+    cairo_stroke(cr);
+    ellipse(cr, cx, cy, r * 0.6, r * 0.6);
+    lit(cr, cx, cy, r * 0.7, c);
+    cairo_new_path(cr);
+  };
+  if (pc.cell == 0) {
+    lobes(0x8A8F88);
     return;
   }
-  // Trees and bushes: grey until painted, so in the grey of the city.
-  double r = pc.cell == 0 ? w * 0.42 : w * 0.3;
-  ball(cr, w / 2, h / 2, r, pc.cell == 0 ? 0x7D8A7A : 0x8C9488);
-  rgb(cr, 0x2B2F36, 0.25);
-  cairo_arc(cr, w / 2 + r * 0.3, h / 2 + r * 0.3, r * 0.4, 0, 2 * kPi);
-  cairo_fill(cr);
+  lobes(kPlimColors[5][1]);
+  unsigned fruit = kGameColors[pc.cell == 1 ? 2 : 4];
+  for (int i = 0; i < 4; ++i) {
+    double a = i * kPi / 2 + 0.6 + pc.cell;
+    paintBall(cr, cx + std::cos(a) * r * 0.55, cy + std::sin(a) * r * 0.55, 2.4, fruit, false);
+  }
 }
 
+// Vehicles, 116 a car and 117 a van, from above; frame 0 when they are
+// above the screen's middle (their south side shows), 1 below (the north
+// side), 2 level with it (only the roof).
 void vehicle(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
-  static constexpr unsigned paints[] = {0x9FA4AB, 0x5A5E66, 0xB3B3B3};
-  unsigned c = paints[pc.cell % 3];
-  bool bus = pc.index == 1;
-  roundRect(cr, 2, 3, w - 4, h - 6, bus ? 3 : h / 4);
-  outlined(cr, c, 0x2B2F36, 1.5);
-  rgb(cr, 0x30B9FF, 0.7);
-  if (bus) {
-    for (double x = 6; x < w - 8; x += 7) cairo_rectangle(cr, x, 6, 5, h - 12);
-  } else {
-    cairo_rectangle(cr, w * 0.25, 6, w * 0.18, h - 12);
-    cairo_rectangle(cr, w * 0.62, 6, w * 0.12, h - 12);
+  bool van = pc.index == 1;
+  unsigned paint = van ? 0x6E7680 : 0x8A9098;
+  double side = pc.cell == 2 ? 0 : 4;
+  double top = pc.cell == 1 ? 3 + side : 3, bodyH = h - 6 - side;
+  groundShadow(cr, w / 2 - 3, h / 2 + 3, w * 0.48, h * 0.42);
+  // The side wall that shows.
+  if (side > 0) {
+    double sy = pc.cell == 0 ? top + bodyH - 3 : 3;
+    roundRect(cr, 2, sy, w - 4, side + 3, 3);
+    outlined(cr, shade(paint, 0.7));
+    for (int s = 0; s < 2; ++s) {  // wheels
+      roundRect(cr, s ? w - 13 : 6, pc.cell == 0 ? sy + side : sy - 1, 7, 3, 1.5);
+      rgb(cr, 0x1A1C20);
+      cairo_fill(cr);
+    }
   }
+  roundRect(cr, 2, top, w - 4, bodyH, van ? 3 : bodyH / 3);
+  lit(cr, w / 2, top + bodyH / 2, w / 2, paint);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, kLine);
+  cairo_stroke(cr);
+  // Windows: a windscreen either end, the van a long roof.
+  rgb(cr, 0x3A5A70, 0.9);
+  if (van) {
+    roundRect(cr, w - 11, top + 2, 7, bodyH - 4, 2);
+    cairo_fill(cr);
+    rgb(cr, shade(paint, 1.2));
+    cairo_rectangle(cr, 5, top + 3, w - 19, bodyH - 6);
+    cairo_fill(cr);
+  } else {
+    roundRect(cr, w * 0.62, top + 2, w * 0.14, bodyH - 4, 2);
+    roundRect(cr, w * 0.2, top + 2, w * 0.1, bodyH - 4, 2);
+    cairo_fill(cr);
+  }
+  // Lights: white at the front (right), red at the back.
+  rgb(cr, 0xFFF3B0);
+  cairo_rectangle(cr, w - 4, top + 2, 1.5, 3);
+  cairo_rectangle(cr, w - 4, top + bodyH - 5, 1.5, 3);
+  cairo_fill(cr);
+  rgb(cr, kGameColors[2]);
+  cairo_rectangle(cr, 2.5, top + 2, 1.5, 3);
+  cairo_rectangle(cr, 2.5, top + bodyH - 5, 1.5, 3);
   cairo_fill(cr);
 }
 
+// The letters to find: P, L, I and M, each a glossy yellow paint token.
 void letter(cairo_t* cr, const PaintContext& pc) {
   static const char* letters[] = {"P", "L", "I", "M"};
-  ball(cr, pc.width / 2.0, pc.height / 2.0, pc.width / 2.0 - 1, kGameColors[4]);
-  text(cr, letters[pc.cell % 4], pc.width / 2.0, pc.height / 2.0, pc.height * 0.5, 0xFFFFFF, 0x7A4A00);
+  double cx = pc.width / 2.0, cy = pc.height / 2.0, r = pc.width / 2.0 - 1.5;
+  groundShadow(cr, cx - 2, cy + 2, r, r * 0.8);
+  paintBall(cr, cx, cy, r - 1, kGameColors[4]);
+  text(cr, letters[pc.cell % 4], cx, cy, pc.height * 0.46, 0xFFFFFF, 0x7A4A00);
 }
 
+// Roof tiles by the building's colour (0 to 6): the code fills the roof
+// and lays these over it, and the fill changes while a building takes its
+// colour, so the tiles are details in light and shade only, mostly clear:
+// felt seams, a vent lit on its upper right, a skylight.
 void roof(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
   unsigned c = kRoofColors[pc.cell % 8];
-  rgb(cr, c);
-  cairo_paint(cr);
-  rgb(cr, shade(c, 0.85));
   cairo_set_line_width(cr, 1);
-  for (double y = 4; y < h; y += 8) {
+  rgb(cr, 0x000000, 0.12);
+  for (double y = 0; y < h; y += 8) {
     cairo_move_to(cr, 0, y + 0.5);
     cairo_line_to(cr, w, y + 0.5);
   }
   cairo_stroke(cr);
-  rgb(cr, shade(c, 0.7));
-  cairo_rectangle(cr, w * 0.6, h * 0.2, w * 0.22, h * 0.22);  // a vent
+  rgb(cr, 0xFFFFFF, 0.14);
+  for (double y = 1; y < h; y += 8) {
+    cairo_move_to(cr, 0, y + 0.5);
+    cairo_line_to(cr, w, y + 0.5);
+  }
+  cairo_stroke(cr);
+  // The vent and its shadow toward the lower left.
+  rgb(cr, 0x000000, 0.2);
+  cairo_rectangle(cr, w * 0.6 - 2, h * 0.22 + 2, w * 0.2, h * 0.2);
   cairo_fill(cr);
+  cairo_rectangle(cr, w * 0.6, h * 0.22, w * 0.2, h * 0.2);
+  outlined(cr, shade(c, 0.75), 1, shade(c, 0.45));
+  rgb(cr, 0xFFFFFF, 0.45);
+  cairo_rectangle(cr, w * 0.6 + 1, h * 0.22 + 1, w * 0.2 - 2, 1);
+  cairo_fill(cr);
+  // A skylight: dark glass with the sky's gleam.
+  cairo_rectangle(cr, w * 0.16, h * 0.58, w * 0.3, h * 0.22);
+  outlined(cr, 0x3A5A70, 1, shade(c, 0.45));
+  rgb(cr, 0xFFFFFF, 0.5);
+  cairo_move_to(cr, w * 0.2, h * 0.76);
+  cairo_line_to(cr, w * 0.3, h * 0.62);
+  cairo_stroke(cr);
 }
 
+// Props: frame 0 the lower layer, an empty grey planter; frame 1 the upper
+// layer a painted prop adds (leaning further with the view), a bush in
+// flower.
 void props(cairo_t* cr, const PaintContext& pc) {
-  const double w = pc.width, h = pc.height;
-  if (pc.cell == 0) {  // antenna
-    rgb(cr, 0x434343);
-    cairo_set_line_width(cr, 1.5);
-    cairo_move_to(cr, w / 2, h - 2);
-    cairo_line_to(cr, w / 2, 3);
-    cairo_move_to(cr, w * 0.25, h * 0.3);
-    cairo_line_to(cr, w * 0.75, h * 0.3);
+  const double w = pc.width, h = pc.height, cx = w / 2, cy = h / 2;
+  if (pc.cell == 0) {
+    groundShadow(cr, cx - 2, cy + 2, w * 0.44, h * 0.44);
+    ellipse(cr, cx, cy, w * 0.4, h * 0.4);
+    lit(cr, cx, cy, w * 0.4, kGrey);
+    rgb(cr, kInk);
+    cairo_set_line_width(cr, kLine);
     cairo_stroke(cr);
-    rgb(cr, 0xF60000);
-    cairo_arc(cr, w / 2, 3, 2, 0, 2 * kPi);
-    cairo_fill(cr);
-  } else {  // water tank
-    roundRect(cr, w * 0.2, h * 0.2, w * 0.6, h * 0.6, 4);
-    outlined(cr, 0x8E9196, 0x434343, 1.5);
+    ellipse(cr, cx, cy, w * 0.28, h * 0.28);
+    outlined(cr, 0x6A5A4A, 1);
+    return;
+  }
+  cairo_new_path(cr);
+  for (int i = 0; i < 6; ++i) {
+    double a = i * kPi / 3;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx + std::cos(a) * w * 0.17, cy + std::sin(a) * h * 0.17, w * 0.2, 0, 2 * kPi);
+  }
+  lit(cr, cx, cy, w * 0.4, kPlimColors[5][1]);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  static constexpr int kBlossom[] = {1, 4, 2, 0, 3};
+  for (int i = 0; i < 5; ++i) {
+    double a = i * 2 * kPi / 5 + 0.4;
+    paintBall(cr, cx + std::cos(a) * w * 0.2, cy + std::sin(a) * h * 0.2, 1.8, kGameColors[kBlossom[i]], false);
   }
 }
 
-// The plim's small pairs: under pair (cells 2B, 2B + 1 for the eight
-// headings) and top pair (plus 16 for the fast look).
+// The plim's pieces, drawn in its colour around the code-drawn ball, per
+// heading octant o (cell 2o is the piece on its left side, 2o + 1 on its
+// right). The under pair are its little paint feet, out at the front sides
+// while it rests; the top pair two curls of paint on its back, streaming
+// out behind (cells 16 to 31) when it is small or fast.
 void pair(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
-  unsigned c = kGameColors[pc.index % 9];
+  const unsigned* shades = kPlimColors[pc.index % 9];
   bool top = pc.param("layer") == "top";
-  double heading = (pc.cell % 16 / 2) * kPi / 4;
-  if (top) {
-    bool fast = pc.cell >= 16;
-    ellipse(cr, w / 2, h / 2, w * 0.42, h * (fast ? 0.25 : 0.42));
-    rgb(cr, 0xFFFFFF);
+  int octant = pc.cell % 16 / 2;
+  bool left = pc.cell % 2 == 0;
+  double heading = octant * kPi / 4;  // 0 right, counter-clockwise, y up
+  double cx = w / 2, cy = h / 2;
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  if (!top) {
+    // Outward: a quarter turn from the heading, to its left or right; the
+    // foot sits toward the outer end of its cell so that it peeks out from
+    // under the ball.
+    double out = heading + (left ? kPi / 2 : -kPi / 2);
+    cairo_rotate(cr, -out);
+    ellipse(cr, w * 0.24, 0, w * 0.27, h * 0.2);
+    rgb(cr, shades[1]);
+    cairo_fill_preserve(cr);
+    rgb(cr, shades[0]);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    ellipse(cr, w * 0.28, -h * 0.04, w * 0.1, h * 0.07);
+    rgb(cr, shades[3]);
     cairo_fill(cr);
-    rgb(cr, 0x1A1C20);
-    cairo_arc(cr, w / 2 + std::cos(heading) * w * 0.15, h / 2 - std::sin(heading) * h * 0.15, w * 0.18, 0,
-              2 * kPi);
-    cairo_fill(cr);
-  } else {
-    ellipse(cr, w / 2, h / 2, w * 0.45, h * 0.35);
-    rgb(cr, shade(c, 0.65));
-    cairo_fill(cr);
+    cairo_restore(cr);
+    return;
   }
+  bool streaming = pc.cell >= 16;
+  double out = heading + (left ? 1.0 : -1.0) * kPi * 0.72;
+  cairo_rotate(cr, -out);
+  if (streaming) {  // a streak flung back
+    cairo_move_to(cr, w * 0.46, 0);
+    cairo_curve_to(cr, w * 0.1, -h * 0.26, -w * 0.3, -h * 0.2, -w * 0.34, 0);
+    cairo_curve_to(cr, -w * 0.3, h * 0.2, w * 0.1, h * 0.26, w * 0.46, 0);
+    cairo_close_path(cr);
+  } else {  // a round curl
+    ellipse(cr, 0, 0, w * 0.32, h * 0.26);
+  }
+  rgb(cr, shades[3]);
+  cairo_fill_preserve(cr);
+  rgb(cr, shades[0]);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  ellipse(cr, w * 0.06, 0, w * 0.09, h * 0.09);
+  rgb(cr, 0xFFFFFF, 0.85);
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
+// Soft shadows on the ground, cast toward the lower left: 141 under people
+// (frame 0, its middle 8 pixels above its bottom), 169 under the plim, frame 0 for the biggest ball down to 3 for
+// the smallest.
 void shadow(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
-  double k = pc.param("by") == "cell" ? 1.0 - pc.cell * 0.18 : 1.0;
-  ellipse(cr, w / 2, h / 2, w * 0.45 * k, h * 0.4 * k);
-  rgb(cr, 0x000000, 0.35);
-  cairo_fill(cr);
+  if (pc.param("by") == "cell") {
+    static constexpr double kDiameters[] = {64, 53, 42, 32};
+    double d = kDiameters[pc.cell % 4];
+    groundShadow(cr, w / 2 - d * 0.08, h / 2 + d * 0.06, d * 0.5, d * 0.26, 0.42);
+    return;
+  }
+  groundShadow(cr, w / 2 - 1, h - 8, w * 0.36, 5.5, 0.4);
 }
 
+// Circle quarters: the ring around a target, in four orientations and
+// three looks (plain, and the two phases of its pulse).
 void quarter(cairo_t* cr, const PaintContext& pc) {
-  // Four orientations of a quarter ring, in three looks (plain, and the two
-  // pulse phases).
   const double w = pc.width, h = pc.height;
   int q = pc.cell % 4, look = pc.cell / 4;
   double cx = q == 1 || q == 2 ? w : 0;
   double cy = q < 2 ? h : 0;
   double a0 = q == 0 ? -kPi / 2 : q == 1 ? kPi : q == 2 ? kPi / 2 : 0;
-  cairo_arc(cr, cx, cy, std::min(w, h) - 2, a0, a0 + kPi / 2);
-  rgb(cr, look == 0 ? 0xFFFFFF : look == 1 ? 0xFFE400 : 0xFB7100, 0.9);
-  cairo_set_line_width(cr, 3);
+  double r = std::min(w, h) - 2.5;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_arc(cr, cx, cy, r, a0, a0 + kPi / 2);
+  rgb(cr, kInk, 0.8);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke_preserve(cr);
+  rgb(cr, look == 0 ? 0xFFFFFF : look == 1 ? kMenuYellow : kGameColors[3]);
+  cairo_set_line_width(cr, 2.2);
   cairo_stroke(cr);
 }
 
+// Panels: the HUD bar, the tilt dot, the calibration target, the pause knob.
 void panel(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
   std::string look = pc.param("look", "bar");
   if (look == "bar") {
+    // A dark glass strip behind the score and the time, lit along its top,
+    // with a cyan rule under it. An outfit is at most 255 pixels wide, so
+    // its right end fades out instead of stopping short of the screen's edge.
+    cairo_push_group(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.17, 0.18, 0.21, 0.85);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.1, 0.1, 0.12, 0.6);
-    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.2, 0.21, 0.24, 0.9);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.1, 0.11, 0.13, 0.72);
+    cairo_rectangle(cr, 0, 0, w, h - 1);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    rgb(cr, 0x72ECFE, 0.8);
-    cairo_rectangle(cr, 0, h - 2, w, 2);
+    rgb(cr, 0xFFFFFF, 0.18);
+    cairo_rectangle(cr, 0, 0, w, 1);
     cairo_fill(cr);
+    rgb(cr, kMenuCyan, 0.85);
+    cairo_rectangle(cr, 0, h - 2, w, 1.5);
+    cairo_fill(cr);
+    rgb(cr, 0xFFFFFF, 0.16);  // between the score and the time
+    cairo_rectangle(cr, 206, 4, 1, h - 10);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 0.82, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
   } else if (look == "target") {
     for (int i = 4; i >= 1; --i) {
-      cairo_arc(cr, w / 2, h / 2, (w / 2 - 2) * i / 4, 0, 2 * kPi);
-      rgb(cr, i % 2 ? 0x9FA4AB : 0xD0D0D0, 0.9);
-      cairo_fill(cr);
+      ellipse(cr, w / 2, h / 2, (w / 2 - 2) * i / 4, (h / 2 - 2) * i / 4);
+      rgb(cr, i % 2 ? kGrey : kGreyLight, 0.92);
+      cairo_fill_preserve(cr);
+      rgb(cr, kInk, 0.6);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
     }
-    rgb(cr, 0x434343);
+    rgb(cr, kInk);
     cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, w / 2, 2);
-    cairo_line_to(cr, w / 2, h - 2);
-    cairo_move_to(cr, 2, h / 2);
-    cairo_line_to(cr, w - 2, h / 2);
+    cairo_move_to(cr, w / 2 + 0.5, 4);
+    cairo_line_to(cr, w / 2 + 0.5, h - 4);
+    cairo_move_to(cr, 4, h / 2 + 0.5);
+    cairo_line_to(cr, w - 4, h / 2 + 0.5);
     cairo_stroke(cr);
   } else if (look == "dot") {
-    ball(cr, w / 2, h / 2, w / 2 - 1, kGameColors[2]);
+    paintBall(cr, w / 2, h / 2, w / 2 - 1.5, kPlimColors[2][2]);
   } else {  // knob
-    ball(cr, w / 2, h / 2, w / 2 - 1, 0xD0D0D0);
-    rgb(cr, 0x434343);
+    paintBall(cr, w / 2, h / 2, w / 2 - 1.5, kGreyLight);
+    rgb(cr, kGreyDark);
     cairo_set_line_width(cr, 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int i = -1; i <= 1; ++i) {
-      cairo_move_to(cr, w / 2 + i * 5, h * 0.32);
-      cairo_line_to(cr, w / 2 + i * 5, h * 0.68);
+      cairo_move_to(cr, w / 2 + i * 5, h * 0.34);
+      cairo_line_to(cr, w / 2 + i * 5, h * 0.66);
     }
     cairo_stroke(cr);
+  }
+}
+
+// The attack button in its steps (images of 64 x 64): 6, 4, 2 and 1 are
+// its face, growing from a dim grey bud to the full red paint ball with a
+// white burst; 7, 5 and 3 the shadows behind them; 8 a yellow halo round
+// the full button.
+void attack(cairo_t* cr, const PaintContext& pc) {
+  const double w = pc.width, h = pc.height, cx = w / 2, cy = h / 2;
+  int step = pc.number("step", 1);
+  auto face = [&](double r, unsigned c, bool burst) {
+    paintBall(cr, cx, cy, r, c);
+    if (!burst) return;
+    starPath(cr, cx, cy + 1, r * 0.55, 0.42, 8);
+    outlined(cr, 0xFFFFFF);
+  };
+  auto back = [&](double r) {
+    ellipse(cr, cx, cy, r, r);
+    rgb(cr, kInk, 0.55);
+    cairo_fill(cr);
+  };
+  switch (step) {
+    case 1: face(27, kGameColors[2], true); break;
+    case 2: face(22, kPlimColors[2][1], true); break;
+    case 3: back(22); break;
+    case 4: face(16, kPlimColors[2][0], true); break;
+    case 5: back(16); break;
+    case 6: face(11, kGreyMid, false); break;
+    case 7: back(11); break;
+    default: {
+      ellipse(cr, cx, cy, 30, 30);
+      rgb(cr, kMenuYellow, 0.9);
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+      break;
+    }
   }
 }
 
@@ -723,25 +1176,6 @@ void swatch(cairo_t* cr, const PaintContext& pc) {
   c = (c + static_cast<unsigned>(pc.cell) * 0x000010) & 0xFFFFFF;
   rgb(cr, c);
   cairo_paint(cr);
-}
-
-// The attack button of the game screen, step 1 to 8: a paint ball that
-// fills with colour, step by step, around a white burst.
-void attack(cairo_t* cr, const PaintContext& pc) {
-  const double w = pc.width, h = pc.height, r = std::min(w, h) / 2 - 2;
-  int step = pc.number("step", 1);
-  ball(cr, w / 2, h / 2, r, 0x5A5E66);
-  cairo_move_to(cr, w / 2, h / 2);
-  cairo_arc(cr, w / 2, h / 2, r - 3, -kPi / 2, -kPi / 2 + 2 * kPi * step / 8);
-  cairo_close_path(cr);
-  rgb(cr, kGameColors[2], 0.85);
-  cairo_fill(cr);
-  starPath(cr, w / 2, h / 2, r * 0.55, 0.45);
-  outlined(cr, 0xFFFFFF, 0x2B2F36, 1.5);
-  cairo_arc(cr, w / 2, h / 2, r, 0, 2 * kPi);
-  rgb(cr, 0x2B2F36);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
 }
 
 // Fixtures: red across, green down, blue by cell, so that every pixel of a
@@ -764,7 +1198,7 @@ void probe(cairo_t* cr, const PaintContext& pc) {
 
 const std::map<std::string, Painter>& painters() {
   static const std::map<std::string, Painter> table = {
-      {"ground", ground}, {"title", title},     {"disc", disc},         {"star", star},
+      {"ground", paintGround}, {"title", title},     {"disc", disc},         {"star", star},
       {"trophy", trophy}, {"zone", zone},       {"portrait", portrait}, {"triangle", triangle},
       {"dial", dial},     {"badge", badge},     {"bot", bot},           {"gate", gate},
       {"walker", walker}, {"civilian", civilian}, {"giver", giver},     {"obstacle", obstacle},
@@ -804,6 +1238,11 @@ bool paintCell(const std::string& painter, cairo_t* cr, const PaintContext& pc) 
   return true;
 }
 
-unsigned gameColor(int index) { return kGameColors[((index % 9) + 9) % 9]; }
+void art::strokeText(cairo_t* cr, const std::string& s, double cx, double cy, double size, unsigned fill,
+                     unsigned line) {
+  text(cr, s, cx, cy, size, fill, line);
+}
+
+unsigned gameColor(int index) { return art::kGameColors[((index % 9) + 9) % 9]; }
 
 }  // namespace contentc
