@@ -201,7 +201,7 @@ void AppQELplim::updateTimeLeft(int ms, bool relative) {
       levelEnded = true;
       levelEndTime = getGlobalTime();
     }
-    if (_isValidType(SOUND_TIME_OUT, 0)) _controlSound(1 << 28 | SOUND_TIME_OUT << 22 | 100 << 15);
+    playSoundEffect(SOUND_TIME_OUT, 100);
   }
   timeLeftString = getTimeString(timeLeftMs);
 }

@@ -108,7 +108,7 @@ void AppQELplim::letterCollected(int letter) {
   collectedLetters[letter] = true;
   addToLevelScore(LETTER_POINTS, false);
   plimLetterCollectedTime = getEffectTime();
-  if (_isValidType(SOUND_LETTER, 0)) _controlSound(1 << 28 | SOUND_LETTER << 22 | 100 << 15);
+  playSoundEffect(SOUND_LETTER, 100);
   bool all = true;
   for (int i = 0; i < 4; ++i) all = all && collectedLetters[i];
   if (all) {

@@ -335,10 +335,10 @@ void Unit::handleKeys() {
   }
   if (pressed) {
     A::attackButtonPressed = 2;
-    Reference<javax::microedition::lcdui::Image> button = A::getAttackButtonImage();
+    Reference<javax::microedition::lcdui::Image> button = A::EXTRACONTENT_ATTACK_BUTTON_1;
     const int w = button ? button->getWidth() : 0;
     const int h = button ? button->getHeight() : 0;
-    const int cx = A::VIEWPORT_WIDTH / 2;
+    const int cx = (A::VIEWPORT_WIDTH - A::VIEWPORT_X) / 2;
     const int cy = A::attackButtonYpos + h / 2;
     const int dx = A::px - cx;
     const int dy = A::py - cy;
@@ -379,11 +379,11 @@ void Unit::updateNextMovementDirection() {
   giveBouncingForceForAvatar(mostlyHorizontal(b) ? BOUNCE_AXIS_Y : BOUNCE_AXIS_X, BOUNCE_FORCE, BOUNCE_DAMP);
   const long long v = A::polarToVector(targetAngle, s0);
 
-  // A boost is a repeated press: a new touch in the direction of the last
-  // update. The touch must begin in this step; held on, it is ordinary
-  // steering, which stays at or below 266.0.
+  // A boost: a touch that began at most 124 ms ago and keeps the direction
+  // of the last update. It covers the press step and the two after it, so a
+  // touch held on from its first update boosts in its second and third.
   if (lastKeyPressTime != -1 && A::getGameTime() - lastKeyPressTime <= BOOST_WINDOW_MS &&
-      lastKeyPressTime == A::getGameTime() && lastKeyPressDirection == nextMovementDirection) {
+      lastKeyPressDirection == nextMovementDirection) {
     boostPressed = true;
   }
 

@@ -26,6 +26,9 @@ class GameStep : public World {
     A::pauseSliderStartTime = -1;
     A::accelerometerEnabled = false;
     A::_pState = A::POINTER_IDLE;
+    // The pointer's position outlives a game; after a won level a stale one
+    // still steers the plim.
+    A::px = A::_px = A::py = A::_py = 0;
     // Strings that name themselves, so a message shows which text it is.
     for (int id : {161, 162, 164, 166, 264, 265}) {
       A::_loadedStrings[id] = text("S" + std::to_string(id) + (id == 166 ? " {0}" : id >= 264 ? " {0} {1}" : ""));
@@ -89,6 +92,21 @@ class GameStep : public World {
     A::py = A::_py = y;
   }
   void release() { pending = A::POINTER_RELEASED; }
+
+  // Gives sound slot s a descriptor of that channel, as the sound table
+  // would, and empties the command queue.
+  static void soundOfChannel(int slot, int channel) {
+    A::_soundFiles[slot] = A::Instance->_createAudioFile(slot, channel, 2, 1, false, false, slot, 0);
+    A::_soundCommandCount = 0;
+  }
+  static std::vector<int> queuedSounds() {
+    return std::vector<int>(A::_soundCommands->data, A::_soundCommands->data + A::_soundCommandCount);
+  }
+  // The queue's command word playing an effect.
+  static int effectWord(int sound, int volume) {
+    return static_cast<int>(static_cast<unsigned>(A::SOUND_PLAY_EFFECT) << 28 | static_cast<unsigned>(sound) << 22 |
+                            static_cast<unsigned>(volume) << 15);
+  }
 
   // The plim's screen position.
   static int screenX() { return A::x(A::avatar->location) / A::PIXEL_SIZE_FP - A::currentAnchorX; }

@@ -3,6 +3,8 @@
 // and the camera, on levels compiled by the content compiler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/GameStepFixture.h"
 
 namespace {
@@ -126,6 +128,38 @@ TEST(GameStep, ALostLevelEndsInTheStepTheTimeRunsOutAWonOneAfterADelay) {
   }
   won.tick(60);
   EXPECT_EQ(A::_lastTrigger, A::TRIGGER_LEVEL_ENDED) << "the first step more than 1500 ms later";
+}
+
+// While the time is out, every timer call queues sound 30 as an effect at
+// full volume, provided the sound table makes it an effect; a won level
+// plays nothing.
+TEST(GameStep, TheTimeOutSoundIsQueuedAsAnEffect) {
+  struct Case {
+    const char* what;
+    int channel;
+    bool completed;
+    int plays;
+  };
+  const Case cases[] = {
+      {"an effect sound", A::CHANNEL_EFFECTS, false, 2},
+      {"a music sound", A::CHANNEL_MUSIC, false, 0},
+      {"a won level", A::CHANNEL_EFFECTS, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameStep g({walledGround(12, 12, 5, 5)});
+    g.start();
+    A::levelCompleted = c.completed;
+    GameStep::soundOfChannel(30, c.channel);
+    A::updateTimeLeft(1000, false);
+    EXPECT_TRUE(GameStep::queuedSounds().empty()) << "time left";
+    A::updateTimeLeft(0, false);
+    A::updateTimeLeft(-120, true);
+    const std::vector<int> queued = GameStep::queuedSounds();
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), GameStep::effectWord(30, 100)), c.plays);
+    EXPECT_EQ(queued.size(), static_cast<size_t>(c.plays));
+    A::_soundFiles[30].release();
+  }
 }
 
 TEST(GameStep, EffectsAgeOnGameTimeAndAreFreedPastTheirLimit) {

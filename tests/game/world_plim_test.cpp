@@ -47,6 +47,42 @@ TEST(PlimSteering, AHeldTouchAcceleratesToTheOrdinaryCap) {
   EXPECT_FALSE(Unit::boostPressed);
 }
 
+// A touch that begins in an unlocked step and keeps the direction of the
+// last update boosts for 124 ms: its own step and the next two. From rest
+// the first update knows no earlier direction, so a held touch boosts in
+// its second and third; afterwards ordinary steering never lifts the speed.
+TEST(PlimSteering, ATouchBoostsForItsFirst124Ms) {
+  struct Case {
+    const char* what;
+    int secondDx, secondDy;  // the touch's offset from the plim after its first step
+    std::vector<int> speeds;
+  };
+  const Case cases[] = {
+      {"held on to the right", 200, 0, {SPEED_200, 1181480, 1335502, 1297102, 1258702}},
+      // The second update has a new direction; the third keeps it.
+      {"turned up-right after its first step", 200, -200, {SPEED_200, SPEED_266, 1301270, 1262870, 1224470}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameStep g({walledGround(60, 12, 5, 5)});
+    g.start();
+    g.ticks(2);
+    ASSERT_GE(A::gameClock, Unit::INPUT_LOCK_MS);
+    g.press(GameStep::screenX() + 200, GameStep::screenY());
+    std::vector<int> got;
+    for (size_t i = 0; i < c.speeds.size(); ++i) {
+      g.tick();
+      if (i == 0) {
+        EXPECT_EQ(Unit::lastKeyPressTime, A::gameClock);
+      }
+      got.push_back(Unit::currentSpeed);
+      EXPECT_FALSE(Unit::boostPressed);
+      g.moveTo(GameStep::screenX() + c.secondDx, GameStep::screenY() + c.secondDy);
+    }
+    EXPECT_EQ(got, c.speeds);
+  }
+}
+
 TEST(PlimSteering, ATouchTooCloseKeepsTheAnalogVector) {
   GameStep g({walledGround(40, 12, 5, 5)});
   g.start();
@@ -166,6 +202,36 @@ TEST(PlimCollision, WallsReflectTheHeading) {
   }
 }
 
+// A side probe in a blocking cell only turns the plim 45 degrees away from
+// it: not blocked, not slowed, input locked for 120 ms.
+TEST(PlimCollision, ASideProbeTurnsThePlimAway) {
+  struct Case {
+    const char* what;
+    int y;  // a few units inside the ground next to the void ring
+    int turned;
+  };
+  const Case cases[] = {
+      {"void above: the left probe turns it right", 49152 + 8000, 448},
+      {"void below: the right probe turns it left", 7 * 49152 - 8000, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameStep g({walledGround(14, 8, 3, 3)});
+    g.start();
+    g.ticks(3);
+    A::avatar->setLocation(A::vector(4 * 49152, c.y));
+    A::avatar->heading = Unit::targetAngle = Unit::newHeadingAngle = 0;
+    Unit::currentSpeed = 300000;  // below 96.0: no jitter
+    g.tick();
+    EXPECT_FALSE(A::avatar->blocked);
+    EXPECT_EQ(A::avatar->heading, c.turned);
+    EXPECT_EQ(Unit::targetAngle, c.turned);
+    EXPECT_EQ(Unit::currentSpeed, 300000 - 20480) << "only friction";
+    EXPECT_EQ(Unit::_lastCollisionTime, A::gameClock);
+    EXPECT_EQ(A::avatar->x, 4 * 49152 + A::divide(300000 - 20480, Unit::STEP_DIVISOR_FP)) << "this step's move keeps its course";
+  }
+}
+
 TEST(PlimCollision, DecorationsArePaintedByAColourAndGreyedByTheDark) {
   struct Case {
     int color;
@@ -189,6 +255,41 @@ TEST(PlimCollision, DecorationsArePaintedByAColourAndGreyedByTheDark) {
     EXPECT_EQ(A::levelScore, c.points);
     const bool effect = std::find(g.seam.calls.begin(), g.seam.calls.end(), "effect 1 in 7") != g.seam.calls.end();
     EXPECT_EQ(effect, c.points > 0);
+  }
+}
+
+// A small obstacle breaks under a plim of size 1 or more, a big one under
+// size 2 or more; the plim then rolls on through the cell. A smaller plim
+// bounces off it.
+TEST(PlimCollision, ObstaclesBreakUnderABigEnoughPlim) {
+  struct Case {
+    const char* what;
+    char marker;
+    int size;
+    bool breaks;
+  };
+  const Case cases[] = {
+      {"small, size 0", '1', 0, false},
+      {"small, size 1", '1', 1, true},
+      {"big, size 1", '8', 1, false},
+      {"big, size 2", '8', 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameStep g({walledGround(14, 8, 3, 3, "marker 1 = small_obstacle\nmarker 8 = big_obstacle\n", {{{6, 3}, c.marker}})});
+    g.start();
+    const int marker = A::getMarkerInsideGrid(6, 3);
+    A::plimSize = c.size;
+    A::avatar->heading = Unit::targetAngle = Unit::newHeadingAngle = 0;
+    bool blocked = false;
+    for (int i = 0; i < 60 && A::avatar->col < 8; ++i) {
+      Unit::currentSpeed = 300000;  // below 96.0: no jitter
+      g.tick();
+      blocked = blocked || A::avatar->blocked;
+    }
+    EXPECT_EQ(blocked, !c.breaks);
+    EXPECT_EQ(A::getMarkerInsideGrid(6, 3), c.breaks ? static_cast<char>(marker | A::MARKER_DONE) : marker);
+    EXPECT_EQ(A::avatar->col >= 8, c.breaks) << "rolled on through the cell";
   }
 }
 
@@ -265,6 +366,45 @@ TEST(PlimJump, AJumpLandsOnTheEnemyForPointsAndTime) {
   EXPECT_EQ(Unit::currentSpeed, Unit::SLOW_SPEED_FP) << "a jump ends at 80.0";
   EXPECT_TRUE(Unit::jumpLandingFlag);
   EXPECT_NE(std::find(g.seam.calls.begin(), g.seam.calls.end(), "effect 3 in 7"), g.seam.calls.end());
+}
+
+// A press on the attack button, a circle of the button image's width
+// around its centre, jumps at the targeted enemy unless the plim is dark.
+TEST(PlimJump, TheAttackButtonJumpsAtTheTarget) {
+  struct Case {
+    const char* what;
+    int dx, dy;  // from the button's centre
+    int color;
+    bool jumps;
+  };
+  const Case cases[] = {
+      {"on the centre", 0, 0, A::COLOR_RED, true},
+      {"inside the width", -15, 0, A::COLOR_RED, true},
+      {"at the width", 0, 16, A::COLOR_RED, false},
+      {"a dark plim", 0, 0, A::COLOR_DARK, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameStep g({walledGround(20, 16, 5, 5, "marker p = patrol\n", {{{8, 5}, 'p'}})});
+    g.start();
+    g.ticks(2);
+    Reference<Sprite> enemy = A::getFirstSpriteAt(8, 5);
+    ASSERT_TRUE(enemy);
+    A::targettedSprite = enemy;
+    A::plimColor = c.color;
+    A::EXTRACONTENT_ATTACK_BUTTON_1 = A::Image::createImage(16, 10);
+    A::attackButtonYpos = 300;
+    A::attackButtonPressed = 0;
+    g.press((A::VIEWPORT_WIDTH - A::VIEWPORT_X) / 2 + c.dx, 305 + c.dy);
+    g.tick();
+    EXPECT_EQ(A::attackButtonPressed, 2);
+    EXPECT_EQ(A::avatar->isJumpAttack(), c.jumps);
+    if (c.jumps) {
+      EXPECT_EQ(Unit::jumpTarget, enemy);
+    }
+    A::EXTRACONTENT_ATTACK_BUTTON_1.release();
+    A::targettedSprite.release();
+  }
 }
 
 TEST(PlimJump, TerrainOnTheWayCancelsTheJump) {
@@ -349,16 +489,16 @@ RunState randomRun(unsigned seed, int steps, bool checkWalls) {
     g.tick(next(4) == 0 ? 60 + next(150) : 60);
     if (checkWalls) {
       EXPECT_TRUE(A::isInsideGrid(A::avatar->location)) << "step " << i;
-      // The three probes reach one radius ahead and aside, so the centre
-      // may cut the corner of a blocking cell, by less than that radius,
-      // but never gets further in.
+      // The three probes reach one radius ahead and aside, and a side
+      // probe only turns the plim, so the centre may cut the corner of a
+      // blocking cell, the void included, by less than that radius, but
+      // never gets further in.
       const int c = A::avatar->col, r = A::avatar->row;
       if (A::isCollidingCell(c, r)) {
         const int reach = Unit::PLIM_SIZES[A::plimSize];
         const int inX = std::min(A::avatar->x - c * 49152, (c + 1) * 49152 - A::avatar->x);
         const int inY = std::min(A::avatar->y - r * 49152, (r + 1) * 49152 - A::avatar->y);
         EXPECT_LT(std::min(inX, inY), reach) << "step " << i << " cell " << c << "," << r;
-        EXPECT_NE(A::getTile(c, r), 0) << "never into the void";
       }
       if (::testing::Test::HasFailure()) break;
     }

@@ -137,12 +137,15 @@ TEST_F(Score, TheFourthLetterGivesTheBonus) {
   A::resetLevelScore();
   g.ticks(3);
   for (int letter : {2, 0, 3}) {
+    GameStep::soundOfChannel(28, A::CHANNEL_EFFECTS);
     const int before = A::levelScore;
     A::letterCollected(letter);
     EXPECT_EQ(A::levelScore - before, 250);
     EXPECT_EQ(msg(), "S161");
     EXPECT_TRUE(A::collectedLetters[letter]);
+    EXPECT_EQ(GameStep::queuedSounds(), std::vector<int>{GameStep::effectWord(28, 100)}) << "the letter's sound";
   }
+  A::_soundFiles[28].release();
   EXPECT_EQ(A::plimLetterCollectedTime, A::effectClock->getTime());
   const int before = A::levelScore;
   A::letterCollected(1);
