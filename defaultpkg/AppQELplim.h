@@ -40,9 +40,12 @@
   X(colouring)   /* building colouring, the plim's colour and size, landmarks */ \
   X(progress)    /* modes, level settings, progress; results, high scores */   \
   X(save)        /* the save record; its layout in formats/SaveFormat.h */     \
-  X(presentation) /* stand-ins: view texts, world view, mission giver */    \
+  X(presentation) /* stand-ins: view texts, mission giver */                \
   X(scenery)     /* the status screen's city panorama and gauge */             \
   X(composers)   /* screen composers, splash, calibration, status screen */    \
+  X(tilecanvas)  /* the wrap-around ground canvas, ground tiles, trails */    \
+  X(effects)     /* the eight effect slots and their particle puffs */        \
+  X(worldview)   /* the world view, borders, navigation arrows */             \
   X(draw)        /* drawing primitives and clip helpers */                     \
   X(layout)      /* values derived from the screen layout table (CItem) */     \
   X(splatters)   /* menu background, paint splatters, loading screen */        \
@@ -1007,8 +1010,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- World core: sprite engine (AppQELplim_sprites.cpp), cell grid
   // (AppQELplim_cells.cpp), level block and set-up (AppQELplim_level.cpp);
-  // the presentation seam's operations are in AppQELplim_presentation.cpp
-  // ----
+  // the presentation seam's operations are in AppQELplim_presentation.cpp,
+  // AppQELplim_tilecanvas.cpp and AppQELplim_effects.cpp ----
 
   // The codes of a level and its world: defaultpkg/formats/LevelFormat.h.
   static constexpr int MAX_GRID_SIZE = levelformat::MAX_GRID_SIZE;
@@ -1300,9 +1303,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static constexpr int COLOR_PURPLE = levelformat::COLOR_PURPLE;
   static constexpr int COLOR_ORANGE = levelformat::COLOR_ORANGE;
   static constexpr int COLOR_GREEN = levelformat::COLOR_GREEN;
-  static constexpr int FX_REVITALIZE = 1;
-  static constexpr int FX_SMASH_GREY = 4;
-  static constexpr int FX_SMASH_SMALL = 5;
   // New plim colour by current colour (row) and bot colour (blue, red, yellow).
   static constexpr int PLIM_COLORING_MATRIX[7][3] = {{0, 1, 5}, {0, 2, 6}, {1, 2, 3}, {6, 2, 4},
                                                      {5, 3, 4}, {0, 6, 4}, {0, 2, 4}};
@@ -1374,9 +1374,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   void hook_tickLocalHighScoreList() override;
   void hook_enterHighScoreLists() override;
 
-  // Stand-ins of the parts still to come, read by the widgets: the world
-  // view, the mission giver's portrait and the view texts' list labels.
-  static void paintViewport();
+  // Stand-ins of the parts still to come, read by the widgets: the mission
+  // giver's portrait and the view texts' list labels.
   static void paintRevolutionary(bool entering);
   static Reference<String> getGeneralListItemLabel(int index);
 
@@ -1446,6 +1445,84 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static int getNextBuildingColor(int previous, bool gameColors);
 
   // ---- end of stand-ins of h27a ----
+
+  // ---- Tile canvas (AppQELplim_tilecanvas.cpp): the ground canvas, ground
+  // tiles, markers, trails; makeTileCanvas, invalidateCell and
+  // resolveSurroundings are declared with the world's reports above ----
+
+  static Reference<Image> _canvas;
+  static Reference<Graphics> _canvasGraphics;
+  // One repaint flag per canvas slot.
+  static ArrayReference<bool> _invalidCells;
+  static bool _allCellsInvalid;
+  // The window of cells the last canvas update covered.
+  static int _firstCol;
+  static int _firstRow;
+  // Per cell: cardinal match mask in bits 0-3, missing diagonal in 4-7.
+  static ArrayReference<char> _surroundings;
+
+  // Null when there is no canvas.
+  static Reference<Graphics> getTileCanvasGraphics();
+  static void paintTileBackground();
+  static void paintCanvas();
+  static void paintTile(Reference<Graphics> g, int col, int row, int x, int y);
+  static void paintDiagonallyMatchingTile(Reference<Graphics> g, int col, int row, int x, int y, int type,
+                                          int outfit, bool exactOff);
+  static void paintDiagonallyMatchingTile(Reference<Graphics> g, int col, int row, int x, int y, int type,
+                                          int otherType, int outfitBase, bool exactOff);
+  static int getFrameForSpecialTile(int col, int row, int type, bool exactOff, bool vertical);
+  static int calculateCardinalDirectionsForMatchingTiles(int col, int row, int type, bool exactOff,
+                                                         bool keepVariant);
+  static int calculateMissingDirection(int col, int row, int type, bool keepVariant);
+  static void paintTrail(Reference<Graphics> g, int x, int y, int count, int rgb, int seed);
+  static void paint_Avatar_Trails(long long location, int rgb);
+
+  // ---- end of tile canvas ----
+
+  // ---- Effects (AppQELplim_effects.cpp): the eight slots and their puffs;
+  // createEffect and createSmashBot are declared with the world's reports
+  // above, the particle painters in Unit.h ----
+
+  static constexpr int FX_REVITALIZE = 1;
+  static constexpr int FX_SMASH = 3;
+  static constexpr int FX_SMASH_GREY = 4;
+  static constexpr int FX_SMASH_SMALL = 5;
+  static constexpr int FX_WATER_SPLASH = 6;
+  static constexpr int FX_BUILDING_HIT = 7;
+  static constexpr int FX_END_SPLASH = 8;
+  static constexpr int PARTICLE_COLORS[12] = {0x0B72FF, 0xF712AE, 0xF60000, 0xFB7100, 0xFFE400, 0x1DF70D,
+                                              0x84380B, 0x555555, 0x000000, 0xFFCC88, 0xCCFFAA, 0x44CCEE};
+
+  static void initialize(int slot, int type, int x, int y, int seed, int param1);
+  static void setType(int slot, int type);
+  static void remove(int slot);
+  // Progress 0 to 1024.
+  static int getPosition(int slot);
+  static void paint(int slot);
+
+  // ---- end of effects ----
+
+  // ---- World view (AppQELplim_worldview.cpp): draw order, borders,
+  // reticle, navigation arrows, the simple message and letters ----
+
+  static constexpr int BORDER_OFFSET = 4;
+
+  static void paintViewport();
+  static void paintViewportContent();
+  static void drawBuildingBorders();
+  static void drawBorders(int x, int y, int w, int h, int rings, int rgb, bool fast);
+  static void paintTargetingReticle();
+  static void paintCircleAround(int x, int y, bool pulsing);
+  static void paintNavigationIndicators();
+  static void paintNavigationIndicator(int col, int row, int rgb);
+  static void paintNavigationArrow(int x, int y, int angle, int size, int rgb);
+  static void paintSprites();
+
+  // ---- end of world view ----
+
+  // ---- Stand-ins of h25a, removed when h25b lands ----
+  static void paintVisible3dObjects(int firstCol, int firstRow, int lastCol, int lastRow);
+  // ---- end of stand-ins of h25a ----
 
   // ---- Drawing primitives and clip helpers (AppQELplim_draw.cpp) ----
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/Unit.h"
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/Config.h"
 
@@ -123,8 +124,17 @@ void AppQELplim::updateLayoutDependentValues() {
   textSet = false;
   if (Instance) Instance->hook_setOtherMenuSplatterLocations();
   initLoadingSplashes();
-  // The tile canvas is rebuilt here for a running level once the world
-  // view exists.
+  // A running or paused level gets a canvas of the new size and the camera
+  // clamped again for it.
+  if (_canvas && gameState != 0) {
+    disposeTileCanvas();
+    makeTileCanvas();
+    if (avatar) updateAnchor(avatar->location, true);
+    updateViewportLocation();
+    _shouldPaintCanvas = true;
+    _repaintRequested = true;
+    _fullRepaintInternal = true;
+  }
 }
 
 }  // namespace defaultpkg

@@ -1,5 +1,5 @@
-// Stand-ins of the presentation still to come: the view texts are empty,
-// the world view is a grey ground and the mission giver is not drawn.
+// Stand-ins of the presentation still to come: the view texts are empty and
+// the mission giver is not drawn.
 #include <algorithm>
 
 #include "defaultpkg/AppQELplim.h"
@@ -30,13 +30,8 @@ void AppQELplim::setHighScoreList(int) {}
 
 void AppQELplim::setTrophyDirection(int) {}
 
-// Stand-ins until the world view, the mission giver and the view texts are
-// built: the world is a grey ground, no giver, and list labels are the
-// commands'.
-void AppQELplim::paintViewport() {
-  graphics->setColor(0x9A9A9A);
-  fillRect(graphics, VIEWPORT_REAL_X, VIEWPORT_REAL_Y, VIEWPORT_REAL_WIDTH, VIEWPORT_REAL_HEIGHT);
-}
+// Stand-ins until the mission giver and the view texts are built: no giver,
+// and list labels are the commands'.
 
 void AppQELplim::paintRevolutionary(bool) {}
 
@@ -87,62 +82,15 @@ void AppQELplim::hook_enterHighScoreLists() {}
 }  // namespace defaultpkg
 
 // ---------------------------------------------------------------------------
-// What the world reports to the presentation. Until the tile canvas, the
-// buildings and the effects are drawn, each report only reaches the seam;
-// the effect slots are the world's, so createEffect fills them already.
+// What the world reports to the buildings. Until they are drawn, each
+// report only reaches the seam.
 
 namespace defaultpkg {
 
 AppQELplim::PresentationSeam* AppQELplim::presentationSeam = nullptr;
 
-void AppQELplim::invalidateCell(int col, int row) {
-  if (presentationSeam) presentationSeam->invalidateCell(col, row);
-}
-
 void AppQELplim::setBuildingUnderColoring(int col, int row, int color) {
   if (presentationSeam) presentationSeam->setBuildingUnderColoring(col, row, color);
-}
-
-int AppQELplim::createEffect(int type, int x, int y, int seed, int param1) {
-  if (effectCount > EFFECT_SLOT_COUNT - 1 || !_data) return -1;
-  int slot = EFFECT_SLOT_COUNT - 1;
-  while (slot >= 0 && _data[slot] != -1) --slot;
-  if (slot < 0) return -1;
-  _data[slot] = type & 0xFF;
-  effectX[slot] = x;
-  effectY[slot] = y;
-  effParam0[slot] = seed;
-  effParam1[slot] = param1;
-  ++effectCount;
-  if (presentationSeam) presentationSeam->effectCreated(slot, type, x, y, seed, param1);
-  return slot;
-}
-
-namespace {
-
-int effectSeed() {
-  int r = Clock::nextRandomInt();
-  int magnitude = r < 0 ? static_cast<int>(0u - static_cast<unsigned>(r)) : r;
-  int seed = magnitude % 9999;
-  return seed < 0 ? -seed : seed;
-}
-
-}  // namespace
-
-int AppQELplim::createEffect(int type, long long location) {
-  return createEffect(type, x(location) / PIXEL_SIZE_FP, y(location) / PIXEL_SIZE_FP, effectSeed(), 0);
-}
-
-int AppQELplim::createSmashBot(long long location, int colorIndex) {
-  return createEffect(7, x(location) / PIXEL_SIZE_FP, y(location) / PIXEL_SIZE_FP, effectSeed(), colorIndex);
-}
-
-void AppQELplim::resolveSurroundings() {
-  if (presentationSeam) presentationSeam->resolveSurroundings();
-}
-
-void AppQELplim::makeTileCanvas() {
-  if (presentationSeam) presentationSeam->makeTileCanvas();
 }
 
 void AppQELplim::initBuildingColoring() {

@@ -198,7 +198,6 @@ void AppQELplim::openSimpleGameMessage(Reference<String> text, int) {
   simpleMsgStartTime = getEffectTime();
 }
 
-void AppQELplim::disposeTileCanvas() {}
 
 
 Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return nullptr; }

@@ -122,6 +122,15 @@ class Unit : public Sprite {
   // Once per painted frame.
   static void updateAvatarSpringModel();
   static void setBoostPressed();
+  // Effect particle painters (AppQELplim_effects.cpp).
+  static void paintFxRevitalize(int slot);
+  static void paintFxSmash(int slot, int count, int colorIndex);
+  static void paintFxWaterSplash(int slot);
+  static void paintFxBuildingHit(int slot);
+  static void paintFxEndSplash(int slot);
+  static void drawBasicParticlePuff(int slot, int x, int y, int progress, int rgb, int count, int spread, int size,
+                                    bool stamp);
+  // End of the effect particle painters.
   static void __staticInitializer();
   static void __staticFinalizer();
 };

@@ -18,6 +18,16 @@ using defaultpkg::AppQELplim;
 using javax::microedition::lcdui::Graphics;
 using javax::microedition::lcdui::Image;
 
+// The ground of a level in play as the world view copies it: a tile
+// canvas of one grey, for painters of dialogs over the game screen.
+inline void greyGroundUnderTheGame() {
+  AppQELplim::colCount = 0;
+  AppQELplim::rowCount = 0;
+  AppQELplim::makeTileCanvas();
+  AppQELplim::_canvasGraphics->setColor(0x9A9A9A);
+  AppQELplim::_canvasGraphics->fillRect(0, 0, AppQELplim::CANVAS_WIDTH, AppQELplim::CANVAS_HEIGHT);
+}
+
 class PaintTest : public ::testing::Test {
  protected:
   testsupport::GameHarness game;

@@ -122,6 +122,9 @@ TEST_F(Hud, ThePauseStripFadesInOverTwoSecondsInTheGameViewOnly) {
     AppQELplim::pauseSliderStartTime = 1000;
     AppQELplim::gameClock = 1000 + c.held;
     pointer(AppQELplim::POINTER_HELD, 100, stripY);
+    // No level runs, so the world view leaves the frame as it was: start
+    // each frame from the same ground.
+    clear(0);
     AppQELplim::paintGameScreen(false, true);
     int expected = ground + (255 - ground) * c.alpha / 255;
     EXPECT_NEAR(static_cast<int>(at(160, stripY) & 0xFF), expected, 1) << c.held;
@@ -129,6 +132,7 @@ TEST_F(Hud, ThePauseStripFadesInOverTwoSecondsInTheGameViewOnly) {
   }
   // Over the game, in a dialog's view, no strip.
   AppQELplim::_currentView = defaultpkg::VIEW_IN_GAME_PAUSE;
+  clear(0);
   AppQELplim::paintGameScreen(false, true);
   EXPECT_EQ(static_cast<int>(at(160, stripY) & 0xFF), ground);
 }

@@ -21,6 +21,7 @@
 #include "java/lang/String.h"
 #include "javax/microedition/lcdui/Graphics.h"
 #include "javax/microedition/lcdui/Image.h"
+#include "game/PaintFixture.h"
 #include "support/GameHarness.h"
 #include "support/OutfitFixture.h"
 
@@ -86,6 +87,7 @@ class Golden : public ::testing::Test {
     AppQELplim::graphics = target->getGraphics();
     AppQELplim::Instance = game.app;
     AppQELplim::updateLayoutDependentValues();
+    painttest::greyGroundUnderTheGame();
     AppQELplim::_resetItemStack();
     AppQELplim::_clock->start();
     game.runMs(1000);

@@ -33,6 +33,7 @@ class Painters : public PaintTest {
   void SetUp() override {
     PaintTest::SetUp();
     AppQELplim::_loadDatabaseTables();
+    painttest::greyGroundUnderTheGame();
   }
   void TearDown() override {
     AppQELplim::_currentView = 0;

@@ -1,0 +1,297 @@
+// The world view: what is drawn in which order, the building rings, the
+// reticle and the navigation arrows, recorded at the Graphics boundary over
+// the identifiable art.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "defaultpkg/AppQELplim_viewflow.h"
+#include "defaultpkg/Unit.h"
+#include "game/DrawRecorder.h"
+#include "game/TileCanvasFixture.h"
+
+namespace canvas_test {
+namespace {
+
+using draw_recorder::Call;
+using draw_recorder::RecordingGraphics;
+namespace lf = defaultpkg::levelformat;
+
+std::vector<std::string> ground(int w, int h) {
+  std::vector<std::string> t(static_cast<size_t>(h), std::string(static_cast<size_t>(w), ','));
+  return t;
+}
+
+class View : public Canvas {
+ public:
+  View() : Canvas(levelOf(ground(40, 40))) {
+    recorder = new RecordingGraphics(target);
+    A::graphics = Reference<Graphics>(recorder);
+    A::_resetItemStack();
+    A::_currentView = defaultpkg::VIEW_GAME;
+    A::tutorial = false;
+    A::missionStartTime = -1;
+    A::plimColor = A::COLOR_NONE;
+    A::visualGameTick = 0;
+    A::gameTick = 0;
+    A::targettedSprite = nullptr;
+    lookAt(320, 480);
+  }
+  ~View() { A::targettedSprite = nullptr; }
+  // One landmark border of cells (c0, r0)-(c1, r1) wanting `rings` rings of
+  // colour index `color`.
+  static void landmarkBorder(int c0, int r0, int c1, int r1, int rings, int color) {
+    A::borderCount = 1;
+    A::borderMinCols[0] = static_cast<char>(c0);
+    A::borderMinRows[0] = static_cast<char>(r0);
+    A::borderMaxCols[0] = static_cast<char>(c1);
+    A::borderMaxRows[0] = static_cast<char>(r1);
+    A::borderTypes[0] = static_cast<char>(lf::MARKER_LANDMARK);
+    A::landmarkColored[0] = false;
+    A::landmarkRequiredSize[0] = static_cast<char>(rings);
+    A::landmarkRequiredColors[0] = static_cast<char>(color);
+  }
+  // The arrows drawn, one per three triangles: colour and head point.
+  struct Arrow {
+    int color, headX, headY;
+  };
+  std::vector<Arrow> arrows() const {
+    std::vector<Call> t = recorder->of(Call::TRIANGLE);
+    std::vector<Arrow> out;
+    for (size_t i = 0; i + 2 < t.size(); i += 3) out.push_back({t[i].color, t[i].at[0], t[i].at[1]});
+    return out;
+  }
+  RecordingGraphics* recorder;
+};
+
+TEST(WorldView, DrawsGroundRingsEffectsReticleAndArrowsInThatOrder) {
+  View v;
+  v.landmarkBorder(12, 17, 13, 18, 1, 2);
+  A::createEffect(A::FX_BUILDING_HIT, 400, 600, 11, 4);  // over the buildings
+  A::createEffect(A::FX_REVITALIZE, 420, 620, 12, 0);    // under the sprites
+  A::createEffect(A::FX_WATER_SPLASH, 440, 640, 13, 0);
+  A::targettedSprite = A::avatar;
+  A::currentIndicatorCount = 0;
+  A::exitIndicatorIdx = -1;
+  A::addIndicator(1, 1, 0x123456, false, 0);
+  A::paintViewportContent();
+
+  std::string order;
+  for (const Call& c : v.recorder->calls) {
+    char k = c.kind == Call::CANVAS ? 'C' : c.kind == Call::RECT ? 'R' : c.kind == Call::ELLIPSE ? 'E'
+             : c.kind == Call::TRIANGLE ? 'T' : 'O';
+    if (order.empty() || order.back() != k) order += k;
+  }
+  EXPECT_EQ(order, "CREOT");
+  // Effects below the sprites from slot 7 down, then those above.
+  std::vector<Call> e = v.recorder->of(Call::ELLIPSE);
+  ASSERT_FALSE(e.empty());
+  EXPECT_NEAR(e.front().at[0], 420, 40) << "slot 6, the revitalize, first";
+  EXPECT_EQ(e.back().color, A::blendColors(0xFFFFFF, A::PARTICLE_COLORS[4], 180)) << "the building hit last";
+  // The reticle: the circle's quarters, then four arrows 26 px out.
+  const int x = A::avatar->viewX, y = A::avatar->viewY;
+  struct Expect {
+    int outfit, frame, x, y;
+  } want[] = {{145, 0, x - 10, y - 10}, {145, 1, x - 10, y + 10}, {145, 2, x + 10, y + 10}, {145, 3, x + 10, y - 10},
+              {144, 0, x + 26, y},      {144, 2, x - 26, y},      {144, 1, x, y - 26},      {144, 3, x, y + 26}};
+  std::vector<Call> o = v.recorder->of(Call::OUTFIT);
+  ASSERT_EQ(o.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(o[i].outfit, want[i].outfit) << i;
+    EXPECT_EQ(o[i].frame, want[i].frame) << i;
+    EXPECT_EQ(o[i].at, (std::vector<int>{want[i].x, want[i].y})) << i;
+  }
+  ASSERT_EQ(v.arrows().size(), 1u);
+  EXPECT_EQ(v.arrows()[0].color, 0x123456);
+
+  // The in-game help view shows nothing of the world.
+  v.recorder->calls.clear();
+  A::_currentView = defaultpkg::VIEW_IN_GAME_HELP_VIEW;
+  A::paintViewportContent();
+  EXPECT_TRUE(v.recorder->calls.empty());
+}
+
+TEST(WorldView, RingsAppearAtOnceAndVanishFromTheOutsideInEveryFourTicks) {
+  View v;
+  const int x = 100, y = 200, w = 64, h = 32;
+  struct Case {
+    int tick;
+    bool fast;
+    int rings;  // shown
+  } cases[] = {{0, false, 2}, {3, false, 2}, {4, false, 1}, {7, false, 1}, {8, false, 0},
+               {11, false, 0}, {12, false, 2}, {0, true, 2}, {2, true, 1}, {4, true, 0}, {6, true, 2}};
+  for (const Case& c : cases) {
+    v.recorder->calls.clear();
+    A::visualGameTick = c.tick;
+    A::drawBorders(x, y, w, h, 2, 0xABCDEF, c.fast);
+    std::vector<Call> r = v.recorder->of(Call::RECT);
+    ASSERT_EQ(static_cast<int>(r.size()), 2 * c.rings) << "tick " << c.tick << (c.fast ? " fast" : "");
+    // Outermost first; each ring is a pair of rectangles one pixel apart.
+    for (int i = 0; i < c.rings; ++i) {
+      const int d = (c.rings + 1 - i) * A::BORDER_OFFSET;
+      EXPECT_EQ(r[2 * i].at, (std::vector<int>{x - d, y - d, w + 2 * d, h + 2 * d}));
+      EXPECT_EQ(r[2 * i + 1].at, (std::vector<int>{x - d - 1, y - d - 1, w + 2 * d + 2, h + 2 * d + 2}));
+      EXPECT_EQ(r[2 * i].color, 0xABCDEF);
+    }
+  }
+  v.recorder->calls.clear();
+  A::drawBorders(x, y, w, h, 0, 0xABCDEF, false);
+  EXPECT_TRUE(v.recorder->calls.empty());
+}
+
+TEST(WorldView, ABorderIsDrawnOnlyWhenACornerOrItsMiddleCellIsVisible) {
+  View v;
+  // The view covers columns 10-19 and rows 15-29.
+  ASSERT_EQ(A::firstVisibleCol, 10);
+  ASSERT_EQ(A::firstVisibleRow, 15);
+  ASSERT_EQ(A::lastVisibleCol, 19);
+  ASSERT_EQ(A::lastVisibleRow, 29);
+  struct Case {
+    const char* what;
+    int c0, r0, c1, r1;
+    bool drawn;
+  } cases[] = {
+      {"inside", 12, 17, 13, 18, true},
+      {"only the top-left corner inside", 19, 29, 25, 35, true},
+      {"only the bottom-right corner inside", 5, 10, 10, 15, true},
+      {"only the middle cell inside", 0, 20, 30, 22, true},
+      {"overlapping, no corner nor middle inside", 2, 2, 16, 40, false},
+      {"far away", 30, 0, 35, 5, false},
+  };
+  for (const Case& c : cases) {
+    v.recorder->calls.clear();
+    v.landmarkBorder(c.c0, c.r0, c.c1, c.r1, 1, 2);
+    A::drawBuildingBorders();
+    EXPECT_EQ(!v.recorder->of(Call::RECT).empty(), c.drawn) << c.what;
+  }
+  // Any colour will do: the rings cycle through the seven paint colours.
+  v.landmarkBorder(12, 17, 13, 18, 1, 7);
+  for (int tick = 0; tick < 32; tick += 4) {
+    v.recorder->calls.clear();
+    A::visualGameTick = tick;
+    A::drawBuildingBorders();
+    std::vector<Call> r = v.recorder->of(Call::RECT);
+    if (r.empty()) continue;  // the empty step of the cycle
+    EXPECT_EQ(r[0].color, A::GAME_COLORS[(tick >> 2) % 7] & 0xFFFFFF) << tick;
+  }
+}
+
+TEST(WorldView, ArrowsSitAtTheViewEdgeAndPointAtTheirTarget) {
+  View v;
+  const int cx = A::viewCenterX, cy = A::viewCenterY;
+  struct Case {
+    const char* what;
+    int col, row;
+    bool shown;
+    int dirX, dirY;  // sign of the head from the arrow's centre
+  } cases[] = {
+      {"well inside", 15, 22, false, 0, 0},
+      {"in the first visible column", A::firstVisibleCol, 22, true, -1, 0},
+      {"straight below", cx / 32, 38, true, 0, 1},
+      {"straight right", 38, cy / 32, true, 1, 0},
+      {"up and left", 0, 0, true, -1, -1},
+  };
+  for (const Case& c : cases) {
+    v.recorder->calls.clear();
+    A::paintNavigationIndicator(c.col, c.row, 0x00FF00);
+    std::vector<View::Arrow> a = v.arrows();
+    ASSERT_EQ(a.size(), c.shown ? 1u : 0u) << c.what;
+    if (!c.shown) continue;
+    std::vector<Call> t = v.recorder->of(Call::TRIANGLE);
+    // The shaft's base: the centre lies between the head and the tail.
+    const int midX = (t[1].at[0] + t[1].at[2]) / 2, midY = (t[1].at[1] + t[1].at[3]) / 2;
+    auto sign = [](int d) { return d > 2 ? 1 : d < -2 ? -1 : 0; };
+    EXPECT_EQ(sign(a[0].headX - midX), c.dirX) << c.what;
+    EXPECT_EQ(sign(a[0].headY - midY), c.dirY) << c.what;
+    // Within the viewport.
+    EXPECT_GE(a[0].headX, A::ax);
+    EXPECT_LE(a[0].headX, A::ax + A::VIEWPORT_REAL_WIDTH);
+    EXPECT_GE(a[0].headY, A::ay);
+    EXPECT_LE(a[0].headY, A::ay + A::VIEWPORT_REAL_HEIGHT);
+  }
+  // Straight below: at the bottom edge; straight right: at the right edge.
+  v.recorder->calls.clear();
+  A::paintNavigationIndicator(cx / 32, 38, 1);
+  EXPECT_GT(v.arrows()[0].headY, A::ay + A::VIEWPORT_REAL_HEIGHT - 30);
+  v.recorder->calls.clear();
+  A::paintNavigationIndicator(38, cy / 32, 1);
+  EXPECT_GT(v.arrows()[0].headX, A::ax + A::VIEWPORT_REAL_WIDTH - 30);
+}
+
+TEST(WorldView, TheModeChoosesWhichGoalsGetArrows) {
+  View v;
+  A::currentIndicatorCount = 0;
+  A::exitIndicatorIdx = -1;
+  A::addIndicator(0, 0, 0x111111, false, 0);               // a plain goal
+  A::addIndicator(39, 0, 0x222222, true, 3);               // a race waypoint 3
+  A::addIndicator(0, 39, 0x333333, true, 4);               // a race waypoint 4
+  A::addIndicator(39, 39, A::EXIT_INDICATOR_COLOR, false, 0);  // the exit
+  A::waterIndicatorCols[0] = 1, A::waterIndicatorRows[0] = 1;
+  A::waterIndicatorCols[1] = static_cast<char>(255);
+  A::missionTypes = new com::kestrovane::memory::Array<int>(2);
+  A::battleSpawningMarkers = new com::kestrovane::memory::Array<int>(2);
+  A::missionTypes[0] = 0;  // race
+  A::missionTypes[1] = 3;  // battle
+  A::battleSpawningMarkers[1] = 86;
+
+  auto colours = [&] {
+    v.recorder->calls.clear();
+    A::paintNavigationIndicators();
+    std::vector<int> out;
+    for (const View::Arrow& a : v.arrows()) out.push_back(a.color);
+    return out;
+  };
+  const int exit = A::EXIT_INDICATOR_COLOR;
+  EXPECT_EQ(colours(), (std::vector<int>{0x111111, exit})) << "no mission: mission goals hidden";
+  A::missionStartTime = 0;
+  A::currentMissionId = 0;
+  A::nextRaceWaypoint = 4;
+  EXPECT_EQ(colours(), (std::vector<int>{0x111111, 0x333333, exit})) << "a race: only the next waypoint";
+  A::currentMissionId = 1;
+  EXPECT_EQ(colours(), (std::vector<int>{exit})) << "a battle without enemies: only the exit";
+  A::plimColor = A::COLOR_DARK;
+  EXPECT_EQ(colours(), (std::vector<int>{exit, A::GAME_COLORS[0]})) << "dark: the water too";
+  A::missionStartTime = -1;
+  A::plimColor = A::COLOR_NONE;
+  A::tutorial = true;
+  A::currentTutorialStep = 2;
+  EXPECT_EQ(colours(), (std::vector<int>{0x111111, 0x222222, 0x333333, exit})) << "tutorial: every goal";
+  A::currentTutorialStep = 6;
+  EXPECT_EQ(colours(), (std::vector<int>{exit})) << "tutorial steps 6 and 7: enemies and the exit";
+  A::tutorial = false;
+}
+
+TEST(WorldView, CollectedLettersShowOverTheViewForTwoAndAHalfSeconds) {
+  View v;
+  for (int i = 0; i < 4; ++i) A::collectedLetters[i] = i == 0 || i == 2;
+  A::levelEnded = false;
+  A::simpleMsg = nullptr;
+  struct Case {
+    int collectedAt;  // effect clock time of the pick-up (-1: none); the clock reads 0
+    bool ended;
+    bool shown;
+  } cases[] = {{0, false, true}, {-2499, false, true}, {-2500, false, false}, {-10, true, false}, {-1, false, false}};
+  for (const Case& c : cases) {
+    v.recorder->calls.clear();
+    A::_resetItemStack();
+    A::plimLetterCollectedTime = c.collectedAt;
+    A::levelEnded = c.ended;
+    A::paintViewport();
+    std::vector<Call> letters;
+    for (const Call& o : v.recorder->of(Call::OUTFIT)) {
+      if (o.outfit == 118) letters.push_back(o);
+    }
+    ASSERT_EQ(letters.size(), c.shown ? 2u : 0u) << c.collectedAt << (c.ended ? " ended" : "");
+    if (!c.shown) continue;
+    EXPECT_EQ(letters[0].frame, 0);
+    EXPECT_EQ(letters[0].at, (std::vector<int>{160 - 44, A::PLIM_LETTERS_Y_LOCATION}));
+    EXPECT_EQ(letters[1].frame, 2);
+    EXPECT_EQ(letters[1].at, (std::vector<int>{160, A::PLIM_LETTERS_Y_LOCATION}));
+  }
+  A::levelEnded = false;
+  A::plimLetterCollectedTime = -1;
+}
+
+}  // namespace
+}  // namespace canvas_test
