@@ -50,7 +50,10 @@
   X(layout)      /* values derived from the screen layout table (CItem) */     \
   X(splatters)   /* menu background, paint splatters, loading screen */        \
   X(widgets)     /* list boxes, text boxes, titles, arrows */                  \
-  X(hud)         /* heads-up display, game screen, soft keys */
+  X(hud)         /* heads-up display, game screen, soft keys */         \
+  X(viewtexts)   /* view texts, list labels, result and high-score rows */ \
+  X(trophies)    /* trophy carousel, medals, high-score and credits pages */ \
+  X(maps)        /* district and level maps, stars, level summaries */
 
 #include <string>
 
@@ -1346,14 +1349,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // the presentation in AppQELplim_presentation.cpp.
 
   static int vewportWidth;
-  static int trophyViewportX;
-  static int trophyViewportTargetX;
-  static int selectedTrophiesList;
-  static bool textSet;
 
-  static void setCreditsSelection(int direction);
-  static void setHighScoreList(int direction);
-  static void setTrophyDirection(int direction);
 
 #define PLIM_DECLARE_PAINTER(id, name, suffix) void paintView_##suffix() override;
   PLIM_VIEWS(PLIM_DECLARE_PAINTER)
@@ -1367,17 +1363,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   Reference<String> getListItemLabel_TrophiesList(int i) override;
   void paintCustomLanguageSelection(Reference<Graphics> g, int x, int y) override;
 
-  void hook_tickCreditsSelection() override;
-  void hook_resetCreditsSetting() override;
-  void hook_tickTrophiesList() override;
-  void hook_resetTrophyLocation() override;
-  void hook_tickLocalHighScoreList() override;
-  void hook_enterHighScoreLists() override;
-
-  // Stand-ins of the parts still to come, read by the widgets: the mission
-  // giver's portrait and the view texts' list labels.
-  static void paintRevolutionary(bool entering);
-  static Reference<String> getGeneralListItemLabel(int index);
 
   // ---- end of presentation ----
 
@@ -1432,16 +1417,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- Stand-ins of h27a, removed when h27b and h25b land (AppQELplim_standins_h27a.cpp) ----
 
-  static int lastCreditsChapter;
-  static int currentViewedHighScoreList;
   static constexpr int CITY_SCAPE_COLORS[8] = {0x777777, 0x989898, 0x868686, 0x0C888888,
                                                0xAAAAAA, 0x818181, 0x848484, 0x7A7A7A};
-  static void paintDistricts();
-  static void paintDistrictStarCount();
-  static void paintLevelColors(int y);
-  static void paintTrophy(int index, int x);
-  static void paintTrophiesMedalRow();
-  static Reference<String> getCurrentHelpChapterTitle();
   static int getNextBuildingColor(int previous, bool gameColors);
 
   // ---- end of stand-ins of h27a ----
@@ -1684,6 +1661,80 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void paintButtons(int color, bool withSplatters);
 
   // ---- end of hud ----
+
+  // ---- View texts (AppQELplim_viewtexts.cpp) ----
+
+  // The local high-score text's own buffer, made on first use.
+  static Reference<java::lang::StringBuffer> sbHighScoreList;
+  // The title of the help chapter lastHelpChapterTitleChapter (-1 none).
+  static Reference<String> lastHelpChapterTitle;
+  static int lastHelpChapterTitleChapter;
+  // The credits page: 0 the maker's, 1 the publisher's.
+  static int lastCreditsChapter;
+
+  static Reference<String> getHelpText();
+  static Reference<String> getCurrentHelpChapterTitle();
+  static Reference<String> getHighScoreItemString(int list, int i);
+  // The two lines of the level-result row on screen.
+  static Reference<String> getCurrentLevelResultBonusString();
+  static Reference<String> getCurrentLevelResultTotalScore();
+  static Reference<String> getGeneralListItemLabel(int index);
+
+  void hook_resetCreditsSetting() override;
+
+  // ---- end of view texts ----
+
+  // ---- Trophies, medals, high-score and credits pages (AppQELplim_trophies.cpp) ----
+
+  // The carousel: position and the page it glides to (Fixed12, a whole
+  // page), its signed speed per frame, and the trophy on screen.
+  static int trophyViewportX;
+  static int trophyViewportTargetX;
+  static int viewportSpeed;
+  static int selectedTrophiesList;
+  // The trophy's text is in the text box since the carousel settled.
+  static bool textSet;
+  static int currentViewedHighScoreList;
+
+  // A left (8) or right (2) step, then one frame of motion; any other
+  // direction only moves.
+  static void setTrophyDirection(int direction);
+  // One eased step toward target, slowing within slowDistance.
+  static int updatePos(int pos, int target, int speed, int slowDistance);
+  static void setHighScoreList(int direction);
+  static void setCreditsSelection(int direction);
+  static void paintTrophy(int index, int x);
+  static void paintTrophyMedal(int index, int x);
+  static void paintTrophiesMedalRow();
+  // The mission giver; entering, it drops in over the view's last 500 ms.
+  static void paintRevolutionary(bool entering);
+
+  void hook_tickCreditsSelection() override;
+  void hook_tickTrophiesList() override;
+  void hook_resetTrophyLocation() override;
+  void hook_tickLocalHighScoreList() override;
+  void hook_enterHighScoreLists() override;
+
+  // ---- end of trophies ----
+
+  // ---- District and level maps, level summaries (AppQELplim_maps.cpp) ----
+
+  // One map zone (0 to 3) with its touch handling; with progress 1 to 1000
+  // the completion reveal from the top down and its paint puffs.
+  static void paintZone(int zone, int xOffset, bool selected, int outfit, int height, int frame, int progress);
+  static void paintDistricts();
+  static void paintFreeSplashLevels(int selected, int district);
+  static void paintRevolutionLevels(int selected, int district, int xOffset, int passed, int animatedZone,
+                                    int progress);
+  static void paintLevelStars(bool animated, int block);
+  static void paintLevelColors(int y);
+  static void paintDistrictStarCount();
+  static void animateLevelProgress();
+  static void paintLevelSummaryScreen(bool withStars);
+  static void paintCurrentScoreBonus();
+  static void paintTotalScore();
+
+  // ---- end of maps ----
 
   // ---- Cheats (AppQELplim_cheats.cpp), games-catalogue link (AppQELplim_gamelink.cpp) ----
   //

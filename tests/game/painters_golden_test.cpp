@@ -190,7 +190,7 @@ TEST_F(Golden, OneFramePerKindOfScreen) {
       {"in-game-speech", vf::VIEW_IN_GAME_SPEECH, [] {}, [app] { app->AppQELplim::paintView_InGameSpeech(); }, 0x6feca347},
       {"loading-screen", vf::VIEW_LOAD_MENU_RESOURCES, [] {},
        [app] { app->AppQELplim::paintView_LoadMenuResources(); }, 0x67c9b234},
-      {"trophy-carousel", vf::VIEW_TROPHIES, [] {}, [app] { app->AppQELplim::paintView_Trophies(); }, 0x1e8f5dfc},
+      {"trophy-carousel", vf::VIEW_TROPHIES, [] {}, [app] { app->AppQELplim::paintView_Trophies(); }, 0xa31db908},
   };
   for (const Case& c : cases) {
     c.setUp();
