@@ -38,6 +38,8 @@
   X(gamestep)    /* game logic operations, the step, level timer, camera */    \
   X(score)       /* level score, combos, per-cent messages, letters */         \
   X(colouring)   /* building colouring, the plim's colour and size, landmarks */ \
+  X(missions)    /* missions, gates, simple and speech messages */             \
+  X(tutorial)    /* the training level's script of steps */                    \
   X(progress)    /* modes, level settings, progress; results, high scores */   \
   X(save)        /* the save record; its layout in formats/SaveFormat.h */     \
   X(presentation) /* stand-ins: view texts, mission giver */                \
@@ -50,10 +52,12 @@
   X(layout)      /* values derived from the screen layout table (CItem) */     \
   X(splatters)   /* menu background, paint splatters, loading screen */        \
   X(widgets)     /* list boxes, text boxes, titles, arrows */                  \
-  X(hud)         /* heads-up display, game screen, soft keys */         \
+  X(hud)         /* heads-up display, game screen, soft keys */          \
   X(viewtexts)   /* view texts, list labels, result and high-score rows */ \
   X(trophies)    /* trophy carousel, medals, high-score and credits pages */ \
-  X(maps)        /* district and level maps, stars, level summaries */
+  X(maps)        /* district and level maps, stars, level summaries */   \
+  X(buildings)   /* pseudo-3D buildings and props, the colouring queue */ \
+  X(spritepaint) /* the sprite painters' tables; the plim's colours */
 
 #include <string>
 
@@ -1326,11 +1330,48 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of colouring ----
 
-  // ---- Stand-ins of h23a, removed when h23b lands ----
+  // ---- Missions (AppQELplim_missions.cpp): missions, gates, the simple
+  // message and the speech ----
+
+  // The mission indicators, and the tutorial's.
+  static constexpr int MISSION_INDICATOR_COLOR = 0xE9C100;
+  // How long a simple message is shown.
+  static constexpr int SIMPLE_MSG_MS = 2500;
+
+  // The mission being closed (its reward is paid from it), -1 none.
+  static int lastMissionId;
+  static bool missionHurried;
+  // The waiting speech is a mission offer; it is an exit message (which
+  // no later speech replaces).
+  static bool missionMessage;
+  static bool currentMessageExitMessage;
 
   static void buildingColored(int col, int row, int color);
   static void targettedEnemyKilled();
-  // The tutorial's events, each checked against its step by the tutorial.
+  static int countMissionExistingEnemyCount(int mission);
+  static void setMissionCompleted();
+  static void setMissionFailed();
+  static Reference<String> parseMissionRewardText();
+  static void removeGateSprite(Reference<Sprite> sprite);
+  static void openGate(int markerCode);
+  static void openSimpleGameMessage(int stringId, int kind);
+  static void openSpeechMessage(bool isMission, int stringId, bool isExit);
+  static void openSpeechMessage(bool isMission, Reference<String> text, bool isExit);
+
+  // ---- end of missions ----
+
+  // ---- Tutorial (AppQELplim_tutorial.cpp): the training level's script ----
+
+  static constexpr int TUTORIAL_OVER = 99;
+
+  // The rules' events, each after the rule has done its own part; every one
+  // does nothing outside the training level. Marker: a trigger the avatar
+  // stands on (not on water). Building coloured: a building that is not a
+  // landmark changed colour, the step-1 counts already updated. Leech bot:
+  // after leachBotsCollected grew. Shrunk: after the size dropped. Darkened:
+  // an enemy touched the avatar. Squashed: after
+  // currentLevelGrixAgentSquashed grew. Landmark: its first colouring; any
+  // recolouring of a landmark, after the first-colouring event.
   static void tutorialAvatarOverMarker(int marker);
   static void tutorialBuildingColored();
   static void tutorialLeachBotCollected();
@@ -1340,7 +1381,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void tutorialLandmarkFirstColored();
   static void tutorialLandmarkRecolored();
 
-  // ---- end of stand-ins of h23a ----
+  // ---- end of tutorial ----
 
   // ---- Presentation (AppQELplim_presentation.cpp) ----
   //
@@ -1415,14 +1456,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // ---- end of composers ----
 
-  // ---- Stand-ins of h27a, removed when h27b and h25b land (AppQELplim_standins_h27a.cpp) ----
-
-  static constexpr int CITY_SCAPE_COLORS[8] = {0x777777, 0x989898, 0x868686, 0x0C888888,
-                                               0xAAAAAA, 0x818181, 0x848484, 0x7A7A7A};
-  static int getNextBuildingColor(int previous, bool gameColors);
-
-  // ---- end of stand-ins of h27a ----
-
   // ---- Tile canvas (AppQELplim_tilecanvas.cpp): the ground canvas, ground
   // tiles, markers, trails; makeTileCanvas, invalidateCell and
   // resolveSurroundings are declared with the world's reports above ----
@@ -1496,10 +1529,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void paintSprites();
 
   // ---- end of world view ----
-
-  // ---- Stand-ins of h25a, removed when h25b lands ----
-  static void paintVisible3dObjects(int firstCol, int firstRow, int lastCol, int lastRow);
-  // ---- end of stand-ins of h25a ----
 
   // ---- Drawing primitives and clip helpers (AppQELplim_draw.cpp) ----
 
@@ -1735,6 +1764,68 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void paintTotalScore();
 
   // ---- end of maps ----
+
+  // ---- Buildings (AppQELplim_buildings.cpp): pseudo-3D buildings and props,
+  // the colouring queue ----
+  //
+  // Drawn in world pixels on the translated `graphics`. Colours are
+  // 0xRRGGBB; palettes are indexed by a building's colour bits (7 grey).
+
+  static constexpr int MAX_PAINTED_3D_OBJECTS = 30;
+  static constexpr int BUILDING_COLORING_QUEUE_SIZE = 15;
+  static constexpr int BUILDING_LIGHT_COLORS_PALETTE_NORMAL[8] = {0x1D9FF3, 0xEA1DC5, 0xE91D1D, 0xF67E1D,
+                                                                  0xF1C120, 0x78D22E, 0x944D23, 0xD0D0D0};
+  static constexpr int BUILDING_DARK_COLORS_PALETTE_NORMAL[8] = {0x1D8CD7, 0xD11CB0, 0xD21C1C, 0xDC711D,
+                                                                 0xD8A01D, 0x68B42B, 0x763F1E, 0x707070};
+  static constexpr int BUILDING_ROOF_COLORS_PALETTE_NORMAL[8] = {0x1D9FF3, 0xDA1DEA, 0xE91D1D, 0xF67E1D,
+                                                                 0xF1C120, 0x78D22E, 0x8E4C25, 0xCCCCCC};
+  static constexpr int BUILDING_LIGHT_COLORS_PALETTE_BRIGHT[8] = {0x30B9FF, 0xFF10D4, 0xFF4D39, 0xFF6728,
+                                                                  0xFFCD26, 0x7CEF1F, 0x8C3A09, 0xD0D0D0};
+  static constexpr int BUILDING_DARK_COLORS_PALETTE_BRIGHT[8] = {0x17B1FF, 0xE000F7, 0xFF2C14, 0xFF5410,
+                                                                 0xFFB60D, 0x6FCF20, 0x692A03, 0x707070};
+  static constexpr int BUILDING_ROOF_COLORS_PALETTE_BRIGHT[8] = {0x30B9FF, 0xEC10FF, 0xFF4D39, 0xFF6728,
+                                                                 0xFFCD26, 0x7CEF1F, 0x84380B, 0xCCCCCC};
+  // Grey tones of the menu scenery; the fourth keeps its top byte 0x0C.
+  static constexpr int CITY_SCAPE_COLORS[8] = {0x777777, 0x989898, 0x868686, 0x0C888888,
+                                               0xAAAAAA, 0x818181, 0x848484, 0x7A7A7A};
+  // Object indices drawn this frame, 255 for an empty slot.
+  static ArrayReference<int> painted3dObjects;
+  // Entry 0 newest. Tag: col + 256 row of the building's top-left cell;
+  // data: step in bits 4-7 (read unsigned), colour in bits 0-3; timer +32
+  // per painted frame.
+  static ArrayReference<short> buildingColoringAnimationTag;
+  static ArrayReference<char> buildingColoringAnimationData;
+  static ArrayReference<int> buildingColorSplashAnimTimer;
+  static int buildingColoringIndex;
+
+  static void removeBuildingFromColoringQueue(int i);
+  static void paintVisible3dObjects(int col0, int row0, int col1, int row1);
+  static void sortDrawn3dBuildings(int count);
+  static void drawIfPossible(int index, int count, bool forced);
+  static void paintBuilding(int x0, int y0, int x1, int y1, int style, int color, int minCol, int minRow, int maxCol,
+                            int maxRow, int light, int dark, int roof, int walls, int timer);
+  static void paint3dObject(int x, int y, int marker, int minCol, int minRow, int maxCol, int maxRow);
+  static void paintHorizontalSkewedQuad(int xa, int xb, int ya1, int yb1, int ya2, int yb2, int colorA, int colorB);
+  static void paintVerticalSkewedQuad(int ya, int yb, int xa1, int xb1, int xa2, int xb2, int colorA, int colorB);
+  static void paintOutline(Reference<Graphics> g, int x1, int y1, int x2, int y2, bool rounded, int dir, int color);
+  static void paintWallColoringFx(int ax, int ay, int bx, int by, int px, int py, int qx, int qy, int timer, int rgb);
+  static int getNextBuildingColor(int previous, bool gameColors);
+
+  // ---- end of buildings ----
+
+  // ---- Sprite painters (AppQELplim_spritepaint.cpp; the painters are
+  // StaticObject::paint and Unit::paint there) ----
+
+  static constexpr int PLIM_DIAMETERS[4] = {32, 42, 53, 64};
+  // Four shades per plim colour, darkest first.
+  static constexpr int PLIM_COLORS[9][4] = {
+      {0x06679E, 0x0185D1, 0x0A90DE, 0x05A3FD}, {0x8D0B63, 0xB90D82, 0xCD098F, 0xE4009B},
+      {0x9E0101, 0xC80000, 0xD90000, 0xE90000}, {0xB33700, 0xC94700, 0xD65100, 0xE45B00},
+      {0xD18A00, 0xE7B300, 0xF4C900, 0xFFDE00}, {0x0E8B05, 0x16AB0B, 0x0FBF02, 0x0ED100},
+      {0x522306, 0x672B08, 0x733109, 0x7D360B}, {0x666666, 0x797979, 0x838383, 0x8D8D8D},
+      {0x292929, 0x323232, 0x3A3A3A, 0x434343}};
+
+  // ---- end of sprite painters ----
 
   // ---- Cheats (AppQELplim_cheats.cpp), games-catalogue link (AppQELplim_gamelink.cpp) ----
   //

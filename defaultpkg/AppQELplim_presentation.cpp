@@ -31,19 +31,10 @@ void AppQELplim::paintCustomLanguageSelection(Reference<Graphics>, int, int) {}
 }  // namespace defaultpkg
 
 // ---------------------------------------------------------------------------
-// What the world reports to the buildings. Until they are drawn, each
-// report only reaches the seam.
+// The seam the world's reports reach in tests.
 
 namespace defaultpkg {
 
 AppQELplim::PresentationSeam* AppQELplim::presentationSeam = nullptr;
-
-void AppQELplim::setBuildingUnderColoring(int col, int row, int color) {
-  if (presentationSeam) presentationSeam->setBuildingUnderColoring(col, row, color);
-}
-
-void AppQELplim::initBuildingColoring() {
-  if (presentationSeam) presentationSeam->initBuildingColoring();
-}
 
 }  // namespace defaultpkg

@@ -63,8 +63,9 @@ void AppQELplim::_setUpTextBoxForCurrentState() {
 
 bool AppQELplim::hook_isMoreText() { return _textBox && _textBox->canScrollDown(); }
 
-// The mission messages are the world's; until they exist no mission
-// message is ever shown.
-bool AppQELplim::hook_isNotMissionSpeechAndMoreText() { return _textBox && _textBox->canScrollDown(); }
+// A mission offer keeps its accept command in place of the scroll.
+bool AppQELplim::hook_isNotMissionSpeechAndMoreText() {
+  return !missionMessage && _textBox && _textBox->canScrollDown();
+}
 
 }  // namespace defaultpkg

@@ -148,14 +148,11 @@ void StaticObject::checkCondition() {
   }
 }
 
-// Drawn by the sprite painters of the presentation.
-void StaticObject::paint() {}
-
 void StaticObject::act() {}
 
 void StaticObject::__fieldInitializer() {}
 
-void StaticObject::__staticInitializer() {}
+// The painter and its tables' initialiser are in AppQELplim_spritepaint.cpp.
 
 void StaticObject::__staticFinalizer() {
   extraContentCivilian_xOffset.release();

@@ -121,8 +121,6 @@ void Unit::checkCondition() {
   }
 }
 
-void Unit::paint() {}
-
 void Unit::act() {
   if (kind == lf::KIND_AVATAR) {
     handleKeys();

@@ -69,6 +69,10 @@ class Unit : public Sprite {
   bool supportsCollisions() override;
   void checkCondition() override;
   void paint() override;
+  // The painters (AppQELplim_spritepaint.cpp). The plim's painter moves its
+  // visual state on, so it runs once per painted frame.
+  void paint_Avatar(int changeTime, bool stopped);
+  void drawTargetIndicatorIfMissionTarget(int x, int y);
   void act() override;
   virtual void __fieldInitializer();
 

@@ -4,6 +4,7 @@
 // as text-frame.png in the build directory for review.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,6 +97,27 @@ TEST_F(BundleText, TheStringCheckOverTheBundleFindsNothing) {
   std::u16string result;
   for (int i = 0; i < AppQELplim::_stringCheckResult->length(); ++i) result += AppQELplim::_stringCheckResult->charAt(i);
   EXPECT_EQ(std::string(result.begin(), result.end()), "");
+}
+
+// The ids the view painters hand unexpanded to a title band or a loading
+// label: one line, no numbered tag left showing (nothing fills it there,
+// though view 7 fills 76's), and narrow enough for the smaller band.
+TEST_F(BundleText, TheTitlesTheViewsDrawAsTheyAreAreOneShortLine) {
+  defaultpkg::CItem::scaleLayout(320, 480);
+  const int band = std::min(defaultpkg::CItem::PROGRESS_LABEL_WIDTH, defaultpkg::CItem::TEXT_BOX_LABEL_WIDTH);
+  ASSERT_GT(band, 0);
+  for (int id : {0, 1, 3, 4, 5, 10, 11, 12, 42, 43, 44, 55, 56, 57, 69, 74, 75, 76, 78, 79, 80, 81, 82, 83, 84, 85,
+                 295}) {
+    Reference<java::lang::String> title = AppQELplim::_loadedStrings[id];
+    ASSERT_TRUE(title) << id;
+    EXPECT_GT(title->length(), 0) << id;
+    EXPECT_LT(title->indexOf('|'), 0) << id;
+    for (int i = 0; i + 2 < title->length(); ++i) {
+      unsigned short c = title->charAt(i + 1);
+      EXPECT_FALSE(title->charAt(i) == '{' && c >= '0' && c <= '9') << id;
+    }
+    EXPECT_LE(AppQELplim::stringWidth(0, title), band) << id;
+  }
 }
 
 TEST_F(BundleText, AHelpPageAndTheHudFontsDrawLegibly) {

@@ -63,6 +63,9 @@ TEST(Enemies, AWalkerStandsWithoutATargetInRange) {
       {"dark plim, no civilian", 8, A::COLOR_DARK, false, 0},
       {"dark plim, grey civilian", 8, A::COLOR_DARK, false, 0},
       {"dark plim, painted civilian", 8, A::COLOR_DARK, true, UNIT},
+      // The plim five cells left, the civilian four cells right.
+      {"red plim, nearer painted civilian", 8, A::COLOR_RED, true, UNIT},
+      {"red plim, nearer grey civilian", 8, A::COLOR_RED, false, -UNIT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,6 +107,33 @@ TEST(Enemies, AWalkerOnItsTargetStaysPut) {
   EXPECT_TRUE(enemy->nextLocation == at || enemy->nextLocation == A::vector(-1, -1));
   enemy->act();
   EXPECT_EQ(enemy->location, at);
+}
+
+// The chase range is strict: a patrol walks at 99 units and stands at 100,
+// a troop at 129 and 130.
+TEST(Enemies, TheChaseRangeEndsJustShortOfItsValue) {
+  struct Case {
+    const char* marker;
+    int units;
+    int step;
+  };
+  const Case cases[] = {
+      {"patrol", 99, 1}, {"patrol", 100, 0}, {"troop", 129, 2}, {"troop", 130, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.marker << " at " << c.units);
+    GameStep g({walledGround(24, 8, 2, 3, std::string("marker p = ") + c.marker + "\n", {{{20, 3}, 'p'}})});
+    g.start();
+    g.tick();
+    Unit* enemy = static_cast<Unit*>(A::getFirstSpriteAt(20, 3).get());
+    ASSERT_TRUE(enemy);
+    A::plimColor = A::COLOR_RED;
+    enemy->setLocation(A::add(A::avatar->location, A::vector(c.units * UNIT, 0)));
+    const long long at = enemy->location;
+    enemy->checkCondition();
+    enemy->act();
+    EXPECT_EQ(enemy->x - A::x(at), -c.step * UNIT);
+  }
 }
 
 // A wall across the way: the walker slides along it towards the target's
@@ -178,6 +208,42 @@ TEST(Enemies, ContactDarkensThePlimExceptDuringAJump) {
   EXPECT_EQ(A::plimColor, A::COLOR_DARK);
   EXPECT_EQ(GameStep::str(A::simpleMsg), "S163");
   EXPECT_EQ(A::targettedSprite, nullptr) << "a dark plim targets nothing";
+}
+
+// Every enemy kind darkens the plim it touches, the standing vehicles too:
+// their whole step is the contact test at their place, and the rule has no
+// kind test. The message only when no mission is running or it has ended.
+TEST(Enemies, EveryKindDarkensThePlimItTouches) {
+  struct Case {
+    const char* marker;
+    bool missionRunning;
+    bool message;
+  };
+  const Case cases[] = {
+      {"patrol", false, true}, {"troop", false, true},     {"vehicle", false, true},
+      {"big_vehicle", false, true}, {"vehicle", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.marker << (c.missionRunning ? ", mission running" : ""));
+    GameStep g({walledGround(20, 12, 5, 5, std::string("marker e = ") + c.marker + "\n", {{{12, 5}, 'e'}})});
+    A::_loadedStrings[163] = GameStep::text("S163");
+    g.start();
+    g.tick();
+    A::plimColor = A::COLOR_BLUE;
+    Reference<Sprite> enemy = A::getFirstSpriteAt(12, 5);
+    ASSERT_TRUE(enemy && enemy->isEnemy());
+    // The enemy laid over the standing plim.
+    enemy->setLocation(A::add(A::avatar->location, A::vector(UNIT, 0)));
+    A::simpleMsg = A::nextSimpleMsg = nullptr;
+    if (c.missionRunning) {
+      A::missionStartTime = A::gameClock;
+      A::missionCompleted = A::missionFailed = false;
+    }
+    static_cast<Unit*>(enemy.get())->checkCondition();
+    EXPECT_EQ(A::plimColor, A::COLOR_DARK);
+    EXPECT_EQ(GameStep::str(A::simpleMsg), c.message ? "S163" : "<null>");
+    A::missionStartTime = -1;
+  }
 }
 
 // Squashed walkers count in the revolution mode and in the tutorial;

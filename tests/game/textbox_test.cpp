@@ -67,6 +67,12 @@ TEST_F(TextBoxes, ALineEndingOnTheBottomEdgeCountsAsCutOff) {
   box->_setText(lines(4));
   EXPECT_EQ(TextBox::_visibleLineCount, 4);
   EXPECT_TRUE(box->canScrollDown());
+  // More text, unless the speech is a mission offer.
+  AppQELplim::_textBox = box;
+  EXPECT_TRUE(game.app->hook_isNotMissionSpeechAndMoreText());
+  AppQELplim::missionMessage = true;
+  EXPECT_FALSE(game.app->hook_isNotMissionSpeechAndMoreText());
+  AppQELplim::missionMessage = false;
   EXPECT_EQ(box->_getMoreCommand(), defaultpkg::CMD_MORE);
   box->setAutoScroll(true);
   EXPECT_EQ(box->_getMoreCommand(), -128);

@@ -12,13 +12,15 @@ struct Score : ::testing::Test {
   Score() : g({walledGround(12, 12, 5, 5)}) {
     g.start();
     A::simpleMsg = nullptr;
+    A::nextSimpleMsg = nullptr;
   }
   // A points addition at game time t.
   static void at(int t, int points, bool combo) {
     A::gameClock = t;
     A::addToLevelScore(points, combo);
   }
-  static std::string msg() { return GameStep::str(A::simpleMsg); }
+  // The latest message: the one waiting behind the shown one, if any.
+  static std::string msg() { return GameStep::str(A::nextSimpleMsg ? A::nextSimpleMsg : A::simpleMsg); }
   GameStep g;
 };
 
@@ -47,6 +49,7 @@ TEST_F(Score, ComboChainsMultiplyHitsLessThan750MsApart) {
     A::scoreRequiredToExit = 1000000;
     A::resetLevelScore();
     A::simpleMsg = nullptr;
+    A::nextSimpleMsg = nullptr;
     for (const Hit& h : c.hits) {
       const int before = A::levelScore;
       at(h.t, 100, h.combo);
@@ -103,6 +106,7 @@ TEST_F(Score, PerCentMessagesPassTheirThresholdsStrictly) {
     A::resetLevelScore();
     at(0, c.start, false);
     A::simpleMsg = nullptr;
+    A::nextSimpleMsg = nullptr;
     at(5000, c.add, false);
     EXPECT_EQ(msg(), c.message);
     EXPECT_EQ(A::levelScore, c.start + c.add);

@@ -84,7 +84,11 @@ TEST(WorldView, DrawsGroundRingsEffectsReticleAndArrowsInThatOrder) {
              : c.kind == Call::TRIANGLE ? 'T' : 'O';
     if (order.empty() || order.back() != k) order += k;
   }
-  EXPECT_EQ(order, "CREOT");
+  // Canvas, rings, the effects below, then the plim's own ellipses and
+  // pieces, the reticle's outfits and the arrows.
+  ASSERT_GE(order.size(), 5u);
+  EXPECT_EQ(order.substr(0, 3), "CRE");
+  EXPECT_EQ(order.substr(order.size() - 2), "OT");
   // Effects below the sprites from slot 7 down, then those above.
   std::vector<Call> e = v.recorder->of(Call::ELLIPSE);
   ASSERT_FALSE(e.empty());
@@ -96,7 +100,9 @@ TEST(WorldView, DrawsGroundRingsEffectsReticleAndArrowsInThatOrder) {
     int outfit, frame, x, y;
   } want[] = {{145, 0, x - 10, y - 10}, {145, 1, x - 10, y + 10}, {145, 2, x + 10, y + 10}, {145, 3, x + 10, y - 10},
               {144, 0, x + 26, y},      {144, 2, x - 26, y},      {144, 1, x, y - 26},      {144, 3, x, y + 26}};
-  std::vector<Call> o = v.recorder->of(Call::OUTFIT);
+  std::vector<Call> o;
+  for (const Call& c : v.recorder->of(Call::OUTFIT))
+    if (c.outfit == 144 || c.outfit == 145) o.push_back(c);
   ASSERT_EQ(o.size(), 8u);
   for (size_t i = 0; i < 8; ++i) {
     EXPECT_EQ(o[i].outfit, want[i].outfit) << i;
