@@ -14,20 +14,26 @@ struct Acceleration {
 class Accelerometer {
  public:
   using Receiver = std::function<void(const Acceleration&)>;
+  using Observer = std::function<void(const Acceleration&)>;
 
   virtual ~Accelerometer() = default;
   // Replaces the receiver; an empty one stops the delivery.
   void setReceiver(Receiver r) { receiver_ = std::move(r); }
   bool hasReceiver() const { return static_cast<bool>(receiver_); }
+  // Sees each sample the receiver got, after it got it.
+  void setObserver(Observer o) { observer_ = std::move(o); }
 
  protected:
   // Backends hand every sample here, on the main run loop.
   void deliver(const Acceleration& a) {
-    if (receiver_) receiver_(a);
+    if (!receiver_) return;
+    receiver_(a);
+    if (observer_) observer_(a);
   }
 
  private:
   Receiver receiver_;
+  Observer observer_;
 };
 
 // Every backend offers an accelerometer (keys or a script stand in for a

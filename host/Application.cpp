@@ -12,18 +12,21 @@ void Application::becomeActive() {
   if (!launched_ || terminated_) return;
   active_ = true;
   if (delegate_) delegate_->applicationDidBecomeActive();
+  if (observer_) observer_->becameActive();
 }
 
 void Application::resignActive() {
   if (!launched_ || terminated_) return;
   active_ = false;
   if (delegate_) delegate_->applicationWillResignActive();
+  if (observer_) observer_->resignedActive();
 }
 
 void Application::terminate() {
   if (terminated_) return;
   terminated_ = true;
   if (launched_ && delegate_) delegate_->applicationWillTerminate();
+  if (observer_) observer_->terminated();
 }
 
 void Application::touch(TouchPhase phase, const std::vector<TouchPoint>& touches) {
@@ -34,6 +37,7 @@ void Application::touch(TouchPhase phase, const std::vector<TouchPoint>& touches
     case TouchPhase::Ended: touchReceiver_->touchesEnded(touches); break;
     case TouchPhase::Cancelled: touchReceiver_->touchesCancelled(touches); break;
   }
+  if (observer_) observer_->touched(phase, touches);
 }
 
 void runLifecycle(Application& app, const std::function<void()>& run, const std::function<void()>& shown) {

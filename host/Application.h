@@ -35,6 +35,17 @@ class TouchReceiver {
   virtual void touchesCancelled(const std::vector<TouchPoint>& touches) = 0;
 };
 
+// Sees each event after the application has delivered it (an event the
+// application drops is not seen), so a recording holds what the game got.
+class ApplicationObserver {
+ public:
+  virtual ~ApplicationObserver() = default;
+  virtual void touched(TouchPhase phase, const std::vector<TouchPoint>& touches) = 0;
+  virtual void becameActive() = 0;
+  virtual void resignedActive() = 0;
+  virtual void terminated() = 0;
+};
+
 class Application {
  public:
   virtual ~Application() = default;
@@ -43,6 +54,7 @@ class Application {
   ApplicationDelegate* delegate() const { return delegate_; }
   void setTouchReceiver(TouchReceiver* r) { touchReceiver_ = r; }
   TouchReceiver* touchReceiver() const { return touchReceiver_; }
+  void setObserver(ApplicationObserver* o) { observer_ = o; }
 
   // Event delivery, called by the backend. Launch runs once; nothing but
   // launch is delivered before it, and nothing at all after termination.
@@ -61,6 +73,7 @@ class Application {
  private:
   ApplicationDelegate* delegate_ = nullptr;
   TouchReceiver* touchReceiver_ = nullptr;
+  ApplicationObserver* observer_ = nullptr;
   bool launched_ = false;
   bool active_ = false;
   bool terminated_ = false;

@@ -38,6 +38,7 @@ const char* plimUsage() {
          "                   tick 0 is the launch)\n"
          "  --checksums FILE headless: write \"<tick> <crc32>\" of each --frame-at frame (- for\n"
          "                   standard output)\n"
+         "  --record FILE    window: write the player's input to FILE as a headless script\n"
          "  --bundle DIR     the application bundle (default: bundle/ beside the program)\n"
          "  --data DIR       the saved data (default: $XDG_DATA_HOME/plim or ~/.local/share/plim;\n"
          "                   headless: a fresh temporary folder)\n"
@@ -84,6 +85,8 @@ bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error)
       if (!value(o.dataDir)) return false;
     } else if (a == "--checksums") {
       if (!value(o.checksumsPath)) return false;
+    } else if (a == "--record") {
+      if (!value(o.recordPath)) return false;
     } else {
       error = "unknown option " + a;
       return false;
@@ -103,6 +106,10 @@ bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error)
   }
   if (!o.checksumsPath.empty() && (!o.headless || o.frameAt.empty())) {
     error = "--checksums needs --headless and --frame-at";
+    return false;
+  }
+  if (o.headless && !o.recordPath.empty()) {
+    error = "--record needs a window (a headless run's input is its script)";
     return false;
   }
   if (o.headless && o.scale > 0) {
@@ -222,7 +229,7 @@ class StopSignals {
 
 }  // namespace
 
-int runHeadless(const PlimOptions& o, const PlimGame& game) {
+int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input) {
   using host::headless::HeadlessScript;
   std::vector<host::headless::ScriptEvent> events;
   if (!o.script.empty()) {
@@ -247,6 +254,7 @@ int runHeadless(const PlimOptions& o, const PlimGame& game) {
     h.application.setDelegate(&delegate);
 
     const host::Micros origin = h.clock.now();
+    if (input) h.runLoop.addTimer(origin, 0, [&] { input->attach(h.application, h.accelerometer); });
     host::Micros length = 200 * HeadlessScript::kTick;
     if (o.ticks >= 0) {
       length = o.ticks * HeadlessScript::kTick;
@@ -256,7 +264,7 @@ int runHeadless(const PlimOptions& o, const PlimGame& game) {
       length = last + HeadlessScript::kTick;
     }
 
-    auto stopped = [&] { return recorder.failed() || StopSignals::caught() != 0; };
+    auto stopped = [&] { return recorder.failed() || (input && input->failed()) || StopSignals::caught() != 0; };
     auto ended = [&] { return delegate.applicationHasEnded() || h.application.terminated() || stopped(); };
     host::runLifecycle(h.application, [&] {
       HeadlessScript::schedule(events, h, origin);
@@ -267,6 +275,10 @@ int runHeadless(const PlimOptions& o, const PlimGame& game) {
     h.application.setDelegate(nullptr);
     h.screen.setFrameObserver(nullptr);
     failed = recorder.failed();
+    if (input && !input->finish()) {
+      std::fprintf(stderr, "plim: %s\n", input->error().c_str());
+      failed = true;
+    }
     if (!failed && !o.checksumsPath.empty()) failed = !recorder.writeChecksums(o.checksumsPath);
     stoppedBy = StopSignals::caught();
   }
@@ -297,6 +309,10 @@ int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame&
   std::error_code ec;
   if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
     std::fprintf(stderr, "plim: --data %s is not a folder\n%s", o.dataDir.c_str(), plimUsage());
+    return 2;
+  }
+  if (!o.recordPath.empty() && std::filesystem::is_directory(o.recordPath, ec)) {
+    std::fprintf(stderr, "plim: --record %s is a folder, not a file\n%s", o.recordPath.c_str(), plimUsage());
     return 2;
   }
   if (o.headless) return runHeadless(o, game);

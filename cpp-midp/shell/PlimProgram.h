@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "InputRecorder.h"
 #include "host/Screen.h"
 #include "plimAppDelegate.h"
 
@@ -23,6 +24,7 @@ struct PlimOptions {
   std::string bundleDir;  // "" until defaults are applied
   std::string dataDir;
   std::string checksumsPath;  // "" none, "-" standard output
+  std::string recordPath;     // "" none: a window run records no input
   int scale = 0;  // 0: the largest whole factor that fits
 };
 
@@ -68,8 +70,10 @@ struct PlimGame {
 
 // Runs the game on the headless backend as the options ask; the exit status.
 // The run ends after the ticks asked for, when the script terminates the
-// application, or when the application records its end.
-int runHeadless(const PlimOptions& options, const PlimGame& game);
+// application, or when the application records its end. With `input`, the
+// run's input is recorded as a window run records it (the tests' way to
+// play a recording back).
+int runHeadless(const PlimOptions& options, const PlimGame& game, InputRecorder* input = nullptr);
 
 // The windowed run, given by the program when it has a window backend.
 using WindowedRun = std::function<int(const PlimOptions&, const PlimGame&)>;

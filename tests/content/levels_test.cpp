@@ -256,6 +256,29 @@ TEST(LevelCompiler, DoubtfulCasesAreWarnedAbout) {
       {"a crowded view", [](Source& s) { for (size_t r = 5; r < 15; r += 2) s.tiles[r] = "A,A,A,A,A,A,"; s.tiles[1] = "A,A,A,A,A,A,"; },
        "buildings and props; at most 30 are drawn"},
       {"a training without its tutorial", [](Source& s) { s.head.replace(0, 7, "level 0"); }, "lacks its tutorial marker 69"},
+      // A wall across row 6 with gate 1 in it; the start, giver and exit above.
+      {"a race behind the gate it opens",
+       [](Source& s) {
+         s.extra = "tile x = void\nmarker g = gate 1\n"
+                   "mission 1 race time=9 reward=1 reward_time=1 texts=0,-1,-1 gate=1 waypoints=1\n";
+         s.tiles[6] = "xxxxx,xxxxxx";
+         s.markers[6][5] = 'g';
+         s.markers[1][8] = 'G';
+         s.markers[9][2] = '1';
+       },
+       "mission 1's flag at column 2, row 9 lies behind gate 1, which the mission itself opens"},
+      {"marked buildings behind the gate they open",
+       [](Source& s) {
+         s.extra = "tile x = void\nmarker g = gate 1\n"
+                   "mission 1 paint target=1 time=9 reward=1 reward_time=1 texts=0,-1,-1 gate=1\n";
+         s.tiles[6] = "xxxxx,xxxxxx";
+         s.tiles[2] = s.tiles[3] = std::string(12, ',');
+         s.tiles[8] = s.tiles[9] = ",,AA,,,,,,,,";
+         s.markers[6][5] = 'g';
+         s.markers[1][8] = 'G';
+         s.markers[8][2] = 'T';
+       },
+       "mission 1's marked building at column 2, row 8 lies behind gate 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -267,6 +290,16 @@ TEST(LevelCompiler, DoubtfulCasesAreWarnedAbout) {
   }
   Result clean = compile(Source().text());
   EXPECT_FALSE(clean.has(clean.warnings, "reached")) << clean.all();
+  // The same race with its flag before the gate is fine.
+  Source before;
+  before.extra = "tile x = void\nmarker g = gate 1\n"
+                 "mission 1 race time=9 reward=1 reward_time=1 texts=0,-1,-1 gate=1 waypoints=1\n";
+  before.tiles[6] = "xxxxx,xxxxxx";
+  before.markers[6][5] = 'g';
+  before.markers[1][8] = 'G';
+  before.markers[4][2] = '1';
+  Result fine = compile(before.text());
+  EXPECT_FALSE(fine.has(fine.warnings, "lies behind gate")) << fine.all();
 }
 
 TEST(LevelCompiler, TheLevelsFileAndTheLevelTable) {

@@ -6,7 +6,7 @@
 #   save      progress survives quitting: a second run over the same --data
 #             restores the first run's save and writes it back unchanged
 #   nodisplay a window run without a display says so and ends with status 1
-#   sdl       a few seconds in a window on SDL's dummy drivers
+#   sdl       a few seconds in a window on SDL's dummy drivers, also recording its input
 #   xvfb      a real X window (xvfb-run): what it shows at tick 30 equals the
 #             headless frame of tick 30
 set -u
@@ -66,7 +66,7 @@ case $mode in
     touch "$work/afile"
     for args in "--bogus" "--ticks" "--ticks -3" "--every 0" "--scale 0" "--script /x" \
                 "--every 5" "--headless --frame-at 5" "--headless --scale 2" "--headless --data $work/afile" \
-                "--headless --script $work"; do
+                "--headless --script $work" "--headless --record $work/r.replay" "--record $work"; do
       # shellcheck disable=SC2086
       "$plim" $args >/dev/null 2>&1
       [ $? -eq 2 ] || fail "plim $args did not end with status 2"
@@ -142,6 +142,15 @@ case $mode in
   sdl)
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$plim" --ticks 50 || fail "exit status $?"
     [ -d "$work/data/plim" ] || fail "the data folder was not created"
+    # A window run records its input as a script that a headless run plays.
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$plim" --ticks 50 --record "$work/rec.replay" \
+      || fail "recorded run: exit status $?"
+    last=$(sed -n 's/^t\([0-9]*\) terminate$/\1/p' "$work/rec.replay")
+    [ -n "$last" ] || fail "the recording has no end: $(tail -3 "$work/rec.replay")"
+    grep -q "^#= ticks $((last + 1))\$" "$work/rec.replay" || fail "the recording's length: $(tail -2 "$work/rec.replay")"
+    grep -q '^t[0-9]* tilt 0 0 -1$' "$work/rec.replay" || fail "the recording has no tilt samples"
+    "$plim" --headless --script "$work/rec.replay" || fail "the recording does not play: exit status $?"
+    [ "$(ls "$work" | grep -c 'rec.replay')" -eq 1 ] || fail "files left beside the recording: $(ls "$work")"
     ;;
   xvfb)
     command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed: skipped"; exit 77; }

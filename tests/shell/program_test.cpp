@@ -39,8 +39,11 @@ TEST(PlimOptionsTest, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(o.dataDir, "d");
   EXPECT_EQ(o.checksumsPath, "-");
   PlimOptions w;
-  ASSERT_TRUE(parse({"--scale", "2", "--ticks", "5", "--frames", "out", "--every", "2"}, w, error)) << error;
+  ASSERT_TRUE(parse({"--scale", "2", "--ticks", "5", "--frames", "out", "--every", "2", "--record", "r.replay"}, w,
+                    error))
+      << error;
   EXPECT_EQ(w.scale, 2);
+  EXPECT_EQ(w.recordPath, "r.replay");
 
   PlimOptions d;
   ASSERT_TRUE(parse({}, d, error));
@@ -68,6 +71,8 @@ TEST(PlimOptionsTest, RejectsBadOptions) {
       {{"--headless", "--scale", "2"}, "--scale has no meaning with --headless"},
       {{"--frames", "f", "--frame-at", "5", "--checksums", "-"}, "--checksums needs --headless and --frame-at"},
       {{"--headless", "--checksums", "-"}, "--checksums needs --headless and --frame-at"},
+      {{"--record"}, "--record needs a value"},
+      {{"--headless", "--record", "r"}, "--record needs a window (a headless run's input is its script)"},
   };
   for (const Case& c : cases) {
     PlimOptions o;

@@ -8,12 +8,14 @@
 
 namespace contentc::leveldetail {
 
-// The plim's blocking rule at size 0, with the gates open or shut.
-bool LevelCompiler::blocks(int c, int r, bool gatesOpen) const {
+// The plim's blocking rule at size 0, with the gates open or shut; a gate
+// number in shutGate stays shut either way.
+bool LevelCompiler::blocks(int c, int r, bool gatesOpen, int shutGate) const {
   int t = tile(c, r);
   if ((t & 0xDF) == 0 || (t & lf::TILE_BUILDING)) return true;
   int m = static_cast<signed char>(marker(c, r));
   if ((m >= 1 && m <= 12) || (m >= lf::MARKER_BLOCK_2 && m <= lf::MARKER_BARE_PROP)) return true;
+  if (shutGate > 0 && m == lf::MARKER_GATE + shutGate - 1) return true;
   return !gatesOpen && m >= lf::MARKER_GATE && m <= lf::MARKER_GATE_LAST;
 }
 
@@ -76,6 +78,7 @@ void LevelCompiler::build() {
   checkMissions();
   checkSprites();
   checkReach();
+  checkMissionReach(objects);
   checkTargets();
   checkView(objects);
   checkScore(objects, types);
@@ -437,7 +440,7 @@ void LevelCompiler::checkSprites() {
   }
 }
 
-std::vector<bool> LevelCompiler::flood(bool gatesOpen) const {
+std::vector<bool> LevelCompiler::flood(bool gatesOpen, int shutGate) const {
   std::vector<bool> reach(tiles_.size(), false);
   std::vector<std::pair<int, int>> stack;
   for (int r = 0; r < rows_; ++r) {
@@ -454,7 +457,7 @@ std::vector<bool> LevelCompiler::flood(bool gatesOpen) const {
     const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
     for (int k = 0; k < 4; ++k) {
       int nx = x + dx[k], ny = y + dy[k];
-      if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || reach[at(nx, ny)] || blocks(nx, ny, gatesOpen)) {
+      if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || reach[at(nx, ny)] || blocks(nx, ny, gatesOpen, shutGate)) {
         continue;
       }
       reach[at(nx, ny)] = true;
@@ -520,6 +523,50 @@ void LevelCompiler::checkReach() {
       if (edge > kExitEdgeCells) {
         warn(markerRows_[static_cast<size_t>(r)].first, "the exit at column " + std::to_string(c) + " lies " +
                                                              std::to_string(edge) + " cells from the nearest edge");
+      }
+    }
+  }
+}
+
+// A mission that opens a gate must be playable with that gate shut: its
+// giver, flags, marked buildings and battle ground on the near side.
+void LevelCompiler::checkMissionReach(const std::vector<Rect>& objects) {
+  for (const Mission& m : missions_) {
+    if (m.gate < 1) continue;
+    const std::vector<bool> reach = flood(true, m.gate);
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < cols_; ++c) {
+        const int code = marker(c, r);
+        const char* what = nullptr;
+        if (code == lf::MARKER_REVOLUTIONARY + m.number - 1) {
+          what = "giver";
+          if (near(reach, c, r, cols_, rows_)) continue;
+        } else if (m.type == lf::MISSION_RACE &&
+                   std::find(m.waypoints.begin(), m.waypoints.end(), code - lf::MARKER_WAYPOINT + 1) !=
+                       m.waypoints.end() &&
+                   code >= lf::MARKER_WAYPOINT && code <= lf::MARKER_WAYPOINT_LAST) {
+          what = "flag";
+          if (reach[at(c, r)]) continue;
+        } else if (m.type == lf::MISSION_PAINT_TARGETS && code == lf::MARKER_PAINT_TARGET + m.target - 1) {
+          // A building is painted from beside any of its cells.
+          what = "marked building";
+          bool touched = false;
+          for (const Rect& o : objects) {
+            if (o.c0 != c || o.r0 != r) continue;
+            for (int y = o.r0; y <= o.r1 && !touched; ++y) {
+              for (int x = o.c0; x <= o.c1 && !touched; ++x) touched = near(reach, x, y, cols_, rows_);
+            }
+          }
+          if (touched) continue;
+        } else if (m.type == lf::MISSION_BATTLE && code == lf::MARKER_BATTLE_SPAWN + m.spawn - 1) {
+          what = "battle spawn";
+          if (reach[at(c, r)]) continue;
+        } else {
+          continue;
+        }
+        warn(m.where.line, "mission " + std::to_string(m.number) + "'s " + what + " at column " + std::to_string(c) +
+                               ", row " + std::to_string(r) + " lies behind gate " + std::to_string(m.gate) +
+                               ", which the mission itself opens");
       }
     }
   }

@@ -87,8 +87,9 @@ class LevelCompiler {
   int tile(int c, int r) const { return tiles_[at(c, r)]; }
   int marker(int c, int r) const { return markers_[at(c, r)]; }
   bool isBuilding(int c, int r) const { return (tile(c, r) & lf::TILE_BUILDING) != 0; }
-  // The plim's blocking rule at size 0, with the gates open or shut.
-  bool blocks(int c, int r, bool gatesOpen) const;
+  // The plim's blocking rule at size 0, with the gates open or shut; a
+  // gate number in shutGate stays shut either way.
+  bool blocks(int c, int r, bool gatesOpen, int shutGate = 0) const;
 
   bool readGrid(const std::vector<std::pair<int, std::string>>& rows, const std::map<char, int>& legend, bool markers,
                 std::vector<std::uint8_t>& out);
@@ -120,13 +121,17 @@ class LevelCompiler {
   // battle.
   void checkSprites();
 
-  std::vector<bool> flood(bool gatesOpen) const;
+  std::vector<bool> flood(bool gatesOpen, int shutGate = 0) const;
 
   // Whether the plim can reach a cell next to (c, r): givers and bots are
   // touched from beside, the exit is entered.
   static bool near(const std::vector<bool>& reach, int c, int r, int cols, int rows);
 
   void checkReach();
+
+  // A mission that opens a gate must be playable with that gate shut: its
+  // giver, flags, marked buildings and battle ground on the near side.
+  void checkMissionReach(const std::vector<Rect>& objects);
 
   // A paint mission puts an indicator on every cell of its target, and
   // the exit may hold one of the twelve.

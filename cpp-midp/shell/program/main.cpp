@@ -1,6 +1,8 @@
 // The plim program: the game in a window, or headless on virtual time.
 #include <cstdio>
+#include <memory>
 
+#include "InputRecorder.h"
 #include "PlimProgram.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/MIDletEnvironment.h"
@@ -40,14 +42,33 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
   if (!o.framesDir.empty()) {
     h.screen->setFrameObserver([&recorder](const host::FrameRef& f) { recorder.onPresent(f); });
   }
+  std::unique_ptr<InputRecorder> input;
+  if (!o.recordPath.empty()) {
+    input = std::make_unique<InputRecorder>(o.recordPath, game.tickNumber);
+    if (!input->ok()) {
+      std::fprintf(stderr, "plim: %s\n", input->error().c_str());
+      return 1;
+    }
+    // From the first pass of the loop on: the launch's own activation is
+    // the replay's too, and must not be recorded as a second one.
+    h.runLoop.addTimer(h.clock.now(), 0, [&] { input->attach(h.application, *h.accelerometer); });
+  }
   plimAppDelegate delegate(game.environment);
   h.application.setDelegate(&delegate);
   const host::Micros end = o.ticks >= 0 ? h.clock.now() + o.ticks * 60000 : -1;
   if (end >= 0) h.runLoop.addTimer(end, 0, [] {});  // wakes the loop to end on time
-  h.run([&] { return delegate.applicationHasEnded() || recorder.failed() || (end >= 0 && h.clock.now() >= end); });
+  h.run([&] {
+    return delegate.applicationHasEnded() || recorder.failed() || (input && input->failed()) ||
+           (end >= 0 && h.clock.now() >= end);
+  });
   h.application.setDelegate(nullptr);
   h.screen->setFrameObserver(nullptr);
-  return recorder.failed() ? 1 : 0;
+  bool recorded = true;
+  if (input && !input->finish()) {
+    std::fprintf(stderr, "plim: %s\n", input->error().c_str());
+    recorded = false;
+  }
+  return recorder.failed() || !recorded ? 1 : 0;
 }
 #endif
 

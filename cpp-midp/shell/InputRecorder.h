@@ -1,0 +1,61 @@
+#pragma once
+// Writes the player's input of a run as a headless script (the format of
+// host/headless/HeadlessScript.h), so that a played game becomes a replay.
+//
+// Each event is timed "t<N>", N the main-loop tick the game had reached when
+// it arrived: played back, it lands between the same two ticks. Tilt samples
+// are all kept, since the game filters them one by one. The recording is
+// written to a fresh file beside the target and moved over it only when it
+// is finished, so a run that fails leaves an earlier file whole.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/Accelerometer.h"
+#include "host/Application.h"
+
+class InputRecorder : public host::ApplicationObserver {
+ public:
+  // `tick` gives the main-loop tick the game has reached.
+  InputRecorder(std::string path, std::function<long long()> tick);
+  ~InputRecorder() override;
+  InputRecorder(const InputRecorder&) = delete;
+  InputRecorder& operator=(const InputRecorder&) = delete;
+
+  // False (with error()) when the recording cannot be written.
+  bool ok() const { return file_ != nullptr && !failed_; }
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+
+  // Starts and stops seeing what the application and the accelerometer
+  // deliver.
+  void attach(host::Application& app, host::Accelerometer& sensor);
+  void detach();
+
+  // Writes the closing lines (the run's length and its last frame, ready
+  // for tools/replay.sh update) and puts the file in place.
+  bool finish();
+
+  void touched(host::TouchPhase phase, const std::vector<host::TouchPoint>& touches) override;
+  void becameActive() override;
+  void resignedActive() override;
+  void terminated() override;
+  void sampled(const host::Acceleration& a);
+
+  // A number as the script reads it back to the same double.
+  static std::string number(double v);
+
+ private:
+  void line(const std::string& text);
+  void fail(const std::string& what);
+
+  std::string path_, temp_;
+  std::function<long long()> tick_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+  std::string error_;
+  long long lastTick_ = 0;
+  host::Application* app_ = nullptr;
+  host::Accelerometer* sensor_ = nullptr;
+};

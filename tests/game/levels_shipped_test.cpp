@@ -1,0 +1,68 @@
+// Every level the bundle ships, loaded by the game as a level of its mode:
+// its size, its start, and a sprite for each marker and mission its source
+// holds. The sources are compiled again for the expectations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "defaultpkg/Unit.h"
+#include "game/WorldFixture.h"
+
+namespace {
+
+using namespace world_test;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kLevels = std::string(PLIM_TEST_DATA_DIR) + "/../../content/levels";
+
+int countMarkers(const contentc::CompiledLevel& l, int lo, int hi) {
+  return static_cast<int>(std::count_if(l.markers.begin(), l.markers.end(), [&](std::uint8_t m) {
+    return m >= lo && m <= hi;
+  }));
+}
+
+TEST(ShippedLevels, EveryBlockLoadsWithTheSpritesOfItsSource) {
+  std::ifstream in(std::string(PLIM_BUILD_DIR) + "/bundle/levels", std::ios::binary);
+  const Bytes file{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(file.size(), 4u) << "the bundle is built with the tests";
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  ASSERT_EQ(levels.size(), 17u) << "the training and four districts of four";
+
+  World world({}, &file);
+  for (const contentc::CompiledLevel& l : levels) {
+    SCOPED_TRACE(l.name);
+    const int b = l.block;
+    // The training in its own mode, the districts as revolution levels.
+    if (b == 0) {
+      world.load(0, 0, 0);
+    } else {
+      world.load(1, (b - 1) / 4, (b - 1) % 4);
+    }
+    EXPECT_EQ(A::tutorial, b == 0);
+    ASSERT_EQ(A::colCount, l.cols);
+    ASSERT_EQ(A::rowCount, l.rows);
+    const auto start = std::find(l.markers.begin(), l.markers.end(), 90) - l.markers.begin();
+    EXPECT_EQ(A::avatar->location, A::getCellCenter(static_cast<int>(start % l.cols), static_cast<int>(start / l.cols)));
+    int bots = 0, gates = 0, enemies = 0, givers = 0, letters = 0;
+    for (Sprite* s : World::list()) {
+      bots += s->kind >= 2 && s->kind <= 4;
+      gates += s->kind == 5 || s->kind == 6;
+      enemies += s->isEnemy();
+      givers += s->kind == 7;
+      letters += s->kind == 13;
+    }
+    EXPECT_EQ(bots, countMarkers(l, 4, 6));
+    EXPECT_EQ(gates, countMarkers(l, 21, 28));
+    EXPECT_EQ(enemies, countMarkers(l, 16, 19));
+    // One giver a mission; the training's spots 37 to 44 carry only indicators.
+    EXPECT_EQ(givers, b == 0 ? 0 : countMarkers(l, 37, 44));
+    EXPECT_EQ(letters, countMarkers(l, 89, 89) >= 4 ? 4 : 0);
+    EXPECT_GT(A::totalBuildingTilesCount, 0);
+  }
+}
+
+}  // namespace

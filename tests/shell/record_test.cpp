@@ -1,0 +1,164 @@
+// Recording the player's input: the game run headless over the built bundle
+// with the recorder watching, the recording read back as a script, and the
+// recording played back giving the same frames as the input it recorded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "InputRecorder.h"
+#include "PlimProgram.h"
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/MIDletEnvironment.h"
+#include "host/headless/HeadlessScript.h"
+
+using defaultpkg::AppQELplim;
+using host::headless::HeadlessScript;
+using host::headless::ScriptEvent;
+
+namespace {
+
+std::string readAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class RecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.environment.initialize = [] { return defaultpkg::MIDletEnvironment::initializeMIDletEnvironment(); };
+    game.environment.finalize = [](plimAppDelegate::MIDletRef m) {
+      defaultpkg::MIDletEnvironment::finalizeMIDletEnvironment(m);
+    };
+    game.tickNumber = [] { return static_cast<long long>(AppQELplim::tickNumber); };
+    dir = std::filesystem::temp_directory_path() / ("plim-record-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    bundle = std::string(PLIM_BUILD_DIR) + "/bundle";
+    if (!std::filesystem::exists(bundle + "/db")) GTEST_SKIP() << "the bundle is not built";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // Runs a script for `ticks`; the checksums of the chosen frames, and the
+  // recording when one is asked for.
+  std::string run(const std::string& script, long long ticks, const std::set<long long>& frames,
+                  const std::string& recordTo = "") {
+    PlimOptions o;
+    o.headless = true;
+    o.bundleDir = bundle;
+    o.script = (dir / "in.script").string();
+    std::ofstream(o.script) << script;
+    o.ticks = ticks;
+    o.frameAt = frames;
+    o.checksumsPath = (dir / "sums").string();
+    AppQELplim::tickNumber = 0;
+    AppQELplim::_applicationSuperState = 0;
+    std::unique_ptr<InputRecorder> input;
+    if (!recordTo.empty()) input = std::make_unique<InputRecorder>(recordTo, game.tickNumber);
+    EXPECT_EQ(runHeadless(o, game, input.get()), 0);
+    return readAll(dir / "sums");
+  }
+
+  PlimGame game;
+  std::filesystem::path dir;
+  std::string bundle;
+};
+
+// Yes to sound and no to tilt control (the main menu), then into the play
+// menu: touches between ticks, a tap, fractional points and tilt samples.
+const char* const kPlay =
+    "t174 press 20 462\n"
+    "t176 release 20 462\n"
+    "10600 tilt 0.25 -0.125 -0.96\n"
+    "10610 tilt 0.3333 0 -0.94\n"
+    "t182 press 295.5 462.25\n"
+    "10960 move 296 462\n"
+    "t184 release 296 462\n"
+    "t200 tap 5 5\n"
+    "t207 press 160 212\n"
+    "t209 release 160 212\n";
+
+TEST_F(RecordTest, TheRecordingReadsBackAsTheInputBetweenTheSameTicks) {
+  const auto path = dir / "game.replay";
+  run(kPlay, 230, {220}, path.string());
+  std::vector<ScriptEvent> played, recorded;
+  std::string error;
+  ASSERT_TRUE(HeadlessScript::parse(kPlay, played, error)) << error;
+  ASSERT_TRUE(HeadlessScript::load(path.string(), recorded, error)) << error;
+
+  // A tap is recorded as what the game got: a press and a release.
+  std::vector<ScriptEvent> expected;
+  for (ScriptEvent e : played) {
+    if (e.kind == ScriptEvent::Tap) {
+      e.kind = ScriptEvent::Press;
+      expected.push_back(e);
+      e.kind = ScriptEvent::Release;
+    }
+    expected.push_back(e);
+  }
+  ASSERT_FALSE(recorded.empty());
+  EXPECT_EQ(recorded.back().kind, ScriptEvent::Terminate) << "the run's end is recorded";
+  recorded.pop_back();
+  ASSERT_EQ(recorded.size(), expected.size()) << readAll(path);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("event " + std::to_string(i));
+    EXPECT_EQ(recorded[i].kind, expected[i].kind);
+    EXPECT_EQ(recorded[i].x, expected[i].x);
+    EXPECT_EQ(recorded[i].y, expected[i].y);
+    EXPECT_EQ(recorded[i].z, expected[i].z);
+    // t<N> is the middle of the tick interval the event arrived in.
+    EXPECT_EQ(recorded[i].at / HeadlessScript::kTick, expected[i].at / HeadlessScript::kTick);
+  }
+  const std::string text = readAll(path);
+  EXPECT_NE(text.find("\n#= ticks 231\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n#= frame 230 -\n"), std::string::npos) << text;
+}
+
+TEST_F(RecordTest, ARecordingPlayedBackShowsTheFramesOfTheRunItRecorded) {
+  const auto path = dir / "game.replay";
+  const std::set<long long> frames{173, 181, 190, 206, 225};
+  const std::string original = run(kPlay, 230, frames, path.string());
+  ASSERT_EQ(std::count(original.begin(), original.end(), '\n'), 5) << original;
+  const std::string replayed = run(readAll(path), 230, frames);
+  EXPECT_EQ(replayed, original);
+  // The menus moved: a run without the input differs.
+  EXPECT_NE(run("", 230, frames), original);
+}
+
+TEST_F(RecordTest, AFailedStartLeavesTheOldFileAndNoTemporaryOne) {
+  const auto path = dir / "kept.replay";
+  std::ofstream(path) << "t1 tap 1 1\n";
+  {
+    InputRecorder r((dir / "no-such-folder" / "x.replay").string(), [] { return 0LL; });
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("no-such-folder"), std::string::npos) << r.error();
+  }
+  {
+    // Dropped unfinished: the old recording stays as it was.
+    InputRecorder r(path.string(), [] { return 3LL; });
+    ASSERT_TRUE(r.ok()) << r.error();
+    r.becameActive();
+  }
+  EXPECT_EQ(readAll(path), "t1 tap 1 1\n");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST(InputRecorderNumber, NumbersReadBackExactly) {
+  for (double v : {0.0, 100.0, -5.5, 0.1, 1.0 / 3.0, -0.9682458365518543, 319.99999999999994, 1e-7}) {
+    const std::string text = InputRecorder::number(v);
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+    EXPECT_EQ(text.find(' '), std::string::npos);
+  }
+  EXPECT_EQ(InputRecorder::number(160.0), "160");
+}
+
+}  // namespace
