@@ -153,6 +153,38 @@ TEST(TileCanvas, GroundCellsShowTheFrameTheirNeighboursMatch) {
   }
 }
 
+// The matching rule on its own, for the neighbours of one cell: water to
+// the north, a building to the east, a variant of ground 3 to the south and
+// void to the west (N 1, E 2, S 4, W 8).
+TEST(TileCanvas, TheMatchingRuleByGroundType) {
+  Canvas g(levelOf({",,,,,", ",,w,,", ",xaA,", ",,v,,", ",,,,,"}));
+  struct Case {
+    const char* what;
+    int type;
+    bool exactOff, keepVariant;
+    int mask;
+  } cases[] = {
+      {"the any-ground: all but water, buildings too", A::GROUND_ANY, false, false, 2 | 4 | 8},
+      {"water: only water and void", A::GROUND_WATER, false, false, 1 | 8},
+      {"ground 3: the family, the variant bit cleared", 3, false, false, 4 | 8},
+      {"ground 3 without the exact test: the family still", 3, true, false, 4 | 8},
+      {"ground 3 keeping the variant bit", 3, false, true, 8},
+      {"ground 1: the family", 1, false, false, 4 | 8},
+      {"ground 11: only itself", 11, false, false, 8},
+      {"grey grass: only itself", A::GROUND_GREY_GRASS, false, false, 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(A::calculateCardinalDirectionsForMatchingTiles(2, 2, c.type, c.exactOff, c.keepVariant), c.mask)
+        << c.what;
+  }
+  EXPECT_EQ(A::calculateMissingDirection(2, 2, A::GROUND_ANY, false), 0) << "every diagonal is ground 1";
+  EXPECT_EQ(A::calculateMissingDirection(2, 2, A::GROUND_WATER, false), 1) << "north-west first";
+  // The two-sided pieces look only at their own axis.
+  EXPECT_EQ(A::getFrameForSpecialTile(2, 2, 3, false, true), 4);
+  EXPECT_EQ(A::getFrameForSpecialTile(2, 2, 3, false, false), 8);
+  EXPECT_EQ(A::getFrameForSpecialTile(2, 2, A::GROUND_WATER, false, true), 1);
+}
+
 TEST(TileCanvas, MarkersShowTheirArtOverTheGroundAndBrokenObstaclesShowNone) {
   Canvas g(levelOf({",,,,,", ",,,,,", ",,,,,", ",,,,,", ",,,,,"}));
   struct Case {

@@ -2,6 +2,7 @@
 // exactly, and smash splats stamped into the tile canvas.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "defaultpkg/Clock.h"
@@ -99,6 +100,63 @@ TEST(Effects, APuffReplaysFromItsSeedAndTouchesNoSharedGenerator) {
   A::setType(slot, 2);
   A::paint(slot);
   EXPECT_TRUE(e.recorder->calls.empty());
+}
+
+// Every particle of a puff placed by the flight rule, with the seeded
+// numbers drawn here from the hash on their own: direction and radius per
+// particle, a sag growing with the square of the progress, a quarter of the
+// radius at the start growing to five quarters, the size shrinking with
+// the progress, and the highlight up and left of the particle's centre.
+TEST(Effects, EveryParticleFliesOutAlongItsSeededDirection) {
+  Effects e;
+  auto seeded = [](int& s, int n) {
+    s += 1;
+    const std::uint32_t k = 0xDEECE66Du;
+    return static_cast<int>(((static_cast<std::uint32_t>(s) ^ k) * k + 11u) & 0x7FFFFFFFu) % n;
+  };
+  struct Case {
+    int type, ageMs, count, spread, size, rgb;
+  } cases[] = {
+      {A::FX_WATER_SPLASH, 0, 3, 16, 32, A::PARTICLE_COLORS[11]},
+      {A::FX_WATER_SPLASH, 350, 3, 16, 32, A::PARTICLE_COLORS[11]},
+      {A::FX_BUILDING_HIT, 900, 3, 21, 48, A::PARTICLE_COLORS[5]},
+      {A::FX_SMASH, 300, 12, 16, 64, A::PARTICLE_COLORS[8]},
+      {A::FX_SMASH_SMALL, 100, 8, 16, 64, A::PARTICLE_COLORS[7]},
+  };
+  const int x = 130, y = 170, seed = 4711;
+  for (const Case& c : cases) {
+    const int slot = A::createEffect(c.type, x, y, seed, 5);
+    Effects::age(slot, c.ageMs);
+    const int p = A::getPosition(slot);
+    e.recorder->calls.clear();
+    A::paint(slot);
+    std::vector<Call> dots = e.recorder->of(Call::ELLIPSE);
+    int s = seed;
+    size_t at = 0;
+    for (int i = 0; i < c.count; ++i) {
+      const int a = seeded(s, 512);
+      const int r = c.size / 2 + seeded(s, c.size);
+      int mx = A::sin(a, r);
+      int my = A::cos(a, r) + p * p / 65536;
+      mx = (p * mx >> 10) + (mx >> 2);
+      my = (p * my >> 10) + (my >> 2);
+      int t = (1024 - p) * c.spread >> 10;
+      t = t < 1 ? 1 : t;
+      if (t > 3) {
+        ASSERT_LT(at, dots.size());
+        EXPECT_EQ(dots[at].at, (std::vector<int>{x + mx - t / 2, y + my - t / 2, t, t})) << c.type << " #" << i;
+        EXPECT_EQ(dots[at].color, c.rgb);
+        ++at;
+      }
+      const int q = t / 8 + t / 4;
+      ASSERT_LT(at, dots.size());
+      EXPECT_EQ(dots[at].at, (std::vector<int>{x + mx - q, y + my - q, t / 2, t / 2})) << c.type << " #" << i;
+      EXPECT_EQ(dots[at].color, A::blendColors(0xFFFFFF, c.rgb, 180));
+      ++at;
+    }
+    EXPECT_EQ(at, dots.size()) << c.type;
+    A::remove(slot);
+  }
 }
 
 TEST(Effects, ASmashStampsSplatsIntoTheGroundPastHalfItsLifeAndEnds) {

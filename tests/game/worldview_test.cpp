@@ -3,6 +3,7 @@
 // the identifiable art.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ std::vector<std::string> ground(int w, int h) {
 
 class View : public Canvas {
  public:
-  View() : Canvas(levelOf(ground(40, 40))) {
+  explicit View(const std::vector<std::uint8_t>& level = levelOf(ground(40, 40))) : Canvas(level) {
     recorder = new RecordingGraphics(target);
     A::graphics = Reference<Graphics>(recorder);
     A::_resetItemStack();
@@ -225,6 +226,56 @@ TEST(WorldView, ArrowsSitAtTheViewEdgeAndPointAtTheirTarget) {
   EXPECT_GT(v.arrows()[0].headX, A::ax + A::VIEWPORT_REAL_WIDTH - 30);
 }
 
+// Where an arrow sits and how big it is, worked out by hand from the edge
+// rule for a view whose centre lies on the middle of cell (15, 22): the
+// arrow's box is 7 px inside the edge it leaves through (30 px on the far
+// side), follows the line from the centre along that edge within those
+// margins, and its head lies `size` px from the box centre (box corner +
+// 10), the size pulsing from 15 down to 9 over the 16 steps.
+TEST(WorldView, ArrowsArePlacedByTheEdgeRuleAndPulseInSize) {
+  View v;
+  Canvas::lookAt(336, 480);
+  ASSERT_EQ(A::ax, 336);
+  ASSERT_EQ(A::ay, 480);
+  ASSERT_EQ(A::viewCenterX, 32 * 15 + 16);
+  ASSERT_EQ(A::viewCenterY, 32 * 22 + 16);
+  ASSERT_EQ(A::VIEWPORT_REAL_WIDTH, 320);
+  ASSERT_EQ(A::VIEWPORT_REAL_HEIGHT, 480);
+  struct Case {
+    const char* what;
+    int col, row, tick;
+    int centreX, centreY;  // the arrow box's corner + 10
+    int headX, headY;      // within a pixel: the angle is an approximation
+  } cases[] = {
+      {"straight below, full size", 15, 38, 0, 496 - 7 + 10, 960 - 30 + 10, 496 + 3, 940 + 15},
+      {"straight below, smallest", 15, 38, 8, 499, 940, 499, 940 + 9},
+      {"straight below, halfway down the pulse", 15, 38, 12, 499, 940, 499, 940 + 15 - (3 * 15 >> 4)},
+      {"straight right", 38, 22, 0, 656 - 30 + 10, 720 - 7 + 10, 636 + 15, 723},
+      {"straight left", 0, 22, 0, 336 + 7 + 10, 723, 353 - 15, 723},
+      // d = (320, 544): past the bottom corner of the line's right-edge
+      // crossing, so it leaves through the bottom at x = 496 + 141, pulled
+      // back into the right margin.
+      {"below and right, clamped to the margin", 25, 39, 0, 626 + 10, 940, -1, -1},
+      // d = (160, 544): leaves through the bottom at x = 496 + 70.
+      {"below and a little right", 20, 39, 0, 566 - 7 + 10, 940, -1, -1},
+  };
+  for (const Case& c : cases) {
+    v.recorder->calls.clear();
+    A::gameTick = c.tick;
+    A::paintNavigationIndicator(c.col, c.row, 0x00FF00);
+    std::vector<Call> t = v.recorder->of(Call::TRIANGLE);
+    ASSERT_EQ(t.size(), 3u) << c.what;
+    // The shaft's base points lie half a turn apart at the same radius,
+    // either side of the centre but for the sine's rounding.
+    EXPECT_NEAR(t[1].at[0] + t[1].at[2], 2 * c.centreX, 1) << c.what;
+    EXPECT_NEAR(t[1].at[1] + t[1].at[3], 2 * c.centreY, 1) << c.what;
+    if (c.headX < 0) continue;
+    EXPECT_NEAR(t[0].at[0], c.headX, 1) << c.what;
+    EXPECT_NEAR(t[0].at[1], c.headY, 1) << c.what;
+  }
+  A::gameTick = 0;
+}
+
 TEST(WorldView, TheModeChoosesWhichGoalsGetArrows) {
   View v;
   A::currentIndicatorCount = 0;
@@ -266,6 +317,65 @@ TEST(WorldView, TheModeChoosesWhichGoalsGetArrows) {
   A::currentTutorialStep = 6;
   EXPECT_EQ(colours(), (std::vector<int>{exit})) << "tutorial steps 6 and 7: enemies and the exit";
   A::tutorial = false;
+}
+
+// Two patrols off screen, one of the running battle's group and one not:
+// the battle points only at its own enemies and the exit, the training's
+// enemy steps at every enemy.
+TEST(WorldView, EnemyArrowsPointAtTheBattlesOwnEnemiesOrEveryEnemyInTraining) {
+  std::vector<std::string> markers(40, std::string(40, '.'));
+  markers[2][2] = 'p';
+  markers[35][35] = 'p';
+  markers.back()[0] = 'S';
+  markers.back()[1] = 'E';
+  View v(world_test::compileOk(world_test::levelSource(
+      0, std::string("settings respawn=5 exit_gate=0\nmarker p = patrol\n") + kTileKinds, ground(40, 40), markers)));
+  Reference<defaultpkg::Sprite> first = A::getFirstSpriteAt(2, 2);
+  Reference<defaultpkg::Sprite> second = A::getFirstSpriteAt(35, 35);
+  ASSERT_TRUE(first && first->isEnemy());
+  ASSERT_TRUE(second && second->isEnemy());
+  first->parameter = 1;
+  second->parameter = 2;
+  A::currentIndicatorCount = 0;
+  A::exitIndicatorIdx = -1;
+  A::addIndicator(0, 10, 0x111111, false, 0);
+  A::addIndicator(39, 39, A::EXIT_INDICATOR_COLOR, false, 0);
+  A::exitIndicatorIdx = 1;
+  A::missionTypes = new com::kestrovane::memory::Array<int>(2);
+  A::battleSpawningMarkers = new com::kestrovane::memory::Array<int>(2);
+  A::missionTypes[1] = 3;
+  A::battleSpawningMarkers[1] = 85 + 2;
+  A::missionStartTime = 0;
+  A::currentMissionId = 1;
+
+  struct Case {
+    const char* what;
+    bool tutorial;
+    int step;
+    std::vector<std::pair<int, int>> heads;  // colour, and the side: -1 up-left, 1 down-right
+  } cases[] = {
+      {"the battle: its own enemy and the exit", false, 0, {{0x232323, 1}, {A::EXIT_INDICATOR_COLOR, 1}}},
+      {"training step 7: every enemy and the exit", true, 7,
+       {{0x232323, -1}, {0x232323, 1}, {A::EXIT_INDICATOR_COLOR, 1}}},
+      {"training step 5: the plain goals", true, 5, {{0x111111, -1}, {A::EXIT_INDICATOR_COLOR, 1}}},
+  };
+  for (const Case& c : cases) {
+    A::tutorial = c.tutorial;
+    A::currentTutorialStep = c.step;
+    v.recorder->calls.clear();
+    A::paintNavigationIndicators();
+    std::vector<View::Arrow> a = v.arrows();
+    ASSERT_EQ(a.size(), c.heads.size()) << c.what;
+    // The list keeps its own order of enemies; compare as a set of pairs.
+    std::vector<std::pair<int, int>> got;
+    for (const View::Arrow& h : a) got.push_back({h.color, h.headY < A::viewCenterY ? -1 : 1});
+    std::sort(got.begin(), got.end());
+    std::vector<std::pair<int, int>> want = c.heads;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << c.what;
+  }
+  A::tutorial = false;
+  A::missionStartTime = -1;
 }
 
 TEST(WorldView, CollectedLettersShowOverTheViewForTwoAndAHalfSeconds) {
