@@ -1346,6 +1346,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool missionMessage;
   static bool currentMessageExitMessage;
 
+  static void removeMissionIndicators();
   static void buildingColored(int col, int row, int color);
   static void targettedEnemyKilled();
   static int countMissionExistingEnemyCount(int mission);

@@ -248,8 +248,10 @@ void AppQELplim::setAnchor(long long v, bool force) {
   viewCenterY = y(v) / PIXEL_SIZE_FP;
   currentAnchorX = viewCenterX - TRUE_VIEWPORT_HALF_WIDTH;
   currentAnchorY = viewCenterY - TRUE_VIEWPORT_HALF_HEIGHT;
-  canvasOffsetX = max(0, currentAnchorX) % CANVAS_WIDTH;
-  canvasOffsetY = max(0, currentAnchorY) % CANVAS_HEIGHT;
+  // Before the layout has sized the canvas (a level loaded without a
+  // screen) there is no canvas to offset into.
+  canvasOffsetX = CANVAS_WIDTH > 0 ? max(0, currentAnchorX) % CANVAS_WIDTH : 0;
+  canvasOffsetY = CANVAS_HEIGHT > 0 ? max(0, currentAnchorY) % CANVAS_HEIGHT : 0;
 }
 
 namespace {

@@ -106,16 +106,6 @@ void openSpeech(bool isMission, StringRef text, bool isExit) {
   A::speechOpenTime = A::gameClock;
 }
 
-void removeMissionIndicators() {
-  for (int i = 0; i < A::currentIndicatorCount;) {
-    if (A::isMissionIndicator[i]) {
-      A::removeIndicator(i);
-    } else {
-      ++i;
-    }
-  }
-}
-
 // "N more to go" while a count-down mission is still short of its target.
 void progressMessage(int missing) {
   A::initStringBuffer(loadedString(STRING_MISSION_PROGRESS));
@@ -190,6 +180,17 @@ bool firstMarkerCell(int code, int& col, int& row) {
 }
 
 }  // namespace
+
+// The mission indicators go, the others (exit, tutorial spots) stay.
+void AppQELplim::removeMissionIndicators() {
+  for (int i = 0; i < currentIndicatorCount;) {
+    if (isMissionIndicator[i]) {
+      removeIndicator(i);
+    } else {
+      ++i;
+    }
+  }
+}
 
 // ---- Definition and offer ----
 
@@ -389,7 +390,7 @@ void AppQELplim::setMissionCompleted() {
     expandTag(sb, 1, String::valueOf(rewardScores[m]));
     openSimpleGameMessage(sb->toString(), 0);
   }
-  removeMissionIndicators();
+  A::removeMissionIndicators();
   if (afterMissionOpenGates[m] >= 1) openGate(lf::MARKER_GATE - 1 + afterMissionOpenGates[m]);
   changeMusic(MUSIC_GAME);
   revolutionaryMissionsUncompleted -= 1;
@@ -401,7 +402,7 @@ void AppQELplim::setMissionFailed() {
   missionFailed = true;
   missionStartTime = gameClock;
   openSimpleGameMessage(STRING_MISSION_FAILED, 0);
-  removeMissionIndicators();
+  A::removeMissionIndicators();
   changeMusic(MUSIC_GAME);
   playSoundEffect(SOUND_MISSION_FAILED, 80);
 }

@@ -67,16 +67,6 @@ void createGates(int kind, int code) {
   }
 }
 
-void removeMissionIndicators() {
-  for (int i = 0; i < A::currentIndicatorCount;) {
-    if (A::isMissionIndicator[i]) {
-      A::removeIndicator(i);
-    } else {
-      ++i;
-    }
-  }
-}
-
 // The mission indicators replaced by one on the first cell of the spot.
 void pointAt(int spot) { A::findAndAddIndicator(spot, A::MISSION_INDICATOR_COLOR, true, -1); }
 
@@ -96,18 +86,18 @@ void AppQELplim::tutorialAvatarOverMarker(int marker) {
     speech(STRING_TRIGGER_ENEMIES);
     currentTutorialStep = 5;
     createGates(lf::KIND_GATE_A, GATE_WATER);
-    removeMissionIndicators();
+    A::removeMissionIndicators();
     pointAt(SPOT_ENEMIES);
   } else if (marker == TRIGGER_JUMP && step == 5) {
     speech(accelerometerEnabled ? STRING_JUMP_TILT : STRING_JUMP_TOUCH);
     currentTutorialStep = 6;
     createGates(lf::KIND_GATE_A, GATE_WATER);
-    removeMissionIndicators();
+    A::removeMissionIndicators();
   } else if (marker == TRIGGER_LANDMARK && step == 8) {
     speech(STRING_TRIGGER_LANDMARK);
     currentTutorialStep = 9;
     createGates(lf::KIND_GATE_B, GATE_ENEMIES_A);
-    removeMissionIndicators();
+    A::removeMissionIndicators();
   }
 }
 
