@@ -466,8 +466,9 @@ void AppQELplim::paintWallColoringFx(int ax, int ay, int bx, int by, int px, int
   const int sx = (bx - ax) / steps, sy = (by - ay) / steps;
   const int tx = (qx - px) / steps, ty = (qy - py) / steps;
   const int nx0 = ay - by, ny0 = bx - ax;
-  int seed = rgb + 99;
   for (int i = 0; i < points; ++i) {
+    // Every point starts its rings from the same seed.
+    int seed = rgb + 99;
     const int baseX = px + i * tx, baseY = py + i * ty;
     const int roofX = ax + i * sx, roofY = ay + i * sy;
     const long long dx = static_cast<long long>(roofX - baseX) << 12;

@@ -344,6 +344,28 @@ TEST_F(Buildings, PaintDropsRiseWhileTheTimerRunsAndPaintTheSameWhateverTheSeed)
   }
 }
 
+TEST_F(Buildings, EveryPointOfAWallThrowsItsFirstRingFromTheSameSeed) {
+  // A west wall of three cells, the roof edge parallel to the footprint: the
+  // first ring sits on the footprint, so each point's first-ring drops are
+  // the first point's moved along the wall.
+  const int timer = 300;  // every ring shows, each with its own size
+  const int firstRingSize = ((1024 - 600) * 4 >> 10) + 1;
+  A::effect_randseed = 5;
+  rec->ops.clear();
+  A::paintWallColoringFx(110, 100, 110, 196, 100, 100, 100, 196, timer, A::GAME_COLORS[kRed]);
+  std::vector<Op> ring0;
+  for (const Op& o : rec->only(Op::kEllipse))
+    if (o.c == firstRingSize) ring0.push_back(o);
+  ASSERT_EQ(ring0.size(), 9u);  // three points of three drops
+  for (int i = 1; i < 3; ++i) {
+    for (int d = 0; d < 3; ++d) {
+      SCOPED_TRACE(i * 3 + d);
+      EXPECT_EQ(ring0[i * 3 + d].a, ring0[d].a);
+      EXPECT_EQ(ring0[i * 3 + d].b, ring0[d].b + 48 * i);
+    }
+  }
+}
+
 TEST_F(Buildings, AtMost30ObjectsAreCollectedEachOnce) {
   // One building across four areas, and 31 props.
   const int big = building({3, 3, 4, 4}, 0, kRed);
