@@ -1,0 +1,143 @@
+// The shipped levels can be won: every battle is won by squashing the
+// enemies it sends, and wherever walking enemies can darken the plim
+// before the way on is open, water to wash in can be reached.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "defaultpkg/Unit.h"
+#include "game/GameStepFixture.h"
+
+namespace {
+
+using namespace world_test;
+namespace lf = defaultpkg::levelformat;
+
+const std::string kLevels = std::string(PLIM_TEST_DATA_DIR) + "/../../content/levels";
+
+std::vector<std::vector<std::uint8_t>> shippedBlocks() {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  EXPECT_TRUE(errors.empty()) << errors.front().text();
+  std::vector<std::vector<std::uint8_t>> blocks(lf::LEVEL_BLOCK_COUNT);
+  for (const auto& l : levels) blocks.at(static_cast<size_t>(l.block)) = l.bytes;
+  return blocks;
+}
+
+constexpr int kRevolutionBlocks = 16;
+
+void startBlock(GameStep& g, int block) {
+  g.start(1, (block - 1) / 4, (block - 1) % 4);
+  g.tick();
+}
+
+bool walks(int kind) { return kind == lf::KIND_GRIX_PATROL || kind == lf::KIND_GRIX_TROOP; }
+
+TEST(WinnableLevels, EveryBattleIsWonBySquashingWhatItSends) {
+  GameStep g(shippedBlocks());
+  int battles = 0;
+  for (int block = 1; block <= kRevolutionBlocks; ++block) {
+    SCOPED_TRACE("block " + std::to_string(block));
+    startBlock(g, block);
+    for (int m = 0; m < lf::MAX_MISSIONS; ++m) {
+      if (A::missionTypes[m] != lf::MISSION_BATTLE) continue;
+      ++battles;
+      A::currentMissionId = m;
+      g.app->hook_acceptMission();
+      const int group = A::battleSpawningMarkers[m] - lf::MARKER_BATTLE_SPAWN;
+      std::vector<Sprite*> sent;
+      for (Sprite* s : World::list()) {
+        if (s->isEnemy() && s->parameter == group) sent.push_back(s);
+      }
+      ASSERT_FALSE(sent.empty());
+      // Squashed as the landing of the jump attack removes its target.
+      for (Sprite* s : sent) {
+        EXPECT_TRUE(walks(s->kind)) << "kind " << int(s->kind) << " counts for no battle";
+        Reference<Sprite>(s)->remove();
+      }
+      EXPECT_TRUE(A::missionCompleted) << "mission " << m + 1;
+      // The next battle of the level starts from a clean clock.
+      A::missionStartTime = -1;
+      A::missionCompleted = false;
+    }
+  }
+  EXPECT_GT(battles, 0);
+}
+
+// The cells reachable from the plim's start, gates other than `open`
+// standing; true in `water` when one of them is water.
+struct Region {
+  std::vector<bool> in;
+  bool water = false;
+  bool holds(int c, int r) const { return c >= 0 && r >= 0 && c < A::colCount && r < A::rowCount && in[c + r * A::colCount]; }
+};
+
+bool gateStands(int c, int r, const std::set<int>& open) {
+  const int m = A::getMarkerInsideGrid(c, r) & 0x7F;
+  if (m < lf::MARKER_GATE || m >= lf::MARKER_GATE + 8 || open.count(m - lf::MARKER_GATE + 1)) return false;
+  for (Sprite* s : World::cell(c, r)) {
+    if (s->kind == lf::KIND_GATE_A || s->kind == lf::KIND_GATE_B) return true;
+  }
+  return false;
+}
+
+Region reachable(const std::set<int>& open) {
+  Region out;
+  const int w = A::colCount, h = A::rowCount;
+  out.in.assign(static_cast<size_t>(w * h), false);
+  std::vector<int> todo = {A::avatar->getCol() + A::avatar->getRow() * w};
+  out.in[static_cast<size_t>(todo[0])] = true;
+  while (!todo.empty()) {
+    const int u = todo.back();
+    todo.pop_back();
+    const int c = u % w, r = u / w;
+    if ((A::getTile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER) out.water = true;
+    const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
+    for (const auto& n : next) {
+      if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+      const int v = n[0] + n[1] * w;
+      if (out.in[static_cast<size_t>(v)] || A::isCollidingCell(n[0], n[1]) || gateStands(n[0], n[1], open)) continue;
+      out.in[static_cast<size_t>(v)] = true;
+      todo.push_back(v);
+    }
+  }
+  return out;
+}
+
+// A dark plim takes no paint until water washes it, so before the exit
+// opens every stretch that walking enemies can reach needs water, unless
+// a race (won dark) opens the way on from there.
+TEST(WinnableLevels, WalkersNeverDarkenThePlimWhereNoWaterCanBeReached) {
+  GameStep g(shippedBlocks());
+  for (int block = 1; block <= kRevolutionBlocks; ++block) {
+    SCOPED_TRACE("block " + std::to_string(block));
+    startBlock(g, block);
+    std::set<int> open;
+    for (;;) {
+      const Region region = reachable(open);
+      bool walkers = false;
+      for (Sprite* s : World::list()) walkers = walkers || (walks(s->kind) && region.holds(s->getCol(), s->getRow()));
+      // The missions whose givers stand in reach, and the gates they open.
+      std::set<int> gates;
+      bool race = false;
+      for (Sprite* s : World::list()) {
+        if (s->kind != lf::KIND_REVOLUTIONARY || !region.holds(s->getCol(), s->getRow())) continue;
+        const int m = s->parameter - lf::MARKER_REVOLUTIONARY;
+        const int type = A::missionTypes[m];
+        if (type == lf::MISSION_BATTLE) walkers = true;
+        const int gate = A::afterMissionOpenGates[m];
+        if (gate >= 1 && !open.count(gate)) {
+          gates.insert(gate);
+          race = race || type == lf::MISSION_RACE;
+        }
+      }
+      EXPECT_TRUE(region.water || !walkers || race)
+          << "walkers reach the plim with the gates open so far (" << open.size() << ") and no water does";
+      if (gates.empty()) break;
+      open.insert(gates.begin(), gates.end());
+    }
+  }
+}
+
+}  // namespace
