@@ -82,13 +82,17 @@ bool Driver::stepFor(int ticks) {
 
 void Driver::record(const std::string& line) { lines_.push_back("t" + std::to_string(tick_) + " " + line); }
 
-void Driver::press(int x, int y) {
+bool Driver::press(int x, int y) {
   if (touching_) release();
+  // A finger lifted and put down between the same two ticks reads to the
+  // game as still lifted.
+  if (releasedAt_ == tick_) return false;
   impl_->deliver(ScriptEvent::Press, x, y);
   record("press " + std::to_string(x) + " " + std::to_string(y));
   touching_ = true;
   touchX_ = x;
   touchY_ = y;
+  return true;
 }
 
 void Driver::move(int x, int y) {
@@ -108,6 +112,7 @@ void Driver::release() {
   impl_->deliver(ScriptEvent::Release, touchX_, touchY_);
   record("release " + std::to_string(touchX_) + " " + std::to_string(touchY_));
   touching_ = false;
+  releasedAt_ = tick_;
 }
 
 void Driver::tilt(double x, double y, double z) {
@@ -199,6 +204,11 @@ int attackButtonCentreY() {
 }
 
 }  // namespace
+
+void attackButton(int& x, int& y) {
+  x = A::VIEWPORT_WIDTH / 2;
+  y = attackButtonCentreY();
+}
 
 bool passable(Cell c) {
   if (!inside(c)) return false;

@@ -36,7 +36,8 @@ class Driver {
   bool ended() const;
 
   // Input, given now and written to the script.
-  void press(int x, int y);
+  // False when the finger was lifted in this same interval: press later.
+  bool press(int x, int y);
   void move(int x, int y);
   void release();
   void tilt(double x, double y, double z);
@@ -61,6 +62,7 @@ class Driver {
   bool touching_ = false;
   int touchX_ = 0;
   int touchY_ = 0;
+  long long releasedAt_ = -1;
   std::vector<std::string> lines_;
   void record(const std::string& line);
 };
@@ -94,6 +96,9 @@ int markerAt(Cell c);  // without the done bit
 std::vector<Cell> findPath(Cell from, const std::function<bool(Cell)>& goal,
                            const std::function<int(Cell)>& cost, bool& found);
 int defaultCost(Cell c);
+
+// The attack button's centre on the screen.
+void attackButton(int& x, int& y);
 
 // Steering: holds the touch on the side of the plim toward the world pixel
 // (x, y), at `reach` view points from it.

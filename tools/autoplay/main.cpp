@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
       const int block = AppQELplim::currentRevolutionDistrict * 4 + AppQELplim::currentRevolutionLevel + 1;
       d.comment("level " + std::to_string(block));
       const autoplay::LevelResult r = autoplay::playLevel(d, paintAll);
-      std::printf("level %2d %s ticks %lld-%lld used %d ms score %d exit %d painted %d of %d tiles\n", block,
+      std::printf("level %2d %s ticks %lld-%lld used %d ms score %d exit %d buildings %d done %d ms %d\n", block,
                   r.won ? "won " : "lost", r.startTick, r.endTick, r.timeUsedMs, r.score, r.exitScore,
-                  r.buildingsPainted, r.buildings);
+                  r.buildingsPainted, r.doneMs, r.doneScore);
       std::fflush(stdout);
       if (!r.won) break;
       ++won;
