@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the levels by play: builds a bundle of content/ in which every
-# level's exit opens at the first 1000 points, its gates stand open and its
-# time is 600 s, and lets plim-autoplay play a whole revolution on it,
+# level's exit opens at the first 1000 points, its gates stand open, its
+# letters are left out (their 5000-point bonus is a way to the star, not
+# the measure of the level) and its time is 600 s, and lets plim-autoplay play a whole revolution on it,
 # painting everything it can reach before it leaves. Each line gives the
 # time used and the score when nothing was left to paint: the basis of the
 # levels' "db" rows (see content/levels/*.level).
@@ -22,7 +23,7 @@ fi
 cp -r "$here/content" "$work/content"
 for f in "$work"/content/levels/*.level; do
   awk '
-    /^marker . = gate / { gate[substr($0, 8, 1)] = 1 }
+    /^marker . = (gate|letter)/ { gate[substr($0, 8, 1)] = 1 }
     /^db / { sub(/time=[0-9]+/, "time=60"); sub(/exit=[0-9]+/, "exit=1") }
     /^markers$/ { inmarkers = 1; print; next }
     inmarkers && /^[^#]/ {
