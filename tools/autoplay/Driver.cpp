@@ -14,6 +14,7 @@
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/LevelFormat.h"
 #include "host/Application.h"
+#include "host/Screen.h"
 #include "javax/microedition/lcdui/Image.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessScript.h"
@@ -38,8 +39,12 @@ struct Driver::Impl {
     };
     delegate = std::make_unique<plimAppDelegate>(environment);
     host.application.setDelegate(delegate.get());
+    host.screen.setKeptFrames(1);
   }
-  ~Impl() { host.application.setDelegate(nullptr); }
+  ~Impl() {
+    host.screen.setFrameObserver(nullptr);
+    host.application.setDelegate(nullptr);
+  }
 
   void deliver(ScriptEvent::Kind kind, double x, double y, double z = 0) {
     ScriptEvent e;
@@ -55,6 +60,15 @@ Driver::Driver(std::string bundleDir) : impl_(std::make_unique<Impl>(bundleDir))
 Driver::~Driver() = default;
 
 void Driver::run(const std::function<void(Driver&)>& play) {
+  // A frame belongs to the game's tick that presented it, as plim counts.
+  impl_->host.screen.setFrameObserver([this](const host::FrameRef& f) {
+    if (!f) return;
+    const long long t = A::tickNumber;
+    auto it = std::find(wanted_.begin(), wanted_.end(), t);
+    if (it == wanted_.end()) return;
+    wanted_.erase(it);
+    checked_.emplace_back(t, host::frameChecksum(*f));
+  });
   host::runLifecycle(impl_->host.application, [&] {
     // Events go in the middle of the interval after a tick, as "t<N>".
     impl_->host.runLoop.runFor(HeadlessScript::kTick / 2);
@@ -130,11 +144,20 @@ void Driver::tap(int x, int y) {
 
 void Driver::comment(const std::string& text) { lines_.push_back("# " + text); }
 
+void Driver::checkNextFrame() {
+  if (wanted_.empty() || wanted_.back() != tick_ + 1) wanted_.push_back(tick_ + 1);
+}
+
 std::string Driver::script(const std::vector<std::string>& header) const {
   std::string out;
   for (const std::string& h : header) out += "# " + h + "\n";
   for (const std::string& l : lines_) out += l + "\n";
   out += "#= ticks " + std::to_string(tick_) + "\n";
+  char line[64];
+  for (const auto& [t, crc] : checked_) {
+    std::snprintf(line, sizeof line, "#= frame %lld %08x\n", t, crc);
+    out += line;
+  }
   return out;
 }
 

@@ -4,6 +4,7 @@
 // headless script ("t<N> press X Y", ...). Every event is given in the
 // middle of the interval after tick N, where a script's "t<N>" puts it, so
 // `plim --headless --script` replays the run exactly.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ class Driver {
   void tap(int x, int y);
   bool touching() const { return touching_; }
   void comment(const std::string& text);
+  // Checks the frame of the next tick: its checksum goes into the script
+  // as a "#= frame" line (when that tick presents a frame).
+  void checkNextFrame();
 
   // The script so far, with `header` comment lines first and a
   // "#= ticks" line for the last tick run.
@@ -64,6 +68,8 @@ class Driver {
   int touchY_ = 0;
   long long releasedAt_ = -1;
   std::vector<std::string> lines_;
+  std::vector<long long> wanted_;
+  std::vector<std::pair<long long, std::uint32_t>> checked_;
   void record(const std::string& line);
 };
 

@@ -50,6 +50,8 @@ void tapAndWait(Driver& d, int x, int y, int limit = 40) {
 // (OK, yes, continue), except the screens that ask something else.
 void answerScreen(Driver& d) {
   settle(d);
+  d.checkNextFrame();
+  d.step();
   switch (currentView()) {
     case VIEW_ENABLE_TILT_CONTROLS_PROMPT:
       d.comment("no to tilt control");
@@ -316,6 +318,7 @@ LevelResult playLevel(Driver& d, bool paintAll) {
   r.startTick = d.tick();
   r.exitScore = A::scoreRequiredToExit;
   LevelPlay play(d, paintAll);
+  d.checkNextFrame();
   d.log("level start: exit score %d, time %d ms", A::scoreRequiredToExit, A::timeLeftMs);
   int lastView = currentView();
   while (!d.ended()) {
@@ -335,7 +338,9 @@ LevelResult playLevel(Driver& d, bool paintAll) {
       r.timeUsedMs = A::timeUsedMs;
       r.buildingsPainted = A::paintedBuildingCount;
       r.buildings = A::totalBuildingTilesCount;
+      if (A::levelCompleted && !r.won) d.checkNextFrame();
       r.won = A::levelCompleted;
+      if (d.tick() == r.startTick + 100) d.checkNextFrame();
       if (!d.step()) break;
     } else if (A::levelEnded || v == VIEW_LEVEL_END_CONFIRM || v == VIEW_TO_LEVEL_END_CONFIRM) {
       break;
