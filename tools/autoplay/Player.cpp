@@ -57,6 +57,14 @@ void answerScreen(Driver& d) {
       d.comment("no to tilt control");
       tapAndWait(d, RIGHT_X, SOFT_Y);
       break;
+    case VIEW_CREDITS:
+      // Read them, then back to the menus.
+      d.stepFor(120);
+      d.checkNextFrame();
+      d.stepFor(120);
+      d.comment("back from the credits");
+      tapAndWait(d, RIGHT_X, SOFT_Y);
+      break;
     case VIEW_LEVEL_END_CONFIRM:
       d.comment("continue");
       tapAndWait(d, 160, 188);
