@@ -160,8 +160,9 @@ struct MissionPlay {
   int goalBest = FAR;
   int ticksAtGoal = 0;
   std::map<int, long long> shunned;
-  // The attack button: held for one tick after its press.
-  bool attackHeld = false;
+  // The attack button: the steering touch is let go a tick before the
+  // press, and the press is let go a tick after it.
+  int attackPhase = 0;
   long long lastAttack = -100;
 
   // The cost field from the plim's cell, rebuilt every tick.
@@ -193,7 +194,8 @@ struct MissionPlay {
         if (giverMission(*s) != giverWanted) blocked[index(c)] = 1;
       } else if (s->isEnemy()) {
         if (!avoidEnemies && !(s->kind == lf::KIND_VEHICLE || s->kind == lf::KIND_BIG_VEHICLE)) continue;
-        const int reach = isWalker(s->kind) ? 1 : 0;
+        // A vehicle darkens the plim at a touch as a walker does.
+        const int reach = 1;
         for (int dc = -reach; dc <= reach; ++dc)
           for (int dr = -reach; dr <= reach; ++dr) {
             const Cell e{c.col + dc, c.row + dr};
@@ -299,6 +301,11 @@ struct MissionPlay {
       d.release();
       return;
     }
+    if (d.tick() % 50 == 0) {
+      const Cell here = plimCell();
+      d.log("missions: plim %d,%d colour %d size %d aim %d at %d,%d path %zu", here.col, here.row, A::plimColor,
+            A::plimSize, static_cast<int>(t.aim), t.cell.col, t.cell.row, path.size());
+    }
     if (path.empty() && t.wait) ticksAtGoal = 0;
     if ((t.aim == Aim::Water || t.wait) && path.empty()) {
       d.release();
@@ -335,6 +342,10 @@ struct MissionPlay {
         Target t;
         t.aim = Aim::Water;
         t.cell = w;
+        // Away from the shore, where walkers wait for the plim to come out.
+        for (int dc = -1; dc <= 1; ++dc)
+          for (int dr = -1; dr <= 1; ++dr)
+            if (!isWater(Cell{c + dc, r + dr})) t.bias += 8;
         t.px = c * CELL + CELL / 2;
         t.py = r * CELL + CELL / 2;
         out.push_back(t);
@@ -433,9 +444,16 @@ struct MissionPlay {
   // Presses the attack button when an enemy is marked; true while the
   // press is this tick's input.
   bool attack(Driver& d, bool walkersOnly, int nearPixels) {
-    if (attackHeld) {
+    if (attackPhase == 1) {
+      const int h = A::EXTRACONTENT_ATTACK_BUTTON_1 ? A::EXTRACONTENT_ATTACK_BUTTON_1->getHeight() : 0;
+      d.press((A::VIEWPORT_WIDTH - A::VIEWPORT_X) / 2, A::attackButtonYpos + h / 2);
+      attackPhase = 2;
+      return true;
+    }
+    if (attackPhase == 2) {
+      d.log("missions: %s", Unit::jumpTarget ? "jumped" : "no jump");
       d.release();
-      attackHeld = false;
+      attackPhase = 0;
       return true;
     }
     if (!A::targettedSprite || A::plimColor == DARK || Unit::jumpTarget) return false;
@@ -446,13 +464,15 @@ struct MissionPlay {
     pixelsOf(e, ex, ey);
     plimInPixels(px, py);
     if (std::abs(ex - px) + std::abs(ey - py) > nearPixels) return false;
-    const int h = A::EXTRACONTENT_ATTACK_BUTTON_1 ? A::EXTRACONTENT_ATTACK_BUTTON_1->getHeight() : 0;
-    const int x = (A::VIEWPORT_WIDTH - A::VIEWPORT_X) / 2;
-    const int y = A::attackButtonYpos + h / 2;
     d.log("missions: attack kind %d at %d,%d", e.kind, ex / CELL, ey / CELL);
-    d.press(x, y);
-    attackHeld = true;
     lastAttack = d.tick();
+    if (d.touching()) {
+      d.release();
+      attackPhase = 1;
+    } else {
+      attackPhase = 1;
+      return attack(d, walkersOnly, nearPixels);
+    }
     return true;
   }
 
@@ -659,11 +679,7 @@ struct MissionPlay {
 
   bool tick(Driver& d) {
     if (running()) return playRunning(d);
-    if (attackHeld) {
-      d.release();
-      attackHeld = false;
-      return true;
-    }
+    if (attackPhase != 0) return attack(d, false, 0);
     if (counted >= 0) {
       d.log("missions: mission %d %s at %d ms left", counted + 1, A::missionCompleted ? "won" : "lost", A::timeLeftMs);
       counted = -1;
