@@ -62,6 +62,9 @@ constexpr int OPTIONAL_TRIES = 1;
 // An optional mission is taken only with this much level time to spare
 // beyond its own limit.
 constexpr int OPTIONAL_SPARE_MS = 30000;
+// A walker marked for the jump within this many pixels is squashed before
+// it can darken the plim.
+constexpr int WALKER_REACH = 6 * CELL;
 
 bool inside(Cell c) { return c.col >= 0 && c.row >= 0 && c.col < A::colCount && c.row < A::rowCount; }
 int index(Cell c) { return c.col + c.row * A::colCount; }
@@ -76,6 +79,24 @@ Cell spriteCell(const Sprite& s) {
   int x, y;
   pixelsOf(s, x, y);
   return Cell{x / CELL, y / CELL};
+}
+
+// Whether the plim's ball rolls straight from pixel a to pixel b without
+// meeting a cell it cannot enter.
+bool clearJump(int ax, int ay, int bx, int by) {
+  const int r = Unit::PLIM_SIZES[A::plimSize] / A::PIXEL_SIZE_FP;
+  const double dx = bx - ax, dy = by - ay;
+  const int steps = static_cast<int>(std::max(std::abs(dx), std::abs(dy)) / 4) + 1;
+  for (int i = 0; i <= steps; ++i) {
+    const double x = ax + dx * i / steps, y = ay + dy * i / steps;
+    for (int ox = -r; ox <= r; ox += r)
+      for (int oy = -r; oy <= r; oy += r) {
+        if (ox && oy) continue;
+        const Cell c{static_cast<int>(std::floor((x + ox) / CELL)), static_cast<int>(std::floor((y + oy) / CELL))};
+        if (!passable(c)) return false;
+      }
+  }
+  return true;
 }
 
 // The plim's size from which the jump attack can go for an enemy kind.
@@ -313,9 +334,32 @@ struct MissionPlay {
     }
     if (path.empty() || (path.size() <= 1 && t.aim != Aim::Bump)) {
       steerToPixel(d, t.px, t.py);
-    } else {
+    } else if (!brakeForTurn(d, path)) {
       followPath(d, path);
     }
+  }
+
+  // At full speed the plim rolls past the mouth of a one-cell lane before
+  // it has turned: when the path turns close ahead, a touch against the
+  // motion halves the speed first.
+  static bool brakeForTurn(Driver& d, const std::vector<Cell>& path) {
+    const Cell here = plimCell();
+    const int dc = path[0].col - here.col, dr = path[0].row - here.row;
+    if (std::abs(dc) + std::abs(dr) != 1) return false;
+    size_t k = 0;
+    while (k + 1 < path.size() && path[k + 1].col - path[k].col == dc && path[k + 1].row - path[k].row == dr) ++k;
+    if (k + 1 >= path.size()) return false;
+    const long long v = A::avatar->vector;
+    const double vx = static_cast<double>(A::x(v)) / A::PIXEL_SIZE_FP, vy = static_cast<double>(A::y(v)) / A::PIXEL_SIZE_FP;
+    const double along = vx * dc + vy * dr;
+    if (along < 5) return false;
+    int px, py;
+    plimInPixels(px, py);
+    const double gap = dc ? (path[k].col * CELL + CELL / 2 - px) * dc : (path[k].row * CELL + CELL / 2 - py) * dr;
+    if (gap > 2.5 * along + 8) return false;
+    const double len = std::sqrt(vx * vx + vy * vy);
+    steerToPixel(d, px - static_cast<int>(std::lround(vx / len * 64)), py - static_cast<int>(std::lround(vy / len * 64)));
+    return true;
   }
 
   // ---- Targets ----
@@ -464,6 +508,8 @@ struct MissionPlay {
     pixelsOf(e, ex, ey);
     plimInPixels(px, py);
     if (std::abs(ex - px) + std::abs(ey - py) > nearPixels) return false;
+    // A wall, a building or a gate in the way stops the jump halfway.
+    if (!clearJump(px, py, ex, ey)) return false;
     d.log("missions: attack kind %d at %d,%d", e.kind, ex / CELL, ey / CELL);
     lastAttack = d.tick();
     if (d.touching()) {
@@ -555,7 +601,7 @@ struct MissionPlay {
                   static_cast<unsigned char>(A::waypointRows[code - lf::MARKER_WAYPOINT])};
     t.px = t.cell.col * CELL + CELL / 2;
     t.py = t.cell.row * CELL + CELL / 2;
-    if (attack(d, true, 3 * CELL)) return true;
+    if (attack(d, true, WALKER_REACH)) return true;
     if (!reachable(t.cell)) return false;
     steer(d, t);
     return true;
@@ -583,7 +629,7 @@ struct MissionPlay {
   }
 
   bool playPaint(Driver& d, int m) {
-    if (attack(d, true, 3 * CELL)) return true;
+    if (attack(d, true, WALKER_REACH)) return true;
     const std::vector<Cell> targets = paintTargets(m);
     if (targets.empty()) return false;
     if (A::plimColor == DARK) return wash(d);
@@ -616,7 +662,7 @@ struct MissionPlay {
   }
 
   bool playColour(Driver& d, int m) {
-    if (attack(d, true, 3 * CELL)) return true;
+    if (attack(d, true, WALKER_REACH)) return true;
     const int want = A::requiredColor[m];
     if (A::plimColor != want) return fetchColour(d, want);
     const std::vector<Target> bumps =
@@ -659,9 +705,8 @@ struct MissionPlay {
       d.log("missions: mission %d (type %d) running, try %d", m + 1, A::missionTypes[m], tries[m]);
     }
     const bool hunting = A::missionTypes[m] == lf::MISSION_BATTLE;
-    buildExtra(!hunting && A::plimColor != DARK, A::missionTypes[m] == lf::MISSION_COLOR_BUILDINGS &&
-                                                     A::plimColor == A::requiredColor[m],
-               -1);
+    // Bots are taken only on purpose, except in a race.
+    buildExtra(!hunting && A::plimColor != DARK, A::missionTypes[m] != lf::MISSION_RACE, -1);
     buildField(plimCell());
     switch (A::missionTypes[m]) {
       case lf::MISSION_RACE:
@@ -701,14 +746,13 @@ struct MissionPlay {
       buildField(plimCell());
     }
     if (m < 0) return false;
-    const bool keepColour = A::missionTypes[m] == lf::MISSION_COLOR_BUILDINGS && A::plimColor == A::requiredColor[m];
-    if (keepColour) {
+    if (A::missionTypes[m] != lf::MISSION_RACE) {
       buildExtra(A::plimColor != DARK, true, wanted);
       buildField(plimCell());
     }
+    if (attack(d, true, WALKER_REACH)) return true;
     if (prepare(d, m)) return true;
     if (notBefore[m] > d.tick()) return false;
-    if (attack(d, true, 3 * CELL)) return true;
     const std::vector<Target> givers = giverTargets(m);
     const Target* t = best(givers, d.tick());
     if (!t) return false;
