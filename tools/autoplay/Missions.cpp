@@ -56,8 +56,8 @@ constexpr int CELL = 32;
 constexpr int NONE = lf::COLOR_NONE;
 constexpr int DARK = lf::COLOR_DARK;
 constexpr int FAR = 1 << 29;
-// Attempts at a mission whose gate bars the way, and at one that only pays.
-constexpr int NEEDED_TRIES = 3;
+// Attempts at a mission that only pays; one whose gate bars the way is
+// tried again as long as the level lasts.
 constexpr int OPTIONAL_TRIES = 1;
 // An optional mission is taken only with this much level time to spare
 // beyond its own limit.
@@ -397,7 +397,7 @@ struct MissionPlay {
     return out;
   }
 
-  // The ready bots, each biased by what its colour is worth: `worth`
+  // The bots, each biased by what its colour is worth: `worth`
   // gives the bias of the colour the plim would have after it (FAR: not
   // wanted).
   template <class Worth>
@@ -524,16 +524,11 @@ struct MissionPlay {
 
   // ---- Choosing a mission ----
 
-  int triesAllowed(int m) const {
-    const int gate = A::afterMissionOpenGates[m];
-    return gate >= 1 && gateShut(gate) ? NEEDED_TRIES : OPTIONAL_TRIES;
-  }
-
   bool worthTaking(int m, long long now) const {
-    if (A::missionTypes[m] == 255 || notBefore[m] > now || tries[m] >= triesAllowed(m)) return false;
+    if (A::missionTypes[m] == 255 || notBefore[m] > now) return false;
     const int gate = A::afterMissionOpenGates[m];
     if (gate >= 1 && gateShut(gate)) return true;
-    return A::timeLeftMs > A::timeLimits[m] + OPTIONAL_SPARE_MS;
+    return tries[m] < OPTIONAL_TRIES && A::timeLeftMs > A::timeLimits[m] + OPTIONAL_SPARE_MS;
   }
 
   // The mission to walk to next: one that opens a shut gate first, then the
@@ -560,7 +555,7 @@ struct MissionPlay {
 
   // Gets the plim ready for mission m before its giver is asked; true
   // while that takes this tick, false when it is ready (or cannot be got
-  // ready, which then gives the mission up).
+  // ready, which leaves the mission alone for a while).
   bool prepare(Driver& d, int m) {
     switch (A::missionTypes[m]) {
       case lf::MISSION_COLOR_BUILDINGS: {
