@@ -248,6 +248,8 @@ TEST(LevelCompiler, DoubtfulCasesAreWarnedAbout) {
        "a mission giver at column 3 cannot be reached"},
       {"a score out of reach", [](Source& s) { s.head.replace(s.head.find("exit=1"), 6, "exit=9"); }, "below the exit score of 9000"},
       {"too few letter spots", [](Source& s) { s.extra = "marker l = letter\n"; s.markers[7][7] = 'l'; }, "fewer than 4 letter spots"},
+      {"a battle of vehicles", [](Source& s) { s.extra = "marker s = spawn 1\nmission 1 battle spawn=1 enemy=big_vehicle time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; s.markers[7][7] = 's'; },
+       "a battle of vehicles is never won"},
       {"a tiny grid", [](Source& s) { s.tiles.resize(8); s.markers.resize(8); }, "smaller than the screen"},
       {"enemies and no water", [](Source& s) { s.extra = "marker p = patrol\n"; s.tiles[10] = std::string(12, ','); s.markers[5][5] = 'p'; },
        "no water it can reach washes the dark off"},
@@ -267,6 +269,19 @@ TEST(LevelCompiler, DoubtfulCasesAreWarnedAbout) {
          s.markers[9][2] = '1';
        },
        "mission 1's flag at column 2, row 9 lies behind gate 1, which the mission itself opens"},
+      // The same wall; a patrol and a paint mission on the near side, the
+      // only water beyond the gate.
+      {"walkers where no water is before the gate opens",
+       [](Source& s) {
+         s.extra = "tile x = void\nmarker g = gate 1\nmarker p = patrol\n"
+                   "mission 1 paint target=1 time=9 reward=1 reward_time=1 texts=0,-1,-1 gate=1\n";
+         s.tiles[6] = "xxxxx,xxxxxx";
+         s.markers[6][5] = 'g';
+         s.markers[1][8] = 'G';
+         s.markers[2][2] = 'T';
+         s.markers[4][9] = 'p';
+       },
+       "before any gate opens, walkers can darken the plim where no water it can reach"},
       {"marked buildings behind the gate they open",
        [](Source& s) {
          s.extra = "tile x = void\nmarker g = gate 1\n"
@@ -300,6 +315,11 @@ TEST(LevelCompiler, DoubtfulCasesAreWarnedAbout) {
   before.markers[4][2] = '1';
   Result fine = compile(before.text());
   EXPECT_FALSE(fine.has(fine.warnings, "lies behind gate")) << fine.all();
+  // A race is won dark, so walkers before its gate need no water there.
+  before.extra += "marker p = patrol\n";
+  before.markers[4][9] = 'p';
+  Result dark = compile(before.text());
+  EXPECT_FALSE(dark.has(dark.warnings, "walkers can darken")) << dark.all();
 }
 
 TEST(LevelCompiler, TheLevelsFileAndTheLevelTable) {

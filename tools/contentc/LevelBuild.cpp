@@ -78,6 +78,7 @@ void LevelCompiler::build() {
   checkMissions();
   checkSprites();
   checkReach();
+  checkWaterOnTheWay();
   checkMissionReach(objects);
   checkTargets();
   checkView(objects);
@@ -415,6 +416,10 @@ void LevelCompiler::checkMissions() {
       if (count(lf::MARKER_BATTLE_SPAWN + m.spawn - 1) == 0) {
         fail(line, "spawn group " + std::to_string(m.spawn) + " is not in the grid");
       }
+      // The kill accounting tells a battle only of squashed walkers.
+      if (m.enemy >= 0 && m.enemy + lf::KIND_GRIX_PATROL > lf::KIND_GRIX_TROOP) {
+        warn(line, "a battle of vehicles is never won: only squashed patrols and troops count for it");
+      }
     }
   }
 }
@@ -465,6 +470,78 @@ std::vector<bool> LevelCompiler::flood(bool gatesOpen, int shutGate) const {
     }
   }
   return reach;
+}
+
+void LevelCompiler::checkWaterOnTheWay() {
+  std::set<int> open;
+  for (int stage = 0; stage <= lf::MAX_MISSIONS; ++stage) {
+    // The cells the plim reaches with the gates of `open` gone.
+    std::vector<bool> reach(tiles_.size(), false);
+    std::vector<std::pair<int, int>> stack;
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < cols_; ++c) {
+        if (marker(c, r) == lf::MARKER_AVATAR_START) {
+          stack.push_back({c, r});
+          reach[at(c, r)] = true;
+        }
+      }
+    }
+    while (!stack.empty()) {
+      auto [x, y] = stack.back();
+      stack.pop_back();
+      const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+      for (int k = 0; k < 4; ++k) {
+        const int nx = x + dx[k], ny = y + dy[k];
+        if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || reach[at(nx, ny)] || blocks(nx, ny, true)) continue;
+        const int m = marker(nx, ny);
+        if (m >= lf::MARKER_GATE && m <= lf::MARKER_GATE_LAST && !open.count(m - lf::MARKER_GATE + 1)) continue;
+        reach[at(nx, ny)] = true;
+        stack.push_back({nx, ny});
+      }
+    }
+    bool walkers = false, water = false;
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < cols_; ++c) {
+        if (!reach[at(c, r)]) continue;
+        const int m = marker(c, r);
+        walkers = walkers || m == lf::MARKER_GRIX_PATROL || m == lf::MARKER_GRIX_TROOP;
+        water = water || (!isBuilding(c, r) && (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER);
+      }
+    }
+    // The missions whose givers are in reach, and the gates they open.
+    std::set<int> next;
+    bool race = false;
+    for (const Mission& m : missions_) {
+      bool given = false;
+      for (int r = 0; r < rows_ && !given; ++r) {
+        for (int c = 0; c < cols_ && !given; ++c) {
+          given = marker(c, r) == lf::MARKER_REVOLUTIONARY + m.number - 1 && near(reach, c, r, cols_, rows_);
+        }
+      }
+      if (!given) continue;
+      walkers = walkers || m.type == lf::MISSION_BATTLE;
+      if (m.gate >= 1 && !open.count(m.gate) && m.gate != exitGate_) {
+        next.insert(m.gate);
+        race = race || m.type == lf::MISSION_RACE;
+      }
+    }
+    if (walkers && !water && !race) {
+      std::string when = "before any gate opens";
+      if (!open.empty()) {
+        when = open.size() == 1 ? "with gate" : "with gates";
+        const char* sep = " ";
+        for (int g : open) {
+          when += sep + std::to_string(g);
+          sep = ", ";
+        }
+        when += " open";
+      }
+      warn(markersLine_, when + ", walkers can darken the plim where no water it can reach washes the dark off");
+      return;
+    }
+    if (next.empty()) return;
+    open.insert(next.begin(), next.end());
+  }
 }
 
 // Whether the plim can reach a cell next to (c, r): givers and bots are

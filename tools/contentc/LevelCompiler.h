@@ -129,6 +129,11 @@ class LevelCompiler {
 
   void checkReach();
 
+  // The gates open as the missions of the givers in reach are won: on each
+  // stretch the plim reaches so before the exit, walkers that can darken it
+  // need water within reach, unless a race, won dark, opens the way on.
+  void checkWaterOnTheWay();
+
   // A mission that opens a gate must be playable with that gate shut: its
   // giver, flags, marked buildings and battle ground on the near side.
   void checkMissionReach(const std::vector<Rect>& objects);
