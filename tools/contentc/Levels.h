@@ -15,6 +15,7 @@
 //   tiles                           then one line per row, one character a cell
 //   markers                         the same size; '.' no marker unless defined
 //   landmark L name=N colour=C size=S reward=R parts=STYLE:C,...
+//                                   its marker on any cell of a building marks all of it
 //   mission M race|paint|colour|battle time=S reward=R reward_time=S
 //           texts=START,FAILED,SUCCESS gate=G  and by type:
 //           waypoints=W,...  target=T  count=N colour=C  spawn=G enemy=NAME
