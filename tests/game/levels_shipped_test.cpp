@@ -69,6 +69,40 @@ TEST(ShippedLevels, EveryBlockLoadsWithTheSpritesOfItsSource) {
   }
 }
 
+// The compiler's count of the bumps that score, against the game on every
+// shipped level: a red plim bumps each building cell, row by row from the
+// top, each bump on its own (no combos), and the bumps that pay a
+// building's points are as many as the compiler counts.
+TEST(ShippedLevels, TheCompilersBumpCountIsTheGames) {
+  std::ifstream in(std::string(PLIM_BUILD_DIR) + "/bundle/levels", std::ios::binary);
+  const Bytes file{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(file.size(), 4u) << "the bundle is built with the tests";
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  World world({}, &file);
+  for (const contentc::CompiledLevel& l : levels) {
+    if (l.block == 0) continue;
+    SCOPED_TRACE(l.name);
+    world.load(1, (l.block - 1) / 4, (l.block - 1) % 4);
+    A::scoreRequiredToExit = 1000000000;
+    A::plimColor = A::COLOR_RED;
+    int bumps = 0;
+    for (int r = 0; r < A::rowCount; ++r) {
+      for (int c = 0; c < A::colCount; ++c) {
+        if (!(A::getTile(c, r) & A::TILE_BUILDING)) continue;
+        A::gameClock += 1000;
+        A::tickNumber += 1;
+        const int before = A::levelScore;
+        A::plimCollidedToBuilding(c, r, A::getTile(c, r), true);
+        bumps += A::levelScore - before == 100;
+      }
+    }
+    EXPECT_GT(bumps, 0);
+    EXPECT_EQ(bumps, l.scoringBumps);
+  }
+}
+
 // Every mission of the shipped levels, offered by its giver with the
 // string file's texts: the text leaves no tag unfilled, names what is asked
 // (the count, a colour quota's colour, the flags of a race, the marked

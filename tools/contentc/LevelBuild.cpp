@@ -698,7 +698,8 @@ void LevelCompiler::checkView(const std::vector<Rect>& objects) {
 // One hit per building, every civilian painted, landmark and mission
 // rewards, all four letters.
 void LevelCompiler::checkScore() {
-  long long estimate = 100LL * scoringBumps();
+  level_.scoringBumps = scoringBumps();
+  long long estimate = 100LL * level_.scoringBumps;
   estimate += 25LL * count(lf::MARKER_CIVILIAN_SPAWN);
   for (const Landmark& l : landmarks_) estimate += 1000LL * l.reward;
   for (const Mission& m : missions_) estimate += 100LL * m.reward;

@@ -41,6 +41,9 @@ struct CompiledLevel {
   std::string name;  // the source's file name without its directory
   LevelRow row;
   std::vector<std::uint8_t> bytes;  // the block; empty when faulty
+  // Bumps that score building points when each grey building is bumped
+  // once, row by row from the top (the score estimate's part).
+  int scoringBumps = 0;
   // For the map picture.
   int cols = 0;
   int rows = 0;
