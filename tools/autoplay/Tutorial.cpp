@@ -1,8 +1,366 @@
+// The tutorial mode: the training level played through every step of its
+// guidance, in order, then the screens after it to the main menu.
+//
+//   plim-autoplay BUNDLE OUT --tutorial [-v]
+//
+// Each step has its own goal: the leech bots of the first room, the trigger
+// markers, grey buildings in two colours, the pool until the plim is small,
+// an enemy's touch, the puddle, three jumps on enemies, a red bot for the
+// landmark, and the exit.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "Player.h"
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/Sprite.h"
+#include "defaultpkg/Unit.h"
+#include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/LevelFormat.h"
+#include "javax/microedition/lcdui/Image.h"
 
 namespace autoplay {
 
-// The training level's tutorial is played by the default play for now.
-bool tutorialTick(Driver&) { return false; }
+using A = defaultpkg::AppQELplim;
+namespace lf = defaultpkg::levelformat;
+using defaultpkg::Sprite;
+
+namespace {
+
+// The training level's trigger markers, by the step they start.
+constexpr int TRIGGER_START = lf::MARKER_WAYPOINT;            // step 0
+constexpr int TRIGGER_CONTROLS = lf::MARKER_WAYPOINT + 1;     // step 2
+constexpr int TRIGGER_ENEMIES = lf::MARKER_WAYPOINT + 2;      // step 4
+constexpr int TRIGGER_JUMP = lf::MARKER_WAYPOINT + 3;         // step 5
+constexpr int TRIGGER_LANDMARK = lf::MARKER_WAYPOINT + 5;     // step 8
+
+// What the player does in each step, for the script's comments.
+const char* stepText(int step) {
+  switch (step) {
+    case 0: return "step 0: take the two leech bots of the first room, then through the open gate onto the trigger";
+    case 1: return "step 1: paint the grey street in two colours (a second bot for the second colour)";
+    case 2: return "step 2: through the opened gate onto the controls trigger";
+    case 3: return "step 3: into the pool, and wait there until the plim is small";
+    case 4: return "step 4: through the opened gate onto the enemies' trigger";
+    case 5: return "step 5: on to the attack trigger";
+    case 6: return "step 6: an enemy touches the plim";
+    case 7: return "step 7: washed in the puddle, then three enemies squashed with the attack button";
+    case 8: return "step 8: through the opened gates onto the landmark's trigger";
+    case 9: return "step 9: a red bot, then the landmark";
+    default: return "the guidance is over: on to the exit";
+  }
+}
+
+bool inside(Cell c) { return c.col >= 0 && c.row >= 0 && c.col < A::colCount && c.row < A::rowCount; }
+
+bool anySprite(Cell c, bool (*what)(const Sprite&)) {
+  if (!inside(c)) return false;
+  for (Reference<Sprite> s = A::getFirstSpriteAt(c.col, c.row); s; s = s->getNextSpriteInTheSameCell())
+    if (what(*s)) return true;
+  return false;
+}
+
+bool isBot(const Sprite& s) {
+  return s.visible && s.kind >= lf::KIND_LEECH_BOT_YELLOW && s.kind <= lf::KIND_LEECH_BOT_BLUE;
+}
+bool isRedBot(const Sprite& s) { return s.visible && s.kind == lf::KIND_LEECH_BOT_RED; }
+bool isEnemy(const Sprite& s) { return s.isEnemy(); }
+
+bool nearEnemy(Cell c) {
+  for (int dc = -1; dc <= 1; ++dc)
+    for (int dr = -1; dr <= 1; ++dr)
+      if (anySprite(Cell{c.col + dc, c.row + dr}, isEnemy)) return true;
+  return false;
+}
+
+// Cells where the plim rolls; the givers stop it dead, enemies darken it
+// (unless `toEnemies`).
+int cost(Cell c, bool toEnemies) {
+  int k = defaultCost(c);
+  if (k == 0) return 0;
+  if (anySprite(c, [](const Sprite& s) { return s.kind == lf::KIND_REVOLUTIONARY; })) return 0;
+  if (!toEnemies && nearEnemy(c)) k += 12;
+  return k;
+}
+
+const int kSides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+// The building cell beside a free cell that `what` picks, if any.
+Cell besideBuilding(Cell c, bool (*what)(Cell)) {
+  if (!passable(c)) return Cell{};
+  for (auto& o : kSides) {
+    const Cell b{c.col + o[0], c.row + o[1]};
+    if (what(b)) return b;
+  }
+  return Cell{};
+}
+
+bool isGrey(Cell c) { return isGreyBuilding(c); }
+bool isUncolouredLandmark(Cell c) {
+  if (!inside(c) || !(A::getTile(c.col, c.row) & lf::TILE_BUILDING)) return false;
+  const int m = markerAt(c);
+  if (m < lf::MARKER_LANDMARK || m > lf::MARKER_LANDMARK_LAST) return false;
+  return A::landmarkColored && !A::landmarkColored[m - lf::MARKER_LANDMARK];
+}
+
+// Water with water on every side: the plim stays in it when it stops.
+bool isDeepWater(Cell c) {
+  if (!isWater(c)) return false;
+  for (auto& o : kSides)
+    if (!isWater(Cell{c.col + o[0], c.row + o[1]})) return false;
+  return true;
+}
+
+void toPixelOf(Driver& d, Cell c) { steerToPixel(d, c.col * 32 + 16, c.row * 32 + 16); }
+
+struct Tutorial {
+  // Heads for the nearest cell that `goal` picks; `atGoal` runs on it.
+  template <class Goal, class AtGoal>
+  static bool go(Driver& d, Goal goal, AtGoal atGoal, bool toEnemies = false) {
+    bool found = false;
+    const Cell here = plimCell();
+    auto path = findPath(here, goal, [&](Cell c) { return cost(c, toEnemies); }, found);
+    if (!found) {
+      if (d.tick() % 50 == 0) d.log("tutorial: no goal from %d,%d in step %d", here.col, here.row, A::currentTutorialStep);
+      d.release();
+      return true;
+    }
+    if (path.empty()) {
+      atGoal(here);
+    } else {
+      followPath(d, path);
+    }
+    return true;
+  }
+
+  static bool marker(Driver& d, int code) {
+    return go(
+        d, [code](Cell c) { return markerAt(c) == code; }, [&](Cell c) { toPixelOf(d, c); });
+  }
+
+  static bool bots(Driver& d, bool (*which)(const Sprite&)) {
+    return go(
+        d, [which](Cell c) { return anySprite(c, which); }, [&](Cell c) { toPixelOf(d, c); });
+  }
+
+  static bool paint(Driver& d, bool (*which)(Cell)) {
+    return go(
+        d, [which](Cell c) { return besideBuilding(c, which).valid(); },
+        [&](Cell c) { toPixelOf(d, besideBuilding(c, which)); });
+  }
+
+  // Rolls into the water and waits there.
+  static bool soak(Driver& d) {
+    if (isWater(plimCell())) {
+      d.release();
+      return true;
+    }
+    return go(
+        d, [](Cell c) { return isDeepWater(c) || (isWater(c) && A::currentTutorialStep != 3); },
+        [&](Cell) { d.release(); });
+  }
+
+  static int attackButtonY() {
+    Reference<javax::microedition::lcdui::Image> button = A::EXTRACONTENT_ATTACK_BUTTON_1;
+    return A::attackButtonYpos + (button ? button->getHeight() / 2 : 0);
+  }
+
+  // Three jumps on enemies: close in until one is marked, then the button.
+  static bool squash(Driver& d) {
+    if (defaultpkg::Unit::jumpTarget) {
+      d.release();
+      return true;
+    }
+    if (A::targettedSprite) {
+      d.release();
+      d.tap((A::VIEWPORT_WIDTH - A::VIEWPORT_X) / 2, attackButtonY());
+      return true;
+    }
+    return go(
+        d, [](Cell c) { return nearEnemy(c); }, [&](Cell) { d.release(); }, true);
+  }
+
+  static bool tick(Driver& d) {
+    if (!A::tutorial || A::levelEnded) return false;
+    const int step = A::currentTutorialStep;
+    if (d.tick() % 50 == 0)
+      d.log("tutorial: step %d plim %d,%d colour %d size %d bots %d squashed %d score %d", step, plimCell().col,
+            plimCell().row, A::plimColor, A::plimSize, A::leachBotsCollected, A::currentLevelGrixAgentSquashed,
+            A::levelScore);
+    switch (step) {
+      case 0:
+        if (A::leachBotsCollected < 2) return bots(d, isBot);
+        return marker(d, TRIGGER_START);
+      case 1: {
+        int total = 0, colours = 0;
+        for (int i = 0; i < lf::PAINT_COLOR_COUNT; ++i) {
+          total += A::buildingsColoredPerColorInTutorial[i];
+          colours += A::buildingsColoredPerColorInTutorial[i] > 0;
+        }
+        const bool colourCounted =
+            A::plimColor < lf::PAINT_COLOR_COUNT && A::buildingsColoredPerColorInTutorial[A::plimColor] > 0;
+        // Enough of this colour: a bot for the second.
+        if (A::plimColor >= lf::PAINT_COLOR_COUNT || (colours < 2 && colourCounted && total >= 3))
+          return bots(d, isBot);
+        return paint(d, isGrey);
+      }
+      case 2:
+        return marker(d, TRIGGER_CONTROLS);
+      case 3:
+        return soak(d);
+      case 4:
+        return marker(d, TRIGGER_ENEMIES);
+      case 5:
+        return marker(d, TRIGGER_JUMP);
+      case 6:
+        // Meet an enemy first, as the guidance expects.
+        return go(
+            d, [](Cell c) { return nearEnemy(c); }, [&](Cell) { d.release(); }, true);
+      case 7:
+        if (A::plimColor == A::COLOR_DARK) return soak(d);
+        return squash(d);
+      case 8:
+        return marker(d, TRIGGER_LANDMARK);
+      default:
+        break;
+    }
+    if (A::landmarkColored && !A::landmarkColored[0]) {
+      if (A::plimColor == A::COLOR_RED) return paint(d, isUncolouredLandmark);
+      if (A::plimColor == A::COLOR_NONE) return bots(d, isRedBot);
+      return soak(d);
+    }
+    if (A::exitGateOpened)
+      return go(
+          d, [](Cell c) { return markerAt(c) == lf::MARKER_EXIT; }, [&](Cell c) { toPixelOf(d, c); });
+    return paint(d, isGrey);
+  }
+};
+
+// Waits until the view has stayed the same a while (its transition over).
+void settle(Driver& d) {
+  int view = currentView(), still = 0;
+  while (still < 6 && d.step()) {
+    if (currentView() == view) {
+      ++still;
+    } else {
+      view = currentView();
+      still = 0;
+    }
+  }
+}
+
+void tapAndWait(Driver& d, int x, int y) {
+  const int view = currentView();
+  d.tap(x, y);
+  for (int i = 0; i < 40 && currentView() == view && d.step(); ++i) {
+  }
+}
+
+constexpr int LEFT_X = 20, SOFT_Y = 462;
+
+struct Run {
+  Driver& d;
+  std::vector<long long> frames;
+  LevelResult result;
+  int lastStep = -1;
+
+  // A screen over the game or after it: its picture is checked, then its
+  // left soft key (the level's end has its own button).
+  void answer() {
+    // A view on its way in takes no taps.
+    while ((currentView() == defaultpkg::VIEW_TO_IN_GAME_SPEECH || currentView() == defaultpkg::VIEW_TO_LEVEL_END_CONFIRM) &&
+           d.step()) {
+    }
+    settle(d);
+    frames.push_back(d.tick());
+    if (currentView() == defaultpkg::VIEW_LEVEL_END_CONFIRM) {
+      d.comment("continue");
+      tapAndWait(d, 160, 188);
+    } else {
+      tapAndWait(d, LEFT_X, SOFT_Y);
+    }
+  }
+
+  void playLevel() {
+    result.startTick = d.tick();
+    result.exitScore = A::scoreRequiredToExit;
+    frames.push_back(d.tick());
+    while (!d.ended()) {
+      const int v = currentView();
+      if (v == defaultpkg::VIEW_GAME && !A::levelEnded) {
+        if (A::currentTutorialStep != lastStep) {
+          d.comment(stepText(A::currentTutorialStep));
+          d.log("tutorial: step %d", A::currentTutorialStep);
+          // The game a little after each speech closed: gates and indicator.
+          if (lastStep >= 0) frames.push_back(d.tick() + 12);
+          lastStep = A::currentTutorialStep;
+        }
+        if (!tutorialTick(d)) d.release();
+        result.score = A::levelScore;
+        result.timeUsedMs = A::timeUsedMs;
+        result.won = A::levelCompleted;
+        if (!d.step()) break;
+      } else if (v == defaultpkg::VIEW_GAME) {
+        // Rolling out of the level after its end.
+        d.release();
+        result.won = A::levelCompleted;
+        if (!d.step()) break;
+      } else if (v == defaultpkg::VIEW_IN_GAME_SPEECH || v == defaultpkg::VIEW_TO_IN_GAME_SPEECH ||
+                 v == defaultpkg::VIEW_IN_GAME_PAUSE) {
+        d.release();
+        answer();
+      } else {
+        break;
+      }
+    }
+    d.release();
+    result.endTick = d.tick();
+  }
+};
+
+}  // namespace
+
+bool tutorialTick(Driver& d) { return Tutorial::tick(d); }
+
+int tutorialMain(const std::string& bundle, const std::string& out, bool verbose) {
+  Driver d(bundle);
+  d.verbose = verbose;
+  Run run{d, {}, {}, -1};
+  d.run([&](Driver& d) {
+    answerStartUp(d);
+    d.comment("play, training, and through its page to the level");
+    tapAndWait(d, 160, 212);
+    settle(d);
+    tapAndWait(d, 160, 256);
+    while (currentView() != defaultpkg::VIEW_GAME && !d.ended()) run.answer();
+    d.comment("the training level, step by step");
+    run.playLevel();
+    d.comment("the screens after the training, back to the play menu");
+    for (int n = 0; n < 20 && currentView() != defaultpkg::VIEW_PLAY_MENU && !d.ended(); ++n) run.answer();
+    settle(d);
+    d.stepFor(20);
+    run.frames.push_back(d.tick());
+  });
+  const LevelResult& r = run.result;
+  std::printf("training %s ticks %lld-%lld used %d ms score %d exit %d\n", r.won ? "won" : "lost", r.startTick,
+              r.endTick, r.timeUsedMs, r.score, r.exitScore);
+  std::sort(run.frames.begin(), run.frames.end());
+  run.frames.erase(std::unique(run.frames.begin(), run.frames.end()), run.frames.end());
+  std::string text = d.script({
+      "The training level from the play menu, by touch, through every step of its guidance in order, to its exit,",
+      "the training's end and back to the play menu. Played by tools/autoplay (plim-autoplay --tutorial).",
+      "Checked frames: \"#= frame <tick> <crc32>\" (each screen as it settles, the game a little after each speech);",
+      "regenerate on purpose with tools/replay.sh update."});
+  for (long long t : run.frames)
+    if (t <= d.tick()) text += "#= frame " + std::to_string(t) + " -\n";
+  text += "#= save -\n";
+  std::FILE* f = std::fopen(out.c_str(), "wb");
+  if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+    std::fprintf(stderr, "plim-autoplay: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  return r.won ? 0 : 1;
+}
 
 }  // namespace autoplay
