@@ -35,6 +35,6 @@ bool toNextLevel(Driver& d, int stopView, int maxTicks = 4000);
 bool missionsTick(Driver& d);
 bool tutorialTick(Driver& d);
 // The tutorial mode (--tutorial): the training level to its end.
-int tutorialMain(const std::string& bundle, const std::string& out, bool verbose);
+int tutorialMain(int argc, char** argv);
 
 }  // namespace autoplay

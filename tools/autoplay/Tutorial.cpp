@@ -1,14 +1,20 @@
 // The tutorial mode: the training level played through every step of its
 // guidance, in order, then the screens after it to the main menu.
 //
-//   plim-autoplay BUNDLE OUT --tutorial [-v]
+//   plim-autoplay BUNDLE OUT --tutorial [--tilt] [-v]
+//
+// With --tilt, tilt control is switched on and calibrated at the start-up
+// and the plim is steered by tilt samples, one every tick (the attack
+// button is still a touch).
 //
 // Each step has its own goal: the leech bots of the first room, the trigger
 // markers, grey buildings in two colours, the pool until the plim is small,
 // an enemy's touch, the puddle, three jumps on enemies, a red bot for the
 // landmark, and the exit.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,7 +118,79 @@ bool isDeepWater(Cell c) {
   return true;
 }
 
-void toPixelOf(Driver& d, Cell c) { steerToPixel(d, c.col * 32 + 16, c.row * 32 + 16); }
+// Steering by touch, or by tilt when the run has tilt control on.
+struct Control {
+  static inline bool byTilt = false;
+};
+
+// The largest tilt on either axis that stays below the boost threshold.
+constexpr double TILT_G = 0.21;
+
+// The script keeps three decimals: the game gets the same sample.
+double asWritten(double g) { return std::round(g * 1000.0) / 1000.0; }
+
+void tiltAt(Driver& d, double gx, double gy) {
+  const double zz = 1.0 - gx * gx - gy * gy;
+  d.tilt(asWritten(gx), asWritten(gy), asWritten(zz > 0 ? -std::sqrt(zz) : 0.0));
+}
+
+// Lying still, as at the calibration.
+void rest(Driver& d) { tiltAt(d, 0, 0); }
+
+void steer(Driver& d, int x, int y) {
+  if (!Control::byTilt) {
+    steerToPixel(d, x, y);
+    return;
+  }
+  d.release();
+  int px, py;
+  plimInPixels(px, py);
+  const double dx = x - px, dy = y - py;
+  const double most = std::max(std::abs(dx), std::abs(dy));
+  if (most < 1) {
+    rest(d);
+    return;
+  }
+  // Tilting forward (positive y) rolls the plim up the screen.
+  tiltAt(d, TILT_G * dx / most, -TILT_G * dy / most);
+}
+
+void stop(Driver& d) {
+  d.release();
+  if (Control::byTilt) rest(d);
+}
+
+// Whether a ball of the plim's size rolls from pixel a to pixel b without
+// meeting a blocked cell.
+bool clearLine(int ax, int ay, int bx, int by) {
+  const double dx = bx - ax, dy = by - ay;
+  const int steps = static_cast<int>(std::max(std::abs(dx), std::abs(dy)) / 4) + 1;
+  const int r = 12;
+  for (int i = 0; i <= steps; ++i) {
+    const double x = ax + dx * i / steps, y = ay + dy * i / steps;
+    for (int ox = -r; ox <= r; ox += 2 * r)
+      for (int oy = -r; oy <= r; oy += 2 * r) {
+        const Cell c{static_cast<int>(std::floor((x + ox) / 32)), static_cast<int>(std::floor((y + oy) / 32))};
+        if (!passable(c)) return false;
+      }
+  }
+  return true;
+}
+
+void follow(Driver& d, const std::vector<Cell>& path) {
+  if (!Control::byTilt) {
+    followPath(d, path);
+    return;
+  }
+  int px, py;
+  plimInPixels(px, py);
+  size_t pick = 0;
+  for (size_t i = 0; i < path.size() && i < 5; ++i)
+    if (clearLine(px, py, path[i].col * 32 + 16, path[i].row * 32 + 16)) pick = i;
+  steer(d, path[pick].col * 32 + 16, path[pick].row * 32 + 16);
+}
+
+void toPixelOf(Driver& d, Cell c) { steer(d, c.col * 32 + 16, c.row * 32 + 16); }
 
 struct Tutorial {
   // Heads for the nearest cell that `goal` picks; `atGoal` runs on it.
@@ -123,13 +201,13 @@ struct Tutorial {
     auto path = findPath(here, goal, [&](Cell c) { return cost(c, toEnemies); }, found);
     if (!found) {
       if (d.tick() % 50 == 0) d.log("tutorial: no goal from %d,%d in step %d", here.col, here.row, A::currentTutorialStep);
-      d.release();
+      stop(d);
       return true;
     }
     if (path.empty()) {
       atGoal(here);
     } else {
-      followPath(d, path);
+      follow(d, path);
     }
     return true;
   }
@@ -153,12 +231,12 @@ struct Tutorial {
   // Rolls into the water and waits there.
   static bool soak(Driver& d) {
     if (isWater(plimCell())) {
-      d.release();
+      stop(d);
       return true;
     }
     return go(
         d, [](Cell c) { return isDeepWater(c) || (isWater(c) && A::currentTutorialStep != 3); },
-        [&](Cell) { d.release(); });
+        [&](Cell) { stop(d); });
   }
 
   static int attackButtonY() {
@@ -169,16 +247,16 @@ struct Tutorial {
   // Three jumps on enemies: close in until one is marked, then the button.
   static bool squash(Driver& d) {
     if (defaultpkg::Unit::jumpTarget) {
-      d.release();
+      stop(d);
       return true;
     }
     if (A::targettedSprite) {
-      d.release();
+      stop(d);
       d.tap((A::VIEWPORT_WIDTH - A::VIEWPORT_X) / 2, attackButtonY());
       return true;
     }
     return go(
-        d, [](Cell c) { return nearEnemy(c); }, [&](Cell) { d.release(); }, true);
+        d, [](Cell c) { return nearEnemy(c); }, [&](Cell) { stop(d); }, true);
   }
 
   static bool tick(Driver& d) {
@@ -214,9 +292,11 @@ struct Tutorial {
       case 5:
         return marker(d, TRIGGER_JUMP);
       case 6:
-        // Meet an enemy first, as the guidance expects.
+        // Meet an enemy first, as the level means it: a plim darkened on the
+        // way is washed, then rolls into the nearest enemy.
+        if (A::plimColor == A::COLOR_DARK) return soak(d);
         return go(
-            d, [](Cell c) { return nearEnemy(c); }, [&](Cell) { d.release(); }, true);
+            d, [](Cell c) { return anySprite(c, isEnemy); }, [&](Cell c) { toPixelOf(d, c); }, true);
       case 7:
         if (A::plimColor == A::COLOR_DARK) return soak(d);
         return squash(d);
@@ -296,39 +376,87 @@ struct Run {
           if (lastStep >= 0) frames.push_back(d.tick() + 12);
           lastStep = A::currentTutorialStep;
         }
-        if (!tutorialTick(d)) d.release();
+        if (!tutorialTick(d)) stop(d);
         result.score = A::levelScore;
         result.timeUsedMs = A::timeUsedMs;
         result.won = A::levelCompleted;
         if (!d.step()) break;
       } else if (v == defaultpkg::VIEW_GAME) {
         // Rolling out of the level after its end.
-        d.release();
+        stop(d);
         result.won = A::levelCompleted;
         if (!d.step()) break;
       } else if (v == defaultpkg::VIEW_IN_GAME_SPEECH || v == defaultpkg::VIEW_TO_IN_GAME_SPEECH ||
                  v == defaultpkg::VIEW_IN_GAME_PAUSE) {
-        d.release();
+        stop(d);
         answer();
       } else {
         break;
       }
     }
-    d.release();
+    stop(d);
     result.endTick = d.tick();
   }
 };
+
 
 }  // namespace
 
 bool tutorialTick(Driver& d) { return Tutorial::tick(d); }
 
-int tutorialMain(const std::string& bundle, const std::string& out, bool verbose) {
+namespace {
+
+// Sound on and tilt control on, calibrated lying still.
+void startUpWithTilt(Driver& d) {
+  while (currentView() != defaultpkg::VIEW_MAIN_MENU && d.step()) {
+    switch (currentView()) {
+      case defaultpkg::VIEW_ENABLE_SOUNDS:
+        settle(d);
+        d.comment("yes to sound");
+        tapAndWait(d, LEFT_X, SOFT_Y);
+        break;
+      case defaultpkg::VIEW_ENABLE_TILT_CONTROLS_PROMPT:
+        settle(d);
+        d.comment("yes to tilt control");
+        tapAndWait(d, LEFT_X, SOFT_Y);
+        break;
+      case defaultpkg::VIEW_CALIBRATE_TILT_CONTROLS:
+      case defaultpkg::VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM:
+        d.comment("held still, and OK");
+        for (int i = 0; i < 12 && d.step(); ++i) rest(d);
+        tapAndWait(d, LEFT_X, SOFT_Y);
+        break;
+      default:
+        break;
+    }
+  }
+  settle(d);
+}
+
+}  // namespace
+
+int tutorialMain(int argc, char** argv) {
+  const std::string bundle = argv[1], out = argv[2];
+  bool verbose = false;
+  for (int i = 4; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--tilt")) {
+      Control::byTilt = true;
+    } else if (!std::strcmp(argv[i], "-v")) {
+      verbose = true;
+    } else {
+      std::fprintf(stderr, "plim-autoplay: unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
   Driver d(bundle);
   d.verbose = verbose;
   Run run{d, {}, {}, -1};
   d.run([&](Driver& d) {
-    answerStartUp(d);
+    if (Control::byTilt) {
+      startUpWithTilt(d);
+    } else {
+      answerStartUp(d);
+    }
     d.comment("play, training, and through its page to the level");
     tapAndWait(d, 160, 212);
     settle(d);
@@ -348,8 +476,10 @@ int tutorialMain(const std::string& bundle, const std::string& out, bool verbose
   std::sort(run.frames.begin(), run.frames.end());
   run.frames.erase(std::unique(run.frames.begin(), run.frames.end()), run.frames.end());
   std::string text = d.script({
-      "The training level from the play menu, by touch, through every step of its guidance in order, to its exit,",
-      "the training's end and back to the play menu. Played by tools/autoplay (plim-autoplay --tutorial).",
+      std::string("The training level from the play menu, ") + (Control::byTilt ? "by tilt" : "by touch") +
+          ", through every step of its guidance in order, to its exit,",
+      std::string("the training's end and back to the play menu. Played by tools/autoplay (plim-autoplay --tutorial") +
+          (Control::byTilt ? " --tilt" : "") + ").",
       "Checked frames: \"#= frame <tick> <crc32>\" (each screen as it settles, the game a little after each speech);",
       "regenerate on purpose with tools/replay.sh update."});
   for (long long t : run.frames)
