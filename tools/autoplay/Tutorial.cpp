@@ -123,8 +123,9 @@ struct Control {
   static inline bool byTilt = false;
 };
 
-// The largest tilt on either axis that stays below the boost threshold.
-constexpr double TILT_G = 0.21;
+// The largest tilt on either axis that stays below the boost threshold of
+// the sensitivity set (the channels are the tilt in g times 2300).
+double tiltLimit() { return std::floor((A::currentSensitivityAdjustment + 400 - 5) / 2.3) / 1000.0; }
 
 // The script keeps three decimals: the game gets the same sample.
 double asWritten(double g) { return std::round(g * 1000.0) / 1000.0; }
@@ -152,7 +153,8 @@ void steer(Driver& d, int x, int y) {
     return;
   }
   // Tilting forward (positive y) rolls the plim up the screen.
-  tiltAt(d, TILT_G * dx / most, -TILT_G * dy / most);
+  const double g = tiltLimit();
+  tiltAt(d, g * dx / most, -g * dy / most);
 }
 
 void stop(Driver& d) {
@@ -228,15 +230,22 @@ struct Tutorial {
         [&](Cell c) { toPixelOf(d, besideBuilding(c, which)); });
   }
 
-  // Rolls into the water and waits there.
+  // Rolls into the water and waits there, out of the enemies' reach (one
+  // beside the pool darkens the plim again as soon as it is washed).
   static bool soak(Driver& d) {
-    if (isWater(plimCell())) {
+    auto good = [](Cell c) { return isWater(c) && !nearEnemy(c) && (isDeepWater(c) || A::currentTutorialStep != 3); };
+    if (good(plimCell())) {
+      stop(d);
+      return true;
+    }
+    bool found = false;
+    findPath(plimCell(), good, [](Cell c) { return cost(c, true); }, found);
+    if (!found && isWater(plimCell())) {
       stop(d);
       return true;
     }
     return go(
-        d, [](Cell c) { return isDeepWater(c) || (isWater(c) && A::currentTutorialStep != 3); },
-        [&](Cell) { stop(d); });
+        d, [&](Cell c) { return found ? good(c) : isWater(c); }, [&](Cell) { stop(d); }, true);
   }
 
   static int attackButtonY() {
@@ -259,7 +268,36 @@ struct Tutorial {
         d, [](Cell c) { return nearEnemy(c); }, [&](Cell) { stop(d); }, true);
   }
 
+  // An enemy beside the plim before the attack is taught holds a slow plim
+  // where it is; one of them may go, so that three are left to squash when
+  // the guidance asks for it.
+  static bool inTheWay() {
+    return A::currentLevelGrixAgentSquashed == 0 && A::targettedSprite && nearEnemy(plimCell());
+  }
+
+  // Away from the enemies, back the way the plim came.
+  static bool retreat(Driver& d) {
+    const int row = plimCell().row;
+    return go(
+        d,
+        [row](Cell c) {
+          if (c.row >= row) return false;
+          for (int dc = -2; dc <= 2; ++dc)
+            for (int dr = -2; dr <= 2; ++dr)
+              if (anySprite(Cell{c.col + dc, c.row + dr}, isEnemy)) return false;
+          return true;
+        },
+        [&](Cell) { stop(d); });
+  }
+
+  static inline int lastStep = -1;
+  static inline long long stepSince = 0;
+
   static bool tick(Driver& d) {
+    if (A::currentTutorialStep != lastStep) {
+      lastStep = A::currentTutorialStep;
+      stepSince = d.tick();
+    }
     if (!A::tutorial || A::levelEnded) return false;
     const int step = A::currentTutorialStep;
     if (d.tick() % 50 == 0)
@@ -288,8 +326,15 @@ struct Tutorial {
       case 3:
         return soak(d);
       case 4:
+        if (A::plimColor == A::COLOR_DARK) return soak(d);
+        if (inTheWay()) return squash(d);
         return marker(d, TRIGGER_ENEMIES);
       case 5:
+        // Clear of the enemies: a touch in the step that reaches the trigger
+        // would speak over the attack button's speech before it is shown.
+        // (The water lies past the trigger, so a dark plim stays dark.)
+        if (inTheWay()) return squash(d);
+        if (nearEnemy(plimCell()) && d.tick() - stepSince < 400) return retreat(d);
         return marker(d, TRIGGER_JUMP);
       case 6:
         // Meet an enemy first, as the level means it: a plim darkened on the
@@ -421,11 +466,22 @@ void startUpWithTilt(Driver& d) {
         tapAndWait(d, LEFT_X, SOFT_Y);
         break;
       case defaultpkg::VIEW_CALIBRATE_TILT_CONTROLS:
-      case defaultpkg::VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM:
         d.comment("held still, and OK");
         for (int i = 0; i < 12 && d.step(); ++i) rest(d);
         tapAndWait(d, LEFT_X, SOFT_Y);
         break;
+      case defaultpkg::VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM: {
+        // The most sensitive setting: the plim rolls fast at small tilts.
+        d.comment("held still, the sensitivity slider to its top, and OK");
+        for (int i = 0; i < 12 && d.step(); ++i) rest(d);
+        const int y = A::CALIBRATION_SLIDER_Y_COORD + A::CALIBRATION_SLIDER_SINGLE_HEIGHT * 5 / 2;
+        for (int i = 0; i < 6 && A::currentSensitivityLevel != 4; ++i) {
+          d.tap(312, y);
+          d.stepFor(4);
+        }
+        tapAndWait(d, LEFT_X, SOFT_Y);
+        break;
+      }
       default:
         break;
     }
