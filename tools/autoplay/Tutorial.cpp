@@ -507,6 +507,7 @@ int tutorialMain(int argc, char** argv) {
   Driver d(bundle);
   d.verbose = verbose;
   Run run{d, {}, {}, -1};
+  int resultScore = 0;
   d.run([&](Driver& d) {
     if (Control::byTilt) {
       startUpWithTilt(d);
@@ -525,10 +526,11 @@ int tutorialMain(int argc, char** argv) {
     settle(d);
     d.stepFor(20);
     run.frames.push_back(d.tick());
+    resultScore = A::levelScore;
   });
   const LevelResult& r = run.result;
-  std::printf("training %s ticks %lld-%lld used %d ms score %d exit %d\n", r.won ? "won" : "lost", r.startTick,
-              r.endTick, r.timeUsedMs, r.score, r.exitScore);
+  std::printf("training %s ticks %lld-%lld used %d ms score %d (%d with the result's bonuses) exit %d\n",
+              r.won ? "won" : "lost", r.startTick, r.endTick, r.timeUsedMs, r.score, resultScore, r.exitScore);
   std::sort(run.frames.begin(), run.frames.end());
   run.frames.erase(std::unique(run.frames.begin(), run.frames.end()), run.frames.end());
   std::string text = d.script({
