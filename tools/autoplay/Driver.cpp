@@ -14,6 +14,7 @@
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/LevelFormat.h"
 #include "host/Application.h"
+#include "host/Screen.h"
 #include "javax/microedition/lcdui/Image.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessScript.h"
@@ -38,8 +39,12 @@ struct Driver::Impl {
     };
     delegate = std::make_unique<plimAppDelegate>(environment);
     host.application.setDelegate(delegate.get());
+    host.screen.setKeptFrames(1);
   }
-  ~Impl() { host.application.setDelegate(nullptr); }
+  ~Impl() {
+    host.screen.setFrameObserver(nullptr);
+    host.application.setDelegate(nullptr);
+  }
 
   void deliver(ScriptEvent::Kind kind, double x, double y, double z = 0) {
     ScriptEvent e;
@@ -55,6 +60,15 @@ Driver::Driver(std::string bundleDir) : impl_(std::make_unique<Impl>(bundleDir))
 Driver::~Driver() = default;
 
 void Driver::run(const std::function<void(Driver&)>& play) {
+  // A frame belongs to the game's tick that presented it, as plim counts.
+  impl_->host.screen.setFrameObserver([this](const host::FrameRef& f) {
+    if (!f) return;
+    const long long t = A::tickNumber;
+    auto it = std::find(wanted_.begin(), wanted_.end(), t);
+    if (it == wanted_.end()) return;
+    wanted_.erase(it);
+    checked_.emplace_back(t, host::frameChecksum(*f));
+  });
   host::runLifecycle(impl_->host.application, [&] {
     // Events go in the middle of the interval after a tick, as "t<N>".
     impl_->host.runLoop.runFor(HeadlessScript::kTick / 2);
@@ -82,13 +96,17 @@ bool Driver::stepFor(int ticks) {
 
 void Driver::record(const std::string& line) { lines_.push_back("t" + std::to_string(tick_) + " " + line); }
 
-void Driver::press(int x, int y) {
+bool Driver::press(int x, int y) {
   if (touching_) release();
+  // A finger lifted and put down between the same two ticks reads to the
+  // game as still lifted.
+  if (releasedAt_ == tick_) return false;
   impl_->deliver(ScriptEvent::Press, x, y);
   record("press " + std::to_string(x) + " " + std::to_string(y));
   touching_ = true;
   touchX_ = x;
   touchY_ = y;
+  return true;
 }
 
 void Driver::move(int x, int y) {
@@ -108,6 +126,7 @@ void Driver::release() {
   impl_->deliver(ScriptEvent::Release, touchX_, touchY_);
   record("release " + std::to_string(touchX_) + " " + std::to_string(touchY_));
   touching_ = false;
+  releasedAt_ = tick_;
 }
 
 void Driver::tilt(double x, double y, double z) {
@@ -125,11 +144,20 @@ void Driver::tap(int x, int y) {
 
 void Driver::comment(const std::string& text) { lines_.push_back("# " + text); }
 
+void Driver::checkNextFrame() {
+  if (wanted_.empty() || wanted_.back() != tick_ + 1) wanted_.push_back(tick_ + 1);
+}
+
 std::string Driver::script(const std::vector<std::string>& header) const {
   std::string out;
   for (const std::string& h : header) out += "# " + h + "\n";
   for (const std::string& l : lines_) out += l + "\n";
   out += "#= ticks " + std::to_string(tick_) + "\n";
+  char line[64];
+  for (const auto& [t, crc] : checked_) {
+    std::snprintf(line, sizeof line, "#= frame %lld %08x\n", t, crc);
+    out += line;
+  }
   return out;
 }
 
@@ -199,6 +227,11 @@ int attackButtonCentreY() {
 }
 
 }  // namespace
+
+void attackButton(int& x, int& y) {
+  x = A::VIEWPORT_WIDTH / 2;
+  y = attackButtonCentreY();
+}
 
 bool passable(Cell c) {
   if (!inside(c)) return false;

@@ -4,6 +4,7 @@
 // headless script ("t<N> press X Y", ...). Every event is given in the
 // middle of the interval after tick N, where a script's "t<N>" puts it, so
 // `plim --headless --script` replays the run exactly.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +37,8 @@ class Driver {
   bool ended() const;
 
   // Input, given now and written to the script.
-  void press(int x, int y);
+  // False when the finger was lifted in this same interval: press later.
+  bool press(int x, int y);
   void move(int x, int y);
   void release();
   void tilt(double x, double y, double z);
@@ -44,6 +46,9 @@ class Driver {
   void tap(int x, int y);
   bool touching() const { return touching_; }
   void comment(const std::string& text);
+  // Checks the frame of the next tick: its checksum goes into the script
+  // as a "#= frame" line (when that tick presents a frame).
+  void checkNextFrame();
 
   // The script so far, with `header` comment lines first and a
   // "#= ticks" line for the last tick run.
@@ -61,7 +66,10 @@ class Driver {
   bool touching_ = false;
   int touchX_ = 0;
   int touchY_ = 0;
+  long long releasedAt_ = -1;
   std::vector<std::string> lines_;
+  std::vector<long long> wanted_;
+  std::vector<std::pair<long long, std::uint32_t>> checked_;
   void record(const std::string& line);
 };
 
@@ -94,6 +102,9 @@ int markerAt(Cell c);  // without the done bit
 std::vector<Cell> findPath(Cell from, const std::function<bool(Cell)>& goal,
                            const std::function<int(Cell)>& cost, bool& found);
 int defaultCost(Cell c);
+
+// The attack button's centre on the screen.
+void attackButton(int& x, int& y);
 
 // Steering: holds the touch on the side of the plim toward the world pixel
 // (x, y), at `reach` view points from it.

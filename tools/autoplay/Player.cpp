@@ -1,12 +1,16 @@
 #include "Player.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/Sprite.h"
+#include "defaultpkg/Unit.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/LevelFormat.h"
 
@@ -46,9 +50,19 @@ void tapAndWait(Driver& d, int x, int y, int limit = 40) {
 // (OK, yes, continue), except the screens that ask something else.
 void answerScreen(Driver& d) {
   settle(d);
+  d.checkNextFrame();
+  d.step();
   switch (currentView()) {
     case VIEW_ENABLE_TILT_CONTROLS_PROMPT:
       d.comment("no to tilt control");
+      tapAndWait(d, RIGHT_X, SOFT_Y);
+      break;
+    case VIEW_CREDITS:
+      // Read them, then back to the menus.
+      d.stepFor(120);
+      d.checkNextFrame();
+      d.stepFor(120);
+      d.comment("back from the credits");
       tapAndWait(d, RIGHT_X, SOFT_Y);
       break;
     case VIEW_LEVEL_END_CONFIRM:
@@ -69,13 +83,13 @@ bool isSprite(Cell c, const std::function<bool(const Sprite&)>& what) {
 }
 
 bool isBot(const Sprite& s) {
-  return s.visible && s.kind >= lf::KIND_LEECH_BOT_YELLOW && s.kind <= lf::KIND_LEECH_BOT_BLUE;
+  return s.kind >= lf::KIND_LEECH_BOT_YELLOW && s.kind <= lf::KIND_LEECH_BOT_BLUE;
 }
 
-std::vector<Cell> spriteCells(const std::function<bool(const Sprite&)>& what) {
-  std::vector<Cell> out;
+std::vector<const Sprite*> spritesOf(const std::function<bool(const Sprite&)>& what) {
+  std::vector<const Sprite*> out;
   for (Reference<Sprite> s = A::_firstSprite; s; s = s->nextAttached)
-    if (what(*s)) out.push_back(Cell{s->col, s->row});
+    if (what(*s)) out.push_back(s.get());
   return out;
 }
 
@@ -96,6 +110,7 @@ bool isGreyGrass(Cell c) {
 }
 
 struct LevelPlay {
+  LevelPlay(Driver& driver, bool all) : d(driver), paintAll(all) {}
   Driver& d;
   bool paintAll;
   // Goals given up on for a while: cell index -> tick until which.
@@ -105,6 +120,10 @@ struct LevelPlay {
   int goalBest = 1 << 30;
   int ticksAtGoal = 0;
   bool nothingLeft = false;
+  bool headingOut = false;
+  long long lastAttack = -100;
+  const Sprite* lastTarget = nullptr;
+  int attacksOnTarget = 0;
 
   bool isShunned(Cell c) {
     auto it = shunned.find(c.col + c.row * A::colCount);
@@ -116,10 +135,17 @@ struct LevelPlay {
     int k = defaultCost(c);
     if (k == 0) return 0;
     if (isSprite(c, [](const Sprite& s) { return s.kind == lf::KIND_REVOLUTIONARY; })) return 0;
-    if (A::plimColor != A::COLOR_DARK) {
+    // Not out through the exit before it is time.
+    if (!headingOut)
       for (int dc = -1; dc <= 1; ++dc)
         for (int dr = -1; dr <= 1; ++dr)
-          if (isSprite(Cell{c.col + dc, c.row + dr}, [](const Sprite& s) { return s.isEnemy(); })) k += 12;
+          if (markerAt(Cell{c.col + dc, c.row + dr}) == lf::MARKER_EXIT) return 0;
+    if (A::plimColor != A::COLOR_DARK) {
+      for (const Sprite* e : enemies) {
+        const int reach = e->kind >= lf::KIND_VEHICLE ? 3 : 2;
+        const int dist = std::max(std::abs(e->col - c.col), std::abs(e->row - c.row));
+        if (dist <= reach) k += 20 * (reach + 1 - dist);
+      }
     }
     return k;
   }
@@ -131,14 +157,24 @@ struct LevelPlay {
         here, [&](Cell c) { return (!mayShun || !isShunned(c)) && isGoal(c); }, [&](Cell c) { return cost(c); }, found);
     if (!found) {
       // Nothing reachable.
-      nothingLeft = true;
+      if (A::plimColor != A::COLOR_NONE && A::plimColor != A::COLOR_DARK) nothingLeft = true;
+      if (d.verbose && std::getenv("PLIM_AUTOPLAY_DUMP") && d.tick() == std::atoll(std::getenv("PLIM_AUTOPLAY_DUMP"))) {
+        for (int r = 0; r < A::rowCount; ++r) {
+          std::string line;
+          for (int c = 0; c < A::colCount; ++c) {
+            const Cell x{c, r};
+            line += x == here ? '@' : isGreyBuilding(x) ? 'g' : (A::getTile(c, r) & lf::TILE_BUILDING) ? 'B' : passable(x) ? (cost(x) > 8 ? 'e' : '.') : '#';
+          }
+          std::fprintf(stderr, "%s\n", line.c_str());
+        }
+      }
       if (d.tick() % 50 == 0) d.log("no goal reachable from %d,%d colour %d size %d", here.col, here.row, A::plimColor, A::plimSize);
       d.release();
       return;
     }
     const Cell target = path.empty() ? here : path.back();
     if (d.tick() % 50 == 0)
-      d.log("plim %d,%d colour %d size %d score %d exit %d goal %d,%d path %zu", here.col, here.row, A::plimColor, A::plimSize, A::levelScore, A::exitGateOpened,
+      d.log("plim %d,%d colour %d size %d score %d exit %d jump %d speed %d goal %d,%d path %zu", here.col, here.row, A::plimColor, A::plimSize, A::levelScore, A::exitGateOpened, defaultpkg::Unit::jumpTarget ? defaultpkg::Unit::jumpTarget->kind : -1, defaultpkg::Unit::currentSpeed,
             target.col, target.row, path.size());
     if (!(target == goal)) {
       ticksAtGoal = 0;
@@ -172,16 +208,61 @@ struct LevelPlay {
     }
   }
 
+  // The sprite of `sprites` in or beside the cell, if any.
+  static const Sprite* nextTo(Cell c, const std::vector<const Sprite*>& sprites) {
+    for (const Sprite* s : sprites)
+      if (std::abs(s->col - c.col) <= 1 && std::abs(s->row - c.row) <= 1) return s;
+    return nullptr;
+  }
+
+  // Sprites stand on cells the plim cannot path through: go beside one and
+  // roll into it.
+  void goToSprites(const std::vector<const Sprite*>& sprites, bool mayShun = true) {
+    go([&](Cell c) { return nextTo(c, sprites) != nullptr; },
+       [&](Cell c) {
+         const Sprite* s = nextTo(c, sprites);
+         steerToPixel(d, A::x(s->location) / A::PIXEL_SIZE_FP, A::y(s->location) / A::PIXEL_SIZE_FP);
+       },
+       mayShun);
+  }
+
+  std::vector<const Sprite*> enemies;
+
   void tickInLevel() {
+    enemies = spritesOf([](const Sprite& s) { return s.isEnemy() && &s != A::targettedSprite.get(); });
     if (A::levelEnded) {
       d.release();
       return;
     }
     if (missionsTick(d) || tutorialTick(d)) return;
+    // An enemy in reach that the plim is big enough for: jump on it.
+    if (d.verbose && std::getenv("PLIM_AUTOPLAY_TRACE")) {
+      using U = defaultpkg::Unit;
+      d.log("down %d dir %d speed %d lock %d gt %d pstate %d paused %d carency %d stopped %d", A::isPointerDown(), U::nextMovementDirection,
+            U::currentSpeed, U::_lastCollisionTime, A::getGameTime(), A::_pState, A::pauseSliderStartTime, A::missionCarencyTimer, U::stopped);
+    }
+    // The attack resets the game's touch: lift the finger after it.
+    if (d.tick() == lastAttack + 1) d.release();
+    const Sprite* target = A::targettedSprite.get();
+    if (target != lastTarget) {
+      lastTarget = target;
+      attacksOnTarget = 0;
+    }
+    if (target && !defaultpkg::Unit::jumpTarget && A::plimColor != A::COLOR_DARK && d.tick() - lastAttack > 15 &&
+        attacksOnTarget < 2) {
+      ++attacksOnTarget;
+      int x, y;
+      attackButton(x, y);
+      d.release();
+      if (d.press(x, y)) lastAttack = d.tick();
+      return;
+    }
     const bool exitOpen = A::exitGateOpened;
     const bool greyLeft = A::paintedBuildingTilesCount < A::totalBuildingTilesCount;
     const bool lowTime = A::timeLeftMs < 40000;
+    if (!greyLeft) nothingLeft = true;
     if (exitOpen && (!paintAll || lowTime || !greyLeft || nothingLeft)) {
+      headingOut = true;
       go([](Cell c) { return markerAt(c) == lf::MARKER_EXIT; },
          [&](Cell c) { steerToPixel(d, c.col * 32 + 16, c.row * 32 + 16); }, false);
       return;
@@ -192,31 +273,19 @@ struct LevelPlay {
       return;
     }
     if (A::plimColor == A::COLOR_NONE) {
-      const auto bots = spriteCells(isBot);
-      go(
-          [&](Cell c) {
-            for (const Cell& b : bots)
-              if (b == c) return true;
-            return false;
-          },
-          [&](Cell c) {
-            int x = c.col * 32 + 16, y = c.row * 32 + 16;
-            steerToPixel(d, x, y);
-          });
+      const auto bots = spritesOf(isBot);
+      goToSprites(bots);
       return;
     }
     // Coloured: grey buildings to bump, grey grass to roll over, letters.
-    const auto letters = spriteCells([](const Sprite& s) { return s.visible && s.kind == lf::KIND_LETTER; });
+    const auto letters = spritesOf([](const Sprite& s) { return s.kind == lf::KIND_LETTER; });
     go(
-        [&](Cell c) {
-          if (greyNeighbour(c).valid() || isGreyGrass(c)) return true;
-          for (const Cell& l : letters)
-            if (l == c) return true;
-          return false;
-        },
+        [&](Cell c) { return greyNeighbour(c).valid() || isGreyGrass(c) || nextTo(c, letters) != nullptr; },
         [&](Cell c) {
           const Cell b = greyNeighbour(c);
-          if (b.valid()) {
+          if (const Sprite* l = nextTo(c, letters)) {
+            steerToPixel(d, A::x(l->location) / A::PIXEL_SIZE_FP, A::y(l->location) / A::PIXEL_SIZE_FP);
+          } else if (b.valid()) {
             steerToPixel(d, b.col * 32 + 16, b.row * 32 + 16);
           } else {
             steerToPixel(d, c.col * 32 + 16, c.row * 32 + 16);
@@ -256,7 +325,8 @@ LevelResult playLevel(Driver& d, bool paintAll) {
   LevelResult r;
   r.startTick = d.tick();
   r.exitScore = A::scoreRequiredToExit;
-  LevelPlay play{d, paintAll, {}, Cell{}, 0, 1 << 30, 0, false};
+  LevelPlay play(d, paintAll);
+  d.checkNextFrame();
   d.log("level start: exit score %d, time %d ms", A::scoreRequiredToExit, A::timeLeftMs);
   int lastView = currentView();
   while (!d.ended()) {
@@ -268,11 +338,17 @@ LevelResult playLevel(Driver& d, bool paintAll) {
     if (v == VIEW_GAME) {
       if (A::levelEnded && !A::levelCompleted) break;
       play.tickInLevel();
+      if (play.nothingLeft && r.doneMs < 0) {
+        r.doneMs = A::timeUsedMs;
+        r.doneScore = A::levelScore;
+      }
       r.score = A::levelScore;
       r.timeUsedMs = A::timeUsedMs;
       r.buildingsPainted = A::paintedBuildingCount;
       r.buildings = A::totalBuildingTilesCount;
+      if (A::levelCompleted && !r.won) d.checkNextFrame();
       r.won = A::levelCompleted;
+      if (d.tick() == r.startTick + 100) d.checkNextFrame();
       if (!d.step()) break;
     } else if (A::levelEnded || v == VIEW_LEVEL_END_CONFIRM || v == VIEW_TO_LEVEL_END_CONFIRM) {
       break;

@@ -16,6 +16,9 @@ struct LevelResult {
   int timeUsedMs = 0;
   int buildingsPainted = 0;
   int buildings = 0;
+  // With paintAll: the time used and the score when nothing was left to paint.
+  int doneMs = -1;
+  int doneScore = -1;
 };
 
 // Taps through the screens of the start-up (sound on, tilt control off).

@@ -1,16 +1,21 @@
 // plim-autoplay: plays the game headless and writes what it did as a
 // headless script, so that a played game becomes a stored replay.
 //
-//   plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [-v]
+//   plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [--title TEXT]... [-v]
 //
 // Answers the start-up, starts a new revolution and plays its levels in
-// turn (N of them, default all), then answers the screens after the last
-// one until the main menu is back. Prints one line per level: its block,
-// won or lost, ticks, time used, score and the exit score.
+// turn (N of them, default all 16). After the N-th it answers the screens
+// until the next level is up, or after the last one until the main menu is
+// back, through the credits. Prints one line per level: its block, won or
+// lost, ticks, time used, score, exit score, buildings painted and, with
+// --paint-all, the time and score when nothing was left to paint. OUT gets
+// the script with "#= frame" checks of each level's start and end and of
+// each screen answered; each --title is a comment line at its top.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Driver.h"
 #include "Player.h"
@@ -26,11 +31,14 @@ int main(int argc, char** argv) {
   if (argc > 3 && !std::strcmp(argv[3], "--tutorial")) return autoplay::tutorialMain(argc, argv);
   int levels = 16;
   bool paintAll = false, verbose = false;
+  std::vector<std::string> header;
   for (int i = 3; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--levels") && i + 1 < argc) {
       levels = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--paint-all")) {
       paintAll = true;
+    } else if (!std::strcmp(argv[i], "--title") && i + 1 < argc) {
+      header.push_back(argv[++i]);
     } else if (!std::strcmp(argv[i], "-v")) {
       verbose = true;
     } else {
@@ -50,19 +58,23 @@ int main(int argc, char** argv) {
       const int block = AppQELplim::currentRevolutionDistrict * 4 + AppQELplim::currentRevolutionLevel + 1;
       d.comment("level " + std::to_string(block));
       const autoplay::LevelResult r = autoplay::playLevel(d, paintAll);
-      std::printf("level %2d %s ticks %lld-%lld used %d ms score %d exit %d painted %d of %d tiles\n", block,
+      std::printf("level %2d %s ticks %lld-%lld used %d ms score %d exit %d buildings %d done %d ms %d\n", block,
                   r.won ? "won " : "lost", r.startTick, r.endTick, r.timeUsedMs, r.score, r.exitScore,
-                  r.buildingsPainted, r.buildings);
+                  r.buildingsPainted, r.doneMs, r.doneScore);
       std::fflush(stdout);
       if (!r.won) break;
       ++won;
-      if (n + 1 < levels && !autoplay::toNextLevel(d, defaultpkg::VIEW_MAIN_MENU)) break;
+      d.comment("the screens after the level");
+      if (!autoplay::toNextLevel(d, defaultpkg::VIEW_MAIN_MENU, 8000)) break;
     }
-    d.comment("the screens after the last level, to the main menu");
-    autoplay::toNextLevel(d, defaultpkg::VIEW_MAIN_MENU, 6000);
-    d.stepFor(30);
+    // The next level is up, or the main menu is back.
+    d.stepFor(20);
+    d.checkNextFrame();
+    d.stepFor(10);
   });
-  if (!d.writeScript(out, {"Played by tools/autoplay (plim-autoplay)."})) {
+  header.push_back("Played by plim-autoplay; checked frames: \"#= frame <tick> <crc32>\", regenerate on purpose");
+  header.push_back("with tools/replay.sh update.");
+  if (!d.writeScript(out, header)) {
     std::fprintf(stderr, "plim-autoplay: cannot write %s\n", out.c_str());
     return 1;
   }

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Measures the levels by play: builds a bundle of content/ in which every
+# level's exit opens at the first 1000 points, its gates stand open, its
+# letters are left out (their 5000-point bonus is a way to the star, not
+# the measure of the level) and its time is 600 s, and lets plim-autoplay play a whole revolution on it,
+# painting everything it can reach before it leaves. Each line gives the
+# time used and the score when nothing was left to paint: the basis of the
+# levels' "db" rows (see content/levels/*.level).
+#
+#   tools/measure-levels.sh [BUILD_DIR]     (default build)
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+shift || true
+# KEEP=DIR keeps the bundle and the played script in DIR.
+if [ -n "${KEEP:-}" ]; then
+  work=$KEEP
+  rm -rf "$work" && mkdir -p "$work"
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
+cp -r "$here/content" "$work/content"
+for f in "$work"/content/levels/*.level; do
+  awk '
+    /^marker . = (gate|letter)/ { gate[substr($0, 8, 1)] = 1 }
+    /^db / { sub(/time=[0-9]+/, "time=60"); sub(/exit=[0-9]+/, "exit=1") }
+    /^markers$/ { inmarkers = 1; print; next }
+    inmarkers && /^[^#]/ {
+      line = ""
+      for (i = 1; i <= length($0); i++) { c = substr($0, i, 1); line = line ((c in gate) ? "." : c) }
+      print line; next
+    }
+    { print }
+  ' "$f" >"$f.new" && mv "$f.new" "$f"
+done
+"$build/tools/plim-contentc" bundle "$work/content" "$work/bundle" >/dev/null
+"$build/tools/plim-autoplay" "$work/bundle" "$work/measured.replay" --paint-all "$@"
