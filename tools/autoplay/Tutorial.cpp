@@ -386,6 +386,7 @@ constexpr int LEFT_X = 20, SOFT_Y = 462;
 
 struct Run {
   Driver& d;
+  // Ticks of the game whose frames are to be checked.
   std::vector<long long> frames;
   LevelResult result;
   int lastStep = -1;
@@ -398,7 +399,8 @@ struct Run {
            d.step()) {
     }
     settle(d);
-    frames.push_back(d.tick());
+    d.checkNextFrame();
+    d.step();
     if (currentView() == defaultpkg::VIEW_LEVEL_END_CONFIRM) {
       d.comment("continue");
       tapAndWait(d, 160, 188);
@@ -410,15 +412,14 @@ struct Run {
   void playLevel() {
     result.startTick = d.tick();
     result.exitScore = A::scoreRequiredToExit;
-    frames.push_back(d.tick());
+    d.checkNextFrame();
     while (!d.ended()) {
       const int v = currentView();
+      if (std::find(frames.begin(), frames.end(), d.tick() + 1) != frames.end()) d.checkNextFrame();
       if (v == defaultpkg::VIEW_GAME && !A::levelEnded) {
         if (A::currentTutorialStep != lastStep) {
           d.comment(stepText(A::currentTutorialStep));
           d.log("tutorial: step %d", A::currentTutorialStep);
-          // The game a little after each speech closed: gates and indicator.
-          if (lastStep >= 0) frames.push_back(d.tick() + 12);
           lastStep = A::currentTutorialStep;
         }
         if (!tutorialTick(d)) stop(d);
@@ -435,6 +436,8 @@ struct Run {
                  v == defaultpkg::VIEW_IN_GAME_PAUSE) {
         stop(d);
         answer();
+        // The game a little after each speech: its gates and indicator.
+        frames.push_back(d.tick() + 12);
       } else {
         break;
       }
@@ -457,17 +460,22 @@ void startUpWithTilt(Driver& d) {
     switch (currentView()) {
       case defaultpkg::VIEW_ENABLE_SOUNDS:
         settle(d);
+        d.checkNextFrame();
+        d.step();
         d.comment("yes to sound");
         tapAndWait(d, LEFT_X, SOFT_Y);
         break;
       case defaultpkg::VIEW_ENABLE_TILT_CONTROLS_PROMPT:
         settle(d);
+        d.checkNextFrame();
+        d.step();
         d.comment("yes to tilt control");
         tapAndWait(d, LEFT_X, SOFT_Y);
         break;
       case defaultpkg::VIEW_CALIBRATE_TILT_CONTROLS:
         d.comment("held still, and OK");
         for (int i = 0; i < 12 && d.step(); ++i) rest(d);
+        d.checkNextFrame();
         tapAndWait(d, LEFT_X, SOFT_Y);
         break;
       case defaultpkg::VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM: {
@@ -479,6 +487,8 @@ void startUpWithTilt(Driver& d) {
           d.tap(312, y);
           d.stepFor(4);
         }
+        d.checkNextFrame();
+        d.step();
         tapAndWait(d, LEFT_X, SOFT_Y);
         break;
       }
@@ -525,23 +535,20 @@ int tutorialMain(int argc, char** argv) {
     for (int n = 0; n < 20 && currentView() != defaultpkg::VIEW_PLAY_MENU && !d.ended(); ++n) run.answer();
     settle(d);
     d.stepFor(20);
-    run.frames.push_back(d.tick());
+    d.checkNextFrame();
+    d.stepFor(10);
     resultScore = A::levelScore;
   });
   const LevelResult& r = run.result;
   std::printf("training %s ticks %lld-%lld used %d ms score %d (%d with the result's bonuses) exit %d\n",
               r.won ? "won" : "lost", r.startTick, r.endTick, r.timeUsedMs, r.score, resultScore, r.exitScore);
-  std::sort(run.frames.begin(), run.frames.end());
-  run.frames.erase(std::unique(run.frames.begin(), run.frames.end()), run.frames.end());
   std::string text = d.script({
       std::string("The training level from the play menu, ") + (Control::byTilt ? "by tilt" : "by touch") +
           ", through every step of its guidance in order, to its exit,",
       std::string("the training's end and back to the play menu. Played by tools/autoplay (plim-autoplay --tutorial") +
           (Control::byTilt ? " --tilt" : "") + ").",
       "Checked frames: \"#= frame <tick> <crc32>\" (each screen as it settles, the game a little after each speech);",
-      "regenerate on purpose with tools/replay.sh update."});
-  for (long long t : run.frames)
-    if (t <= d.tick()) text += "#= frame " + std::to_string(t) + " -\n";
+      "regenerate on purpose with tools/replay.sh update (which also fills in the save)."});
   text += "#= save -\n";
   std::FILE* f = std::fopen(out.c_str(), "wb");
   if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
