@@ -1,5 +1,5 @@
 // The tutorial mode: the training level played through every step of its
-// guidance, in order, then the screens after it to the main menu.
+// guidance, in order, then the screens after it back to the play menu.
 //
 //   plim-autoplay BUNDLE OUT --tutorial [--tilt] [-v]
 //
@@ -24,7 +24,6 @@
 #include "defaultpkg/Unit.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/LevelFormat.h"
-#include "javax/microedition/lcdui/Image.h"
 
 namespace autoplay {
 
@@ -248,11 +247,6 @@ struct Tutorial {
         d, [&](Cell c) { return found ? good(c) : isWater(c); }, [&](Cell) { stop(d); }, true);
   }
 
-  static int attackButtonY() {
-    Reference<javax::microedition::lcdui::Image> button = A::EXTRACONTENT_ATTACK_BUTTON_1;
-    return A::attackButtonYpos + (button ? button->getHeight() / 2 : 0);
-  }
-
   // Three jumps on enemies: close in until one is marked, then the button.
   static bool squash(Driver& d) {
     if (defaultpkg::Unit::jumpTarget) {
@@ -260,8 +254,15 @@ struct Tutorial {
       return true;
     }
     if (A::targettedSprite) {
-      stop(d);
-      d.tap((A::VIEWPORT_WIDTH - A::VIEWPORT_X) / 2, attackButtonY());
+      // A finger lifted now could not press again before the next tick.
+      if (d.touching()) {
+        stop(d);
+        return true;
+      }
+      if (Control::byTilt) rest(d);
+      int x, y;
+      attackButton(x, y);
+      d.tap(x, y);
       return true;
     }
     return go(
@@ -350,6 +351,7 @@ struct Tutorial {
       default:
         break;
     }
+    // The training's one landmark takes red.
     if (A::landmarkColored && !A::landmarkColored[0]) {
       if (A::plimColor == A::COLOR_RED) return paint(d, isUncolouredLandmark);
       if (A::plimColor == A::COLOR_NONE) return bots(d, isRedBot);
