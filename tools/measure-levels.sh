@@ -35,4 +35,15 @@ for f in "$work"/content/levels/*.level; do
   ' "$f" >"$f.new" && mv "$f.new" "$f"
 done
 "$build/tools/plim-contentc" bundle "$work/content" "$work/bundle" >/dev/null
-"$build/tools/plim-autoplay" "$work/bundle" "$work/measured.replay" --paint-all "$@"
+"$build/tools/plim-autoplay" "$work/bundle" "$work/measured.replay" --paint-all "$@" | tee "$work/measured.txt"
+# The rows the levels' sources state: the exit at 40 % and the star at 85 %
+# of the score made (thousands), the time four times the time taken (at
+# least 150 s), the star time a quarter more than it (tens of seconds).
+awk '$1 == "level" && $3 == "won" {
+  ms = $16; score = $18; if (ms < 0) { ms = $7; score = $10 }
+  exitk = int(score * 0.40 / 1000); if (exitk < 1) exitk = 1
+  star = int(score * 0.85 / 1000); if (star < exitk + 1) star = exitk + 1
+  t = int((ms * 4 + 9999) / 10000); if (t < 15) t = 15
+  st = int((ms * 1.25 + 9999) / 10000); if (st < 6) st = 6
+  printf "block %2d (%d s, %d points): db time=%d exit=%d star_time=%d star_score=%d\n", $2, (ms + 500) / 1000, score, t, exitk, st, star
+}' "$work/measured.txt"

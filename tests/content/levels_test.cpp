@@ -248,8 +248,6 @@ TEST(LevelCompiler, DoubtfulCasesAreWarnedAbout) {
        "a mission giver at column 3 cannot be reached"},
       {"a score out of reach", [](Source& s) { s.head.replace(s.head.find("exit=1"), 6, "exit=9"); }, "below the exit score of 9000"},
       {"too few letter spots", [](Source& s) { s.extra = "marker l = letter\n"; s.markers[7][7] = 'l'; }, "fewer than 4 letter spots"},
-      {"a battle of vehicles", [](Source& s) { s.extra = "marker s = spawn 1\nmission 1 battle spawn=1 enemy=big_vehicle time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; s.markers[7][7] = 's'; },
-       "a battle of vehicles is never won"},
       {"a tiny grid", [](Source& s) { s.tiles.resize(8); s.markers.resize(8); }, "smaller than the screen"},
       {"enemies and no water", [](Source& s) { s.extra = "marker p = patrol\n"; s.tiles[10] = std::string(12, ','); s.markers[5][5] = 'p'; },
        "no water it can reach washes the dark off"},
@@ -320,6 +318,59 @@ TEST(LevelCompiler, DoubtfulCasesAreWarnedAbout) {
   before.markers[4][9] = 'p';
   Result dark = compile(before.text());
   EXPECT_FALSE(dark.has(dark.warnings, "walkers can darken")) << dark.all();
+}
+
+// The estimate of one pass counts a building as what one bump colours,
+// bumping the grey ones row by row from the top: an L of one style is one
+// building, a connector makes its building change colour with the one it
+// touches, and a landmark pays its reward, not a building's points. The
+// two blocks of the source are A at columns 2-3 and B at 6-7, rows 2-3.
+TEST(LevelCompiler, TheScoreEstimateCountsWhatOneBumpColours) {
+  const std::string landmark = "marker L = landmark 1\nlandmark 1 name=1 colour=red size=1 reward=4 parts=2:red\n";
+  struct Case {
+    const char* what;
+    std::function<void(Source&)> change;
+    long long estimate;
+  } cases[] = {
+      {"two blocks", [](Source&) {}, 200},
+      {"an L of one style", [](Source& s) { s.tiles[4] = ",,AAAA,,,,,,"; }, 200},
+      {"a connector on the right block's first cell",
+       [](Source& s) { s.tiles[2] = s.tiles[3] = ",,AABB,,,,,,"; s.markers[2][4] = 'k'; }, 100},
+      {"a connector on the left block's last cell: the left one is bumped first and colours only itself",
+       [](Source& s) { s.tiles[2] = s.tiles[3] = ",,AABB,,,,,,"; s.markers[2][3] = 'k'; }, 200},
+      {"a landmark", [&](Source& s) { s.extra += landmark; s.markers[3][7] = 'L'; }, 100 + 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source src;
+    src.head.replace(src.head.find("exit=1"), 6, "exit=99");
+    src.extra = "marker k = connector\n";
+    c.change(src);
+    Result r = compile(src.text());
+    ASSERT_TRUE(r.errors.empty()) << r.all();
+    EXPECT_TRUE(r.has(r.warnings, "one pass scores about " + std::to_string(c.estimate) + ",")) << r.all();
+  }
+}
+
+// A landmark's marker stands for its whole building, since the colouring
+// rule reads the marker of the cell the plim hits; a cell with a marker of
+// its own keeps it, and the other building is left alone.
+TEST(LevelCompiler, ALandmarkMarkerCoversItsBuilding) {
+  Source src;
+  src.extra = "marker L = landmark 1\nmarker k = connector\n"
+              "landmark 1 name=1 colour=red size=1 reward=4 parts=2:red\n";
+  src.tiles[4] = ",,,,,,BB,,,,";
+  src.markers[3][7] = 'L';
+  src.markers[4][6] = 'k';
+  Result r = compile(src.text());
+  ASSERT_TRUE(r.errors.empty()) << r.all();
+  const auto& m = r.level.markers;
+  auto at = [&](int c, int row) { return static_cast<int>(m[static_cast<size_t>(c + row * 12)]); };
+  for (auto [c, row] : {std::pair{6, 2}, {7, 2}, {6, 3}, {7, 3}, {7, 4}}) EXPECT_EQ(at(c, row), 33) << c << "," << row;
+  EXPECT_EQ(at(6, 4), 92) << "the connector stays";
+  for (auto [c, row] : {std::pair{2, 2}, {3, 3}}) EXPECT_EQ(at(c, row), 0) << "block A is no landmark";
+  // The block carries them too: the marker grid follows the tiles.
+  EXPECT_EQ(r.level.bytes[2 + 180 + 2 * 12 + 6], 33);
 }
 
 TEST(LevelCompiler, TheLevelsFileAndTheLevelTable) {

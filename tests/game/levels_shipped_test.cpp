@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
+#include "content/ContentFiles.h"
+#include "contentc/Strings.h"
 #include "defaultpkg/Unit.h"
+#include "defaultpkg/formats/StringFormat.h"
 #include "game/WorldFixture.h"
 
 namespace {
@@ -63,6 +67,109 @@ TEST(ShippedLevels, EveryBlockLoadsWithTheSpritesOfItsSource) {
     EXPECT_EQ(letters, countMarkers(l, 89, 89) >= 4 ? 4 : 0);
     EXPECT_GT(A::totalBuildingTilesCount, 0);
   }
+}
+
+// The compiler's count of the bumps that score, against the game on every
+// shipped level: a red plim bumps each building cell, row by row from the
+// top, each bump on its own (no combos), and the bumps that pay a
+// building's points are as many as the compiler counts.
+TEST(ShippedLevels, TheCompilersBumpCountIsTheGames) {
+  std::ifstream in(std::string(PLIM_BUILD_DIR) + "/bundle/levels", std::ios::binary);
+  const Bytes file{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(file.size(), 4u) << "the bundle is built with the tests";
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  World world({}, &file);
+  for (const contentc::CompiledLevel& l : levels) {
+    if (l.block == 0) continue;
+    SCOPED_TRACE(l.name);
+    world.load(1, (l.block - 1) / 4, (l.block - 1) % 4);
+    A::scoreRequiredToExit = 1000000000;
+    A::plimColor = A::COLOR_RED;
+    int bumps = 0;
+    for (int r = 0; r < A::rowCount; ++r) {
+      for (int c = 0; c < A::colCount; ++c) {
+        if (!(A::getTile(c, r) & A::TILE_BUILDING)) continue;
+        A::gameClock += 1000;
+        A::tickNumber += 1;
+        const int before = A::levelScore;
+        A::plimCollidedToBuilding(c, r, A::getTile(c, r), true);
+        bumps += A::levelScore - before == 100;
+      }
+    }
+    EXPECT_GT(bumps, 0);
+    EXPECT_EQ(bumps, l.scoringBumps);
+  }
+}
+
+// Every mission of the shipped levels, offered by its giver with the
+// string file's texts: the text leaves no tag unfilled, names what is asked
+// (the count, a colour quota's colour, the flags of a race, the marked
+// buildings, the squashing), and promises a gate exactly when the mission
+// opens one.
+std::string text(Reference<java::lang::String> s) {
+  std::string out;
+  for (int i = 0; s && i < s->length(); ++i) out += static_cast<char>(s->charAt(i));
+  return out;
+}
+
+TEST(ShippedLevels, EveryMissionOffersATextThatSaysWhatItAsks) {
+  std::ifstream in(std::string(PLIM_BUILD_DIR) + "/bundle/levels", std::ios::binary);
+  const Bytes file{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(file.size(), 4u) << "the bundle is built with the tests";
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> diagnostics;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", content_test::readText(content_test::kContentDir + "/strings/en.txt"),
+                                     true, table, diagnostics));
+
+  World world({}, &file);
+  for (const auto& [id, entry] : table.entries) {
+    A::_loadedStrings[id] = Reference<java::lang::String>(new java::lang::String(entry.text.c_str()));
+  }
+  int offers = 0;
+  for (int b = 1; b < defaultpkg::levelformat::LEVEL_BLOCK_COUNT; ++b) {
+    world.load(1, (b - 1) / 4, (b - 1) % 4);
+    for (int m = 0; m < defaultpkg::levelformat::MAX_MISSIONS; ++m) {
+      const int type = A::missionTypes[m];
+      if (type == 255) continue;
+      SCOPED_TRACE(testing::Message() << "block " << b << ", mission " << m + 1);
+      A::missionCarencyTimer = 0;
+      A::missionStartTime = -1;
+      A::messageWaiting = false;
+      A::currentMessageExitMessage = false;
+      A::openRevolutionaryDialog(m);
+      ASSERT_TRUE(A::messageWaiting);
+      const std::string offer = text(A::messageText);
+      ++offers;
+      for (const char* tag : {"{0}", "{1}", "{2}", "{3}"}) EXPECT_EQ(offer.find(tag), std::string::npos) << offer;
+      int count = -1;
+      std::string asks;
+      switch (type) {
+        case defaultpkg::levelformat::MISSION_RACE:
+          asks = "flag";
+          break;
+        case defaultpkg::levelformat::MISSION_PAINT_TARGETS:
+          count = A::targetBuildingMarkerCount[A::targetPaintMarkers[m] - defaultpkg::levelformat::MARKER_PAINT_TARGET];
+          asks = "marked";
+          break;
+        case defaultpkg::levelformat::MISSION_COLOR_BUILDINGS:
+          count = A::targetBuildingCounts[m];
+          asks = text(A::_loadedStrings[90 + A::requiredColor[m]]);
+          break;
+        default:
+          count = A::battleSpawningMarkerCount[A::battleSpawningMarkers[m] - defaultpkg::levelformat::MARKER_BATTLE_SPAWN];
+          asks = "quash";
+      }
+      if (count >= 0) {
+        EXPECT_GT(count, 0);
+        EXPECT_TRUE(std::regex_search(offer, std::regex("\\b" + std::to_string(count) + "\\b"))) << offer;
+      }
+      EXPECT_NE(offer.find(asks), std::string::npos) << offer;
+      EXPECT_EQ(offer.find("I'll open") != std::string::npos, A::afterMissionOpenGates[m] != -1) << offer;
+    }
+  }
+  EXPECT_GT(offers, 0);
 }
 
 }  // namespace

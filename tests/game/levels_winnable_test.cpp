@@ -1,6 +1,7 @@
-// The shipped levels can be won: every battle is won by squashing the
-// enemies it sends, and wherever walking enemies can darken the plim
-// before the way on is open, water to wash in can be reached.
+// The shipped levels can be won: every battle, of walkers or of vehicles,
+// is won by squashing the enemies it sends, and wherever walking enemies
+// can darken the plim before the way on is open, water to wash in can be
+// reached.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -51,12 +52,16 @@ TEST(WinnableLevels, EveryBattleIsWonBySquashingWhatItSends) {
         if (s->isEnemy() && s->parameter == group) sent.push_back(s);
       }
       ASSERT_FALSE(sent.empty());
-      // Squashed as the landing of the jump attack removes its target.
+      // Squashed as the landing of the jump attack removes its target;
+      // the revolution's tally of squashed units counts walkers only.
+      const int tally = A::totalGrixAgentsSquashed;
+      int walkers = 0;
       for (Sprite* s : sent) {
-        EXPECT_TRUE(walks(s->kind)) << "kind " << int(s->kind) << " counts for no battle";
+        walkers += walks(s->kind);
         Reference<Sprite>(s)->remove();
       }
-      EXPECT_TRUE(A::missionCompleted) << "mission " << m + 1;
+      EXPECT_TRUE(A::missionCompleted) << "mission " << m + 1 << " of enemy kind " << A::battleGrixTypes[m] + 9;
+      EXPECT_EQ(A::totalGrixAgentsSquashed, tally + walkers);
       // The next battle of the level starts from a clean clock.
       A::missionStartTime = -1;
       A::missionCompleted = false;

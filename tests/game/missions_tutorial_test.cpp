@@ -5,6 +5,7 @@
 // their markers, so it holds whatever the level's layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -338,6 +339,43 @@ TEST_F(Tutorial, StepOneNeedsMoreThanThreeBuildingsInTwoColours) {
     A::tutorialBuildingColored();
     EXPECT_EQ(A::currentTutorialStep, c.advances ? 2 : 1);
     EXPECT_EQ(A::messageWaiting, c.advances);
+  }
+}
+
+// A trigger that shuts a gate behind the plim must lie far enough past it:
+// a plim of the largest size, anywhere on a trigger cell, stays out of
+// reach of every gate that trigger closes, or the gate holds it for good.
+TEST_F(Tutorial, AGateShutBehindThePlimLeavesItFree) {
+  struct Case {
+    int trigger, step, gate;
+  };
+  const Case cases[] = {{69, 0, 22}, {71, 4, 23}, {72, 5, 23}, {74, 8, 26}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE("trigger " + std::to_string(k.trigger));
+    start();
+    for (int code : {22, 23, 26}) A::openGate(code);
+    A::currentTutorialStep = k.step;
+    A::tutorialAvatarOverMarker(k.trigger);
+    ASSERT_EQ(gatesOn(k.gate), cellsOf(k.gate));
+    A::plimSize = 3;
+    const int cell = 12 * 4096;
+    for (int c = 0; c < A::colCount; ++c) {
+      for (int r = 0; r < A::rowCount; ++r) {
+        if (A::getMarkerInsideGrid(c, r) != static_cast<char>(k.trigger)) continue;
+        for (int gc = 0; gc < A::colCount; ++gc) {
+          for (int gr = 0; gr < A::rowCount; ++gr) {
+            for (Sprite* s : World::cell(gc, gr)) {
+              if (s->kind != lf::KIND_GATE_A && s->kind != lf::KIND_GATE_B) continue;
+              // The point of the trigger cell nearest to the gate.
+              const int x = std::clamp(A::x(s->location), c * cell, (c + 1) * cell - 1);
+              const int y = std::clamp(A::y(s->location), r * cell, (r + 1) * cell - 1);
+              EXPECT_FALSE(A::avatar->isWithinReachRectangle(Reference<Sprite>(s), A::vector(x, y)))
+                  << "trigger cell " << c << "," << r << " against the gate on " << gc << "," << gr;
+            }
+          }
+        }
+      }
+    }
   }
 }
 

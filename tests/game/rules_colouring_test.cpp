@@ -139,6 +139,75 @@ TEST(Colouring, ABuildingInThePlimsColourStopsTheRule) {
   EXPECT_EQ(A::paintedBuildingCount, 0);
 }
 
+// The content compiler's estimate of one pass against the game: bumping
+// every building cell row by row from the top, each bump on its own
+// (no combos), scores what the compiler estimates. The fixture holds an L
+// of one style; two blocks joined by a connector on the right one's first
+// cell; two with the connector on the left one's last cell, which the
+// bump on the left one does not pass; a lone block; and a landmark marked
+// on one cell, refused to the wrong colour wherever it is hit.
+TEST(Colouring, OneBumpOnEachBuildingScoresTheCompilersEstimate) {
+  const std::vector<std::string> tiles = {
+      "xxxxxxxxxxxxxx",  //
+      "x,,,,,,,,,,,,x",  //
+      "x,AA,,,AABB,,x",  //
+      "x,AAAA,AABB,,x",  //
+      "x,,,,,,,,,,,,x",  //
+      "x,,,,,,,,,,,,x",  //
+      "x,BBAA,,BB,,,x",  //
+      "x,BBAA,,BB,,,x",  //
+      "x,,,,,,,,,,,,x",  //
+      "x,CCC,,,,,,,,x",  //
+      "x,CCC,,,,,,,,x",  //
+      "x,,,,,,,,,,,,x",  //
+      "x,,,,,,,,,,,,x",  //
+      "x,,,,,,,,,,,,x",  //
+      "x,,,,,,,,,,,,x",  //
+      "xxxxxxxxxxxxxx",  //
+  };
+  std::vector<std::string> markers(tiles.size(), std::string(14, '.'));
+  markers[12][2] = 'S';
+  markers[14][12] = 'E';
+  markers[2][9] = 'k';
+  markers[6][3] = 'k';
+  markers[9][2] = 'L';
+  std::string text = levelSource(0,
+                                 "settings respawn=5 exit_gate=0\ntile C = building 4\nmarker k = connector\n"
+                                 "marker L = landmark 1\nlandmark 1 name=1 colour=red size=1 reward=2 parts=4:red\n",
+                                 tiles, markers);
+  text.replace(text.find("exit=1"), 6, "exit=99");
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const contentc::CompiledLevel level = contentc::compileLevel("fixture.level", text, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  long long estimate = -1;
+  for (const auto& w : warnings) {
+    const auto at = w.message.find("one pass scores about ");
+    if (at != std::string::npos) estimate = std::stoll(w.message.substr(at + 22));
+  }
+  EXPECT_EQ(estimate, 500 + 2000) << "five bumps that score, and the landmark's reward";
+
+  GameStep g({level.bytes});
+  g.start();
+  A::scoreRequiredToExit = 1000000;  // no per-cent message in the way
+  A::plimColor = A::COLOR_BLUE;
+  A::gameClock = 1000;
+  hit(4, 10);
+  EXPECT_EQ(colourAt(2, 9), A::COLOR_NONE) << "the landmark wants red, on any of its cells";
+  EXPECT_EQ(A::levelScore, 0);
+
+  A::plimColor = A::COLOR_RED;
+  for (int r = 0; r < A::rowCount; ++r) {
+    for (int c = 0; c < A::colCount; ++c) {
+      if (!(A::getTile(c, r) & A::TILE_BUILDING)) continue;
+      A::gameClock += 1000;
+      hit(c, r);
+      EXPECT_EQ(colourAt(c, r), A::COLOR_RED) << c << "," << r;
+    }
+  }
+  EXPECT_EQ(A::levelScore, estimate);
+  EXPECT_TRUE(A::landmarkColored[0]);
+}
+
 // Recolouring moves a building between the colours' counts; the dark plim
 // greys it for -100; an uncoloured plim changes nothing. The statistics
 // follow: the most painted colour (lowest on ties) and the per-cent text.

@@ -37,5 +37,7 @@ bool toNextLevel(Driver& d, int stopView, int maxTicks = 4000);
 // when it has something to do, false to leave the tick to the default.
 bool missionsTick(Driver& d);
 bool tutorialTick(Driver& d);
+// The tutorial mode (--tutorial): the training level to its end.
+int tutorialMain(int argc, char** argv);
 
 }  // namespace autoplay

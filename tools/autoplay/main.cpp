@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string bundle = argv[1], out = argv[2];
+  if (argc > 3 && !std::strcmp(argv[3], "--tutorial")) return autoplay::tutorialMain(argc, argv);
   int levels = 16;
   bool paintAll = false, verbose = false;
   std::vector<std::string> header;

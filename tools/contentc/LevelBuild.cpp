@@ -62,6 +62,7 @@ void LevelCompiler::build() {
   if (!readGrid(tileRows_, tileLegend_, false, tiles_) || !readGrid(markerRows_, markerLegend_, true, markers_)) {
     return;
   }
+  spreadLandmarkMarkers();
   level_.cols = cols_;
   level_.rows = rows_;
   level_.tiles = tiles_;
@@ -82,7 +83,7 @@ void LevelCompiler::build() {
   checkMissionReach(objects);
   checkTargets();
   checkView(objects);
-  checkScore(objects, types);
+  checkScore();
   if (level_.block == 0) checkTutorial();
 
   int ax = areasX_, ay = areasY_;
@@ -195,6 +196,98 @@ void LevelCompiler::checkCells() {
   // the building tiles.
   if (level_.block > 0 && buildingTiles == 0) fail(tilesLine_, "a district level needs buildings");
   buildingTiles_ = buildingTiles;
+}
+
+int LevelCompiler::buildingRegions(std::vector<int>& region) const {
+  region.assign(tiles_.size(), -1);
+  int n = 0;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (!isBuilding(c, r) || region[at(c, r)] >= 0) continue;
+      const int style = tile(c, r) & lf::TILE_STYLE_MASK;
+      std::vector<std::pair<int, int>> stack{{c, r}};
+      region[at(c, r)] = n;
+      while (!stack.empty()) {
+        auto [x, y] = stack.back();
+        stack.pop_back();
+        const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+          const int nx = x + dx[k], ny = y + dy[k];
+          if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || region[at(nx, ny)] >= 0 || !isBuilding(nx, ny) ||
+              (tile(nx, ny) & lf::TILE_STYLE_MASK) != style) {
+            continue;
+          }
+          region[at(nx, ny)] = n;
+          stack.push_back({nx, ny});
+        }
+      }
+      ++n;
+    }
+  }
+  return n;
+}
+
+void LevelCompiler::spreadLandmarkMarkers() {
+  std::vector<int> region;
+  const int n = buildingRegions(region);
+  std::vector<int> code(static_cast<size_t>(n), 0);
+  for (size_t i = 0; i < markers_.size(); ++i) {
+    const int m = markers_[i];
+    if (region[i] >= 0 && m >= lf::MARKER_LANDMARK && m <= lf::MARKER_LANDMARK_LAST) {
+      code[static_cast<size_t>(region[i])] = m;
+    }
+  }
+  // Cells with a marker of their own (a connector, a paint target) keep it.
+  for (size_t i = 0; i < markers_.size(); ++i) {
+    if (region[i] >= 0 && code[static_cast<size_t>(region[i])] && markers_[i] == 0) {
+      markers_[i] = static_cast<std::uint8_t>(code[static_cast<size_t>(region[i])]);
+    }
+  }
+}
+
+int LevelCompiler::scoringBumps() const {
+  std::vector<int> region;
+  const int n = buildingRegions(region);
+  auto isLandmark = [](int m) { return m >= lf::MARKER_LANDMARK && m <= lf::MARKER_LANDMARK_LAST; };
+  std::vector<bool> landmark(static_cast<size_t>(n), false);
+  // A building reaches the one whose connector cell touches it.
+  std::vector<std::set<int>> reaches(static_cast<size_t>(n));
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int a = region[at(c, r)];
+      if (a < 0) continue;
+      if (isLandmark(marker(c, r))) landmark[static_cast<size_t>(a)] = true;
+      const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+      for (int k = 0; k < 4; ++k) {
+        const int nx = c + dx[k], ny = r + dy[k];
+        if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_) continue;
+        const int b = region[at(nx, ny)];
+        if (b < 0 || b == a) continue;
+        const int m = marker(nx, ny);
+        if (m == lf::MARKER_CONNECTOR) reaches[static_cast<size_t>(a)].insert(b);
+      }
+    }
+  }
+  // A landmark scores by its reward, and the spread does not pass it.
+  std::vector<bool> painted(static_cast<size_t>(n), false);
+  int bumps = 0;
+  for (size_t i = 0; i < region.size(); ++i) {
+    const int first = region[i];
+    if (first < 0 || painted[static_cast<size_t>(first)] || landmark[static_cast<size_t>(first)]) continue;
+    ++bumps;
+    std::vector<int> stack{first};
+    painted[static_cast<size_t>(first)] = true;
+    while (!stack.empty()) {
+      const int a = stack.back();
+      stack.pop_back();
+      for (int b : reaches[static_cast<size_t>(a)]) {
+        if (painted[static_cast<size_t>(b)] || landmark[static_cast<size_t>(b)]) continue;
+        painted[static_cast<size_t>(b)] = true;
+        stack.push_back(b);
+      }
+    }
+  }
+  return bumps;
 }
 
 // Buildings: each 4-connected run of one style split into rectangles,
@@ -415,10 +508,6 @@ void LevelCompiler::checkMissions() {
     } else if (m.type == lf::MISSION_BATTLE) {
       if (count(lf::MARKER_BATTLE_SPAWN + m.spawn - 1) == 0) {
         fail(line, "spawn group " + std::to_string(m.spawn) + " is not in the grid");
-      }
-      // The kill accounting tells a battle only of squashed walkers.
-      if (m.enemy >= 0 && m.enemy + lf::KIND_GRIX_PATROL > lf::KIND_GRIX_TROOP) {
-        warn(line, "a battle of vehicles is never won: only squashed patrols and troops count for it");
       }
     }
   }
@@ -681,11 +770,9 @@ void LevelCompiler::checkView(const std::vector<Rect>& objects) {
 
 // One hit per building, every civilian painted, landmark and mission
 // rewards, all four letters.
-void LevelCompiler::checkScore(const std::vector<Rect>& objects, const std::vector<int>& types) {
-  long long estimate = 0;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    if (types[i] == lf::OBJECT_BUILDING) estimate += 100;
-  }
+void LevelCompiler::checkScore() {
+  level_.scoringBumps = scoringBumps();
+  long long estimate = 100LL * level_.scoringBumps;
   estimate += 25LL * count(lf::MARKER_CIVILIAN_SPAWN);
   for (const Landmark& l : landmarks_) estimate += 1000LL * l.reward;
   for (const Mission& m : missions_) estimate += 100LL * m.reward;

@@ -98,6 +98,18 @@ class LevelCompiler {
 
   void checkCells();
 
+  // The building (4-connected cells of one style) of each cell, -1 off
+  // the buildings; the count of buildings.
+  int buildingRegions(std::vector<int>& region) const;
+
+  // A landmark marker stands for its whole building: the colouring rule
+  // reads the marker of the cell the plim hits, so every cell carries it.
+  void spreadLandmarkMarkers();
+
+  // Grey buildings that score when bumped once each, row by row from the
+  // top: joined buildings change colour with the one hit and score nothing.
+  int scoringBumps() const;
+
   // Buildings: each 4-connected run of one style split into rectangles,
   // greedily from the top-left; props: one cell per prop marker.
   void findObjects(std::vector<Rect>& objects, std::vector<int>& types);
@@ -148,7 +160,7 @@ class LevelCompiler {
 
   // One hit per building, every civilian painted, landmark and mission
   // rewards, all four letters.
-  void checkScore(const std::vector<Rect>& objects, const std::vector<int>& types);
+  void checkScore();
 
   // The tutorial script walks through these spots in order.
   void checkTutorial();

@@ -15,6 +15,7 @@
 //   tiles                           then one line per row, one character a cell
 //   markers                         the same size; '.' no marker unless defined
 //   landmark L name=N colour=C size=S reward=R parts=STYLE:C,...
+//                                   its marker on any cell of a building marks all of it
 //   mission M race|paint|colour|battle time=S reward=R reward_time=S
 //           texts=START,FAILED,SUCCESS gate=G  and by type:
 //           waypoints=W,...  target=T  count=N colour=C  spawn=G enemy=NAME
@@ -40,6 +41,9 @@ struct CompiledLevel {
   std::string name;  // the source's file name without its directory
   LevelRow row;
   std::vector<std::uint8_t> bytes;  // the block; empty when faulty
+  // Bumps that score building points when each grey building is bumped
+  // once, row by row from the top (the score estimate's part).
+  int scoringBumps = 0;
   // For the map picture.
   int cols = 0;
   int rows = 0;
