@@ -130,9 +130,12 @@ void Driver::release() {
 }
 
 void Driver::tilt(double x, double y, double z) {
-  impl_->deliver(ScriptEvent::Tilt, x, y, z);
+  // The game gets the sample as the script will give it, to the digit.
   char text[96];
   std::snprintf(text, sizeof text, "tilt %.3f %.3f %.3f", x, y, z);
+  double rx, ry, rz;
+  std::sscanf(text, "tilt %lf %lf %lf", &rx, &ry, &rz);
+  impl_->deliver(ScriptEvent::Tilt, rx, ry, rz);
   record(text);
 }
 
