@@ -44,6 +44,11 @@ TEST(WinnableLevels, EveryBattleIsWonBySquashingWhatItSends) {
     for (int m = 0; m < lf::MAX_MISSIONS; ++m) {
       if (A::missionTypes[m] != lf::MISSION_BATTLE) continue;
       ++battles;
+      long long giver = -1;
+      for (Sprite* s : World::list()) {
+        if (s->kind == lf::KIND_REVOLUTIONARY && s->parameter == lf::MARKER_REVOLUTIONARY + m) giver = s->location;
+      }
+      ASSERT_NE(giver, -1);
       A::currentMissionId = m;
       g.app->hook_acceptMission();
       const int group = A::battleSpawningMarkers[m] - lf::MARKER_BATTLE_SPAWN;
@@ -58,6 +63,13 @@ TEST(WinnableLevels, EveryBattleIsWonBySquashingWhatItSends) {
       int walkers = 0;
       for (Sprite* s : sent) {
         walkers += walks(s->kind);
+        // A vehicle stands where it is sent: within reach of the plim that
+        // stands beside the giver, it darkens the plim as the battle starts.
+        if (!walks(s->kind)) {
+          const long long dx = A::x(s->location) - A::x(giver), dy = A::y(s->location) - A::y(giver);
+          const long long reach = s->getCollisionRadius() + Unit::PLIM_SIZES[3] + A::CELL_SIZE_FP;
+          EXPECT_GT(dx * dx + dy * dy, reach * reach) << "a vehicle sent at " << int(s->col) << "," << int(s->row);
+        }
         Reference<Sprite>(s)->remove();
       }
       EXPECT_TRUE(A::missionCompleted) << "mission " << m + 1 << " of enemy kind " << A::battleGrixTypes[m] + 9;
