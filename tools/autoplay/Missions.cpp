@@ -81,23 +81,31 @@ Cell spriteCell(const Sprite& s) {
   return Cell{x / CELL, y / CELL};
 }
 
-// Whether the plim's ball rolls straight from pixel a to pixel b without
-// meeting a cell it cannot enter.
+// Whether the jump from pixel a to pixel b meets no cell the plim cannot
+// enter: its centre's line and its front probe, one radius ahead, which is
+// what stops a jump halfway.
 bool clearJump(int ax, int ay, int bx, int by) {
-  const int r = Unit::PLIM_SIZES[A::plimSize] / A::PIXEL_SIZE_FP;
+  const double r = static_cast<double>(Unit::PLIM_SIZES[A::plimSize]) / A::PIXEL_SIZE_FP;
   const double dx = bx - ax, dy = by - ay;
-  const int steps = static_cast<int>(std::max(std::abs(dx), std::abs(dy)) / 4) + 1;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  if (len < 1) return true;
+  const int steps = static_cast<int>(len / 4) + 1;
   for (int i = 0; i <= steps; ++i) {
     const double x = ax + dx * i / steps, y = ay + dy * i / steps;
-    for (int ox = -r; ox <= r; ox += r)
-      for (int oy = -r; oy <= r; oy += r) {
-        if (ox && oy) continue;
-        const Cell c{static_cast<int>(std::floor((x + ox) / CELL)), static_cast<int>(std::floor((y + oy) / CELL))};
-        if (!passable(c)) return false;
-      }
+    for (double ahead : {0.0, r}) {
+      const Cell c{static_cast<int>(std::floor((x + dx / len * ahead) / CELL)),
+                   static_cast<int>(std::floor((y + dy / len * ahead) / CELL))};
+      if (!passable(c)) return false;
+    }
   }
   return true;
 }
+
+// How near, centre to centre, an enemy touches the plim at its largest.
+int touchPixels(Sprite& s) { return (s.getCollisionRadius() + Unit::PLIM_SIZES[3]) / A::PIXEL_SIZE_FP; }
+
+// The farthest an enemy can be for the jump attack to go for it.
+constexpr int JUMP_REACH_PIXELS = 186;
 
 // The plim's size from which the jump attack can go for an enemy kind.
 int sizeToTarget(int kind) { return kind == lf::KIND_BIG_VEHICLE ? 3 : kind == lf::KIND_VEHICLE ? 2 : 0; }
@@ -186,9 +194,10 @@ struct MissionPlay {
   int attackPhase = 0;
   long long lastAttack = -100;
 
-  // The cost field from the plim's cell, rebuilt every tick.
+  // The cost field from the plim's cell, rebuilt every tick; `danger`
+  // marks the cells where a standing vehicle touches the plim.
   std::vector<int> dist, prev, extra;
-  std::vector<char> blocked;
+  std::vector<char> blocked, danger;
 
   void reset(int lvl) {
     *this = MissionPlay();
@@ -207,20 +216,33 @@ struct MissionPlay {
     const int n = A::colCount * A::rowCount;
     extra.assign(n, 0);
     blocked.assign(n, 0);
+    danger.assign(n, 0);
     for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) {
       if (!s->attached || s->kind == lf::KIND_AVATAR) continue;
       const Cell c = spriteCell(*s);
       if (!inside(c)) continue;
       if (s->kind == lf::KIND_REVOLUTIONARY) {
         if (giverMission(*s) != giverWanted) blocked[index(c)] = 1;
-      } else if (s->isEnemy()) {
-        if (!avoidEnemies && !(s->kind == lf::KIND_VEHICLE || s->kind == lf::KIND_BIG_VEHICLE)) continue;
-        // A vehicle darkens the plim at a touch as a walker does.
-        const int reach = 1;
-        for (int dc = -reach; dc <= reach; ++dc)
-          for (int dr = -reach; dr <= reach; ++dr) {
+      } else if (isWalker(s->kind)) {
+        if (!avoidEnemies) continue;
+        for (int dc = -1; dc <= 1; ++dc)
+          for (int dr = -1; dr <= 1; ++dr) {
             const Cell e{c.col + dc, c.row + dr};
-            if (inside(e)) extra[index(e)] += isWalker(s->kind) ? 12 : 40;
+            if (inside(e)) extra[index(e)] += 12;
+          }
+      } else if (s->isEnemy()) {
+        // A vehicle darkens the plim at a touch as a walker does, and a big
+        // one reaches four cells round.
+        int ex, ey;
+        pixelsOf(*s, ex, ey);
+        const int reach = touchPixels(*s) + CELL / 2;
+        for (int dc = -reach / CELL - 1; dc <= reach / CELL + 1; ++dc)
+          for (int dr = -reach / CELL - 1; dr <= reach / CELL + 1; ++dr) {
+            const Cell e{c.col + dc, c.row + dr};
+            const int x = e.col * CELL + CELL / 2 - ex, y = e.row * CELL + CELL / 2 - ey;
+            if (!inside(e) || x * x + y * y >= reach * reach) continue;
+            extra[index(e)] += 60;
+            danger[index(e)] = 1;
           }
       } else if (avoidBots && botReady(*s)) {
         extra[index(c)] += 60;
@@ -669,19 +691,58 @@ struct MissionPlay {
     return false;
   }
 
+  // Whether a vehicle other than `self` touches a plim standing at the pixel.
+  static bool touchedByOtherVehicle(int x, int y, const Sprite& self) {
+    for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) {
+      if (s.get() == &self || !s->isEnemy() || isWalker(s->kind)) continue;
+      int ex, ey;
+      pixelsOf(*s, ex, ey);
+      const int reach = touchPixels(*s) + 8;
+      if ((x - ex) * (x - ex) + (y - ey) * (y - ey) < reach * reach) return true;
+    }
+    return false;
+  }
+
   bool playBattle(Driver& d, int m) {
     if (attack(d, false, 8 * CELL)) return true;
     if (A::plimColor == DARK) return wash(d);
+    // Washed, the plim may be too small for the vehicles: it grows first.
+    if (A::plimSize < sizeToTarget(battleKind(m)) && fetchAnyBot(d)) return true;
     const int group = A::battleSpawningMarkers[m] - lf::MARKER_BATTLE_SPAWN;
     std::vector<Target> enemies;
     Reference<Sprite> s = A::_firstSprite;
     for (int i = 0; i < A::_lastEnemy && s; ++i, s = s->getNextAttached()) {
       if (!s->isEnemy() || s->parameter != group) continue;
-      Target t;
-      t.aim = Aim::Enemy;
-      t.cell = spriteCell(*s);
-      pixelsOf(*s, t.px, t.py);
-      enemies.push_back(t);
+      int ex, ey;
+      pixelsOf(*s, ex, ey);
+      if (isWalker(s->kind)) {
+        Target t;
+        t.aim = Aim::Enemy;
+        t.cell = spriteCell(*s);
+        t.px = ex;
+        t.py = ey;
+        enemies.push_back(t);
+        continue;
+      }
+      // A vehicle stands: the plim stops out of its touch, within the
+      // jump's reach and with a clear line to it, and waits for the mark.
+      const int nearest = touchPixels(*s) + 8, farthest = JUMP_REACH_PIXELS - 8;
+      const Cell c = spriteCell(*s);
+      for (int dc = -farthest / CELL - 1; dc <= farthest / CELL + 1; ++dc)
+        for (int dr = -farthest / CELL - 1; dr <= farthest / CELL + 1; ++dr) {
+          const Cell f{c.col + dc, c.row + dr};
+          const int x = f.col * CELL + CELL / 2, y = f.row * CELL + CELL / 2;
+          const int d2 = (x - ex) * (x - ex) + (y - ey) * (y - ey);
+          if (!inside(f) || d2 < nearest * nearest || d2 > farthest * farthest) continue;
+          if (!passable(f) || !clearJump(x, y, ex, ey) || touchedByOtherVehicle(x, y, *s)) continue;
+          Target t;
+          t.aim = Aim::Enemy;
+          t.cell = f;
+          t.px = x;
+          t.py = y;
+          t.wait = true;
+          enemies.push_back(t);
+        }
     }
     if (const Target* t = best(enemies, d.tick())) {
       steer(d, *t);
