@@ -301,7 +301,6 @@ TEST_F(Tutorial, EventsOutOfTheirStepDoNothing) {
       {"darkened before the jump", 5, [] { A::tutorialAvatarDarkened(); }},
       {"the third squash before the jump", 5,
        [] { A::currentLevelGrixAgentSquashed = 3, A::tutorialGrixAgentSquashed(); }},
-      {"a fourth squash", 7, [] { A::currentLevelGrixAgentSquashed = 4, A::tutorialGrixAgentSquashed(); }},
       {"the landmark trigger early", 7, [] { stepOn(74); }},
       {"a third leech bot", 4, [] { A::leachBotsCollected = 3, A::tutorialLeachBotCollected(); }},
   };
@@ -314,6 +313,39 @@ TEST_F(Tutorial, EventsOutOfTheirStepDoNothing) {
     EXPECT_EQ(A::currentTutorialStep, c.step);
     EXPECT_FALSE(A::messageWaiting);
     EXPECT_EQ(gatesOn(22) + gatesOn(23) + gatesOn(26), gates);
+  }
+}
+
+// The room's three units squashed before the jump lesson (a player may go
+// round its triggers) must not leave its gates shut for good.
+TEST_F(Tutorial, SquashesBeforeTheJumpLessonStillPassIt) {
+  struct Case {
+    const char* what;
+    int squashedBefore;
+    bool passesAtTheTrigger;
+  };
+  const Case cases[] = {
+      {"none before", 0, false},
+      {"two before", 2, false},
+      {"all three before", 3, true},
+      {"four before", 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start();
+    A::currentTutorialStep = 5;
+    A::currentLevelGrixAgentSquashed = c.squashedBefore;
+    A::tutorialGrixAgentSquashed();
+    EXPECT_EQ(A::currentTutorialStep, 5) << "squashes before the lesson do not pass it yet";
+    stepOn(72);
+    EXPECT_EQ(A::currentTutorialStep, c.passesAtTheTrigger ? 8 : 6);
+    EXPECT_EQ(gatesOn(26) + gatesOn(27) == 0, c.passesAtTheTrigger);
+    // One more squash in the lesson passes it whatever the count before.
+    if (!c.passesAtTheTrigger) {
+      A::currentLevelGrixAgentSquashed = std::max(c.squashedBefore + 1, 3);
+      A::tutorialGrixAgentSquashed();
+      EXPECT_EQ(A::currentTutorialStep, 8);
+    }
   }
 }
 
