@@ -635,14 +635,16 @@ struct MissionPlay {
     return out;
   }
 
-  // Whether building cell b belongs to the building whose top-left cell is t
-  // (the buildings of the levels are rectangles of one style).
-  static bool inBuilding(Cell b, Cell t) {
-    const int style = A::getTile(t.col, t.row) & A::TILE_STYLE_MASK;
-    int right = t.col, bottom = t.row;
-    while (isBuilding(Cell{right + 1, t.row}) && (A::getTile(right + 1, t.row) & A::TILE_STYLE_MASK) == style) ++right;
-    while (isBuilding(Cell{t.col, bottom + 1}) && (A::getTile(t.col, bottom + 1) & A::TILE_STYLE_MASK) == style) ++bottom;
-    return b.col >= t.col && b.col <= right && b.row >= t.row && b.row <= bottom;
+  // The corner the colouring rule finds for a hit on building cell b: the
+  // mission counts the hit only when that is the marked cell, which a hit
+  // on the narrow part of a stepped building is not.
+  static Cell cornerOf(Cell b) {
+    const int col = A::buildingTopLeftCol, row = A::buildingTopLeftRow;
+    A::findBuildingTopLeftCorner(b.col, b.row, A::getTile(b.col, b.row) & A::TILE_STYLE_MASK);
+    const Cell corner{A::buildingTopLeftCol, A::buildingTopLeftRow};
+    A::buildingTopLeftCol = col;
+    A::buildingTopLeftRow = row;
+    return corner;
   }
 
   bool playPaint(Driver& d, int m) {
@@ -654,7 +656,7 @@ struct MissionPlay {
       const int colour = A::plimColor;
       std::vector<Target> bumps = bumpTargets([&](Cell b) {
         for (const Cell& t : targets)
-          if (buildingColour(t) != colour && inBuilding(b, t)) return true;
+          if (buildingColour(t) != colour && cornerOf(b) == t) return true;
         return false;
       });
       if (const Target* t = best(bumps, d.tick())) {
