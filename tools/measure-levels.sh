@@ -36,9 +36,11 @@ for f in "$work"/content/levels/*.level; do
 done
 "$build/tools/plim-contentc" bundle "$work/content" "$work/bundle" >/dev/null
 "$build/tools/plim-autoplay" "$work/bundle" "$work/measured.replay" --paint-all "$@" | tee "$work/measured.txt"
-# The rows the levels' sources state: the exit at 40 % and the star at 85 %
-# of the score made (thousands), the time four times the time taken (at
-# least 150 s), the star time a quarter more than it (tens of seconds).
+# The rows the levels' sources state: the exit at 40 % (at least 1000) and
+# the star at 85 % (at least 1000 more than the exit) of the score made
+# (thousands), the time four times the time taken (at least 150 s), the
+# star time a quarter more than the time taken (at least 60 s; tens of
+# seconds).
 awk '$1 == "level" && $3 == "won" {
   ms = $16; score = $18; if (ms < 0) { ms = $7; score = $10 }
   exitk = int(score * 0.40 / 1000); if (exitk < 1) exitk = 1

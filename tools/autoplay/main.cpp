@@ -2,6 +2,7 @@
 // headless script, so that a played game becomes a stored replay.
 //
 //   plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [--title TEXT]... [-v]
+//   plim-autoplay BUNDLE OUT --tutorial [--tilt] [-v]     (the training; Tutorial.cpp)
 //
 // Answers the start-up, starts a new revolution and plays its levels in
 // turn (N of them, default all 16). After the N-th it answers the screens
@@ -24,7 +25,9 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [-v]\n");
+    std::fprintf(stderr,
+                 "usage: plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [--title TEXT]... [-v]\n"
+                 "       plim-autoplay BUNDLE OUT --tutorial [--tilt] [-v]\n");
     return 2;
   }
   const std::string bundle = argv[1], out = argv[2];
