@@ -1,7 +1,7 @@
 // plim-autoplay: plays the game headless and writes what it did as a
 // headless script, so that a played game becomes a stored replay.
 //
-//   plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [--title TEXT]... [-v]
+//   plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [--no-missions] [--title TEXT]... [-v]
 //
 // Answers the start-up, starts a new revolution and plays its levels in
 // turn (N of them, default all 16). After the N-th it answers the screens
@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "Driver.h"
+#include "Missions.h"
 #include "Player.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [-v]\n");
+    std::fprintf(stderr, "usage: plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [--no-missions] [--title TEXT]... [-v]\n");
     return 2;
   }
   const std::string bundle = argv[1], out = argv[2];
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
       levels = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--paint-all")) {
       paintAll = true;
+    } else if (!std::strcmp(argv[i], "--no-missions")) {
+      autoplay::setMissionsPlayed(false);
     } else if (!std::strcmp(argv[i], "--title") && i + 1 < argc) {
       header.push_back(argv[++i]);
     } else if (!std::strcmp(argv[i], "-v")) {
@@ -65,7 +68,12 @@ int main(int argc, char** argv) {
       if (!r.won) break;
       ++won;
       d.comment("the screens after the level");
-      if (!autoplay::toNextLevel(d, defaultpkg::VIEW_MAIN_MENU, 8000)) break;
+      const int before = AppQELplim::revolutionGameScore;
+      const bool more = autoplay::toNextLevel(d, defaultpkg::VIEW_MAIN_MENU, 8000);
+      if (more || n + 1 == levels)
+        std::printf("level %2d total %d with the results' bonuses, revolution score %d\n", block,
+                    AppQELplim::revolutionGameScore - before, AppQELplim::revolutionGameScore);
+      if (!more) break;
     }
     // The next level is up, or the main menu is back.
     d.stepFor(20);
