@@ -2,10 +2,12 @@
 # Measures the levels by play: builds a bundle of content/ in which every
 # level's exit opens at the first 1000 points, its gates stand open, its
 # letters are left out (their 5000-point bonus is a way to the star, not
-# the measure of the level) and its time is 600 s, and lets plim-autoplay play a whole revolution on it,
-# painting everything it can reach before it leaves. Each line gives the
-# time used and the score when nothing was left to paint: the basis of the
-# levels' "db" rows (see content/levels/*.level).
+# the measure of the level) and its time is 600 s, and lets plim-autoplay
+# play a whole revolution on it without missions (their rewards are another
+# way to the star), painting everything it can reach before it leaves. Each
+# line gives the time used and the score when nothing was left to paint,
+# and the last lines the "db" rows that follow by the rule the levels'
+# sources state (content/levels/*.level).
 #
 #   tools/measure-levels.sh [BUILD_DIR]     (default build)
 set -eu
@@ -35,7 +37,7 @@ for f in "$work"/content/levels/*.level; do
   ' "$f" >"$f.new" && mv "$f.new" "$f"
 done
 "$build/tools/plim-contentc" bundle "$work/content" "$work/bundle" >/dev/null
-"$build/tools/plim-autoplay" "$work/bundle" "$work/measured.replay" --paint-all "$@" | tee "$work/measured.txt"
+"$build/tools/plim-autoplay" "$work/bundle" "$work/measured.replay" --paint-all --no-missions "$@" | tee "$work/measured.txt"
 # The rows the levels' sources state: the exit at 40 % (at least 1000) and
 # the star at 85 % (at least 1000 more than the exit) of the score made
 # (thousands), the time four times the time taken (at least 150 s), the

@@ -826,8 +826,14 @@ MissionPlay& play() {
 
 }  // namespace
 
+namespace {
+bool missionsPlayed = true;
+}  // namespace
+
+void setMissionsPlayed(bool on) { missionsPlayed = on; }
+
 bool missionsTick(Driver& d) {
-  if (!inLevel() || A::levelEnded) return false;
+  if (!missionsPlayed || !inLevel() || A::levelEnded) return false;
   MissionPlay& p = play();
   const int level = A::currentGameMode * 100 + A::currentRevolutionDistrict * 4 + A::currentRevolutionLevel;
   // A new level, or the same one again: its clock went back.

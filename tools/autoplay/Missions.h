@@ -15,4 +15,7 @@ int colourAfterBot(int from, int bot);
 // bot of that colour; -1 when no sequence of bots gets there (from dark).
 int botsToColour(int from, int to);
 
+// Off: givers are left alone (the levels are measured without missions).
+void setMissionsPlayed(bool on);
+
 }  // namespace autoplay

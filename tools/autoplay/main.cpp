@@ -1,7 +1,7 @@
 // plim-autoplay: plays the game headless and writes what it did as a
 // headless script, so that a played game becomes a stored replay.
 //
-//   plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [--title TEXT]... [-v]
+//   plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [--no-missions] [--title TEXT]... [-v]
 //   plim-autoplay BUNDLE OUT --tutorial [--tilt] [-v]     (the training; Tutorial.cpp)
 //
 // Answers the start-up, starts a new revolution and plays its levels in
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "Missions.h"
 #include "Player.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -26,7 +27,7 @@
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [--title TEXT]... [-v]\n"
+                 "usage: plim-autoplay BUNDLE OUT [--levels N] [--paint-all] [--no-missions] [--title TEXT]... [-v]\n"
                  "       plim-autoplay BUNDLE OUT --tutorial [--tilt] [-v]\n");
     return 2;
   }
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
       levels = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--paint-all")) {
       paintAll = true;
+    } else if (!std::strcmp(argv[i], "--no-missions")) {
+      autoplay::setMissionsPlayed(false);
     } else if (!std::strcmp(argv[i], "--title") && i + 1 < argc) {
       header.push_back(argv[++i]);
     } else if (!std::strcmp(argv[i], "-v")) {
@@ -68,7 +71,12 @@ int main(int argc, char** argv) {
       if (!r.won) break;
       ++won;
       d.comment("the screens after the level");
-      if (!autoplay::toNextLevel(d, defaultpkg::VIEW_MAIN_MENU, 8000)) break;
+      const int before = AppQELplim::revolutionGameScore;
+      const bool more = autoplay::toNextLevel(d, defaultpkg::VIEW_MAIN_MENU, 8000);
+      if (more || n + 1 == levels)
+        std::printf("level %2d total %d with the results' bonuses, revolution score %d\n", block,
+                    AppQELplim::revolutionGameScore - before, AppQELplim::revolutionGameScore);
+      if (!more) break;
     }
     // The next level is up, or the main menu is back.
     d.stepFor(20);
