@@ -9,7 +9,8 @@
 // until the next level is up, or after the last one until the main menu is
 // back, through the credits. Prints one line per level: its block, won or
 // lost, ticks, time used, score, exit score, buildings painted and, with
-// --paint-all, the time and score when nothing was left to paint. OUT gets
+// --paint-all, the time and score when nothing was left to paint;
+// --no-missions leaves every giver alone (the levels' measure). OUT gets
 // the script with "#= frame" checks of each level's start and end and of
 // each screen answered; each --title is a comment line at its top.
 #include <cstdio>
