@@ -340,18 +340,13 @@ void steerToPixel(Driver& d, int x, int y, int reach) {
   d.move(tx, ty);
 }
 
-namespace {
-
-// Whether a ball of the plim's size rolls from pixel a to pixel b without
-// meeting a blocked cell.
-bool clearLine(int ax, int ay, int bx, int by) {
+bool clearLine(int ax, int ay, int bx, int by, int radius) {
   const double dx = bx - ax, dy = by - ay;
   const int steps = static_cast<int>(std::max(std::abs(dx), std::abs(dy)) / 4) + 1;
-  const int r = 10;
   for (int i = 0; i <= steps; ++i) {
     const double x = ax + dx * i / steps, y = ay + dy * i / steps;
-    for (int ox = -r; ox <= r; ox += 2 * r)
-      for (int oy = -r; oy <= r; oy += 2 * r) {
+    for (int ox = -radius; ox <= radius; ox += 2 * radius)
+      for (int oy = -radius; oy <= radius; oy += 2 * radius) {
         const Cell c{static_cast<int>(std::floor((x + ox) / 32)), static_cast<int>(std::floor((y + oy) / 32))};
         if (!passable(c)) return false;
       }
@@ -359,15 +354,13 @@ bool clearLine(int ax, int ay, int bx, int by) {
   return true;
 }
 
-}  // namespace
-
 void followPath(Driver& d, const std::vector<Cell>& path) {
   if (path.empty()) return;
   int px, py;
   plimInPixels(px, py);
   size_t pick = 0;
   for (size_t i = 0; i < path.size() && i < 6; ++i) {
-    if (clearLine(px, py, path[i].col * 32 + 16, path[i].row * 32 + 16)) pick = i;
+    if (clearLine(px, py, path[i].col * 32 + 16, path[i].row * 32 + 16, 10)) pick = i;
   }
   steerToPixel(d, path[pick].col * 32 + 16, path[pick].row * 32 + 16);
 }

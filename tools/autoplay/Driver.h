@@ -109,6 +109,9 @@ void attackButton(int& x, int& y);
 // Steering: holds the touch on the side of the plim toward the world pixel
 // (x, y), at `reach` view points from it.
 void steerToPixel(Driver& d, int x, int y, int reach = 110);
+// Whether a ball of `radius` pixels rolls from pixel a to pixel b without
+// meeting a blocked cell (its corners checked every 4 pixels).
+bool clearLine(int ax, int ay, int bx, int by, int radius);
 // Follows `path`: aims at the furthest cell of its first few that can be
 // reached in a straight line.
 void followPath(Driver& d, const std::vector<Cell>& path);

@@ -161,23 +161,6 @@ void stop(Driver& d) {
   if (Control::byTilt) rest(d);
 }
 
-// Whether a ball of the plim's size rolls from pixel a to pixel b without
-// meeting a blocked cell.
-bool clearLine(int ax, int ay, int bx, int by) {
-  const double dx = bx - ax, dy = by - ay;
-  const int steps = static_cast<int>(std::max(std::abs(dx), std::abs(dy)) / 4) + 1;
-  const int r = 12;
-  for (int i = 0; i <= steps; ++i) {
-    const double x = ax + dx * i / steps, y = ay + dy * i / steps;
-    for (int ox = -r; ox <= r; ox += 2 * r)
-      for (int oy = -r; oy <= r; oy += 2 * r) {
-        const Cell c{static_cast<int>(std::floor((x + ox) / 32)), static_cast<int>(std::floor((y + oy) / 32))};
-        if (!passable(c)) return false;
-      }
-  }
-  return true;
-}
-
 void follow(Driver& d, const std::vector<Cell>& path) {
   if (!Control::byTilt) {
     followPath(d, path);
@@ -187,7 +170,7 @@ void follow(Driver& d, const std::vector<Cell>& path) {
   plimInPixels(px, py);
   size_t pick = 0;
   for (size_t i = 0; i < path.size() && i < 5; ++i)
-    if (clearLine(px, py, path[i].col * 32 + 16, path[i].row * 32 + 16)) pick = i;
+    if (clearLine(px, py, path[i].col * 32 + 16, path[i].row * 32 + 16, 12)) pick = i;
   steer(d, path[pick].col * 32 + 16, path[pick].row * 32 + 16);
 }
 

@@ -2,6 +2,7 @@
 // building, border and water records, the area lists, and the checks that
 // keep the block inside the world's tables and the level playable.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "contentc/LevelCompiler.h"
@@ -535,6 +536,10 @@ void LevelCompiler::checkSprites() {
 }
 
 std::vector<bool> LevelCompiler::flood(bool gatesOpen, int shutGate) const {
+  return floodWhere([&](int c, int r) { return blocks(c, r, gatesOpen, shutGate); });
+}
+
+std::vector<bool> LevelCompiler::floodWhere(const std::function<bool(int, int)>& blocked) const {
   std::vector<bool> reach(tiles_.size(), false);
   std::vector<std::pair<int, int>> stack;
   for (int r = 0; r < rows_; ++r) {
@@ -551,9 +556,7 @@ std::vector<bool> LevelCompiler::flood(bool gatesOpen, int shutGate) const {
     const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
     for (int k = 0; k < 4; ++k) {
       int nx = x + dx[k], ny = y + dy[k];
-      if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || reach[at(nx, ny)] || blocks(nx, ny, gatesOpen, shutGate)) {
-        continue;
-      }
+      if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || reach[at(nx, ny)] || blocked(nx, ny)) continue;
       reach[at(nx, ny)] = true;
       stack.push_back({nx, ny});
     }
@@ -565,29 +568,11 @@ void LevelCompiler::checkWaterOnTheWay() {
   std::set<int> open;
   for (int stage = 0; stage <= lf::MAX_MISSIONS; ++stage) {
     // The cells the plim reaches with the gates of `open` gone.
-    std::vector<bool> reach(tiles_.size(), false);
-    std::vector<std::pair<int, int>> stack;
-    for (int r = 0; r < rows_; ++r) {
-      for (int c = 0; c < cols_; ++c) {
-        if (marker(c, r) == lf::MARKER_AVATAR_START) {
-          stack.push_back({c, r});
-          reach[at(c, r)] = true;
-        }
-      }
-    }
-    while (!stack.empty()) {
-      auto [x, y] = stack.back();
-      stack.pop_back();
-      const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
-      for (int k = 0; k < 4; ++k) {
-        const int nx = x + dx[k], ny = y + dy[k];
-        if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || reach[at(nx, ny)] || blocks(nx, ny, true)) continue;
-        const int m = marker(nx, ny);
-        if (m >= lf::MARKER_GATE && m <= lf::MARKER_GATE_LAST && !open.count(m - lf::MARKER_GATE + 1)) continue;
-        reach[at(nx, ny)] = true;
-        stack.push_back({nx, ny});
-      }
-    }
+    const std::vector<bool> reach = floodWhere([&](int c, int r) {
+      if (blocks(c, r, true)) return true;
+      const int m = marker(c, r);
+      return m >= lf::MARKER_GATE && m <= lf::MARKER_GATE_LAST && !open.count(m - lf::MARKER_GATE + 1);
+    });
     bool walkers = false, water = false;
     for (int r = 0; r < rows_; ++r) {
       for (int c = 0; c < cols_; ++c) {

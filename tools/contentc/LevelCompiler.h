@@ -2,6 +2,7 @@
 // The level compiler's own parts, shared by the source reader (Levels.cpp)
 // and the block builder with the level checks (LevelBuild.cpp).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -134,6 +135,8 @@ class LevelCompiler {
   void checkSprites();
 
   std::vector<bool> flood(bool gatesOpen, int shutGate = 0) const;
+  // The cells reached from the start through cells `blocked` lets pass.
+  std::vector<bool> floodWhere(const std::function<bool(int, int)>& blocked) const;
 
   // Whether the plim can reach a cell next to (c, r): givers and bots are
   // touched from beside, the exit is entered.
