@@ -9,7 +9,7 @@
 
 #include "PlimProgram.h"
 #include "defaultpkg/AppQELplim.h"
-#include "defaultpkg/MIDletEnvironment.h"
+#include "program/TheGame.h"
 
 using defaultpkg::AppQELplim;
 
@@ -18,11 +18,7 @@ namespace {
 class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game.environment.initialize = [] { return defaultpkg::MIDletEnvironment::initializeMIDletEnvironment(); };
-    game.environment.finalize = [](plimAppDelegate::MIDletRef m) {
-      defaultpkg::MIDletEnvironment::finalizeMIDletEnvironment(m);
-    };
-    game.tickNumber = [] { return static_cast<long long>(AppQELplim::tickNumber); };
+    game = theGame();
     dir = std::filesystem::temp_directory_path() / ("plim-game-run-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     options.headless = true;

@@ -14,7 +14,7 @@
 #include "InputRecorder.h"
 #include "PlimProgram.h"
 #include "defaultpkg/AppQELplim.h"
-#include "defaultpkg/MIDletEnvironment.h"
+#include "program/TheGame.h"
 #include "host/headless/HeadlessScript.h"
 
 using defaultpkg::AppQELplim;
@@ -33,11 +33,7 @@ std::string readAll(const std::filesystem::path& p) {
 class RecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game.environment.initialize = [] { return defaultpkg::MIDletEnvironment::initializeMIDletEnvironment(); };
-    game.environment.finalize = [](plimAppDelegate::MIDletRef m) {
-      defaultpkg::MIDletEnvironment::finalizeMIDletEnvironment(m);
-    };
-    game.tickNumber = [] { return static_cast<long long>(AppQELplim::tickNumber); };
+    game = theGame();
     dir = std::filesystem::temp_directory_path() / ("plim-record-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

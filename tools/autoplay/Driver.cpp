@@ -8,7 +8,6 @@
 #include <queue>
 
 #include "defaultpkg/AppQELplim.h"
-#include "defaultpkg/MIDletEnvironment.h"
 #include "defaultpkg/Sprite.h"
 #include "defaultpkg/Unit.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -19,6 +18,7 @@
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessScript.h"
 #include "plimAppDelegate.h"
+#include "program/TheGame.h"
 
 namespace autoplay {
 
@@ -32,11 +32,7 @@ struct Driver::Impl {
   plimAppDelegate::Environment environment;
   std::unique_ptr<plimAppDelegate> delegate;
 
-  explicit Impl(const std::string& bundle) : host(bundle, "") {
-    environment.initialize = [] { return defaultpkg::MIDletEnvironment::initializeMIDletEnvironment(); };
-    environment.finalize = [](plimAppDelegate::MIDletRef m) {
-      defaultpkg::MIDletEnvironment::finalizeMIDletEnvironment(m);
-    };
+  explicit Impl(const std::string& bundle) : host(bundle, ""), environment(theGame().environment) {
     delegate = std::make_unique<plimAppDelegate>(environment);
     host.application.setDelegate(delegate.get());
     host.screen.setKeptFrames(1);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "defaultpkg/AppQELplim.h"
-#include "defaultpkg/MIDletEnvironment.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "host/Application.h"
 #include "host/PngWriter.h"
@@ -20,6 +19,7 @@
 #include "host/headless/HeadlessScript.h"
 #include "javax/microedition/lcdui/Image.h"
 #include "plimAppDelegate.h"
+#include "program/TheGame.h"
 
 namespace {
 
@@ -90,11 +90,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   {
     host::headless::HeadlessHost h(bundle, "");
-    plimAppDelegate::Environment environment;
-    environment.initialize = [] { return defaultpkg::MIDletEnvironment::initializeMIDletEnvironment(); };
-    environment.finalize = [](plimAppDelegate::MIDletRef m) {
-      defaultpkg::MIDletEnvironment::finalizeMIDletEnvironment(m);
-    };
+    plimAppDelegate::Environment environment = theGame().environment;
     plimAppDelegate delegate(environment);
     h.application.setDelegate(&delegate);
     host::runLifecycle(h.application, [&] {

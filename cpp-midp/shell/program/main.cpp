@@ -4,8 +4,8 @@
 
 #include "InputRecorder.h"
 #include "PlimProgram.h"
+#include "TheGame.h"
 #include "defaultpkg/AppQELplim.h"
-#include "defaultpkg/MIDletEnvironment.h"
 #include "plimAppDelegate.h"
 
 #ifdef PLIM_HAVE_SDL
@@ -13,16 +13,6 @@
 #endif
 
 namespace {
-
-PlimGame theGame() {
-  PlimGame g;
-  g.environment.initialize = [] { return defaultpkg::MIDletEnvironment::initializeMIDletEnvironment(); };
-  g.environment.finalize = [](plimAppDelegate::MIDletRef m) {
-    defaultpkg::MIDletEnvironment::finalizeMIDletEnvironment(m);
-  };
-  g.tickNumber = [] { return static_cast<long long>(defaultpkg::AppQELplim::tickNumber); };
-  return g;
-}
 
 #ifdef PLIM_HAVE_SDL
 int runWindowed(const PlimOptions& o, const PlimGame& game) {
