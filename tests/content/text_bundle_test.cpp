@@ -120,6 +120,76 @@ TEST_F(BundleText, TheTitlesTheViewsDrawAsTheyAreAreOneShortLine) {
   }
 }
 
+// A glyph's outline and shadow must lie inside the width its character is
+// measured with: text anchored at a frame's right edge (the right soft
+// key) is placed by that width and clipped by the frame, so ink past it
+// is cut off ("No" read "Nc").
+TEST_F(BundleText, EveryGlyphInksOnlyTheWidthItIsMeasuredWith) {
+  constexpr std::uint32_t kPaper = 0xFF00FF;  // a colour no font draws
+  Reference<Image> frame = Image::createImage(320, 64);
+  Reference<Graphics> g = frame->getGraphics();
+  AppQELplim::graphics = g;
+  for (int font : {0, 2, 3, 4, 5, 6, 7, 11, 12}) {
+    for (unsigned short c = 33; c < 127; ++c) {
+      if (c == '|' || c == '}') continue;  // markup: measured as nothing, never shown
+      g->setClip(0, 0, 320, 64);
+      g->setColor(kPaper);
+      g->fillRect(0, 0, 320, 64);
+      Reference<java::lang::String> one = str(std::u16string(1, static_cast<char16_t>(c)).c_str());
+      const int x = 160, w = AppQELplim::stringWidth(font, one);
+      AppQELplim::drawString(font, g, one, x, 4, Graphics::RIGHT | Graphics::TOP);
+      int left = 320, right = -1;
+      for (int y = 0; y < 64; ++y) {
+        for (int px = 0; px < 320; ++px) {
+          if ((frame->pixels[y * 320 + px] & 0xFFFFFF) == kPaper) continue;
+          left = std::min(left, px);
+          right = std::max(right, px);
+        }
+      }
+      ASSERT_GE(right, 0) << "font " << font << " draws nothing for " << static_cast<char>(c);
+      EXPECT_LT(right, x) << "font " << font << " '" << static_cast<char>(c) << "' inks past its width";
+      EXPECT_GE(left, x - w) << "font " << font << " '" << static_cast<char>(c) << "' inks before its pen";
+    }
+  }
+}
+
+// The soft keys as the button painter lays them out: a frame as wide as
+// the label in font 0 (at least 46), the right one ending at the key
+// area's right edge, the label drawn to that edge, in font 0, or font 2
+// while pressed. Every label shows as much ink as when drawn in the open.
+TEST_F(BundleText, TheRightSoftKeyShowsItsWholeLabel) {
+  defaultpkg::CItem::scaleLayout(320, 480);
+  constexpr std::uint32_t kPaper = 0xFF00FF;
+  Reference<Image> frame = Image::createImage(320, 480);
+  Reference<Graphics> g = frame->getGraphics();
+  AppQELplim::graphics = g;
+  auto ink = [&](int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+      for (int x = x0; x < x0 + w; ++x) n += (frame->pixels[y * 320 + x] & 0xFFFFFF) != kPaper;
+    }
+    return n;
+  };
+  for (std::string label : {"No", "Back", "Skip", "Menu", "Next", "Continue", "Decline"}) {
+    for (int font : {0, 2}) {
+      Reference<java::lang::String> text = str(std::u16string(label.begin(), label.end()).c_str());
+      AppQELplim::_resetItemStack();
+      g->setClip(0, 0, 320, 480);
+      g->setColor(kPaper);
+      g->fillRect(0, 0, 320, 480);
+      AppQELplim::drawString(font, g, text, 20, 20, Graphics::LEFT | Graphics::TOP);
+      const int open = ink(0, 0, 320, 100);
+      const int width = std::max(46, AppQELplim::stringWidth(0, text));
+      const int x = defaultpkg::CItem::BUTTON_SECONDARY_X + defaultpkg::CItem::BUTTON_SECONDARY_WIDTH - width;
+      const int y = defaultpkg::CItem::BUTTON_SECONDARY_Y;
+      AppQELplim::__if(x, y, width, defaultpkg::CItem::BUTTON_SECONDARY_HEIGHT, x, y);
+      AppQELplim::drawItemName(font, text, Graphics::RIGHT | Graphics::TOP);
+      AppQELplim::_endIf();
+      EXPECT_EQ(ink(0, 380, 320, 100), open) << label << " in font " << font;
+    }
+  }
+}
+
 TEST_F(BundleText, AHelpPageAndTheHudFontsDrawLegibly) {
   Reference<Image> frame = Image::createImage(320, 480);
   Reference<Graphics> g = frame->getGraphics();

@@ -128,6 +128,9 @@ std::vector<std::uint8_t> dilate(const std::vector<std::uint8_t>& a, int w, int 
 
 struct Rasterised {
   int cellWidth = 0, cellHeight = 0, baseline = 0;
+  // How far the widest-reaching glyph's ink (outline and shadow included)
+  // runs past its pen advance.
+  int overhang = 0;
   std::vector<int> glyphOf;  // per character of the set: glyph value
   std::vector<int> advance;  // per character of the set
   GlyphOutfit sheet;
@@ -237,6 +240,14 @@ bool rasterise(FT_Library library, const Spec& spec, const std::string& faceDir,
     for (int k = 0; k < cw * chh; ++k) {
       if (r > 0) blend(cell[k], spec.outline.colour, edge[k]);
       blend(cell[k], spec.fill, mask[k]);
+    }
+    for (int x = cw - 1; x >= advance; --x) {
+      bool inked = false;
+      for (int y = 0; y < chh && !inked; ++y) inked = (cell[y * cw + x] >> 24) != 0;
+      if (inked) {
+        out.overhang = std::max(out.overhang, x + 1 - advance);
+        break;
+      }
     }
     int cx = next % SHEET_COLUMNS * cw, cy = next / SHEET_COLUMNS * chh;
     for (int y = 0; y < chh; ++y) {
@@ -452,8 +463,17 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
       const Rasterised& r = raster[f];
       auto blank = std::find(chars.begin(), chars.end(), ' ');
       int space = blank == chars.end() ? r.cellWidth : r.advance[blank - chars.begin()];
+      // A character measures its advance plus the overhang, and the
+      // spacing after it takes the overhang back: the pen moves by the
+      // advance, while the last character of a text counts its whole ink,
+      // so text placed by its width (right-aligned, centred) is not cut.
+      int base = r.cellWidth - r.overhang;
+      if (base < 0 || base > 127) {
+        d.push_back(Diagnostic{s.where, "the glyph cells are wider than 127 pixels"});
+        return false;
+      }
       rec = {ff::TYPE_BITMAP,
-             static_cast<std::uint8_t>(r.cellWidth),  // advance: the cell, so widths come from the table
+             static_cast<std::uint8_t>(base),
              static_cast<std::uint8_t>(space),
              0,
              static_cast<std::uint8_t>(s.gap),
@@ -519,7 +539,8 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
   if (specs[ff::FONT_SPEECH_PLAIN].kind == "bitmap" && specs[ff::FONT_SPEECH_HIGHLIGHT].kind == "bitmap") {
     const Rasterised& a = raster[ff::FONT_SPEECH_PLAIN];
     const Rasterised& c = raster[ff::FONT_SPEECH_HIGHLIGHT];
-    if (a.advance != c.advance || a.cellWidth != c.cellWidth || a.cellHeight != c.cellHeight ||
+    if (a.advance != c.advance || a.overhang != c.overhang || a.cellWidth != c.cellWidth ||
+        a.cellHeight != c.cellHeight ||
         specs[ff::FONT_SPEECH_PLAIN].gap != specs[ff::FONT_SPEECH_HIGHLIGHT].gap) {
       d.push_back(Diagnostic{specs[ff::FONT_SPEECH_HIGHLIGHT].where, "fonts 11 and 12 must share their metrics"});
       return false;
