@@ -44,27 +44,14 @@ Picture drawn(int w, int h, bool alpha, const std::function<void(cairo_t*)>& pai
   return p;
 }
 
-// A row of grey blocks standing on a street, windows dark, the right faces
-// lit; painted[] names the blocks the paint has reached.
+// A row of city blocks standing on a street, each wall as wallOf gives it
+// (grey, or painted where the paint has reached).
 void skyline(cairo_t* cr, double w, double base, double minH, double maxH, int count, unsigned seed,
              const std::function<unsigned(int)>& wallOf) {
   for (int i = 0; i < count; ++i) {
     unsigned r = hash(seed + static_cast<unsigned>(i));
     double bw = w / count + 8, bh = minH + (r >> 8) % static_cast<unsigned>(maxH - minH);
-    double x = i * w / count - 4;
-    unsigned wall = wallOf(i);
-    cairo_rectangle(cr, x, base - bh, bw, bh);
-    outlined(cr, wall);
-    rgb(cr, shade(wall, 1.2));
-    cairo_rectangle(cr, x + bw - 5, base - bh + 1, 4, bh - 1);
-    cairo_fill(cr);
-    rgb(cr, shade(wall, 0.7));
-    for (double wy = base - bh + 7; wy < base - 8; wy += 11) {
-      for (double wx = x + 5; wx < x + bw - 8; wx += 9) {
-        if (hash(r + static_cast<unsigned>(wx * 7 + wy)) % 5) cairo_rectangle(cr, wx, wy, 4, 6);
-      }
-    }
-    cairo_fill(cr);
+    cityBlock(cr, i * w / count - 4, base, bw, bh, wallOf(i), r, 1.35);
   }
 }
 

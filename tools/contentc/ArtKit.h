@@ -200,6 +200,25 @@ inline void groundShadow(cairo_t* cr, double cx, double cy, double rx, double ry
   cairo_pattern_destroy(p);
 }
 
+// A grey block of the city seen from the front: a slab with rows of
+// windows, some dark, lit on its right face. k scales the windows and the
+// lit face (1: windows of 3 x 4 pixels).
+inline void cityBlock(cairo_t* cr, double x, double base, double w, double h, unsigned wall, unsigned seed,
+                      double k = 1) {
+  cairo_rectangle(cr, x, base - h, w, h);
+  outlined(cr, wall);
+  rgb(cr, shade(wall, 1.18));
+  cairo_rectangle(cr, x + w - 4 * k, base - h + 1, 3 * k, h - 1);
+  cairo_fill(cr);
+  rgb(cr, shade(wall, 0.72));
+  for (double wy = base - h + 5 * k; wy < base - 6 * k; wy += 8 * k) {
+    for (double wx = x + 4 * k; wx < x + w - 6 * k; wx += 7 * k) {
+      if (hash(seed + static_cast<unsigned>(wx * 13 + wy)) % 5) cairo_rectangle(cr, wx, wy, 3 * k, 4 * k);
+    }
+  }
+  cairo_fill(cr);
+}
+
 inline void starPath(cairo_t* cr, double cx, double cy, double r, double inner, int points = 5) {
   cairo_new_path(cr);
   for (int i = 0; i < 2 * points; ++i) {

@@ -20,6 +20,14 @@ constexpr int kNorth = 1, kEast = 2, kSouth = 4, kWest = 8;
 
 // Each district its own character: the tone of its asphalt and stone and
 // the way its pavements are laid.
+// Painted grass: each district's lawn its own green and its own flowers,
+// lit from the upper right like the rest.
+struct Lawn {
+  unsigned dark, base, light;  // blades in shade, the turf, blades in the light
+  int flowers[3];              // colour indices of its paint flowers
+  bool mown;                   // stripes of a mown lawn
+};
+
 struct District {
   unsigned asphalt;
   unsigned stone;   // kerbs and borders
@@ -28,17 +36,22 @@ struct District {
   unsigned water;
   int slabW, slabH;  // slab size (a divisor of 32)
   bool bond;         // rows laid half a slab apart
+  Lawn lawn;
 };
 
 constexpr District kDistricts[4] = {
-    // The old quarter: warm greys, small setts.
-    {0x6B6966, 0xB4AEA5, 0xA29C93, 0x8E9288, 0x5A7480, 8, 8, true},
-    // Downtown: cool blue greys, square slabs.
-    {0x5F646B, 0xB9BFC6, 0x9DA4AC, 0x8A918D, 0x587586, 16, 16, false},
-    // The docks: dark, worn concrete, long slabs.
-    {0x575A58, 0xA2A59E, 0x8C908A, 0x878C84, 0x4F6B72, 32, 16, true},
-    // The heights: pale, tidy, bricks in bond.
-    {0x74726F, 0xC6C4BE, 0xAEABA5, 0x949890, 0x60808E, 16, 8, true},
+    // The harbour: warm greys, small setts; a sea-green lawn with blue and
+    // yellow flowers.
+    {0x6B6966, 0xB4AEA5, 0xA29C93, 0x8E9288, 0x5A7480, 8, 8, true, {0x0E7A52, 0x1FA870, 0x6FDDA8, {0, 0, 4}, false}},
+    // The bazaar: cool blue greys, square slabs; a warm lime lawn with
+    // orange and magenta flowers.
+    {0x5F646B, 0xB9BFC6, 0x9DA4AC, 0x8A918D, 0x587586, 16, 16, false, {0x5A8A0A, 0x86BC1A, 0xC4EC5A, {3, 1, 3}, false}},
+    // The old town: dark, worn concrete, long slabs; a deep green lawn with
+    // red and yellow flowers.
+    {0x575A58, 0xA2A59E, 0x8C908A, 0x878C84, 0x4F6B72, 32, 16, true, {0x0B5E12, 0x16871F, 0x4DBE3E, {2, 4, 2}, false}},
+    // The skyline: pale, tidy, bricks in bond; a bright mown lawn in
+    // stripes with a few yellow flowers.
+    {0x74726F, 0xC6C4BE, 0xAEABA5, 0x949890, 0x60808E, 16, 8, true, {0x169A0E, 0x2DC21E, 0x7FEA5E, {4, 4, 1}, true}},
 };
 
 struct Tile {
@@ -365,12 +378,17 @@ void water(cairo_t* cr, const Tile& t) {
 // concrete border where the lawn ends.
 void grass(cairo_t* cr, const Tile& t, int look) {
   // look 0 grey, 1 painted, 2 painted beside grey
-  unsigned base = look == 0 ? t.d.grass : kPlimColors[5][1];
-
+  const Lawn& lawn = t.d.lawn;
+  unsigned base = look == 0 ? t.d.grass : lawn.base;
   rgb(cr, base);
   cairo_paint(cr);
-  unsigned dark = look == 0 ? shade(base, 0.8) : kPlimColors[5][0];
-  unsigned light = look == 0 ? shade(base, 1.2) : kPlimColors[5][3];
+  if (look >= 1 && lawn.mown) {  // mown stripes, in whole tiles so neighbours join
+    rgb(cr, lawn.light, 0.22);
+    cairo_rectangle(cr, 0, 0, 16, 32);
+    cairo_fill(cr);
+  }
+  unsigned dark = look == 0 ? shade(base, 0.8) : lawn.dark;
+  unsigned light = look == 0 ? shade(base, 1.2) : lawn.light;
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(cr, 1);
   for (int i = 0; i < 22; ++i) {
@@ -384,14 +402,13 @@ void grass(cairo_t* cr, const Tile& t, int look) {
     cairo_stroke(cr);
   }
   if (look >= 1) {
-    // Paint flowers: a few drops of the game's colours.
-    static constexpr int kFlowers[] = {4, 1, 0, 2};
+    // Paint flowers: a few drops of the district's colours.
     int count = look == 1 ? 2 : 1;
     for (int i = 0; i < count; ++i) {
       unsigned r = hash(t.seed * 71 + static_cast<unsigned>(i) + 9);
       double x = 7 + r % 18, y = 7 + (r >> 8) % 18;
       ellipse(cr, x, y, 1.6, 1.6);
-      rgb(cr, kGameColors[kFlowers[(r >> 16) % 4]]);
+      rgb(cr, kGameColors[lawn.flowers[(r >> 16) % 3]]);
       cairo_fill(cr);
       ellipse(cr, x + 0.5, y - 0.5, 0.6, 0.6);
       rgb(cr, 0xFFFFFF, 0.9);

@@ -128,23 +128,6 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
 
 using Painter = std::function<void(cairo_t*, const PaintContext&)>;
 
-// A grey block of the city seen from the front: a slab with windows, lit
-// on its right face.
-void block(cairo_t* cr, double x, double base, double w, double h, unsigned wall, unsigned seed) {
-  cairo_rectangle(cr, x, base - h, w, h);
-  outlined(cr, wall);
-  rgb(cr, shade(wall, 1.18));
-  cairo_rectangle(cr, x + w - 4, base - h + 1, 3, h - 1);
-  cairo_fill(cr);
-  rgb(cr, shade(wall, 0.72));
-  for (double wy = base - h + 5; wy < base - 6; wy += 8) {
-    for (double wx = x + 4; wx < x + w - 6; wx += 7) {
-      if (hash(seed + static_cast<unsigned>(wx * 13 + wy)) % 5) cairo_rectangle(cr, wx, wy, 3, 4);
-    }
-  }
-  cairo_fill(cr);
-}
-
 // The title: the name in fat glossy paint letters over a grey skyline that
 // the paint has begun to colour.
 void title(cairo_t* cr, const PaintContext& pc) {
@@ -154,7 +137,7 @@ void title(cairo_t* cr, const PaintContext& pc) {
     unsigned r = hash(static_cast<unsigned>(i) + 11);
     double bw = w / 11 + 6, bh = h * 0.28 + (r >> 8) % static_cast<unsigned>(h * 0.3);
     unsigned wall = i == 2 ? kRoofColors[0] : i == 8 ? kRoofColors[4] : shade(kGrey, 0.85 + (r >> 16) % 20 / 100.0);
-    block(cr, i * w / 11 - 3, base, bw, bh, wall, r);
+    cityBlock(cr, i * w / 11 - 3, base, bw, bh, wall, r);
   }
   rgb(cr, kGreyDark);
   cairo_rectangle(cr, 0, base, w, h - base);
@@ -215,19 +198,34 @@ void disc(cairo_t* cr, const PaintContext& pc) {
 }
 
 void star(cairo_t* cr, const PaintContext& pc) {
-  double cx = pc.width / 2.0, cy = pc.height / 2.0 + 1, r = std::min(pc.width, pc.height) / 2.0 - 2;
-  starPath(cr, cx, cy, r, 0.48);
+  double cx = pc.width / 2.0 + 0.5, cy = pc.height / 2.0, r = std::min(pc.width, pc.height) / 2.0 - 3;
   if (pc.cell == 0) {  // not won
+    starPath(cr, cx, cy, r, 0.48);
     outlined(cr, kGreyDark);
     return;
   }
-  // Won, and brighter step by step to the full star of cell 6.
-  unsigned c = mix(0xC98A10, kMenuYellow, pc.cell / 6.0);
+  // Won, and brighter step by step to the full star of cell 6. The result
+  // screens grow a light paint splatter behind a new star, so the star
+  // keeps its own shadow, a white rim and a heavy ink line, and a gold
+  // deeper than any of those splatters.
+  starPath(cr, cx - 1.5, cy + 1.5, r, 0.48);
+  rgb(cr, 0x000000, 0.35);
+  cairo_fill(cr);
+  starPath(cr, cx, cy, r, 0.48);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  rgb(cr, 0xFFFFFF);
+  cairo_set_line_width(cr, 4.5);
+  cairo_stroke_preserve(cr);
+  unsigned c = mix(0xE0860A, 0xFFA914, pc.cell / 6.0);
   lit(cr, cx, cy, r, c);
-  rgb(cr, kInk);
-  cairo_set_line_width(cr, kLine);
-  cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_clip(cr);
   gloss(cr, cx, cy, r * 0.8);
+  cairo_restore(cr);
+  starPath(cr, cx, cy, r, 0.48);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, 2.6);
+  cairo_stroke(cr);
 }
 
 // A cup of paint: won ones in gold with the paint of their trophy running
@@ -305,34 +303,22 @@ void isoBox(cairo_t* cr, const IsoTile& t, double u0, double v0, double u1, doub
     cairo_close_path(cr);
   };
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  // South-west face (v = v1).
-  poly({{t.x(u0, v1), t.y(u0, v1)}, {t.x(u1, v1), t.y(u1, v1)}, {t.x(u1, v1), t.y(u1, v1) - h},
-        {t.x(u0, v1), t.y(u0, v1) - h}});
-  outlined(cr, shade(c, 0.68), 1);
-  if (windows && h > 8) {
-    rgb(cr, shade(c, 0.5));
+  // A wall standing on the ground edge from (ua, va) to (ub, vb), with a
+  // column of windows at three places along it.
+  auto wall = [&](double ua, double va, double ub, double vb, double tone, double windowTone) {
+    poly({{t.x(ua, va), t.y(ua, va)}, {t.x(ub, vb), t.y(ub, vb)}, {t.x(ub, vb), t.y(ub, vb) - h},
+          {t.x(ua, va), t.y(ua, va) - h}});
+    outlined(cr, shade(c, tone), 1);
+    if (!windows || h <= 8) return;
+    rgb(cr, shade(c, windowTone));
     for (double k = 0.2; k < 0.9; k += 0.3) {
-      for (double wy = 5; wy < h - 3; wy += 6) {
-        double u = u0 + (u1 - u0) * k;
-        cairo_rectangle(cr, t.x(u, v1) - 1, t.y(u, v1) - h + wy, 2, 3);
-      }
+      double u = ua + (ub - ua) * k, v = va + (vb - va) * k;
+      for (double wy = 5; wy < h - 3; wy += 6) cairo_rectangle(cr, t.x(u, v) - 1, t.y(u, v) - h + wy, 2, 3);
     }
     cairo_fill(cr);
-  }
-  // South-east face (u = u1).
-  poly({{t.x(u1, v1), t.y(u1, v1)}, {t.x(u1, v0), t.y(u1, v0)}, {t.x(u1, v0), t.y(u1, v0) - h},
-        {t.x(u1, v1), t.y(u1, v1) - h}});
-  outlined(cr, shade(c, 0.9), 1);
-  if (windows && h > 8) {
-    rgb(cr, shade(c, 0.62));
-    for (double k = 0.2; k < 0.9; k += 0.3) {
-      for (double wy = 5; wy < h - 3; wy += 6) {
-        double v = v1 + (v0 - v1) * k;
-        cairo_rectangle(cr, t.x(u1, v) - 1, t.y(u1, v) - h + wy, 2, 3);
-      }
-    }
-    cairo_fill(cr);
-  }
+  };
+  wall(u0, v1, u1, v1, 0.68, 0.5);  // the south-west face, in shade
+  wall(u1, v1, u1, v0, 0.9, 0.62);  // the south-east face, in the light
   // Top.
   poly({{t.x(u0, v0), t.y(u0, v0) - h}, {t.x(u1, v0), t.y(u1, v0) - h}, {t.x(u1, v1), t.y(u1, v1) - h},
         {t.x(u0, v1), t.y(u0, v1) - h}});
@@ -489,15 +475,75 @@ void triangle(cairo_t* cr, const PaintContext& pc) {
   outlined(cr, pc.param("tone") == "yellow" ? kMenuYellow : 0xFFFFFF);
 }
 
-// The gauge's needle, pointing up from its hub.
+// The campaign gauge's face: the code draws the needle (a dark brown
+// line from the hub, 60 pixels long) over it and the score in its window
+// below the hub. A light face so the needle shows over the night city, a
+// scale from grey to every paint colour along the needle's 270-degree
+// sweep (0 % down-left, 100 % down-right, clockwise through the top), a
+// bezel lit from the upper right.
 void dial(cairo_t* cr, const PaintContext& pc) {
-  const double w = pc.width, h = pc.height;
-  cairo_move_to(cr, w / 2 - 3, h - 5);
-  cairo_line_to(cr, w / 2, 2);
-  cairo_line_to(cr, w / 2 + 3, h - 5);
+  const double w = pc.width;
+  const double hx = w / 2, hy = pc.number("hub", 78);
+  const double face = w / 2 - 3;
+  auto at = [&](double percent) { return (2.7 * percent - 225) * kPi / 180; };  // cairo angle
+  groundShadow(cr, hx - 3, hy + 4, face + 2, face + 2, 0.45);
+  // Bezel and face.
+  ellipse(cr, hx, hy, face, face);
+  lit(cr, hx, hy, face, kGreyLight);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, kLine);
+  cairo_stroke(cr);
+  ellipse(cr, hx, hy, face - 5, face - 5);
+  cairo_pattern_t* p = cairo_pattern_create_radial(hx + 20, hy - 24, 6, hx, hy, face);
+  cairo_pattern_add_color_stop_rgb(p, 0, 1, 1, 0.98);
+  cairo_pattern_add_color_stop_rgb(p, 1, 0.9, 0.88, 0.82);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  rgb(cr, shade(kGreyMid, 0.8));
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  // The scale: ten bands, grey at the start, then the paint colours.
+  static constexpr int kBand[] = {7, 7, 6, 0, 1, 2, 3, 4, 5, 5};
+  const double inner = 62, outer = face - 8;
+  for (int i = 0; i < 10; ++i) {
+    cairo_new_path(cr);
+    cairo_arc(cr, hx, hy, outer, at(i * 10.0), at(i * 10.0 + 10));
+    cairo_arc_negative(cr, hx, hy, inner, at(i * 10.0 + 10), at(i * 10.0));
+    cairo_close_path(cr);
+    rgb(cr, kGameColors[kBand[i]]);
+    cairo_fill(cr);
+  }
+  cairo_new_path(cr);
+  cairo_arc(cr, hx, hy, outer, at(0), at(100));
+  cairo_arc_negative(cr, hx, hy, inner, at(100), at(0));
   cairo_close_path(cr);
-  outlined(cr, kGameColors[2], 1);
-  paintBall(cr, w / 2, h - 5, 4, kGreyDark);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  // Ticks across the scale, beyond the needle's reach: every 10 % the
+  // whole band, every 5 % half of it.
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (int i = 0; i <= 20; ++i) {
+    double a = at(i * 5.0), r1 = i % 2 ? (inner + outer) / 2 : outer;
+    cairo_move_to(cr, hx + std::cos(a) * inner, hy + std::sin(a) * inner);
+    cairo_line_to(cr, hx + std::cos(a) * r1, hy + std::sin(a) * r1);
+  }
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, 1.4);
+  cairo_stroke(cr);
+  // The window of the score, in the open quarter under the hub.
+  roundRect(cr, hx - 40, hy + 40, 80, 22, 5);
+  rgb(cr, 0xFFFFFF);
+  cairo_fill_preserve(cr);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, kLine);
+  cairo_stroke(cr);
+  rgb(cr, 0x000000, 0.12);
+  cairo_rectangle(cr, hx - 38, hy + 42, 76, 2);
+  cairo_fill(cr);
+  // The hub the needle turns on.
+  paintBall(cr, hx, hy, 5, kGreyDark);
 }
 
 // The news badge: 0 new, 1 small, 2 seen.
@@ -1135,31 +1181,42 @@ void panel(cairo_t* cr, const PaintContext& pc) {
 }
 
 // The attack button in its steps (images of 64 x 64): 6, 4, 2 and 1 are
-// its face, growing from a dim grey bud to the full red paint ball with a
-// white burst; 7, 5 and 3 the shadows behind them; 8 a yellow halo round
+// its face, growing from a small grey button (no target) to the full red
+// paint ball with a white burst; 7, 5 and 3 are the button's body behind
+// them (the game draws a face 3 pixels left of and 2 below its body, so
+// the body's lit rim shows toward the upper right); 8 a yellow halo round
 // the full button.
 void attack(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height, cx = w / 2, cy = h / 2;
   int step = pc.number("step", 1);
-  auto face = [&](double r, unsigned c, bool burst) {
+  auto face = [&](double r, unsigned c, unsigned burst) {
     paintBall(cr, cx, cy, r, c);
-    if (!burst) return;
     starPath(cr, cx, cy + 1, r * 0.55, 0.42, 8);
-    outlined(cr, 0xFFFFFF);
+    outlined(cr, burst, r < 14 ? 1 : kLine);
   };
-  auto back = [&](double r) {
+  auto body = [&](double r, unsigned c) {
+    groundShadow(cr, cx - 3, cy + 3, r + 2, r + 1.5, 0.35);
     ellipse(cr, cx, cy, r, r);
-    rgb(cr, kInk, 0.55);
-    cairo_fill(cr);
+    lit(cr, cx, cy, r, shade(c, 0.62));
+    rgb(cr, kInk);
+    cairo_set_line_width(cr, kLine);
+    cairo_stroke(cr);
+    // The lit rim where the light falls on the button's side.
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r - 1.8, -kPi * 0.62, kPi * 0.02);
+    rgb(cr, shade(c, 1.35));
+    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
   };
   switch (step) {
-    case 1: face(27, kGameColors[2], true); break;
-    case 2: face(22, kPlimColors[2][1], true); break;
-    case 3: back(22); break;
-    case 4: face(16, kPlimColors[2][0], true); break;
-    case 5: back(16); break;
-    case 6: face(11, kGreyMid, false); break;
-    case 7: back(11); break;
+    case 1: face(27, kGameColors[2], 0xFFFFFF); break;
+    case 2: face(22, kPlimColors[2][1], 0xFFFFFF); break;
+    case 3: body(22, kPlimColors[2][1]); break;
+    case 4: face(16, kPlimColors[2][0], 0xFFFFFF); break;
+    case 5: body(16, kPlimColors[2][0]); break;
+    case 6: face(12, kGrey, kGreyLight); break;
+    case 7: body(12, kGrey); break;
     default: {
       ellipse(cr, cx, cy, 30, 30);
       rgb(cr, kMenuYellow, 0.9);
