@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all play check build includes test asan fuzz bench clean deps-play deps-check contact-sheet level-maps
+.PHONY: all play check build includes test asan fuzz bench clean deps-play deps-check deps-pictures contact-sheet level-maps pictures
 
 all: build
 
@@ -11,6 +11,8 @@ deps-play:
 	@bash tools/ensure-deps.sh play
 deps-check:
 	@bash tools/ensure-deps.sh check
+deps-pictures:
+	@bash tools/ensure-deps.sh pictures
 
 build: deps-play
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -57,6 +59,13 @@ bench: deps-check
 level-maps: deps-play
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS) --target level-maps
+
+# Every review picture in docs/pictures, drawn anew from the content and the
+# stored replays (tools/pictures.sh says which picture shows what).
+pictures: deps-pictures
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target plim plim-viewsheet plim-contentc
+	bash tools/pictures.sh $(BUILD) docs/pictures
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
