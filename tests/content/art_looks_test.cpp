@@ -10,22 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "content/ContentFiles.h"
-#include "contentc/Outfits.h"
+#include "content/RealArt.h"
 
 namespace {
 
-const contentc::CompiledArt& realArt() {
-  static const contentc::CompiledArt art = [] {
-    std::vector<contentc::SourceText> sources;
-    std::vector<contentc::Diagnostic> diagnostics;
-    contentc::readArtSources(content_test::kContentDir + "/art", sources, diagnostics);
-    contentc::ArtOptions options;
-    options.baseDir = content_test::kContentDir + "/art";
-    return contentc::compileArt(sources, options);
-  }();
-  return art;
-}
+using content_test::realArt;
 
 const contentc::OutfitDef* outfitOf(int id) {
   for (const contentc::OutfitDef& o : realArt().outfits) {

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "content/ContentFiles.h"
-#include "contentc/Outfits.h"
+#include "content/RealArt.h"
 
 namespace {
 
@@ -26,17 +25,7 @@ constexpr Family kFamilies[] = {
     {65, 16, false}, {81, 20, true}, {89, 20, true},
 };
 
-const contentc::CompiledArt& realArt() {
-  static const contentc::CompiledArt art = [] {
-    std::vector<contentc::SourceText> sources;
-    std::vector<contentc::Diagnostic> diagnostics;
-    contentc::readArtSources(content_test::kContentDir + "/art", sources, diagnostics);
-    contentc::ArtOptions options;
-    options.baseDir = content_test::kContentDir + "/art";
-    return contentc::compileArt(sources, options);
-  }();
-  return art;
-}
+using content_test::realArt;
 
 // Pixel (x, y) of a cell of an outfit's sheet, 0xAARRGGBB.
 std::uint32_t pixel(int outfit, int cell, int x, int y) {
