@@ -278,7 +278,7 @@ void plain(cairo_t* cr, const Tile& t) {
 // the upper right. The courses run across the tile and repeat with it, so
 // walls of any shape join; the streets beside them draw their own kerbs.
 void wall(cairo_t* cr, const Tile& t) {
-  const unsigned base = shade(t.d.stone, 0.5);
+  const unsigned base = mix(shade(t.d.asphalt, 0.68), shade(t.d.stone, 0.38), 0.5);
   rgb(cr, shade(base, 0.6));
   cairo_paint(cr);
   // Four courses of blocks, the joints of each course shifted.
