@@ -11,6 +11,7 @@
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/StringFormat.h"
 #include "java/lang/Class.h"
+#include "java/lang/Short.h"
 
 namespace defaultpkg {
 
@@ -238,34 +239,23 @@ Reference<String> AppQELplim::getTimeString(int ms) {
 
 Reference<String> AppQELplim::convertStringToUnicode(Reference<String> s) {
   if (!s) return Reference<String>(new String());
-  auto hexDigit = [](unsigned short u) -> int {
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    return -1;
-  };
   std::vector<unsigned short> units;
-  int n = s->length();
-  for (int i = 0; i < n; ++i) {
-    unsigned short u = s->charAt(i);
-    // An escape needs all four digits inside the text; anything shorter
-    // stays as it is written.
-    if (u == '\\' && i + 5 < n && s->charAt(i + 1) == 'u') {
-      int value = 0;
-      bool ok = true;
-      for (int k = 0; k < 4 && ok; ++k) {
-        int d = hexDigit(s->charAt(i + 2 + k));
-        ok = d >= 0;
-        value = value << 4 | d;
-      }
-      if (ok) {
-        units.push_back(static_cast<unsigned short>(value));
-        i += 5;
-        continue;
-      }
+  const int n = s->length();
+  int from = 0;
+  for (;;) {
+    int at = -1;
+    for (int i = from; i + 1 < n && at < 0; ++i) {
+      if (s->charAt(i) == '\\' && s->charAt(i + 1) == 'u') at = i;
     }
-    units.push_back(u);
+    // An escape cut short by the end of the text stays as it is written.
+    if (at < 0 || at + 6 > n) break;
+    for (int i = from; i < at; ++i) units.push_back(s->charAt(i));
+    // Whatever the four characters are: trimmed and read as hexadecimal,
+    // a character that is not a digit counting as 0.
+    units.push_back(static_cast<unsigned short>(java::lang::Short::parseShort(s->substring(at + 2, at + 6)->trim(), 16)));
+    from = at + 6;
   }
+  for (int i = from; i < n; ++i) units.push_back(s->charAt(i));
   units.push_back(0);
   return Reference<String>(new String(units.data(), static_cast<int>(units.size()) - 1));
 }

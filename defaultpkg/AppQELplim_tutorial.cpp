@@ -93,8 +93,6 @@ void AppQELplim::tutorialAvatarOverMarker(int marker) {
     currentTutorialStep = 6;
     createGates(lf::KIND_GATE_A, GATE_WATER);
     A::removeMissionIndicators();
-    // The room's units may all be squashed already: then the lesson is done.
-    tutorialGrixAgentSquashed();
   } else if (marker == TRIGGER_LANDMARK && step == 8) {
     speech(STRING_TRIGGER_LANDMARK);
     currentTutorialStep = 9;
@@ -143,9 +141,9 @@ void AppQELplim::tutorialAvatarDarkened() {
 }
 
 void AppQELplim::tutorialGrixAgentSquashed() {
-  // At least three, not exactly: units squashed before the lesson began
-  // would otherwise leave its gates shut for good.
-  if (!tutorial || currentLevelGrixAgentSquashed < SQUASHES_TO_PASS) return;
+  // The lesson passes as the third is squashed; the training level keeps
+  // its units out of reach until the lesson has begun.
+  if (!tutorial || currentLevelGrixAgentSquashed != SQUASHES_TO_PASS) return;
   if (currentTutorialStep != 6 && currentTutorialStep != 7) return;
   speech(STRING_SQUASHED);
   currentTutorialStep = 8;

@@ -124,15 +124,13 @@ bool Unit::handleCollisionAsEnemy(Reference<Sprite> other) {
 }
 
 void Unit::countKill() {
-  if (A::gameState != 1) return;
-  // A battle may send vehicles; any squashed enemy of its group counts for
-  // it, or such a battle could never be won.
+  // Vehicles count for no total: the landing of the jump scores them.
+  if (A::gameState != 1 || !walks(kind)) return;
+  if (A::currentGameMode == 1) A::totalGrixAgentsSquashed += 1;
   if (A::missionStartTime != -1 && A::missionTypes[A::currentMissionId] == lf::MISSION_BATTLE &&
       parameter == A::battleSpawningMarkers[A::currentMissionId] - lf::MARKER_BATTLE_SPAWN) {
     A::targettedEnemyKilled();
   }
-  if (!walks(kind)) return;
-  if (A::currentGameMode == 1) A::totalGrixAgentsSquashed += 1;
   if (A::tutorial) {
     A::currentLevelGrixAgentSquashed += 1;
     A::tutorialGrixAgentSquashed();

@@ -116,4 +116,34 @@ TEST(GroundTiles, EdgesShowExactlyWhereTheNeighbourDiffers) {
   }
 }
 
+// Walls and borders (outfits 21-24, a district each) must read apart from
+// every ground the plim rolls on in that district, or a border looks like
+// street: their stone is much darker than any street surface.
+TEST(GroundTiles, WallsAreDarkerThanEveryStreetOfTheirDistrict) {
+  ASSERT_TRUE(realArt().ok());
+  auto brightness = [](int outfit, int cell) {
+    long sum = 0;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const std::uint32_t p = pixel(outfit, cell, x, y);
+        sum += (p >> 16 & 255) + (p >> 8 & 255) + (p & 255);
+      }
+    }
+    return sum / (32 * 32 * 3);
+  };
+  for (int d = 0; d < 4; ++d) {
+    const long wall = brightness(21 + d, 0);
+    // Plain ground, roads, footways, slabs and setts, crossings, plazas,
+    // each joined on every side; grey grass.
+    const std::pair<int, int> streets[] = {{17, 0}, {25, 15}, {33, 10}, {41, 0}, {41, 1}, {73, 10}, {81, 15}, {49, 15}};
+    for (const auto& [base, cell] : streets) {
+      for (int variant : {0, 4}) {
+        if (base == 17 && variant) continue;  // the plain ground's variant is the wall
+        EXPECT_LT(wall * 10, brightness(base + d + variant, cell) * 7)
+            << "district " << d << " against outfit " << base + d + variant;
+      }
+    }
+  }
+}
+
 }  // namespace

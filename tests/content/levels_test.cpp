@@ -108,7 +108,7 @@ TEST(LevelCompiler, MissionsLandmarksAndBordersAreWritten) {
       "marker L = landmark 2\nmarker p = spawn 3\n"
       "landmark 2 name=4 colour=purple size=3 reward=6 parts=2:red\n"
       "mission 1 paint target=1 time=50 reward=7 reward_time=8 texts=1,-1,3 gate=4\n"
-      "mission 3 battle spawn=3 enemy=vehicle time=20 reward=1 reward_time=2 texts=0,0,0\n"
+      "mission 3 battle spawn=3 enemy=troop time=20 reward=1 reward_time=2 texts=0,0,0\n"
       "marker H = giver 3\n";
   src.markers[2] = "..T...L.....";
   src.markers[5] = "G...H..p....";
@@ -125,7 +125,7 @@ TEST(LevelCompiler, MissionsLandmarksAndBordersAreWritten) {
                           0x14, 5, 0, 0,                                              // settings
                           0x15, 2, 4, 1, 3, 6, 0, 255, 255, 2, 255, 255, 255, 255, 255,  // landmark
                           0x17, 1, 1, 50, 7, 8, 1, 255, 3, 0, 4,                       // paint
-                          0x19, 3, 3, 2, 0, 20, 1, 2, 0, 0, 0, 0, 255}));              // battle
+                          0x19, 3, 3, 1, 0, 20, 1, 2, 0, 0, 0, 0, 255}));              // battle
 }
 
 TEST(LevelCompiler, FaultsAreRefusedWithTheirLine) {
@@ -163,6 +163,10 @@ TEST(LevelCompiler, FaultsAreRefusedWithTheirLine) {
        "spawn group 2 is not in the grid", 15},
       {"an unknown enemy", [](Source& s) { s.extra = "mission 1 battle spawn=2 enemy=dragon time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; },
        "an enemy is patrol, troop, vehicle or big_vehicle", 15},
+      {"a battle of vehicles", [](Source& s) { s.extra = "marker s = spawn 1\nmission 1 battle spawn=1 enemy=vehicle time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; s.markers[7][7] = 's'; },
+       "a battle of vehicles can never be won", 16},
+      {"a battle of big vehicles", [](Source& s) { s.extra = "marker s = spawn 1\nmission 1 battle spawn=1 enemy=big_vehicle time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; s.markers[7][7] = 's'; },
+       "a battle of big_vehicles can never be won", 16},
       {"an unknown colour", [](Source& s) { s.extra = "mission 1 colour count=1 colour=grey time=9 reward=1 reward_time=1 texts=0,0,0\n"; s.markers[5][5] = 'G'; },
        "\"grey\" is not a paint colour", 15},
       {"a landmark of size 5", [](Source& s) { s.extra = "marker L = landmark 1\nlandmark 1 name=1 colour=red size=5 reward=1 parts=0:red\n"; s.markers[2][2] = 'L'; },
@@ -318,6 +322,56 @@ TEST(LevelCompiler, DoubtfulCasesAreWarnedAbout) {
   before.markers[4][9] = 'p';
   Result dark = compile(before.text());
   EXPECT_FALSE(dark.has(dark.warnings, "walkers can darken")) << dark.all();
+}
+
+// Walls are drawn and block: the wall's tile with a block marker on each
+// cell. Void shows black, so void the camera can show is warned about on
+// its row, and so is a wall across the way the won plim rolls out.
+TEST(LevelCompiler, WallsAreDrawnAndVoidInViewIsWarnedAbout) {
+  Source walled;
+  walled.extra = "tile x = wall\n";
+  walled.tiles[6] = "xxxxx,xxxxxx";
+  Result r = compile(walled.text());
+  ASSERT_TRUE(r.errors.empty()) << r.all();
+  EXPECT_FALSE(r.has(r.warnings, "void") || r.has(r.warnings, "way out")) << r.all();
+  const int cols = 12;
+  EXPECT_EQ(r.level.tiles[static_cast<size_t>(6 * cols)], 11 | 0x20);
+  EXPECT_EQ(r.level.markers[static_cast<size_t>(6 * cols)], 94);
+  EXPECT_EQ(r.level.markers[static_cast<size_t>(6 * cols + 5)], 0) << "the doorway is street";
+
+  struct Case {
+    const char* what;
+    std::function<void(Source&)> change;
+    const char* message;
+    int line;
+    bool error;
+  } cases[] = {
+      {"a marker on a wall", [](Source& s) { s.extra = "tile x = wall\n"; s.tiles[6] = "xxxxx,xxxxxx"; s.markers[6][2] = 'y'; },
+       "the wall at column 2 carries marker 4", 39, true},
+      {"the wall's look without its blocker", [](Source& s) { s.extra = "tile x = ground 11 variant\n"; },
+       "ground 11 variant is the look of walls", 15, true},
+      {"void in view", [](Source& s) { s.extra = "tile x = void\n"; s.tiles[6] = "xxxxx,xxxxxx"; },
+       "11 void cells from column 0 show black in play", 23, false},
+      {"a wall under the exit", [](Source& s) { s.extra = "tile x = wall\n"; s.tiles.insert(s.tiles.begin(), "xxxxxxxxxxxx"); s.markers.insert(s.markers.begin(), "............"); },
+       "the plim leaving the exit at column 10 rolls into a wall at column 10, row 0", 35, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source src;
+    c.change(src);
+    Result res = compile(src.text());
+    EXPECT_TRUE(res.has(c.error ? res.errors : res.warnings, c.message, c.line)) << res.all();
+  }
+  // Void the camera never shows, far past a wall from where the plim can
+  // go, is no fault.
+  Source far;
+  far.extra = "tile x = wall\ntile v = void\n";
+  far.tiles.resize(40, std::string(12, ','));
+  far.markers.resize(40, std::string(12, '.'));
+  far.tiles[15] = "xxxxxxxxxxxx";
+  far.tiles[39] = "vvvvvvvvvvvv";
+  Result hidden = compile(far.text());
+  EXPECT_FALSE(hidden.has(hidden.warnings, "void")) << hidden.all();
 }
 
 // The estimate of one pass counts a building as what one bump colours,

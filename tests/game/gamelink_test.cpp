@@ -114,9 +114,15 @@ TEST_F(GameLink, LabelEscapes) {
       {u"\\ud83d\\ude00", u"\U0001F600"},
       {u"\\u12345", u"\u12345"},
       {u"\\u0041\\", u"A\\"},
-      // Not four hexadecimal digits: kept as written.
-      {u"\\uZZZZ", u"\\uZZZZ"},
-      {u"\\u00g1", u"\\u00g1"},
+      // The four characters after the escape, whatever they are, trimmed
+      // and read as hexadecimal: a character that is no digit counts as 0.
+      {u"\\uZZZZ", std::u16string(1, u'\0')},
+      {u"\\u00g1", u"\u0001"},
+      {u"\\u 41 x", u"Ax"},
+      {u"a\\u    b", std::u16string(u"a") + u'\0' + u"b"},
+      {u"\\u-041", u"\uFFBF"},
+      // The next escape is looked for after the four characters.
+      {u"\\u\\u0041", std::u16string(1, u'\0') + u"41"},
       {u"\\x0041", u"\\x0041"},
       {u"\\U0041", u"\\U0041"},
       // Escapes cut short by the end of the text stay literal text.

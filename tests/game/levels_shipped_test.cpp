@@ -1,6 +1,7 @@
 // Every level the bundle ships, loaded by the game as a level of its mode:
 // its size, its start, and a sprite for each marker and mission its source
-// holds. The sources are compiled again for the expectations.
+// holds, and no void in the camera's view. The sources are compiled again
+// for the expectations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,13 @@
 #include "contentc/Strings.h"
 #include "defaultpkg/Unit.h"
 #include "defaultpkg/formats/StringFormat.h"
+#include "game/GameStepFixture.h"
 #include "game/WorldFixture.h"
 
 namespace {
 
 using namespace world_test;
+namespace lf = defaultpkg::levelformat;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string kLevels = std::string(PLIM_TEST_DATA_DIR) + "/../../content/levels";
@@ -170,6 +173,60 @@ TEST(ShippedLevels, EveryMissionOffersATextThatSaysWhatItAsks) {
     }
   }
   EXPECT_GT(offers, 0);
+}
+
+// Void has no ground art, so the tile canvas shows black where it lies:
+// wherever the plim can roll (every gate open), the game's own camera,
+// looking ahead by up to a step of the fastest plim, shows none.
+TEST(ShippedLevels, TheCameraNeverShowsAVoidCell) {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  std::vector<Bytes> blocks(lf::LEVEL_BLOCK_COUNT);
+  for (const auto& l : levels) blocks.at(static_cast<size_t>(l.block)) = l.bytes;
+  GameStep g(blocks);
+  const int lookAhead = Unit::MAX_SPEED_FP / 50;
+  for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+    SCOPED_TRACE("block " + std::to_string(b));
+    if (b == 0) {
+      g.start(0, 0, 0);
+    } else {
+      g.start(1, (b - 1) / 4, (b - 1) % 4);
+    }
+    const int w = A::colCount, h = A::rowCount;
+    std::vector<bool> reach(static_cast<size_t>(w * h), false);
+    std::vector<int> todo = {A::avatar->getCol() + A::avatar->getRow() * w};
+    reach[static_cast<size_t>(todo[0])] = true;
+    int shown = 0;
+    while (!todo.empty()) {
+      const int u = todo.back();
+      todo.pop_back();
+      const int c = u % w, r = u / w;
+      const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
+      for (const auto& n : next) {
+        if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+        const int v = n[0] + n[1] * w;
+        if (reach[static_cast<size_t>(v)] || A::isCollidingCell(n[0], n[1])) continue;
+        reach[static_cast<size_t>(v)] = true;
+        todo.push_back(v);
+      }
+      // The plim anywhere in the cell, the camera ahead of it either way.
+      const int half = A::CELL_SIZE_FP / 2 + lookAhead;
+      for (int dx : {-half, 0, half}) {
+        for (int dy : {-half, 0, half}) {
+          A::updateAnchor(A::add(A::getCellCenter(c, r), A::vector(dx, dy)), true);
+          A::updateViewportLocation();
+          for (int y = std::max(0, A::firstVisibleRow); y <= std::min(h - 1, A::lastVisibleRow); ++y) {
+            for (int x = std::max(0, A::firstVisibleCol); x <= std::min(w - 1, A::lastVisibleCol); ++x) {
+              if ((A::getTile(x, y) & 0xDF) != 0) continue;
+              if (++shown <= 3) ADD_FAILURE() << "the plim on " << c << "," << r << " shows void on " << x << "," << y;
+            }
+          }
+        }
+      }
+    }
+    EXPECT_EQ(shown, 0);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The shipped levels can be won: every battle, of walkers or of vehicles,
-// is won by squashing the enemies it sends, and wherever walking enemies
+// The shipped levels can be won: every battle sends walkers and is won by
+// squashing them, and wherever walking enemies
 // can darken the plim before the way on is open, water to wash in can be
 // reached.
 #include <gtest/gtest.h>
@@ -58,22 +58,14 @@ TEST(WinnableLevels, EveryBattleIsWonBySquashingWhatItSends) {
       }
       ASSERT_FALSE(sent.empty());
       // Squashed as the landing of the jump attack removes its target;
-      // the revolution's tally of squashed units counts walkers only.
+      // only walkers count, for the battle and for the revolution's tally.
       const int tally = A::totalGrixAgentsSquashed;
-      int walkers = 0;
       for (Sprite* s : sent) {
-        walkers += walks(s->kind);
-        // A vehicle stands where it is sent: within reach of the plim that
-        // stands beside the giver, it darkens the plim as the battle starts.
-        if (!walks(s->kind)) {
-          const long long dx = A::x(s->location) - A::x(giver), dy = A::y(s->location) - A::y(giver);
-          const long long reach = s->getCollisionRadius() + Unit::PLIM_SIZES[3] + A::CELL_SIZE_FP;
-          EXPECT_GT(dx * dx + dy * dy, reach * reach) << "a vehicle sent at " << int(s->col) << "," << int(s->row);
-        }
+        EXPECT_TRUE(walks(s->kind)) << "a battle sends kind " << int(s->kind);
         Reference<Sprite>(s)->remove();
       }
       EXPECT_TRUE(A::missionCompleted) << "mission " << m + 1 << " of enemy kind " << A::battleGrixTypes[m] + 9;
-      EXPECT_EQ(A::totalGrixAgentsSquashed, tally + walkers);
+      EXPECT_EQ(A::totalGrixAgentsSquashed, tally + static_cast<int>(sent.size()));
       // The next battle of the level starts from a clean clock.
       A::missionStartTime = -1;
       A::missionCompleted = false;

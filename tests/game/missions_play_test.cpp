@@ -267,6 +267,22 @@ TEST_F(Missions, ABattleSpawnsOnlyTheMissingEnemiesOfItsGroup) {
   EXPECT_EQ(latest(), "S158");
 }
 
+// A battle counts the squashed walkers of its own group; a vehicle of the
+// group counts for no total, as no unit placed by the level does.
+TEST_F(Missions, ABattleCountsTheSquashedWalkersOfItsGroupOnly) {
+  offerAndAccept(3);
+  const int group = A::battleSpawningMarkers[3] - lf::MARKER_BATTLE_SPAWN;
+  const Cell free = {kSpawn[0].col + 2, kSpawn[0].row};
+  A::createEnemySprite(lf::KIND_VEHICLE, free.col, free.row, group);
+  A::createEnemySprite(lf::KIND_GRIX_PATROL, free.col + 1, free.row, -1);
+  Reference<Sprite>(World::cell(free.col, free.row)[0])->remove();
+  Reference<Sprite>(World::cell(free.col + 1, free.row)[0])->remove();
+  EXPECT_EQ(A::targetCompletedCount, 0);
+  Reference<Sprite>(World::cell(kSpawn[0].col, kSpawn[0].row)[0])->remove();
+  EXPECT_EQ(A::targetCompletedCount, 1);
+  EXPECT_EQ(shown(), "S160 1");
+}
+
 TEST_F(Missions, TheSecondBattlePassWalksDownAndRightToAFreeCell) {
   // The avatar on a spawn cell: its enemy goes to the first free cell of
   // the walk, one row down.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -316,35 +317,84 @@ TEST_F(Tutorial, EventsOutOfTheirStepDoNothing) {
   }
 }
 
-// The room's three units squashed before the jump lesson (a player may go
-// round its triggers) must not leave its gates shut for good.
-TEST_F(Tutorial, SquashesBeforeTheJumpLessonStillPassIt) {
+// The squash lesson passes as the count becomes three in the lesson's two
+// steps, and at no other time: not before it, not past three, and not again
+// at its trigger.
+TEST_F(Tutorial, TheThirdSquashInTheLessonPassesIt) {
   struct Case {
     const char* what;
-    int squashedBefore;
-    bool passesAtTheTrigger;
+    int step, countBefore, squashes;
+    bool passes;
   };
   const Case cases[] = {
-      {"none before", 0, false},
-      {"two before", 2, false},
-      {"all three before", 3, true},
-      {"four before", 4, true},
+      {"the third in the jump step", 6, 0, 3, true},
+      {"the third after the darkening", 7, 2, 1, true},
+      {"the third before the lesson", 5, 2, 1, false},
+      {"a fourth in the lesson", 6, 3, 1, false},
+      {"two in the lesson", 7, 0, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     start();
-    A::currentTutorialStep = 5;
-    A::currentLevelGrixAgentSquashed = c.squashedBefore;
-    A::tutorialGrixAgentSquashed();
-    EXPECT_EQ(A::currentTutorialStep, 5) << "squashes before the lesson do not pass it yet";
-    stepOn(72);
-    EXPECT_EQ(A::currentTutorialStep, c.passesAtTheTrigger ? 8 : 6);
-    EXPECT_EQ(gatesOn(26) + gatesOn(27) == 0, c.passesAtTheTrigger);
-    // One more squash in the lesson passes it whatever the count before.
-    if (!c.passesAtTheTrigger) {
-      A::currentLevelGrixAgentSquashed = std::max(c.squashedBefore + 1, 3);
-      A::tutorialGrixAgentSquashed();
-      EXPECT_EQ(A::currentTutorialStep, 8);
+    A::currentTutorialStep = c.step;
+    A::currentLevelGrixAgentSquashed = c.countBefore;
+    for (int i = 0; i < c.squashes; ++i) squash();
+    EXPECT_EQ(A::currentTutorialStep, c.passes ? 8 : c.step);
+    EXPECT_EQ(gatesOn(26) + gatesOn(27) == 0, c.passes);
+  }
+  // Three squashed before the lesson: its trigger starts it and no more.
+  start();
+  A::currentTutorialStep = 5;
+  A::currentLevelGrixAgentSquashed = 3;
+  stepOn(72);
+  EXPECT_EQ(A::currentTutorialStep, 6);
+  EXPECT_GT(gatesOn(26) + gatesOn(27), 0);
+}
+
+// So the training keeps its units out of the plim's reach until the lesson
+// has begun: with every gate open, no cell the plim reaches without
+// standing on the lesson's trigger lies within a jump of a cell the units
+// can walk to.
+TEST_F(Tutorial, TheUnitsAreOutOfReachUntilTheSquashLesson) {
+  start();
+  const int w = A::colCount, h = A::rowCount;
+  auto flood = [&](std::vector<int> from, auto passes) {
+    std::vector<bool> in(static_cast<size_t>(w * h), false);
+    for (int u : from) in[static_cast<size_t>(u)] = true;
+    while (!from.empty()) {
+      const int u = from.back();
+      from.pop_back();
+      const int c = u % w, r = u / w;
+      const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
+      for (const auto& n : next) {
+        if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+        const int v = n[0] + n[1] * w;
+        if (in[static_cast<size_t>(v)] || !passes(n[0], n[1])) continue;
+        in[static_cast<size_t>(v)] = true;
+        from.push_back(v);
+      }
+    }
+    return in;
+  };
+  const std::vector<bool> plim = flood({A::avatar->getCol() + A::avatar->getRow() * w}, [](int c, int r) {
+    return !A::isCollidingCell(c, r) && A::getMarkerInsideGrid(c, r) != 72;
+  });
+  std::vector<int> units;
+  for (Sprite* s : World::list()) {
+    if (s->kind == lf::KIND_GRIX_PATROL || s->kind == lf::KIND_GRIX_TROOP) units.push_back(s->col + s->row * w);
+  }
+  ASSERT_GE(units.size(), 3u);
+  const std::vector<bool> walked = flood(units, [](int c, int r) { return A::isWalkableTile(c, r); });
+  // The jump's reach, 4525/64 of a unit, in cells.
+  const double reach = std::sqrt(20479999.0) / 64 / 12;
+  for (int a = 0; a < w * h; ++a) {
+    if (!plim[static_cast<size_t>(a)]) continue;
+    for (int b = 0; b < w * h; ++b) {
+      if (!walked[static_cast<size_t>(b)]) continue;
+      // The nearest points of the two cells.
+      const double dx = std::max(0, std::abs(a % w - b % w) - 1), dy = std::max(0, std::abs(a / w - b / w) - 1);
+      EXPECT_GT(dx * dx + dy * dy, reach * reach)
+          << "the plim on " << a % w << "," << a / w << " reaches a unit on " << b % w << "," << b / w;
     }
   }
 }

@@ -252,36 +252,7 @@ struct Tutorial {
         d, [](Cell c) { return nearEnemy(c); }, [&](Cell) { stop(d); }, true);
   }
 
-  // An enemy beside the plim before the attack is taught holds a slow plim
-  // where it is; one of them may go, so that three are left to squash when
-  // the guidance asks for it.
-  static bool inTheWay() {
-    return A::currentLevelGrixAgentSquashed == 0 && A::targettedSprite && nearEnemy(plimCell());
-  }
-
-  // Away from the enemies, back the way the plim came.
-  static bool retreat(Driver& d) {
-    const int row = plimCell().row;
-    return go(
-        d,
-        [row](Cell c) {
-          if (c.row >= row) return false;
-          for (int dc = -2; dc <= 2; ++dc)
-            for (int dr = -2; dr <= 2; ++dr)
-              if (anySprite(Cell{c.col + dc, c.row + dr}, isEnemy)) return false;
-          return true;
-        },
-        [&](Cell) { stop(d); });
-  }
-
-  static inline int lastStep = -1;
-  static inline long long stepSince = 0;
-
   static bool tick(Driver& d) {
-    if (A::currentTutorialStep != lastStep) {
-      lastStep = A::currentTutorialStep;
-      stepSince = d.tick();
-    }
     if (!A::tutorial || A::levelEnded) return false;
     const int step = A::currentTutorialStep;
     if (d.tick() % 50 == 0)
@@ -311,14 +282,9 @@ struct Tutorial {
         return soak(d);
       case 4:
         if (A::plimColor == A::COLOR_DARK) return soak(d);
-        if (inTheWay()) return squash(d);
         return marker(d, TRIGGER_ENEMIES);
       case 5:
-        // Clear of the enemies: a touch in the step that reaches the trigger
-        // would speak over the attack button's speech before it is shown.
-        // (The water lies past the trigger, so a dark plim stays dark.)
-        if (inTheWay()) return squash(d);
-        if (nearEnemy(plimCell()) && d.tick() - stepSince < 400) return retreat(d);
+        // The room's enemies wait past the trigger, out of reach until then.
         return marker(d, TRIGGER_JUMP);
       case 6:
         // Meet an enemy first, as the level means it: a plim darkened on the

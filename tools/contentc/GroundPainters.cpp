@@ -284,13 +284,46 @@ void plain(cairo_t* cr, const Tile& t) {
   cairo_paint(cr);
   speckle(cr, t.seed, c, 30, 0.09, 0.8);
   slabs(cr, 32, 32, false, shade(c, 0.74), 0.9);
-  if (t.variant) {  // a drain grate
-    cairo_rectangle(cr, 11, 12, 10, 8);
-    outlined(cr, shade(c, 0.55), 1, shade(c, 0.4));
-    rgb(cr, shade(c, 0.35));
-    for (int k = 0; k < 4; ++k) cairo_rectangle(cr, 12.5 + k * 2.2, 13.5, 1, 5);
-    cairo_fill(cr);
+}
+
+// Walls and borders (the plain ground's variant): the top of a wall of
+// rough-cut stone, darker than any street, each block raised and lit from
+// the upper right. The courses run across the tile and repeat with it, so
+// walls of any shape join; the streets beside them draw their own kerbs.
+void wall(cairo_t* cr, const Tile& t) {
+  const unsigned base = mix(shade(t.d.asphalt, 0.68), shade(t.d.stone, 0.38), 0.5);
+  rgb(cr, shade(base, 0.6));
+  cairo_paint(cr);
+  // Four courses of blocks, the joints of each course shifted.
+  static constexpr int kCourse[4][3] = {{0, 13, 32}, {6, 22, 38}, {10, 21, 42}, {3, 17, 35}};
+  for (int row = 0; row < 4; ++row) {
+    const double y = row * 8;
+    for (int k = 0; k < 2; ++k) {
+      const double x0 = kCourse[row][k], x1 = kCourse[row][k + 1];
+      const unsigned tone = shade(base, 0.9 + 0.06 * static_cast<double>(hash(static_cast<unsigned>(row * 2 + k + 7)) % 4));
+      // Drawn twice, a tile apart, so a block past the right edge wraps.
+      for (double shift : {0.0, -kCell}) {
+        const double a = x0 + shift + 1, b = x1 + shift - 1;
+        if (b <= 0 || a >= kCell) continue;
+        cairo_rectangle(cr, a, y + 1, b - a, 6);
+        rgb(cr, tone);
+        cairo_fill(cr);
+        // Lit top and right, shaded bottom and left.
+        cairo_set_line_width(cr, 1);
+        rgb(cr, shade(tone, 1.35));
+        cairo_move_to(cr, a, y + 1.5);
+        cairo_line_to(cr, b - 0.5, y + 1.5);
+        cairo_line_to(cr, b - 0.5, y + 7);
+        cairo_stroke(cr);
+        rgb(cr, shade(tone, 0.65));
+        cairo_move_to(cr, b - 1, y + 6.5);
+        cairo_line_to(cr, a + 0.5, y + 6.5);
+        cairo_line_to(cr, a + 0.5, y + 1);
+        cairo_stroke(cr);
+      }
+    }
   }
+  speckle(cr, t.seed, base, 24, 0.2, 0.6);
 }
 
 // Raised footways and bridges (types 2 and 5): setts between stone kerbs
@@ -446,6 +479,8 @@ void paintGround(cairo_t* cr, const PaintContext& pc) {
     plaza(cr, t);
   } else if (kind == "water") {
     water(cr, t);
+  } else if (kind == "wall") {
+    wall(cr, t);
   } else {
     plain(cr, t);
   }

@@ -63,6 +63,7 @@ void LevelCompiler::build() {
   if (!readGrid(tileRows_, tileLegend_, false, tiles_) || !readGrid(markerRows_, markerLegend_, true, markers_)) {
     return;
   }
+  blockWalls();
   spreadLandmarkMarkers();
   level_.cols = cols_;
   level_.rows = rows_;
@@ -71,6 +72,8 @@ void LevelCompiler::build() {
   if (cols_ < 10 || rows_ < 15) warn(tilesLine_, "a level smaller than the screen (10 x 15 cells) lets the camera flip");
 
   checkCells();
+  checkVoidInView();
+  checkWayOut();
   std::vector<Rect> objects;
   std::vector<int> types;
   findObjects(objects, types);
@@ -197,6 +200,85 @@ void LevelCompiler::checkCells() {
   // the building tiles.
   if (level_.block > 0 && buildingTiles == 0) fail(tilesLine_, "a district level needs buildings");
   buildingTiles_ = buildingTiles;
+}
+
+void LevelCompiler::blockWalls() {
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (tile(c, r) != kWallTile) continue;
+      std::uint8_t& m = markers_[at(c, r)];
+      if (m == 0) {
+        m = lf::MARKER_BLOCK_2;
+      } else if (m != lf::MARKER_BLOCK_2) {
+        fail(markerRows_[static_cast<size_t>(r)].first,
+             "the wall at column " + std::to_string(c) + " carries marker " + std::to_string(m) + "; a wall takes none");
+      }
+    }
+  }
+}
+
+void LevelCompiler::checkVoidInView() {
+  const std::vector<bool> reach = flood(true);
+  std::vector<bool> seen(tiles_.size(), false);
+  // The camera's centre, in pixels, as it follows a plim anywhere in cell
+  // v and looks ahead, kept half a view from the level's edges.
+  auto centres = [](int v, int cells, int view) {
+    const int lo = view / 2, hi = cells * kCellPixels - view / 2;
+    auto clamp = [&](int x) { return x < lo ? lo : x > hi ? hi : x; };
+    return std::pair<int, int>{clamp(v * kCellPixels - kLookAhead), clamp((v + 1) * kCellPixels - 1 + kLookAhead)};
+  };
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (!reach[at(c, r)]) continue;
+      const auto [x0, x1] = centres(c, cols_, kViewWidth);
+      const auto [y0, y1] = centres(r, rows_, kViewHeight);
+      const int c0 = std::max(0, (x0 - kViewWidth / 2) / kCellPixels);
+      const int c1 = std::min(cols_ - 1, (x1 + kViewWidth / 2 - 1) / kCellPixels);
+      const int r0 = std::max(0, (y0 - kViewHeight / 2) / kCellPixels);
+      const int r1 = std::min(rows_ - 1, (y1 + kViewHeight / 2 - 1) / kCellPixels);
+      for (int y = r0; y <= r1; ++y) {
+        for (int x = c0; x <= c1; ++x) seen[at(x, y)] = true;
+      }
+    }
+  }
+  for (int r = 0; r < rows_; ++r) {
+    int first = -1, n = 0;
+    for (int c = 0; c < cols_; ++c) {
+      if (!seen[at(c, r)] || (tile(c, r) & 0xDF) != lf::GROUND_VOID) continue;
+      if (first < 0) first = c;
+      ++n;
+    }
+    if (n > 0) {
+      warn(tileRows_[static_cast<size_t>(r)].first,
+           std::to_string(n) + " void cell" + (n > 1 ? "s" : "") + " from column " + std::to_string(first) +
+               " show black in play; draw walls and borders as \"wall\"");
+    }
+  }
+}
+
+void LevelCompiler::checkWayOut() {
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (marker(c, r) != lf::MARKER_EXIT) continue;
+      // The nearest edge, in the order the plim picks it.
+      int dx = 0, dy = 0;
+      if (c <= 4) dx = -1;
+      else if (r <= 4) dy = -1;
+      else if (r > rows_ - 5) dy = 1;
+      else if (c > cols_ - 5) dx = 1;
+      else continue;  // it rolls on the way it came; the edge check warns
+      for (int x = c + dx, y = r + dy; x >= 0 && y >= 0 && x < cols_ && y < rows_; x += dx, y += dy) {
+        const int t = tile(x, y);
+        if ((t & 0xDF) == lf::GROUND_VOID) continue;  // the won plim rolls through void
+        if (blocks(x, y, true)) {
+          warn(markerRows_[static_cast<size_t>(r)].first,
+               "the plim leaving the exit at column " + std::to_string(c) + " rolls into a wall at column " +
+                   std::to_string(x) + ", row " + std::to_string(y) + " before the edge; open the way out");
+          break;
+        }
+      }
+    }
+  }
 }
 
 int LevelCompiler::buildingRegions(std::vector<int>& region) const {

@@ -31,6 +31,14 @@ constexpr int kExitEdgeCells = 5;
 constexpr int kViewCols = 11;  // 320 x 480 pixels of 32-pixel cells, not aligned
 constexpr int kViewRows = 16;
 constexpr int kMaxDrawnObjects = 30;
+// What the camera shows around the plim: 320 x 480 pixels of 32-pixel
+// cells, and about a cell more the way it looks ahead.
+constexpr int kViewWidth = 320, kViewHeight = 480, kCellPixels = 32, kLookAhead = 32;
+
+// A wall or border: drawn with the plain ground's variant look, made
+// impassable by a block marker that the compiler puts on each of its
+// cells (void blocks too, but shows black).
+constexpr int kWallTile = 11 | lf::TILE_VARIANT;
 
 struct Mission {
   Location where;
@@ -98,6 +106,15 @@ class LevelCompiler {
   void build();
 
   void checkCells();
+
+  // Walls carry their block marker.
+  void blockWalls();
+
+  // No void cell within the camera's view of any cell the plim reaches.
+  void checkVoidInView();
+
+  // After the win the plim rolls off the grid toward the nearest edge.
+  void checkWayOut();
 
   // The building (4-connected cells of one style) of each cell, -1 off
   // the buildings; the count of buildings.

@@ -1,5 +1,6 @@
 // The review picture of a level's map: ground, buildings by height and
 // colour, and the markers that matter for play.
+#include "contentc/LevelCompiler.h"
 #include "contentc/Levels.h"
 #include "defaultpkg/formats/LevelFormat.h"
 
@@ -33,7 +34,8 @@ LevelMap drawLevelMap(const CompiledLevel& level, int cellSize) {
         rgb = (t & lf::TILE_COLOR_MASK) < lf::PAINT_COLOR_COUNT ? paint[t & lf::TILE_COLOR_MASK] : g << 16 | g << 8 | g;
       } else {
         const int type = t & lf::TILE_TYPE_MASK;
-        rgb = type == lf::GROUND_VOID ? 0x101010
+        rgb = t == leveldetail::kWallTile ? 0x4A4540
+              : type == lf::GROUND_VOID ? 0x101010
               : type == lf::GROUND_WATER ? 0x2A7FBF
               : type == lf::GROUND_GREY_GRASS ? 0x6F8F6F
               : type == lf::GROUND_PAINTED_GRASS ? 0x4FCF4F
@@ -50,7 +52,8 @@ LevelMap drawLevelMap(const CompiledLevel& level, int cellSize) {
   for (int r = 0; r < level.rows; ++r) {
     for (int c = 0; c < level.cols; ++c) {
       const int m = level.markers[static_cast<size_t>(c + r * level.cols)] & 0x7F;
-      if (m == 0) continue;
+      // A wall's block marker is the wall itself.
+      if (m == 0 || level.tiles[static_cast<size_t>(c + r * level.cols)] == leveldetail::kWallTile) continue;
       std::uint32_t rgb = 0xFFFFFF;
       int inset = cellSize / 4;
       if (m == lf::MARKER_AVATAR_START) rgb = 0x00FF00, inset = 1;

@@ -198,6 +198,7 @@ std::optional<int> LevelCompiler::tileCode(const std::vector<std::string>& spec,
   }
   const std::string& k = spec[0];
   if (k == "void" && spec.size() == 1) return lf::GROUND_VOID;
+  if (k == "wall" && spec.size() == 1) return kWallTile;
   if (k == "grass" && spec.size() == 1) return lf::GROUND_GREY_GRASS;
   if (k == "water" && spec.size() == 1) return lf::GROUND_WATER;
   if (k == "ground" && (spec.size() == 2 || (spec.size() == 3 && spec[2] == "variant"))) {
@@ -206,7 +207,12 @@ std::optional<int> LevelCompiler::tileCode(const std::vector<std::string>& spec,
       fail(line, "a ground type is 1 to 31");
       return std::nullopt;
     }
-    return static_cast<int>(*n) | (spec.size() == 3 ? lf::TILE_VARIANT : 0);
+    const int code = static_cast<int>(*n) | (spec.size() == 3 ? lf::TILE_VARIANT : 0);
+    if (code == kWallTile) {
+      fail(line, "ground 11 variant is the look of walls; write \"wall\"");
+      return std::nullopt;
+    }
+    return code;
   }
   if (k == "building" && spec.size() == 2) {
     auto n = number(spec[1]);
@@ -225,7 +231,7 @@ std::optional<int> LevelCompiler::tileCode(const std::vector<std::string>& spec,
     }
     return static_cast<int>(*n);
   }
-  fail(line, "expected void, grass, water, ground N [variant], building STYLE or raw N");
+  fail(line, "expected wall, void, grass, water, ground N [variant], building STYLE or raw N");
   return std::nullopt;
 }
 
@@ -432,6 +438,10 @@ void LevelCompiler::mission(const std::vector<std::string>& w, int line) {
         if (e->second == kEnemies[i]) m.enemy = i;
       }
       if (m.enemy < 0) fail(line, "an enemy is patrol, troop, vehicle or big_vehicle");
+      // Only squashed walkers count for a battle.
+      if (m.enemy + lf::KIND_GRIX_PATROL == lf::KIND_VEHICLE || m.enemy + lf::KIND_GRIX_PATROL == lf::KIND_BIG_VEHICLE) {
+        fail(line, "a battle of " + e->second + "s can never be won: only squashed patrols and troops count");
+      }
       o.erase(e);
     }
   }
