@@ -452,4 +452,26 @@ TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
   }
 }
 
+// A tap whose press and release fall between the same two ticks, as a quick
+// click makes it, works on the screens that repaint only on demand too: the
+// speech bubble of a level's start and the question after it.
+TEST_F(FlowWalkTest, AOneTickTapWorksOnTheScreensThatRepaintOnDemand) {
+  reachMainMenu();
+  walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+        {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
+  ScriptEvent tap;
+  tap.kind = ScriptEvent::Tap;
+  tap.x = primaryX();
+  tap.y = softKeyY();
+  HeadlessScript::deliver(tap, *host);
+  ticks(6);
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
+  tap.x = secondaryX();
+  HeadlessScript::deliver(tap, *host);
+  ticks(6);
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_CALIBRATE_TILT_CONTROLS);
+}
+
 }  // namespace
