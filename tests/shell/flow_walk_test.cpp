@@ -474,4 +474,33 @@ TEST_F(FlowWalkTest, AOneTickTapWorksOnTheScreensThatRepaintOnDemand) {
   EXPECT_EQ(AppQELplim::_currentView, VIEW_CALIBRATE_TILT_CONTROLS);
 }
 
+// After the tilt paths of a level, the level's end still returns to the
+// menus it was started from, and their Back still leads up.
+TEST_F(FlowWalkTest, AfterTheTiltPathsTheTrainingsEndLeadsBackToThePlayMenu) {
+  for (bool startUpTilt : {true, false}) {
+    SCOPED_TRACE(startUpTilt ? "tilt at the start-up" : "touch at the start-up");
+    TearDown();
+    SetUp();
+    reachMainMenu(startUpTilt);
+    walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+          {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+          {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
+          {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+          {Step::Primary, 0, VIEW_GAME},
+          {Step::Slide, 0, VIEW_IN_GAME_PAUSE}});
+    walk({{Step::Entry, startUpTilt ? CMD_CALIBRATE : CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
+          {Step::Secondary, 0, VIEW_IN_GAME_PAUSE},
+          {Step::Entry, CMD_HELP, VIEW_IN_GAME_HELP_MENU},
+          {Step::Secondary, 0, VIEW_IN_GAME_PAUSE},
+          {Step::Entry, CMD_RESUME_GAME, VIEW_GAME}});
+    // The level ends as the cheats end it.
+    AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
+    walk({{Step::Wait, 1300, VIEW_LEVEL_END_CONFIRM},
+          {Step::Entry, CMD_CONTINUE, VIEW_TRAINING_LEVEL_SUMMARY},
+          {Step::Primary, 0, VIEW_PLAY_MENU},
+          {Step::Secondary, 0, VIEW_MAIN_MENU}});
+  }
+}
+
 }  // namespace
