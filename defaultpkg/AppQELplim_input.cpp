@@ -85,6 +85,12 @@ void AppQELplim::_updatePointerState() {
       case POINTER_HELD:
         if (_lastPointerPressTick == _lastPointerReleaseTick || t == _lastPointerReleaseTick) {
           _pState = POINTER_RELEASED;
+          // The soft keys and list entries see a release only in a paint,
+          // and the screens that repaint on demand paint only in full: a
+          // tap within one tick spent its repaint on the press frame, and
+          // its release would be lost (an OK on a speech bubble ignored).
+          _repaintRequested = true;
+          _fullRepaintInternal = true;
         } else {
           _pState = POINTER_HELD;
         }

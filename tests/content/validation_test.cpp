@@ -133,6 +133,14 @@ const FaultCase kFaults[] = {
      "  on CMD_HELP -> VIEW_HELP_MENU\n  on CMD_ABOUT -> VIEW_ABOUT\n"
      "  on CMD_HIGH_SCORES_AND_TROPHIES -> VIEW_ABOUT\n  on CMD_GET_MORE_GAMES -> VIEW_ABOUT\n",
      3, "CMD_PLAY is a menu item whose transition selects the menu item again"},
+    {"view entered again from its own command",
+     "view VIEW_HELP\n  textbox 0 custom\n  on CMD_BACK -> VIEW_HELP\n", 3,
+     "VIEW_HELP would be entered again from itself"},
+    {"view entered again through a junction's branch",
+     "view VIEW_HELP\n  textbox 0 custom\n  on CMD_BACK -> AGAIN\n"
+     "junction AGAIN\n  if hook_isMoreText -> VIEW_ABOUT\n  else -> ONCE_MORE\n"
+     "junction ONCE_MORE\n  else -> VIEW_HELP\n",
+     3, "VIEW_HELP would be entered again from itself"},
     {"soft key always taken by a later command",
      "view VIEW_IN_GAME_SPEECH\n  textbox 4 custom\n  on CMD_OK -> VIEW_GAME\n"
      "  on CMD_ACCEPT_MISSION -> VIEW_GAME\n  on CMD_DECLINE_MISSION -> VIEW_GAME\n"

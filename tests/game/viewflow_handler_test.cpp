@@ -187,8 +187,11 @@ TEST_F(ViewHandler, BackFromAViewWithoutABackLinkLeavesNoViewAndNoCommands) {
   EXPECT_EQ(AppQELplim::_menuItemCount, 0);
 }
 
+// Our content compiler refuses such a transition (the re-entry is no full
+// repaint, which leaves an overlay's old picture under the new one), but the
+// handler follows any table in the format.
 TEST_F(ViewHandler, AForwardMoveIntoTheSameViewRunsExitAndEntryAgain) {
-  start(testsupport::compileViewFlow(R"(
+  start(testsupport::compileViewFlowUnchecked(R"(
 command CMD_OK COMMAND_SLOT_PRIMARY
 view VIEW_INITIAL_WAIT
   on TRIGGER_ANY_KEY -> VIEW_LEVEL_START_CONFIRM

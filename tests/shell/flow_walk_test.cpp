@@ -48,6 +48,14 @@ int listEntryY(int view, int index) {
          CItem::LIST_ITEM_HEIGHT / 2;
 }
 
+// One step of a walk: touch a soft key or the entry of a command, then check
+// the view reached.
+struct Step {
+  enum Kind { Primary, Secondary, Entry, Wait, Slide } kind;
+  int command;  // Entry: the command of the list entry; Wait: milliseconds
+  int view;     // expected afterwards
+};
+
 class FlowWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -141,13 +149,53 @@ class FlowWalkTest : public ::testing::Test {
     return seen;
   }
 
-  void reachMainMenu() {
+  // Yes to sound; no to tilt control, or yes and calibrated.
+  void reachMainMenu(bool tilt = false) {
     ticks(kToSoundQuestion);
     ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
     touch(primaryX(), softKeyY());
     ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_TILT_CONTROLS_PROMPT);
-    touch(secondaryX(), softKeyY());
+    if (tilt) {
+      touch(primaryX(), softKeyY());
+      ASSERT_EQ(AppQELplim::_currentView, VIEW_CALIBRATE_TILT_CONTROLS);
+      touch(primaryX(), softKeyY());
+      ASSERT_EQ(AppQELplim::_currentView, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM);
+      touch(primaryX(), softKeyY());
+      ASSERT_TRUE(AppQELplim::accelerometerEnabled);
+    } else {
+      touch(secondaryX(), softKeyY());
+    }
     ASSERT_EQ(AppQELplim::_currentView, VIEW_MAIN_MENU);
+  }
+
+  // Takes the steps in turn, checking the view after each.
+  void walk(const std::vector<Step>& steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const Step& s = steps[i];
+      SCOPED_TRACE("step " + std::to_string(i + 1));
+      if (s.kind == Step::Primary) touch(primaryX(), softKeyY());
+      if (s.kind == Step::Secondary) touch(secondaryX(), softKeyY());
+      if (s.kind == Step::Entry && s.command >= 0) {
+        ASSERT_TRUE(touchEntry(s.command)) << s.command;
+      }
+      if (s.kind == Step::Wait) host->runLoop.runFor(s.command * 1000LL);
+      // The pause slider: pulled from the left edge of the bottom band
+      // across to the right.
+      if (s.kind == Step::Slide) {
+        const int y = CItem::BACKGROUND_HEIGHT - 30;
+        deliver(ScriptEvent::Press, 20, y);
+        ticks(2);
+        deliver(ScriptEvent::Move, CItem::BACKGROUND_WIDTH / 2, y);
+        ticks(1);
+        deliver(ScriptEvent::Move, CItem::BACKGROUND_WIDTH - 20, y);
+        ticks(2);
+        deliver(ScriptEvent::Release, CItem::BACKGROUND_WIDTH - 20, y);
+        ticks(10);
+      }
+      // The help chapters are the list itself: the first one.
+      if (s.kind == Step::Entry && s.command < 0) touch(CItem::LIST_ITEM_WIDTH / 2, listEntryY(AppQELplim::_currentView, 0));
+      ASSERT_EQ(AppQELplim::_currentView, s.view);
+    }
   }
 
   std::string bundle;
@@ -220,14 +268,6 @@ TEST_F(FlowWalkTest, AListEntryFiresOnlyWhenReleasedOnItself) {
   ticks(6);
   EXPECT_EQ(AppQELplim::_currentView, VIEW_HELP_MENU);
 }
-
-// One step of a walk: touch a soft key or the entry of a command, then check
-// the view reached.
-struct Step {
-  enum Kind { Primary, Secondary, Entry, Wait, Slide } kind;
-  int command;  // Entry: the command of the list entry; Wait: milliseconds
-  int view;     // expected afterwards
-};
 
 TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
   struct Path {
@@ -335,32 +375,131 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
     TearDown();
     SetUp();
     reachMainMenu();
-    for (size_t i = 0; i < path.steps.size(); ++i) {
-      const Step& s = path.steps[i];
-      SCOPED_TRACE("step " + std::to_string(i + 1));
-      if (s.kind == Step::Primary) touch(primaryX(), softKeyY());
-      if (s.kind == Step::Secondary) touch(secondaryX(), softKeyY());
-      if (s.kind == Step::Entry && s.command >= 0) {
-        ASSERT_TRUE(touchEntry(s.command)) << s.command;
-      }
-      if (s.kind == Step::Wait) host->runLoop.runFor(s.command * 1000LL);
-      // The pause slider: pulled from the left edge of the bottom band
-      // across to the right.
-      if (s.kind == Step::Slide) {
-        const int y = CItem::BACKGROUND_HEIGHT - 30;
-        deliver(ScriptEvent::Press, 20, y);
-        ticks(2);
-        deliver(ScriptEvent::Move, CItem::BACKGROUND_WIDTH / 2, y);
-        ticks(1);
-        deliver(ScriptEvent::Move, CItem::BACKGROUND_WIDTH - 20, y);
-        ticks(2);
-        deliver(ScriptEvent::Release, CItem::BACKGROUND_WIDTH - 20, y);
-        ticks(10);
-      }
-      // The help chapters are the list itself: the first one.
-      if (s.kind == Step::Entry && s.command < 0) touch(CItem::LIST_ITEM_WIDTH / 2, listEntryY(AppQELplim::_currentView, 0));
-      ASSERT_EQ(AppQELplim::_currentView, s.view);
+    walk(path.steps);
+  }
+}
+
+// Every tilt path that starts in a level ends in its pause menu or the level
+// itself, whichever way the start-up question was answered: the calibration
+// was first reached from the start-up then, which leaves it linked back to
+// the start-up question.
+TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
+  const std::vector<Step> toTheTraining{{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+                                        {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+                                        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+                                        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
+                                        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM}};
+  const std::vector<Step> calibrated{{Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+                                     {Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
+                                     {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+                                     {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM}};
+  const std::vector<Step> quitToTheMainMenuAndBack{{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+                                                   {Step::Entry, CMD_QUIT_GAME, VIEW_CONFIRM_QUIT_GAME},
+                                                   {Step::Primary, 0, VIEW_MAIN_MENU},
+                                                   {Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+                                                   {Step::Secondary, 0, VIEW_MAIN_MENU}};
+  const std::vector<int> withTilt{CMD_RESUME_GAME, CMD_TILT_OFF,  CMD_CALIBRATE,     CMD_SOUND_ON_OFF,
+                                  CMD_VOLUME,      CMD_HELP,      CMD_RESTART_LEVEL, CMD_QUIT_GAME};
+  const std::vector<int> byTouch{CMD_RESUME_GAME, CMD_TILT_ON,       CMD_SOUND_ON_OFF, CMD_VOLUME,
+                                 CMD_HELP,        CMD_RESTART_LEVEL, CMD_QUIT_GAME};
+  for (bool startUpTilt : {true, false}) {
+    SCOPED_TRACE(startUpTilt ? "tilt at the start-up" : "touch at the start-up");
+    TearDown();
+    SetUp();
+    reachMainMenu(startUpTilt);
+    walk(toTheTraining);
+    if (startUpTilt) {
+      // No before the first level: touch at once.
+      walk({{Step::Secondary, 0, VIEW_GAME}});
+      EXPECT_FALSE(AppQELplim::accelerometerEnabled);
+      // Switched back by the pause menu: calibrated, tried, kept.
+      walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}, {Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}});
+      walk(calibrated);
+      walk({{Step::Primary, 0, VIEW_GAME}});
+    } else {
+      // No before the first level: calibrate first; Back returns to the
+      // question with touch still on, and the second time it is calibrated.
+      walk({{Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS}, {Step::Secondary, 0, VIEW_IN_GAME_TILT_CONFIRM}});
+      EXPECT_FALSE(AppQELplim::accelerometerEnabled);
+      walk({{Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS}});
+      walk(calibrated);
+      walk({{Step::Primary, 0, VIEW_GAME}});
     }
+    ASSERT_TRUE(AppQELplim::accelerometerEnabled);
+    walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}});
+    EXPECT_EQ(menuItems(), withTilt);
+    // A new calibration left by Back keeps tilt control as it was.
+    walk({{Step::Entry, CMD_CALIBRATE, VIEW_CALIBRATE_TILT_CONTROLS}, {Step::Secondary, 0, VIEW_IN_GAME_PAUSE}});
+    EXPECT_TRUE(AppQELplim::accelerometerEnabled);
+    // Off: the menu comes back with each entry once.
+    walk({{Step::Entry, CMD_TILT_OFF, VIEW_IN_GAME_PAUSE}});
+    EXPECT_FALSE(AppQELplim::accelerometerEnabled);
+    EXPECT_EQ(menuItems(), byTouch);
+    // On, left by Back: still touch, back in the pause menu.
+    walk({{Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}, {Step::Secondary, 0, VIEW_IN_GAME_PAUSE}});
+    EXPECT_FALSE(AppQELplim::accelerometerEnabled);
+    EXPECT_EQ(menuItems(), byTouch);
+    // On, calibrated, then No on the question: touch again, in the level.
+    walk({{Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}});
+    walk(calibrated);
+    EXPECT_TRUE(AppQELplim::accelerometerEnabled);
+    walk({{Step::Secondary, 0, VIEW_GAME}});
+    EXPECT_FALSE(AppQELplim::accelerometerEnabled);
+    // Calibrating again does not ask before the first level any more.
+    walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}, {Step::Entry, CMD_RESUME_GAME, VIEW_GAME}});
+    // The menus' own way back is whole after all this.
+    walk(quitToTheMainMenuAndBack);
+  }
+}
+
+// A tap whose press and release fall between the same two ticks, as a quick
+// click makes it, works on the screens that repaint only on demand too: the
+// speech bubble of a level's start and the question after it.
+TEST_F(FlowWalkTest, AOneTickTapWorksOnTheScreensThatRepaintOnDemand) {
+  reachMainMenu();
+  walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+        {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
+  ScriptEvent tap;
+  tap.kind = ScriptEvent::Tap;
+  tap.x = primaryX();
+  tap.y = softKeyY();
+  HeadlessScript::deliver(tap, *host);
+  ticks(6);
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
+  tap.x = secondaryX();
+  HeadlessScript::deliver(tap, *host);
+  ticks(6);
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_CALIBRATE_TILT_CONTROLS);
+}
+
+// After the tilt paths of a level, the level's end still returns to the
+// menus it was started from, and their Back still leads up.
+TEST_F(FlowWalkTest, AfterTheTiltPathsTheTrainingsEndLeadsBackToThePlayMenu) {
+  for (bool startUpTilt : {true, false}) {
+    SCOPED_TRACE(startUpTilt ? "tilt at the start-up" : "touch at the start-up");
+    TearDown();
+    SetUp();
+    reachMainMenu(startUpTilt);
+    walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+          {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+          {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
+          {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+          {Step::Primary, 0, VIEW_GAME},
+          {Step::Slide, 0, VIEW_IN_GAME_PAUSE}});
+    walk({{Step::Entry, startUpTilt ? CMD_CALIBRATE : CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
+          {Step::Secondary, 0, VIEW_IN_GAME_PAUSE},
+          {Step::Entry, CMD_HELP, VIEW_IN_GAME_HELP_MENU},
+          {Step::Secondary, 0, VIEW_IN_GAME_PAUSE},
+          {Step::Entry, CMD_RESUME_GAME, VIEW_GAME}});
+    // The level ends as the cheats end it.
+    AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
+    walk({{Step::Wait, 1300, VIEW_LEVEL_END_CONFIRM},
+          {Step::Entry, CMD_CONTINUE, VIEW_TRAINING_LEVEL_SUMMARY},
+          {Step::Primary, 0, VIEW_PLAY_MENU},
+          {Step::Secondary, 0, VIEW_MAIN_MENU}});
   }
 }
 

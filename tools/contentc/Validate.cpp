@@ -124,6 +124,23 @@ class Checker {
     return nullptr;
   }
 
+  // Whether a target enters the view v, directly or through a branch of a
+  // junction (and of the junctions it leads to).
+  bool reachesView(int target, int v) const {
+    std::vector<bool> seen(model_.junctions.size(), false);
+    std::function<bool(int)> reaches = [&](int t) {
+      if (t == v) return true;
+      int j = t - FIRST_JUNCTION_ID;
+      if (j < 0 || j >= static_cast<int>(seen.size()) || seen[j]) return false;
+      seen[j] = true;
+      for (const Branch& b : model_.junctions[j].branches) {
+        if (reaches(b.target)) return true;
+      }
+      return false;
+    };
+    return target > 0 && reaches(target);
+  }
+
   bool validTarget(int target, bool inBranch) const {
     int junctions = static_cast<int>(model_.junctions.size());
     if (target >= FIRST_JUNCTION_ID) return target < FIRST_JUNCTION_ID + junctions;
@@ -215,6 +232,13 @@ class Checker {
       if (!validTarget(t.target, false)) {
         fail(t.where, "target " + std::to_string(t.target) +
                           " is neither -4 to 69 nor a defined junction");
+      }
+      // Entering the view it leaves asks for no full repaint, so a painter
+      // that draws its background only then keeps the old picture under the
+      // new one (the pause menu's list came out twice).
+      if (reachesView(t.target, v)) {
+        fail(t.where, name + " would be entered again from itself; " +
+                          "pass through another view or stay with TARGET_CONSUME");
       }
       if (t.target == TARGET_SELECTED_ITEM && menuItems == 0) {
         fail(t.where, name + " has no menu items for TARGET_SELECTED_ITEM");
