@@ -466,8 +466,9 @@ bool parseStrings(const std::string& file, const std::string& text, bool complet
       if (w.size() == 2 && w[1] == "none") continue;
       for (std::size_t i = 1; i < w.size(); ++i) {
         std::size_t eq = w[i].find('=');
+        const std::string name = eq == std::string::npos ? "" : w[i].substr(0, eq);
         char* end = nullptr;
-        long tag = eq == std::string::npos ? -1 : std::strtol(w[i].substr(0, eq).c_str(), &end, 10);
+        long tag = name.empty() ? -1 : std::strtol(name.c_str(), &end, 10);
         std::u16string value;
         if (tag < 0 || tag > 99 || *end != 0 || !decodeUtf8(w[i].substr(eq + 1), value) || value.empty()) {
           fail("expected \"@fill TAG=WIDEST ...\" or \"@fill none\"");
