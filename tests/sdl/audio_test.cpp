@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -146,6 +147,38 @@ TEST(SdlMixerTest, AnotherRateGoesThroughAResamplerThatAddsNoImageAboveTheSource
   EXPECT_GT(level, 6000) << "the tone comes through";
   EXPECT_LT(energyAbove(x, 44100, 11025), 1e-4) << "no image above 11.025 kHz";
   EXPECT_EQ(out[(from + 7) * 2], out[(from + 7) * 2 + 1]) << "mono on both sides";
+
+  // Beside sox, when it is installed: the treble above 11.3 kHz of the
+  // tone's steady middle, in dB below the tone, from our output and from
+  // sox's own rate change of the same source.
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) return;
+  const std::string dir = r.h.files.bundleDir();
+  auto write = [](const std::string& path, const void* data, std::size_t bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(data, 1, bytes, f);
+    std::fclose(f);
+  };
+  write(dir + "/tone.raw", tone.data(), tone.size());
+  write(dir + "/ours.raw", out.data(), out.size() * 2);
+  auto rmsDb = [](const std::string& command) {
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    std::string text;
+    char buffer[256];
+    while (p && std::fgets(buffer, sizeof buffer, p)) text += buffer;
+    if (p) pclose(p);
+    std::size_t at = text.find("RMS lev dB");
+    return at == std::string::npos ? 0.0 : std::strtod(text.c_str() + at + 10, nullptr);
+  };
+  const std::string ours = "sox -t raw -r 44100 -e signed -b 16 -c 2 '" + dir + "/ours.raw' -n remix 1";
+  const std::string peer = "sox -t raw -r 22050 -e signed -b 16 -c 1 '" + dir + "/tone.raw' -n rate 44100";
+  // The high-pass runs over the whole tone, then its middle is measured.
+  const std::string treble = " sinc -a 120 -t 500 11500 trim 0.05 0.1 stats", all = " trim 0.05 0.1 stats";
+  const double oursImage = rmsDb(ours + treble) - rmsDb(ours + all);
+  const double peerImage = rmsDb(peer + treble) - rmsDb(peer + all);
+  // Straight-line interpolation leaves the image some 5 dB below the tone.
+  EXPECT_LT(peerImage, -80) << "the measure itself";
+  EXPECT_LT(oursImage, -80) << "sox: " << peerImage;
 }
 
 TEST(SdlMixerTest, PlayedBuffersComeBackOnTheMainLoop) {
