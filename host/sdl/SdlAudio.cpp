@@ -24,14 +24,26 @@ inline std::int32_t sampleAt(const std::uint8_t* frame, std::uint32_t bits, std:
   return (static_cast<std::int32_t>(frame[ch]) - 128) * 256;
 }
 
+// SDL's own resampler keeps much of the image above the source's Nyquist
+// frequency; libsamplerate's sinc converter (which SDL loads when present)
+// does not. An environment setting still wins.
+void preferGoodResampling() {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIO_RESAMPLING_MODE, "medium", SDL_HINT_DEFAULT);
+}
+
 }  // namespace
 
 SdlAudioQueues::SdlAudioQueues(Clock& clock, RunLoop& loop, int deviceRate)
-    : clock_(clock), loop_(loop), rate_(deviceRate > 0 ? deviceRate : kDeviceRate) {}
+    : clock_(clock), loop_(loop), rate_(deviceRate > 0 ? deviceRate : kDeviceRate) {
+  // The audio subsystem loads the resampling library, also for a mixer
+  // without a device.
+  preferGoodResampling();
+  audioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
 
 std::unique_ptr<SdlAudioQueues> SdlAudioQueues::open(Clock& clock, RunLoop& loop) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   std::unique_ptr<SdlAudioQueues> self(new SdlAudioQueues(clock, loop, kDeviceRate));
+  if (!self->audioSubsystem_) return nullptr;
   SDL_AudioSpec want{};
   want.freq = kDeviceRate;
   want.format = AUDIO_S16SYS;
@@ -40,12 +52,10 @@ std::unique_ptr<SdlAudioQueues> SdlAudioQueues::open(Clock& clock, RunLoop& loop
   want.callback = audioCallback;
   want.userdata = self.get();
   SDL_AudioSpec have{};
-  // No changes allowed: SDL converts to whatever the device takes.
+  // No changes allowed: SDL converts to whatever the device takes, with its
+  // own resampler, from the rate of the game's sounds.
   SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (dev == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
-  }
+  if (dev == 0) return nullptr;
   self->device_ = dev;
   self->sum_.resize(static_cast<std::size_t>(have.samples) * 2);
   SDL_PauseAudioDevice(dev, 0);
@@ -53,11 +63,84 @@ std::unique_ptr<SdlAudioQueues> SdlAudioQueues::open(Clock& clock, RunLoop& loop
 }
 
 SdlAudioQueues::~SdlAudioQueues() {
-  if (device_ != 0) {
-    SDL_CloseAudioDevice(device_);  // the audio thread has ended when this returns
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  if (device_ != 0) SDL_CloseAudioDevice(device_);  // the audio thread has ended when this returns
+  for (auto& [id, c] : converters_) SDL_FreeAudioStream(static_cast<SDL_AudioStream*>(c.stream));
+  if (audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   loop_.invalidateTimer(collectTimer_);
+}
+
+SdlAudioQueues::Converter* SdlAudioQueues::converterFor(const Queue& q) {
+  const AudioStreamFormat& f = q.format;
+  const int from = static_cast<int>(f.sampleRate + 0.5);
+  auto it = converters_.find(q.id);
+  if (it != converters_.end() && it->second.from == from && it->second.bits == f.bitsPerChannel &&
+      it->second.channels == f.channelsPerFrame) {
+    return &it->second;
+  }
+  if (it != converters_.end()) {
+    SDL_FreeAudioStream(static_cast<SDL_AudioStream*>(it->second.stream));
+    converters_.erase(it);
+  }
+  preferGoodResampling();
+  SDL_AudioStream* stream = SDL_NewAudioStream(f.bitsPerChannel == 16 ? AUDIO_S16LSB : AUDIO_U8,
+                                               static_cast<Uint8>(f.channelsPerFrame), from, AUDIO_S16SYS, 2, rate_);
+  if (!stream) return nullptr;
+  Converter& c = converters_[q.id];
+  c.stream = stream;
+  c.from = from;
+  c.bits = f.bitsPerChannel;
+  c.channels = f.channelsPerFrame;
+  return &c;
+}
+
+void SdlAudioQueues::dropConverters() {
+  for (auto it = converters_.begin(); it != converters_.end();) {
+    auto q = queues_.find(it->first);
+    if (q == queues_.end()) {
+      SDL_FreeAudioStream(static_cast<SDL_AudioStream*>(it->second.stream));
+      it = converters_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// A queue at another rate than the device goes through SDL's own resampler:
+// straight-line interpolation would mirror the treble above the source's
+// Nyquist frequency into the audible band.
+void SdlAudioQueues::mixConverted(Queue& q, int frames) {
+  Converter* c = converterFor(q);
+  if (!c) return;
+  auto* stream = static_cast<SDL_AudioStream*>(c->stream);
+  const AudioStreamFormat& f = q.format;
+  const int wanted = frames * 4;
+  // Fed a little at a time, so a buffer counts as played close to when it
+  // is heard.
+  constexpr std::uint64_t kChunkFrames = 256;
+  while (SDL_AudioStreamAvailable(stream) < wanted) {
+    if (q.queued.empty()) {
+      if (!c->flushed) SDL_AudioStreamFlush(stream);
+      c->flushed = true;
+      break;
+    }
+    Buffer* b = q.queued.front();
+    std::uint64_t count = framesIn(q, *b);
+    auto at = static_cast<std::uint64_t>(q.headPosition);
+    if (at >= count) {
+      frontPlayed(q);
+      continue;
+    }
+    std::uint64_t n = std::min(kChunkFrames, count - at);
+    const auto* data = static_cast<const std::uint8_t*>(b->pub.audioData) + at * f.bytesPerFrame;
+    if (SDL_AudioStreamPut(stream, data, static_cast<int>(n * f.bytesPerFrame)) != 0) break;
+    c->flushed = false;
+    q.headPosition = static_cast<double>(at + n);
+    if (at + n >= count) frontPlayed(q);
+  }
+  converted_.resize(static_cast<std::size_t>(frames) * 2);
+  const int got = SDL_AudioStreamGet(stream, converted_.data(), wanted);
+  const float volume = q.volume;
+  for (int k = 0; k < got / 2; ++k) sum_[static_cast<std::size_t>(k)] += static_cast<std::int32_t>(converted_[k] * volume);
 }
 
 void SdlAudioQueues::mix(std::int16_t* out, int frames) {
@@ -67,11 +150,21 @@ void SdlAudioQueues::mix(std::int16_t* out, int frames) {
   std::fill(sum_.begin(), sum_.begin() + static_cast<std::ptrdiff_t>(n), 0);
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    dropConverters();
     for (auto& [id, qp] : queues_) {
       Queue& q = *qp;
-      if (!q.running) continue;
       const AudioStreamFormat& f = q.format;
-      const double step = f.sampleRate / rate_;
+      const bool sameRate = static_cast<int>(f.sampleRate + 0.5) == rate_;
+      if (!q.running) {
+        // Stopped: what the resampler still holds belongs to the old sound.
+        auto c = converters_.find(id);
+        if (c != converters_.end()) SDL_AudioStreamClear(static_cast<SDL_AudioStream*>(c->second.stream));
+        continue;
+      }
+      if (!sameRate) {
+        mixConverted(q, frames);
+        continue;
+      }
       const float volume = q.volume;
       const std::uint32_t right = f.channelsPerFrame > 1 ? 1 : 0;
       for (int i = 0; i < frames && !q.queued.empty();) {
@@ -79,22 +172,17 @@ void SdlAudioQueues::mix(std::int16_t* out, int frames) {
         std::uint64_t count = framesIn(q, *b);
         auto at = static_cast<std::uint64_t>(q.headPosition);
         if (at >= count) {
-          double carry = q.headPosition - static_cast<double>(count);
           frontPlayed(q);
-          q.headPosition = carry > 0 ? carry : 0;
           continue;
         }
         const auto* data = static_cast<const std::uint8_t*>(b->pub.audioData);
         const std::uint8_t* f0 = data + at * f.bytesPerFrame;
-        const std::uint8_t* f1 = at + 1 < count ? f0 + f.bytesPerFrame : f0;
-        double frac = q.headPosition - static_cast<double>(at);
         for (std::uint32_t ch = 0; ch < 2; ++ch) {
           std::uint32_t c = ch == 0 ? 0 : right;
-          double s0 = sampleAt(f0, f.bitsPerChannel, c);
-          double s1 = sampleAt(f1, f.bitsPerChannel, c);
-          sum_[static_cast<std::size_t>(i) * 2 + ch] += static_cast<std::int32_t>((s0 + (s1 - s0) * frac) * volume);
+          sum_[static_cast<std::size_t>(i) * 2 + ch] +=
+              static_cast<std::int32_t>(static_cast<float>(sampleAt(f0, f.bitsPerChannel, c)) * volume);
         }
-        q.headPosition += step;
+        q.headPosition += 1;
         ++i;
       }
     }

@@ -5,6 +5,7 @@
 // thread hands those back through the queues' callbacks, so every callback
 // still runs on the main run loop.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,9 @@ class SdlAudioSession : public AudioSession {
 
 class SdlAudioQueues : public AudioQueues {
  public:
-  static constexpr int kDeviceRate = 44100;
+  // The rate of the game's sounds: they mix sample for sample, and SDL
+  // resamples the mix for the device.
+  static constexpr int kDeviceRate = 22050;
 
   // The mixer on the default output device; null when no device opens.
   static std::unique_ptr<SdlAudioQueues> open(Clock& clock, RunLoop& loop);
@@ -44,13 +47,27 @@ class SdlAudioQueues : public AudioQueues {
  private:
   void collect();
   bool busy();  // a queue runs or played buffers wait
+  // A queue at another rate than the device's: SDL's resampler, per queue.
+  struct Converter {
+    void* stream = nullptr;  // SDL_AudioStream
+    int from = 0;
+    std::uint32_t bits = 0;
+    std::uint32_t channels = 0;
+    bool flushed = false;
+  };
+  Converter* converterFor(const Queue& q);  // audio thread, with the lock
+  void dropConverters();                    // of disposed queues
+  void mixConverted(Queue& q, int frames);
 
   Clock& clock_;
   RunLoop& loop_;
   int rate_;
   std::uint32_t device_ = 0;  // 0: none
+  bool audioSubsystem_ = false;
   RunLoop::TimerId collectTimer_ = 0;
   std::vector<std::int32_t> sum_;  // audio thread only
+  std::vector<std::int16_t> converted_;  // audio thread only
+  std::map<AudioQueueRef, Converter> converters_;  // with the lock
 };
 
 // The backend's audio queues: the SDL mixer, or, when no output device opens,

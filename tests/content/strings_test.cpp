@@ -64,6 +64,7 @@ TEST(StringCompiler, ContinuationsGroupsFillsAndRules) {
       "@groups menu outro\n"
       "@check scroll TEXT_BOX_CONTENT 2\n"
       "@check+ line LABEL 0\n"
+      "@fill 0=12 1=blue\n"
       "7 (0 1) = {h}Title|\n"
       "  first line\n"
       "  and more {0} {1}\n"
@@ -73,6 +74,8 @@ TEST(StringCompiler, ContinuationsGroupsFillsAndRules) {
   ASSERT_TRUE(d.empty()) << d[0].text();
   const contentc::StringEntry& e = table.entries.at(7);
   EXPECT_EQ(e.text, u"{h}Title|first line and more {0} {1}");
+  EXPECT_EQ(e.widest.at(0), u"12");
+  EXPECT_EQ(e.widest.at(1), u"blue");
   EXPECT_EQ(e.groups, 2 | 8);
   ASSERT_EQ(e.rules.size(), 2u);
   EXPECT_EQ(e.rules[0].type, 2);
@@ -83,6 +86,64 @@ TEST(StringCompiler, ContinuationsGroupsFillsAndRules) {
   EXPECT_EQ(groups.rows.size(), 304u);
   EXPECT_EQ(groups.rows[7][0], 10);
   EXPECT_EQ(groups.rows[9][0], 0);
+}
+
+// Fonts with metrics: font 0 advances every character by 10 ('i' by 4) and
+// draws 2 pixels past it (an outline), lines 20 high; font 2 the same
+// without the outline.
+contentc::CompiledFonts measuringFonts() {
+  contentc::CompiledFonts fonts = someFonts();
+  for (int f : {0, 2}) {
+    contentc::FontInfo& info = fonts.fonts[f];
+    info.cellWidth = 12;
+    info.spanFirst = 32;
+    info.spanLast = 126;
+    info.lineHeight = 20;
+    for (char16_t c = u' '; c < 127; ++c) {
+      info.advance[c] = c == u'i' ? 4 : 10;
+      info.ink[c] = info.advance[c] + (f == 0 ? 2 : 0);
+    }
+  }
+  return fonts;
+}
+
+TEST(StringCompiler, EveryTextMustFitWhereItIsDrawnWithItsTagsAtTheirWidest) {
+  const std::string x23(23, 'x'), x24(24, 'x'), x33(33, 'x');
+  struct Case {
+    std::string source;
+    const char* fault;  // null: fits
+  } cases[] = {
+      // LIST_ITEM_LABEL is 234 wide.
+      {"@check line LIST_ITEM_LABEL 2\n5 = " + x23 + "\n", nullptr},
+      {"@check line LIST_ITEM_LABEL 2\n5 = " + x24 + "\n", "is drawn 240 pixels wide, its place 234"},
+      {"@check line LIST_ITEM_LABEL 2\n@fill 0=" + x23 + "\n5 (0) = {0}\n", nullptr},
+      {"@check line LIST_ITEM_LABEL 2\n@fill 0=" + x23 + "\n5 (0) = a{0}\n", "240 pixels wide"},
+      {"@check line LIST_ITEM_LABEL 2\n5 (0) = a{0}\n", "no widest value"},
+      {"@check none\n5 (0) = a{0}\n", nullptr},
+      // The city view spans the screen (320): a centred line 318 wide is
+      // narrower than the place, but its outline leaves the screen.
+      {"@check box VIEWPORT 0\n5 = {c}" + std::string(31, 'x') + "i yy\n", nullptr},
+      {"@check box VIEWPORT 0\n5 = {c}" + std::string(31, 'x') + "ii yy\n", "drawn 321 pixels wide, its place 320"},
+      {"@check box VIEWPORT 2\n5 = {c}" + std::string(31, 'x') + "ii yy\n", nullptr},
+      {"@check box VIEWPORT 0\n5 = " + x33 + "\n", "a word is wider than its place"},
+      // SMALL_TEXT_BOX_CONTENT is 218 x 86: four lines of 20 fit, five do not,
+      // unless the box scrolls.
+      {"@check box SMALL_TEXT_BOX_CONTENT 2\n5 = a|b|c|d\n", nullptr},
+      {"@check box SMALL_TEXT_BOX_CONTENT 2\n5 = a|b|c|d|e\n", "100 pixels high, its place 86"},
+      {"@check scroll SMALL_TEXT_BOX_CONTENT 2\n5 = a|b|c|d|e\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    contentc::StringTable table;
+    std::vector<Diagnostic> d;
+    ASSERT_TRUE(contentc::parseStrings("en.txt", "@groups basic\n" + c.source, false, table, d)) << c.source;
+    contentc::checkStrings({}, measuringFonts(), table, d);
+    if (!c.fault) {
+      EXPECT_TRUE(d.empty()) << c.source << " gave " << d[0].message;
+      continue;
+    }
+    ASSERT_FALSE(d.empty()) << c.source;
+    EXPECT_NE(d[0].message.find(c.fault), std::string::npos) << c.source << " gave " << d[0].message;
+  }
 }
 
 TEST(StringCompiler, TheViewFlowAddsRulesForItsTextBoxesAndLabels) {

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "content/ContentFiles.h"
+#include "contentc/Fonts.h"
 #include "contentc/Png.h"
+#include "contentc/Strings.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/StaticInitializationService.h"
@@ -188,6 +191,57 @@ TEST_F(BundleText, TheRightSoftKeyShowsItsWholeLabel) {
       EXPECT_EQ(ink(0, 380, 320, 100), open) << label << " in font " << font;
     }
   }
+}
+
+// A character the fonts cannot draw is a red box on the screen; the debug
+// string check reports it, in every drawing font, also one the tables hold
+// only to mark it missing (a letter with an accent, a dash, a curly quote).
+TEST_F(BundleText, TheStringCheckReportsACharacterNoFontDraws) {
+  defaultpkg::CItem::scaleLayout(320, 480);
+  const int element = contentc::elementIndex("TEXT_BOX_LABEL");
+  for (int font : {0, 2, 3, 4, 5, 6, 7, 11, 12}) {
+    EXPECT_EQ(AppQELplim::_validateString(str(u"Cafe"), font, font, element, false, false), 0) << font;
+    for (const char16_t* text : {u"Caf\u00e9", u"Caf\u2013", u"\u201cCafe\u201d", u"Caf\u0142"}) {
+      EXPECT_EQ(AppQELplim::_validateString(str(text), font, font, element, false, false), 2) << font;
+    }
+  }
+}
+
+// The content compiler refuses a text that does not fit its place; it lays
+// texts out as the game does, over the places of the game's layout table.
+TEST_F(BundleText, TheCompilersFitCheckMeasuresAsTheGameDoes) {
+  defaultpkg::CItem::scaleLayout(320, 480);
+  for (int e = 0; e < defaultpkg::CItem::ELEMENT_COUNT; ++e) {
+    long long rect = defaultpkg::CItem::_getElementData(e);
+    std::pair<int, int> size{static_cast<int>(rect >> 16 & 0xFFFF), static_cast<int>(rect & 0xFFFF)};
+    EXPECT_EQ(contentc::elementSize(e), size) << e;
+  }
+  contentc::CompiledFonts fonts;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::compileFonts("fonts.txt", content_test::readText(content_test::kContentDir + "/fonts/fonts.txt"),
+                                     contentc::DEFAULT_FACE_DIR, fonts, d));
+  // Every string of the bundle, in the widths and font pairs it is drawn in.
+  struct Place {
+    int width, heading, normal;
+  } places[] = {{320, 0, 0}, {276, 0, 2}, {218, 2, 11}, {276, 2, 11}, {253, 1, 1}, {120, 2, 2}};
+  int compared = 0;
+  for (int id = 0; id < AppQELplim::LOADED_STRING_COUNT; ++id) {
+    Reference<java::lang::String> text = AppQELplim::_loadedStrings[id];
+    std::u16string t;
+    for (int i = 0; i < text->length(); ++i) t += static_cast<char16_t>(text->charAt(i));
+    for (const Place& p : places) {
+      AppQELplim::getTextHeight(p.width, 100000, text, p.heading, p.normal);
+      std::vector<std::size_t> game;
+      for (int k = 0; k < 20 && AppQELplim::_noScrollLineLengths[k] >= 0; ++k) {
+        game.push_back(static_cast<std::size_t>(AppQELplim::_noScrollLineLengths[k]));
+      }
+      std::vector<std::size_t> ours = contentc::lineLengths(fonts, p.width, t, p.heading, p.normal);
+      if (ours.size() > 20) ours.resize(20);
+      EXPECT_EQ(ours, game) << id << " in " << p.width;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, AppQELplim::LOADED_STRING_COUNT * 6);
 }
 
 TEST_F(BundleText, AHelpPageAndTheHudFontsDrawLegibly) {

@@ -5,6 +5,8 @@
 #ifdef PLIM_HAVE_HOST_SDL
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -79,14 +81,104 @@ TEST(SdlMixerTest, SumsRunningQueuesAtTheirVolumes) {
   EXPECT_EQ(r.mix(1), (std::vector<std::int16_t>{32767, 0})) << "clipped, not wrapped";
 }
 
-TEST(SdlMixerTest, ConvertsRateAndSampleSize) {
+TEST(SdlMixerTest, MixesSoundsAtTheDeviceRateSampleForSample) {
   MixRig r;
-  AudioQueueRef q = r.queue(pcm(22050, 1, 8), 0);
-  r.enqueue(q, {128, 192, 64});  // 0, +16384, -16384
+  SdlAudioQueues mixer{r.h.clock, r.h.runLoop, 22050};
+  AudioQueueRef q = 0;
+  mixer.newOutput(pcm(22050, 1, 8), [](AudioQueueRef, AudioQueueBuffer*) {}, &q);
+  AudioQueueBuffer* b = nullptr;
+  mixer.allocateBuffer(q, 3, &b);
+  const std::uint8_t bytes[] = {128, 192, 64};  // 0, +16384, -16384
+  std::memcpy(b->audioData, bytes, 3);
+  b->audioDataByteSize = 3;
+  mixer.enqueueBuffer(q, b, 0, nullptr);
+  mixer.start(q);
+  std::vector<std::int16_t> out(8, 99);
+  mixer.mix(out.data(), 4);
+  EXPECT_EQ(out, (std::vector<std::int16_t>{0, 0, 16384, 16384, -16384, -16384, 0, 0}));
+}
+
+// The share of a signal's energy above a frequency (a plain DFT).
+double energyAbove(const std::vector<double>& x, double rate, double hz) {
+  const std::size_t n = x.size();
+  double above = 0, all = 0;
+  for (std::size_t k = 1; k < n / 2; ++k) {
+    double re = 0, im = 0;
+    for (std::size_t t = 0; t < n; ++t) {
+      double a = 2 * M_PI * static_cast<double>(k * t % n) / static_cast<double>(n);
+      re += x[t] * std::cos(a);
+      im -= x[t] * std::sin(a);
+    }
+    double e = re * re + im * im;
+    all += e;
+    if (static_cast<double>(k) * rate / static_cast<double>(n) > hz) above += e;
+  }
+  return all > 0 ? above / all : 0;
+}
+
+TEST(SdlMixerTest, AnotherRateGoesThroughAResamplerThatAddsNoImageAboveTheSourcesNyquist) {
+  // A 10 kHz tone at 22.05 kHz, played on a 44.1 kHz device: straight-line
+  // interpolation puts a third of its level at 12.05 kHz.
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  MixRig r;
+  AudioQueueRef q = r.queue(pcm(22050, 1, 16), 0);
+  std::vector<std::uint8_t> tone;
+  for (int i = 0; i < 22050 / 4; ++i) {
+    int s = static_cast<int>(std::lround(12000 * std::sin(2 * M_PI * 10000.0 * i / 22050.0)));
+    tone.push_back(static_cast<std::uint8_t>(s & 0xFF));
+    tone.push_back(static_cast<std::uint8_t>((s >> 8) & 0xFF));
+  }
+  r.enqueue(q, tone);
   r.mixer.start(q);
-  // Twice the frames at 44.1 kHz, halfway frames interpolated.
-  EXPECT_EQ(r.mix(6), (std::vector<std::int16_t>{0, 0, 8192, 8192, 16384, 16384, 0, 0, -16384, -16384,
-                                                 -16384, -16384}));
+  std::vector<std::int16_t> out;
+  for (int k = 0; k < 8; ++k) {
+    std::vector<std::int16_t> part = r.mix(1024);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  // A window from the middle, left channel, Hann-weighted.
+  const std::size_t n = 2048, from = 2048;
+  std::vector<double> x(n);
+  double level = 0;
+  for (std::size_t t = 0; t < n; ++t) {
+    double w = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(t) / static_cast<double>(n));
+    x[t] = out[(from + t) * 2] * w;
+    level = std::max(level, std::abs(static_cast<double>(out[(from + t) * 2])));
+  }
+  EXPECT_GT(level, 6000) << "the tone comes through";
+  EXPECT_LT(energyAbove(x, 44100, 11025), 1e-4) << "no image above 11.025 kHz";
+  EXPECT_EQ(out[(from + 7) * 2], out[(from + 7) * 2 + 1]) << "mono on both sides";
+
+  // Beside sox, when it is installed: the treble above 11.3 kHz of the
+  // tone's steady middle, in dB below the tone, from our output and from
+  // sox's own rate change of the same source.
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) return;
+  const std::string dir = r.h.files.bundleDir();
+  auto write = [](const std::string& path, const void* data, std::size_t bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(data, 1, bytes, f);
+    std::fclose(f);
+  };
+  write(dir + "/tone.raw", tone.data(), tone.size());
+  write(dir + "/ours.raw", out.data(), out.size() * 2);
+  auto rmsDb = [](const std::string& command) {
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    std::string text;
+    char buffer[256];
+    while (p && std::fgets(buffer, sizeof buffer, p)) text += buffer;
+    if (p) pclose(p);
+    std::size_t at = text.find("RMS lev dB");
+    return at == std::string::npos ? 0.0 : std::strtod(text.c_str() + at + 10, nullptr);
+  };
+  const std::string ours = "sox -t raw -r 44100 -e signed -b 16 -c 2 '" + dir + "/ours.raw' -n remix 1";
+  const std::string peer = "sox -t raw -r 22050 -e signed -b 16 -c 1 '" + dir + "/tone.raw' -n rate 44100";
+  // The high-pass runs over the whole tone, then its middle is measured.
+  const std::string treble = " sinc -a 120 -t 500 11500 trim 0.05 0.1 stats", all = " trim 0.05 0.1 stats";
+  const double oursImage = rmsDb(ours + treble) - rmsDb(ours + all);
+  const double peerImage = rmsDb(peer + treble) - rmsDb(peer + all);
+  // Straight-line interpolation leaves the image some 5 dB below the tone.
+  EXPECT_LT(peerImage, -80) << "the measure itself";
+  EXPECT_LT(oursImage, -80) << "sox: " << peerImage;
 }
 
 TEST(SdlMixerTest, PlayedBuffersComeBackOnTheMainLoop) {

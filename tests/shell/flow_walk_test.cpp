@@ -503,4 +503,35 @@ TEST_F(FlowWalkTest, AfterTheTiltPathsTheTrainingsEndLeadsBackToThePlayMenu) {
   }
 }
 
+// The district's music comes in with the level's first words (the
+// district's story, the goal), not only once the clock runs: reading them
+// took 20 s of silence.
+TEST_F(FlowWalkTest, TheDistrictMusicPlaysFromTheLevelsFirstWords) {
+  reachMainMenu();  // sounds on
+  auto districtMusicPlays = [] {
+    const int music = AppQELplim::_currentSound[AppQELplim::CHANNEL_MUSIC];
+    return music >= 6 && music <= 9 && music == AppQELplim::currentGameMusic;
+  };
+  touchEntry(CMD_PLAY);
+  ASSERT_TRUE(touchEntry(CMD_REVOLUTION));
+  ASSERT_TRUE(touchEntry(CMD_NEW_GAME));
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT);
+  ticks(2);
+  EXPECT_TRUE(districtMusicPlays()) << "the district's story";
+  touch(primaryX(), softKeyY());
+  ticks(1300 / 60 + 1);
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_START_CONFIRM);
+  EXPECT_TRUE(districtMusicPlays()) << "the level's goal";
+  // The training, from the menu: its first lesson is read to music too.
+  TearDown();
+  SetUp();
+  reachMainMenu();
+  touchEntry(CMD_PLAY);
+  ASSERT_TRUE(touchEntry(CMD_TRAINING));
+  touch(primaryX(), softKeyY());
+  ticks(1300 / 60 + 1);
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_START_CONFIRM);
+  EXPECT_TRUE(districtMusicPlays()) << "the training's first lesson";
+}
+
 }  // namespace

@@ -133,6 +133,7 @@ struct Rasterised {
   int overhang = 0;
   std::vector<int> glyphOf;  // per character of the set: glyph value
   std::vector<int> advance;  // per character of the set
+  std::vector<int> ink;      // per character: right edge of its drawn pixels from the pen
   GlyphOutfit sheet;
 };
 
@@ -209,6 +210,7 @@ bool rasterise(FT_Library library, const Spec& spec, const std::string& faceDir,
     // neighbours touch without covering each other.
     int advance = g.present ? g.advance + (r >= 2 ? 1 : 0) : 0;
     out.advance.push_back(advance);
+    out.ink.push_back(g.present && g.width > 0 && g.rows > 0 ? originX + g.left + g.width + r + sx : 0);
     if (!g.present) {
       out.glyphOf.push_back(ff::GLYPH_UNDEFINED);
       continue;
@@ -316,6 +318,7 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
                   CompiledFonts& out, std::vector<Diagnostic>& d) {
   std::size_t before = d.size();
   std::vector<int> chars;
+  std::vector<int> undefinedChars;  // in the tables, marked as having no glyph
   std::map<int, Spec> specs;
   std::istringstream lines(text);
   std::string line;
@@ -330,7 +333,8 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
     for (std::string s; words >> s;) w.push_back(s);
     if (w.empty()) continue;
     auto fail = [&](const std::string& m) { d.push_back(Diagnostic{where, m}); };
-    if (w[0] == "chars") {
+    if (w[0] == "chars" || w[0] == "undefined") {
+      std::vector<int>& into = w[0] == "chars" ? chars : undefinedChars;
       for (std::size_t i = 1; i < w.size(); ++i) {
         int a = 0, z = 0;
         char dash = 0;
@@ -342,12 +346,12 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
         z = a;
         if (in >> dash && !(dash == '-' && in >> z)) fail("bad range \"" + w[i] + "\"");
         if (a < 32 || z < a || z > ff::MAX_CHAR) fail("characters lie between 32 and 32767");
-        for (int c = a; c <= z; ++c) chars.push_back(c);
+        for (int c = a; c <= z; ++c) into.push_back(c);
       }
       continue;
     }
     if (w[0] != "font" || w.size() < 3) {
-      fail("expected \"font ID KIND ...\" or \"chars ...\"");
+      fail("expected \"font ID KIND ...\", \"chars ...\" or \"undefined ...\"");
       continue;
     }
     Spec s;
@@ -397,7 +401,17 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
   }
   std::sort(chars.begin(), chars.end());
   chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
-  std::vector<std::pair<int, int>> ranges = rangesOf(chars);
+  // The tables also hold the characters marked undefined, so that a text
+  // using one is drawn as red boxes and reported by the string check
+  // instead of passing as a blank.
+  std::set<int> drawnChars(chars.begin(), chars.end());
+  std::vector<int> tableChars = chars;
+  for (int c : undefinedChars) {
+    if (!drawnChars.count(c)) tableChars.push_back(c);
+  }
+  std::sort(tableChars.begin(), tableChars.end());
+  tableChars.erase(std::unique(tableChars.begin(), tableChars.end()), tableChars.end());
+  std::vector<std::pair<int, int>> ranges = rangesOf(tableChars);
   if (chars.empty()) d.push_back(Diagnostic{Location{file, 0}, "no \"chars\" line"});
   if (ranges.size() > static_cast<std::size_t>(ff::MAX_RANGES)) {
     d.push_back(Diagnostic{Location{file, 0}, "the character set needs more than 8 ranges"});
@@ -448,6 +462,7 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
     b.push_back(0);
     b.push_back(0);
     std::map<int, int> glyphOf;
+    for (int c : tableChars) glyphOf[c] = ff::GLYPH_UNDEFINED;
     for (std::size_t i = 0; i < chars.size(); ++i) glyphOf[chars[i]] = r.glyphOf[i];
     putTable(b, ranges, [&](int c) { return glyphOf[c]; });
     // Accents: the same ranges, none drawn.
@@ -490,7 +505,14 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
       info.drawn = true;
       info.drawnThrough = {f};
       info.lineHeight = r.cellHeight + s.gap;
+      info.cellWidth = r.cellWidth;
+      info.spanFirst = ranges.front().first;
+      info.spanLast = ranges.back().second;
+      info.outsideAdvance = space;
+      for (int c : tableChars) info.advance[static_cast<char16_t>(c)] = r.cellWidth;
       for (std::size_t i = 0; i < chars.size(); ++i) {
+        info.advance[static_cast<char16_t>(chars[i])] = r.advance[i];
+        info.ink[static_cast<char16_t>(chars[i])] = r.ink[i];
         if (r.glyphOf[i] != ff::GLYPH_UNDEFINED) info.available.insert(static_cast<char16_t>(chars[i]));
         if (r.advance[i] > 127) {
           d.push_back(Diagnostic{s.where, "a character advances more than 127 pixels"});
@@ -515,6 +537,7 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
     if (s.kind == "bitmap") {
       const Rasterised& r = raster[f];
       std::map<int, int> adv;
+      for (int c : tableChars) adv[c] = r.cellWidth;  // an undefined one: its red box
       for (std::size_t i = 0; i < chars.size(); ++i) adv[chars[i]] = r.advance[i];
       putTable(b, ranges, [&](int c) { return adv[c]; });
     }
@@ -525,7 +548,14 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
     const Spec& s = specs[f];
     if (s.kind != "alias") continue;
     FontInfo& info = out.fonts[f];
-    info.lineHeight = out.fonts[s.alias].lineHeight;
+    const FontInfo& target = out.fonts[s.alias];
+    info.lineHeight = target.lineHeight;
+    info.cellWidth = target.cellWidth;
+    info.spanFirst = target.spanFirst;
+    info.spanLast = target.spanLast;
+    info.outsideAdvance = target.outsideAdvance;
+    info.advance = target.advance;
+    info.ink = target.ink;
     if (f == ff::FONT_SPEECH) {
       info.drawn = true;
       info.drawnThrough = {ff::FONT_SPEECH_PLAIN, ff::FONT_SPEECH_HIGHLIGHT};

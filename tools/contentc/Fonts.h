@@ -2,6 +2,7 @@
 // The game's fonts: glyph sheets rasterised with FreeType from free TTF
 // faces, their width tables and the thirteen records of "/fnt".
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@ struct FontInfo {
   std::set<char16_t> available;  // characters it can show (glyph or blank)
   std::vector<int> drawnThrough; // the fonts that draw for it (itself, or 11 and 12)
   int lineHeight = 0;
+  // Metrics of a font that measures (bitmap, or an alias of one): a
+  // character's pen advance, the right edge of its drawn pixels from the pen
+  // (outline and shadow included), and the span of the character tables
+  // (outside it a character advances by outsideAdvance).
+  std::map<char16_t, int> advance;
+  std::map<char16_t, int> ink;
+  int cellWidth = 0;
+  int spanFirst = 0, spanLast = -1;
+  int outsideAdvance = 0;
 };
 
 struct CompiledFonts {

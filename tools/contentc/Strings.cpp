@@ -1,6 +1,7 @@
 #include "contentc/Groups.h"
 #include "contentc/Strings.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "defaultpkg/formats/LayoutElements.h"
@@ -96,6 +97,298 @@ std::string narrow(char16_t c) {
   return o.str();
 }
 
+// ---- Text fit: the game's layout (line breaking, paragraph fonts) with the
+// bundle's font metrics, over the element each painter draws a text in.
+
+// The elements' sizes on the 320 x 480 screen, by element index (the layout
+// table of the game; the suite compares the two).
+const int ELEMENT_SIZES[62][2] = {
+      {320, 480}, // EXAMPLE08
+      {320, 480}, // EXAMPLE06
+      {320, 480}, // EXAMPLE05
+      {320, 34}, // PROGRESS_LABEL
+      {43, 41}, // MENU_RIGHT_SELECTOR
+      {84, 26}, // TIME_SECONDARY
+      {320, 480}, // EXAMPLE03
+      {320, 416}, // EXAMPLE_FONT_BACKGROUND
+      {320, 416}, // EXAMPLE02
+      {160, 34}, // STAR_COUNT
+      {320, 416}, // EXAMPLE01
+      {55, 31}, // TEXT_DOWN
+      {320, 480}, // BACKGROUND
+      {55, 31}, // SPEECH_BUBBLE_DOWN
+      {258, 30}, // EXAMPLE_FONT_LARGE
+      {276, 399}, // TEXT_BOX_PANEL
+      {218, 147}, // SMALL_TEXT_BOX_PANEL
+      {253, 208}, // SPEECH_TEXT
+      {320, 18}, // MEDAL_BAR
+      {320, 68}, // HIGHSCORE_TEXT
+      {320, 44}, // LIST_ITEM
+      {320, 480}, // VIEWPORT
+      {293, 269}, // SPEECH_BUBBLE
+      {139, 32}, // BUTTON_PRIMARY
+      {43, 41}, // MENU_LEFT_SELECTOR
+      {55, 31}, // LIST_UP
+      {320, 382}, // BIGGER_LIST_ITEMS
+      {55, 31}, // SPEECH_BUBBLE_UP
+      {190, 18}, // EXAMPLE_FONT_SMALL
+      {234, 38}, // LIST_ITEM_LABEL
+      {316, 32}, // BUTTONS
+      {320, 151}, // TROPHY_BAR
+      {320, 159}, // TITLE_IMAGE
+      {55, 31}, // SMALL_TEXT_UP
+      {320, 32}, // SOFTKEY_BAR
+      {320, 34}, // LABEL
+      {283, 62}, // STAR_PANEL
+      {320, 142}, // PANEL_BOTTOM
+      {55, 31}, // TEXT_UP
+      {320, 54}, // INDICATOR_BAR
+      {320, 38}, // TEXT_BOX_LABEL
+      {320, 416}, // EXAMPLE17
+      {84, 26}, // TIME
+      {254, 24}, // EXAMPLE_FONT_MEDIUM
+      {320, 416}, // EXAMPLE13
+      {320, 416}, // EXAMPLE12
+      {320, 448}, // EXAMPLE10
+      {55, 31}, // SMALL_TEXT_DOWN
+      {160, 60}, // STAR
+      {104, 26}, // SCORE
+      {320, 208}, // PANEL_TOP
+      {320, 342}, // LIST_PANEL
+      {218, 86}, // SMALL_TEXT_BOX_CONTENT
+      {320, 62}, // TIME_TEXT
+      {139, 32}, // BUTTON_SECONDARY
+      {55, 31}, // LIST_DOWN
+      {96, 68}, // BOTTOM_BLOCK
+      {320, 38}, // PANEL_TITLE
+      {276, 353}, // TEXT_BOX_CONTENT
+      {320, 271}, // LIST_ITEMS
+      {28, 32}, // PLIM_SIZE
+      {320, 416}, // EXAMPLE09
+};
+
+constexpr int SCREEN_WIDTH = 320;
+constexpr int TAB = SCREEN_WIDTH / 10;
+
+struct FontMetrics {
+  const FontInfo& f;
+  int width(char16_t c) const {
+    if (c < f.spanFirst || c > f.spanLast) return 0;
+    auto a = f.advance.find(c);
+    return a == f.advance.end() ? f.cellWidth : a->second;
+  }
+  int spacing(char16_t c) const {
+    if (c < f.spanFirst || c > f.spanLast) return f.outsideAdvance;
+    return 0;
+  }
+  // Width of text[from, to): markup tags and '|' add nothing; the last
+  // character's spacing is left out.
+  int substringWidth(const std::u16string& t, std::size_t from, std::size_t to) const {
+    int w = 0;
+    bool last = true;
+    for (std::size_t i = to; i-- > from;) {
+      char16_t c = t[i];
+      if (c == u'|') continue;
+      if (c == u'}') {
+        std::size_t open = t.rfind(u'{', i);
+        if (open != std::u16string::npos && open >= from) {
+          i = open;
+          continue;
+        }
+      }
+      w += width(c) + (last ? 0 : spacing(c));
+      last = false;
+    }
+    return w;
+  }
+};
+
+char16_t alignmentAt(const std::u16string& t, long p) {
+  for (long i = std::min<long>(p, static_cast<long>(t.size()) - 1); i >= 0; --i) {
+    if (t[i] == u'|') return u'\\';
+    if (t[i] == u'}' && i >= 2 && t[i - 2] == u'{' && (t[i - 1] == u'c' || t[i - 1] == u'l' || t[i - 1] == u'i')) {
+      return t[i - 1];
+    }
+  }
+  return u'\\';
+}
+
+// The length of the line that starts at s.
+std::size_t nextLine(const FontMetrics& m, int W, const std::u16string& t, std::size_t s) {
+  const std::size_t L = t.size();
+  if (s >= L || L == 0) return 0;
+  int width = alignmentAt(t, static_cast<long>(s) - 2) == u'i' ? TAB : 0;
+  int pending = 0;
+  long breakAt = -1;
+  std::size_t i = s;
+  while (width < W && i < L) {
+    char16_t c = t[i];
+    if (c == u'{') {
+      std::size_t close = t.find(u'}', i);
+      std::size_t end = close == std::u16string::npos ? L : close + 1;
+      for (std::size_t k = i; k < end; ++k) {
+        if (t[k] == u't') width = (width / TAB + 1) * TAB;
+      }
+      i = end;
+      continue;
+    }
+    width += pending + m.width(c);
+    pending = m.spacing(c);
+    if (c == u' ' || c == u'\\') {
+      ++i;
+      bool keep = false;
+      if (i < L) {
+        char16_t n = t[i];
+        bool digitRule = n >= u'0' && n <= u'9' && (i - 1 == 0 || (t[i - 2] >= u'0' && t[i - 2] <= u'9'));
+        keep = digitRule || n == u':' || n == u'?' || n == u'!';
+      }
+      if (!keep) breakAt = static_cast<long>(i);
+    } else if (c == u'-' && i > 0 && width < W) {
+      bool after = t[i - 1] == u' ' || t[i - 1] == u'}';
+      ++i;
+      if (!after) breakAt = static_cast<long>(i);
+    } else if (c == u'_' && width < W) {
+      ++i;
+      width -= pending + m.width(u'_');
+      breakAt = static_cast<long>(i);
+    } else if (c == u'|') {
+      ++i;
+      return i - s;
+    } else if (width > 0 && width < W) {
+      ++i;
+    } else if (width == 0) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  if (i < L) {
+    if (t[i] == u' ' || t[i] == u'\\') {
+      while (i < L && (t[i] == u' ' || t[i] == u'\\')) ++i;
+      return i - s;
+    }
+    if (breakAt >= 0) return static_cast<std::size_t>(breakAt) - s;
+  }
+  return i - s;
+}
+
+bool startsHeading(const std::u16string& t, std::size_t at) {
+  return t.size() - at > 2 && t.compare(at, 3, u"{h}") == 0;
+}
+
+struct Line {
+  std::size_t start, length;
+  int font;
+};
+
+std::vector<Line> layOut(const CompiledFonts& fonts, int W, const std::u16string& t, int heading, int normal) {
+  std::vector<Line> lines;
+  std::size_t at = 0;
+  int previous = -1;
+  while (at < t.size() && lines.size() < 200) {
+    int font;
+    if (previous >= 0 && at > 0 && t[at - 1] != u'|') {
+      font = previous;
+    } else if (previous >= 0) {
+      font = startsHeading(t, at) ? heading : normal;
+    } else {
+      std::size_t p = t.rfind(u'|', at == 0 ? 0 : at - 1);
+      std::size_t para = p == std::u16string::npos || at == 0 ? 0 : p + 1;
+      font = t.size() - at < 3 ? normal : startsHeading(t, para) ? heading : normal;
+    }
+    std::size_t n = nextLine(FontMetrics{fonts.fonts[font]}, W, t, at);
+    if (n == 0) break;
+    lines.push_back(Line{at, n, font});
+    at += n;
+    previous = font;
+  }
+  return lines;
+}
+
+// Where the drawn pixels of text[from, to) end, from the left edge of its
+// place (outline and shadow included), and its measured width.
+void drawnExtent(const FontMetrics& m, const std::u16string& t, std::size_t from, std::size_t to, int& width,
+                 int& ink) {
+  while (to > from && (t[to - 1] == u' ' || t[to - 1] == u'|' || t[to - 1] == u'\\')) --to;
+  width = m.substringWidth(t, from, to);
+  ink = width;
+  for (std::size_t i = to; i-- > from;) {
+    char16_t c = t[i];
+    if (c == u'}') {
+      std::size_t open = t.rfind(u'{', i);
+      if (open != std::u16string::npos && open >= from) {
+        i = open;
+        continue;
+      }
+    }
+    auto k = m.f.ink.find(c);
+    int drawn = k == m.f.ink.end() ? 0 : k->second;
+    ink = width - m.width(c) + std::max(drawn, m.width(c));
+    break;
+  }
+}
+
+// Why the text does not fit the rule's place; empty when it fits.
+std::string misfit(const CompiledFonts& fonts, const CheckRule& r, const std::u16string& t) {
+  const int W = ELEMENT_SIZES[r.element][0], H = ELEMENT_SIZES[r.element][1];
+  const int heading = r.headingFont >= 0 ? r.headingFont : r.font;
+  const FontInfo& normal = fonts.fonts[r.font];
+  if (normal.advance.empty()) return "";  // a font that only measures, drawing nothing
+  // A place that is no wider than a line or the text's widest line.
+  // The layout keeps every line narrower than its place; a place as wide as
+  // the screen has nothing beside it, so there the outline and shadow of the
+  // glyphs must stay inside too, or they are cut at the screen's edges.
+  const bool screenWide = W >= SCREEN_WIDTH;
+  auto lineMisfit = [&](const FontMetrics& m, std::size_t from, std::size_t to, int width) -> std::string {
+    if (t.find(u"{r}", from) < to || t.find(u"{t}", from) < to) return "";
+    int w = 0, ink = 0;
+    drawnExtent(m, t, from, to, w, ink);
+    if (!screenWide) ink = w;
+    char16_t a = alignmentAt(t, static_cast<long>(from) + 2);
+    int x = a == u'l' ? 0 : a == u'i' ? TAB : (width - w) >> 1;
+    if (a == u'\\') x = std::max(0, (width - w) >> 1);
+    if (x + ink > width || w > width) {
+      std::string line;
+      for (std::size_t i = from; i < to; ++i) line += narrow(t[i]);
+      return "\"" + line + "\" is drawn " + std::to_string(std::max(x + ink, w)) + " pixels wide, its place " +
+             std::to_string(width);
+    }
+    return "";
+  };
+  if (r.type == sf::RULE_SINGLE_LINE) {
+    if (W <= 0) return "";
+    FontMetrics m{normal};
+    std::string why = lineMisfit(m, 0, t.size(), W);
+    if (!why.empty()) return why;
+    if (H != 0 && H < normal.lineHeight) {
+      return "a line of font " + std::to_string(r.font) + " is " + std::to_string(normal.lineHeight) +
+             " pixels high, its place " + std::to_string(H);
+    }
+    return "";
+  }
+  std::vector<Line> lines = layOut(fonts, W, t, heading, r.font);
+  int height = 0;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    height += fonts.fonts[l.font].lineHeight;
+    std::size_t end = l.start + l.length;
+    char16_t last = t[end - 1];
+    if (end < t.size() && last != u' ' && last != u'-' && last != u'_' && last != u'|') {
+      std::string word;
+      for (std::size_t i = l.start; i < end; ++i) word += narrow(t[i]);
+      return "a word is wider than its place: \"" + word + "\"";
+    }
+    std::string why = lineMisfit(FontMetrics{fonts.fonts[l.font]}, l.start, end, W);
+    if (!why.empty()) return why;
+  }
+  const std::size_t most = r.type == sf::RULE_SCROLLING ? 128 : 20;
+  if (lines.size() > most) return std::to_string(lines.size()) + " lines, at most " + std::to_string(most);
+  if (r.type != sf::RULE_SCROLLING && height > H) {
+    return std::to_string(height) + " pixels high, its place " + std::to_string(H);
+  }
+  return "";
+}
+
 }  // namespace
 
 int elementIndex(const std::string& name) {
@@ -106,6 +399,18 @@ int elementIndex(const std::string& name) {
   return -1;
 }
 
+std::pair<int, int> elementSize(int index) {
+  if (index < 0 || index >= 62) return {0, 0};
+  return {ELEMENT_SIZES[index][0], ELEMENT_SIZES[index][1]};
+}
+
+std::vector<std::size_t> lineLengths(const CompiledFonts& fonts, int width, const std::u16string& text, int heading,
+                                     int normal) {
+  std::vector<std::size_t> out;
+  for (const Line& l : layOut(fonts, width, text, heading, normal)) out.push_back(l.length);
+  return out;
+}
+
 bool parseStrings(const std::string& file, const std::string& text, bool complete, StringTable& table,
                   std::vector<Diagnostic>& diagnostics) {
   std::size_t before = diagnostics.size();
@@ -114,6 +419,7 @@ bool parseStrings(const std::string& file, const std::string& text, bool complet
   int number = 0;
   int groups = 0;
   std::vector<CheckRule> rules;
+  std::map<int, std::u16string> widest;
   StringEntry* open = nullptr;
   std::string body;
   auto finish = [&]() {
@@ -152,6 +458,26 @@ bool parseStrings(const std::string& file, const std::string& text, bool complet
         } else {
           groups |= g->second;
         }
+      }
+      continue;
+    }
+    if (w[0] == "@fill") {
+      widest.clear();
+      if (w.size() == 2 && w[1] == "none") continue;
+      for (std::size_t i = 1; i < w.size(); ++i) {
+        std::size_t eq = w[i].find('=');
+        const std::string name = eq == std::string::npos ? "" : w[i].substr(0, eq);
+        char* end = nullptr;
+        long tag = name.empty() ? -1 : std::strtol(name.c_str(), &end, 10);
+        std::u16string value;
+        if (tag < 0 || tag > 99 || *end != 0 || !decodeUtf8(w[i].substr(eq + 1), value) || value.empty()) {
+          fail("expected \"@fill TAG=WIDEST ...\" or \"@fill none\"");
+          continue;
+        }
+        for (char16_t& c : value) {
+          if (c == u'~') c = u' ';  // a space inside a value
+        }
+        widest[static_cast<int>(tag)] = value;
       }
       continue;
     }
@@ -218,6 +544,9 @@ bool parseStrings(const std::string& file, const std::string& text, bool complet
     e.groups = groups;
     e.fills = fills;
     e.rules = rules;
+    for (int f : fills) {
+      if (widest.count(f)) e.widest[f] = widest[f];
+    }
     open = &e;
     body = eq + 3 <= line.size() ? line.substr(eq + 3) : "";
   }
@@ -313,6 +642,43 @@ void checkStrings(const FlowModel& flow, const CompiledFonts& fonts, StringTable
       }
       if (c == u'|') continue;
       shown += c == u'_' ? u'-' : c;
+    }
+    // Every text must fit where it is drawn, with its filled tags at their
+    // widest.
+    std::u16string filled;
+    bool fillable = true;
+    for (std::size_t i = 0; i < e.text.size(); ++i) {
+      std::size_t close = e.text[i] == u'{' ? e.text.find(u'}', i) : std::u16string::npos;
+      if (close != std::u16string::npos) {
+        std::u16string tag = e.text.substr(i + 1, close - i - 1);
+        bool digits = !tag.empty() && tag.size() <= 3;
+        for (char16_t c : tag) digits = digits && c >= u'0' && c <= u'9';
+        if (digits) {
+          int n = std::stoi(std::string(tag.begin(), tag.end()));
+          auto v = e.widest.find(n);
+          if (v == e.widest.end()) {
+            fillable = false;
+          } else {
+            filled += v->second;
+          }
+          i = close;
+          continue;
+        }
+      }
+      filled += e.text[i];
+    }
+    if (!fillable && !e.rules.empty()) fail("a filled tag has no widest value (@fill TAG=WIDEST)");
+    for (const CheckRule& r : e.rules) {
+      if (!fillable) break;
+      std::string why = misfit(fonts, r, filled);
+      if (!why.empty()) {
+        static const char* const names[] = {
+#define PLIM_ELEMENT_STRING(index, n) #n,
+            PLIM_LAYOUT_ELEMENTS(PLIM_ELEMENT_STRING)
+#undef PLIM_ELEMENT_STRING
+        };
+        fail("it does not fit " + std::string(names[r.element]) + " in font " + std::to_string(r.font) + ": " + why);
+      }
     }
     for (const CheckRule& r : e.rules) {
       for (int font : {r.font, r.headingFont}) {

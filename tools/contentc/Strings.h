@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contentc/Fonts.h"
@@ -29,6 +30,7 @@ struct StringEntry {
   std::u16string text;
   int groups = 0;
   std::set<int> fills;  // the numbered tags the code fills in
+  std::map<int, std::u16string> widest;  // per filled tag: its widest plausible value
   std::vector<CheckRule> rules;
 };
 
@@ -56,5 +58,14 @@ std::vector<std::uint8_t> encodeCheckRules(const StringTable& table);
 
 // The element index of a layout element's name, -1 when unknown.
 int elementIndex(const std::string& name);
+
+// An element's width and height on the 320 x 480 screen, as the fit check
+// takes them.
+std::pair<int, int> elementSize(int index);
+
+// The lengths of the lines the game lays a text out in, in a place W wide,
+// with the compiled fonts' metrics (the fit check's layout).
+std::vector<std::size_t> lineLengths(const CompiledFonts& fonts, int width, const std::u16string& text, int heading,
+                                     int normal);
 
 }  // namespace contentc
