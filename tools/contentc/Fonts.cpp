@@ -509,6 +509,7 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
       info.spanFirst = ranges.front().first;
       info.spanLast = ranges.back().second;
       info.outsideAdvance = space;
+      info.overhang = r.overhang;
       for (int c : tableChars) info.advance[static_cast<char16_t>(c)] = r.cellWidth;
       for (std::size_t i = 0; i < chars.size(); ++i) {
         info.advance[static_cast<char16_t>(chars[i])] = r.advance[i];
@@ -554,6 +555,7 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
     info.spanFirst = target.spanFirst;
     info.spanLast = target.spanLast;
     info.outsideAdvance = target.outsideAdvance;
+    info.overhang = target.overhang;
     info.advance = target.advance;
     info.ink = target.ink;
     if (f == ff::FONT_SPEECH) {

@@ -40,6 +40,9 @@ struct FontInfo {
   int cellWidth = 0;
   int spanFirst = 0, spanLast = -1;
   int outsideAdvance = 0;
+  // How far the widest glyph's ink runs past its advance: every character
+  // of the span measures that much more, and the spacing after it takes it back.
+  int overhang = 0;
 };
 
 struct CompiledFonts {

@@ -175,11 +175,11 @@ struct FontMetrics {
   int width(char16_t c) const {
     if (c < f.spanFirst || c > f.spanLast) return 0;
     auto a = f.advance.find(c);
-    return a == f.advance.end() ? f.cellWidth : a->second;
+    return a == f.advance.end() ? f.cellWidth : a->second + f.overhang;
   }
   int spacing(char16_t c) const {
     if (c < f.spanFirst || c > f.spanLast) return f.outsideAdvance;
-    return 0;
+    return -f.overhang;
   }
   // Width of text[from, to): markup tags and '|' add nothing; the last
   // character's spacing is left out.
