@@ -97,5 +97,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string(c.name) + "/zlib").c_str(), zlib, c.s);
     benchratio::registerCopy(c.name, static_cast<long long>(c.s->plain.size()));
   }
-  return benchratio::runAndCompare(argc, argv, "zlib");
+  // Random data (which zlib stores), stored blocks and image rows must keep
+  // up with zlib.
+  const benchratio::Goals goals = {{"inflate/binary", 1.0}, {"inflate/stored", 1.0}, {"inflate/image", 1.0}};
+  return benchratio::runAndCompare(argc, argv, "zlib", goals);
 }
