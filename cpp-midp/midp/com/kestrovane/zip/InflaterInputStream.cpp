@@ -31,16 +31,21 @@ inline int minInt(int a, int b) { return a < b ? a : b; }
 // A plain copy of n bytes between blocks that do not overlap. Large copies
 // whose destination lies a little ahead of the source modulo 4 KB run
 // several times slower on some processors (a load waits on an earlier store
-// whose address only looks the same); pieces below the C library's
-// string-instruction size keep such copies at full speed.
+// whose address only looks the same; string instructions suffer most):
+// pieces below the library's string-instruction size keep them at speed.
+// (memmove: the compiler expands memcpy of a known or bounded size into
+// string instructions of its own, which have the same fault.)
 void copyBytes(char* dst, const char* src, size_t n) {
   constexpr size_t kPiece = 2048;
   const auto ahead = (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(src)) & 4095u;
-  if (n <= kPiece || ahead == 0 || ahead >= 512) {
-    std::memcpy(dst, src, n);
+  if (n < 2 * kPiece || ahead == 0 || ahead >= 512) {
+    std::memmove(dst, src, n);
     return;
   }
-  for (size_t i = 0; i < n; i += kPiece) std::memcpy(dst + i, src + i, n - i < kPiece ? n - i : kPiece);
+  // The last piece ends at the end, overlapping the one before.
+  size_t i = 0;
+  for (; i + kPiece <= n; i += kPiece) std::memmove(dst + i, src + i, kPiece);
+  if (i < n) std::memmove(dst + n - kPiece, src + n - kPiece, kPiece);
 }
 
 inline void copy4(char* to, const char* from) {
