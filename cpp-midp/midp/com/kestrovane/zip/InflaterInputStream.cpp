@@ -205,9 +205,12 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
   // over-subscribed: there the walk and the prefix table agree.
   t->lookupBits = t->maxLen < HuffmanTable::kMaxLookupBits ? t->maxLen : HuffmanTable::kMaxLookupBits;
   const int size = 1 << t->lookupBits;
-  for (int j = 0; j < size; ++j) t->lookup[j] = HuffmanTable::kWalk;
   long long kraft = 0;
   for (int len = 1; len <= 15; ++len) kraft += static_cast<long long>(t->lengthCount[len]) << (15 - len);
+  // A complete set of codes no longer than the lookup writes every entry.
+  if (kraft != (1 << 15) || t->maxLen > t->lookupBits) {
+    for (int j = 0; j < size; ++j) t->lookup[j] = HuffmanTable::kWalk;
+  }
   if (t->maxLen > 0 && kraft <= (1 << 15)) {
     int code[16];
     for (int len = 1; len <= 15; ++len) code[len] = next[len] & ((1 << len) - 1);
@@ -216,8 +219,9 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
       if (len == 0) continue;
       int c = code[len]++;
       if (len > t->lookupBits) continue;
-      int reversed = 0;
-      for (int i = 0; i < len; ++i) reversed |= ((c >> i) & 1) << (len - 1 - i);
+      const int reversed =
+          static_cast<int>((static_cast<unsigned>(REVERSE_BITS[c & 0xFF]) << 8 | REVERSE_BITS[(c >> 8) & 0xFF]) >>
+                           (16 - len));
       std::uint32_t base = 0;
       std::uint32_t extra = 0;
       if (kind == HuffmanTable::kLiteralLength && s > 256) {
@@ -557,8 +561,8 @@ int InflaterInputStream::decodeSymbolsFast(int n) {
     }
     // The length with its extra bits, the distance code and its extra bits:
     // at most 48 bits, which a second refill provides (it only adds bits
-    // above those held).
-    if (bc < 48) refill();
+    // above those held, so it is done whatever is held).
+    refill();
     const int extra = static_cast<int>((e >> 4) & 15u);
     std::uint64_t b = bb >> len;
     const int length = static_cast<int>(e >> 17) + static_cast<int>(b & ((1u << extra) - 1u));
@@ -578,8 +582,22 @@ int InflaterInputStream::decodeSymbolsFast(int n) {
     used += dlen + dextra;
     bb >>= used;
     bc -= used;
-    if (distance >= 1 && distance <= out - window) {
+    const int pos = static_cast<int>(out - window);
+    if (distance >= 1 && distance <= pos) {
       copyMatchInBlock(out, distance, length);
+      out += length;
+    } else if (distance >= 1 && distance <= windowSize && pos - distance + windowSize >= pos + length &&
+               pos - distance + windowSize + length <= windowSize) {
+      // From the far end of the ring, in one piece that the match cannot
+      // reach into: a plain copy.
+      const char* from = window + (pos - distance + windowSize);
+      if (length >= 8) {
+        int i = 0;
+        for (; i + 8 <= length; i += 8) copy8(out + i, from + i);
+        if (i < length) copy8(out + length - 8, from + length - 8);
+      } else {
+        for (int i = 0; i < length; ++i) out[i] = from[i];
+      }
       out += length;
     } else {
       // Reaching before the start of the window, or no distance: the ring
