@@ -207,8 +207,11 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
   const int size = 1 << t->lookupBits;
   long long kraft = 0;
   for (int len = 1; len <= 15; ++len) kraft += static_cast<long long>(t->lengthCount[len]) << (15 - len);
-  // A complete set of codes no longer than the lookup writes every entry.
-  if (kraft != (1 << 15) || t->maxLen > t->lookupBits) {
+  // A complete set of codes writes every entry: each code no longer than
+  // the lookup its own, each longer one its prefix (the walk). Other sets
+  // start from the walk everywhere.
+  const bool complete = kraft == (1 << 15);
+  if (!complete) {
     for (int j = 0; j < size; ++j) t->lookup[j] = HuffmanTable::kWalk;
   }
   if (t->maxLen > 0 && kraft <= (1 << 15)) {
@@ -218,7 +221,14 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
       int len = lengths[s] & 15;
       if (len == 0) continue;
       int c = code[len]++;
-      if (len > t->lookupBits) continue;
+      if (len > t->lookupBits) {
+        if (complete) {
+          const int prefix = c >> (len - t->lookupBits);
+          t->lookup[(static_cast<unsigned>(REVERSE_BITS[prefix & 0xFF]) << 8 | REVERSE_BITS[(prefix >> 8) & 0xFF]) >>
+                    (16 - t->lookupBits)] = HuffmanTable::kWalk;
+        }
+        continue;
+      }
       const int reversed =
           static_cast<int>((static_cast<unsigned>(REVERSE_BITS[c & 0xFF]) << 8 | REVERSE_BITS[(c >> 8) & 0xFF]) >>
                            (16 - len));

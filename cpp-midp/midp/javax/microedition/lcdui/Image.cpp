@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -95,14 +96,42 @@ constexpr int kPLTE = chunkType("PLTE");
 constexpr int kTRNS = chunkType("tRNS");
 constexpr int kIDAT = chunkType("IDAT");
 
+// The array stream under a data stream, whose bytes can be taken where they
+// lie; null for a stream of another kind.
+java::io::ByteArrayInputStream* memorySourceOf(java::io::DataInputStream& in) {
+  if (!in.in || typeid(*in.in.object) != typeid(java::io::ByteArrayInputStream)) return nullptr;
+  return static_cast<java::io::ByteArrayInputStream*>(in.in.object);
+}
+
 // Bytes gathered from chunks, growing as they really arrive: a chunk length
-// beyond what the stream holds allocates no more than was read.
+// beyond what the stream holds allocates no more than was read. From an
+// array in memory, the bytes of a first chunk stay where they lie until a
+// second one comes.
 struct ByteBuffer {
   std::vector<char> bytes;
   ArrayReference<char> piece;
+  ArrayReference<char> direct;
+  int directOffset = 0;
+  int directLength = 0;
 
   // Reads up to length bytes from the stream; returns how many came.
   int readFrom(java::io::DataInputStream& in, int length) {
+    java::io::ByteArrayInputStream* m = memorySourceOf(in);
+    if (m && bytes.empty() && !direct) {
+      // What the stream's read() would hand out.
+      const int held = m->buf ? m->count - m->pos : 0;
+      const int got = length < held ? length : held;
+      if (got <= 0) return 0;
+      direct = m->buf;
+      directOffset = m->pos;
+      directLength = got;
+      m->pos += got;
+      return got;
+    }
+    if (direct) {
+      bytes.assign(direct->data + directOffset, direct->data + directOffset + directLength);
+      direct = nullptr;
+    }
     const int kPiece = 1 << 16;
     int pieceSize = length < kPiece ? length : kPiece;
     if (!piece || piece->length < pieceSize) piece = new Array<char>(pieceSize);
@@ -117,12 +146,22 @@ struct ByteBuffer {
     return got;
   }
 
-  int size() const { return static_cast<int>(bytes.size() < static_cast<size_t>(INT_MAX) ? bytes.size() : INT_MAX); }
+  int size() const {
+    if (direct) return directLength;
+    return static_cast<int>(bytes.size() < static_cast<size_t>(INT_MAX) ? bytes.size() : INT_MAX);
+  }
+  const char* data() const { return direct ? direct->data + directOffset : bytes.data(); }
 
   ArrayReference<char> toArray() const {
     ArrayReference<char> a(new Array<char>(size()));
-    if (size() > 0) std::memcpy(a->data, bytes.data(), static_cast<size_t>(size()));
+    if (size() > 0) std::memcpy(a->data, data(), static_cast<size_t>(size()));
     return a;
+  }
+
+  // The bytes as a stream, without a copy where they lie in an array.
+  Reference<java::io::InputStream> stream() const {
+    if (direct) return Reference<java::io::InputStream>(new java::io::ByteArrayInputStream(direct, directOffset, directLength));
+    return Reference<java::io::InputStream>(new java::io::ByteArrayInputStream(toArray()));
   }
 };
 
@@ -134,7 +173,7 @@ void readTable(java::io::DataInputStream& in, ArrayReference<char>& table, int l
   if (!table || got > table->length) {
     table = b.toArray();
   } else if (got > 0) {
-    std::memcpy(table->data, b.bytes.data(), static_cast<size_t>(got));
+    std::memcpy(table->data, b.data(), static_cast<size_t>(got));
   }
 }
 
@@ -402,7 +441,7 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
   const long long mostInflated = 1032LL * imageData.size() + 1032;
   if (filteredSize > mostInflated || pixelCount > 8 * mostInflated) return Reference<Image>();
 
-  Reference<java::io::InputStream> compressed(new java::io::ByteArrayInputStream(imageData.toArray()));
+  Reference<java::io::InputStream> compressed = imageData.stream();
   imageData = ByteBuffer();
   Reference<com::kestrovane::zip::InflaterInputStream> inflater(new com::kestrovane::zip::InflaterInputStream(compressed));
   // One byte of slack: the row filters may read a byte past a row.
