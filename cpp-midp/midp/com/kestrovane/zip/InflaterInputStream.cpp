@@ -202,49 +202,54 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
   }
 
   // The one-step lookup, filled only for a code set that is not
-  // over-subscribed: there the walk and the prefix table agree.
+  // over-subscribed: there the walk and the prefix table agree. It grows a
+  // code length at a time: the block for codes of up to L bits, doubled,
+  // serves codes of up to L + 1 once theirs are set. Entries that no code
+  // reaches, and the prefixes of codes longer than the lookup, take the walk.
   t->lookupBits = t->maxLen < HuffmanTable::kMaxLookupBits ? t->maxLen : HuffmanTable::kMaxLookupBits;
-  const int size = 1 << t->lookupBits;
+  const int bits = t->lookupBits;
+  std::uint32_t* lookup = t->lookup;
   long long kraft = 0;
   for (int len = 1; len <= 15; ++len) kraft += static_cast<long long>(t->lengthCount[len]) << (15 - len);
-  // A complete set of codes writes every entry: each code no longer than
-  // the lookup its own, each longer one its prefix (the walk). Other sets
-  // start from the walk everywhere.
-  const bool complete = kraft == (1 << 15);
-  if (!complete) {
-    for (int j = 0; j < size; ++j) t->lookup[j] = HuffmanTable::kWalk;
+  if (t->maxLen == 0 || kraft > (1 << 15)) {
+    for (int j = 0; j < (1 << bits); ++j) lookup[j] = HuffmanTable::kWalk;
+    return t;
   }
-  if (t->maxLen > 0 && kraft <= (1 << 15)) {
-    int code[16];
-    for (int len = 1; len <= 15; ++len) code[len] = next[len] & ((1 << len) - 1);
-    for (int s = 0; s < n; ++s) {
-      int len = lengths[s] & 15;
-      if (len == 0) continue;
-      int c = code[len]++;
-      if (len > t->lookupBits) {
-        if (complete) {
-          const int prefix = c >> (len - t->lookupBits);
-          t->lookup[(static_cast<unsigned>(REVERSE_BITS[prefix & 0xFF]) << 8 | REVERSE_BITS[(prefix >> 8) & 0xFF]) >>
-                    (16 - t->lookupBits)] = HuffmanTable::kWalk;
-        }
+  auto reverse = [](int c, int len) {
+    return static_cast<int>((static_cast<unsigned>(REVERSE_BITS[c & 0xFF]) << 8 | REVERSE_BITS[(c >> 8) & 0xFF]) >>
+                            (16 - len));
+  };
+  lookup[0] = lookup[1] = HuffmanTable::kWalk;
+  int held = 1;
+  for (int len = 1; len <= 15; ++len) {
+    if (len <= bits && len > held) {
+      std::memcpy(lookup + (1 << held), lookup, sizeof(std::uint32_t) << held);
+      held = len;
+    }
+    int c = next[len] & ((1 << len) - 1);
+    const int* symbols = t->sortedSymbols + t->firstIndex[len];
+    for (int k = 0; k < t->lengthCount[len]; ++k, ++c) {
+      if (len > bits) {
+        lookup[reverse(c >> (len - bits), bits)] = HuffmanTable::kWalk;
         continue;
       }
-      const int reversed =
-          static_cast<int>((static_cast<unsigned>(REVERSE_BITS[c & 0xFF]) << 8 | REVERSE_BITS[(c >> 8) & 0xFF]) >>
-                           (16 - len));
+      const int sym = symbols[k];
       std::uint32_t base = 0;
       std::uint32_t extra = 0;
-      if (kind == HuffmanTable::kLiteralLength && s > 256) {
-        base = static_cast<std::uint32_t>(G_LEN_BASE[s - 257]);
-        extra = static_cast<std::uint32_t>(G_LEN_EXTRA[s - 257]);
-      } else if (kind == HuffmanTable::kDistance && s < 32) {
-        base = static_cast<std::uint32_t>(G_DIST_BASE[s]);
-        extra = static_cast<std::uint32_t>(G_DIST_EXTRA[s]);
+      if (kind == HuffmanTable::kLiteralLength && sym > 256) {
+        base = static_cast<std::uint32_t>(G_LEN_BASE[sym - 257]);
+        extra = static_cast<std::uint32_t>(G_LEN_EXTRA[sym - 257]);
+      } else if (kind == HuffmanTable::kDistance && sym < 32) {
+        base = static_cast<std::uint32_t>(G_DIST_BASE[sym]);
+        extra = static_cast<std::uint32_t>(G_DIST_EXTRA[sym]);
       }
-      const std::uint32_t entry = base << 17 | static_cast<std::uint32_t>(s) << 8 | extra << 4 |
-                                  static_cast<std::uint32_t>(len);
-      for (int j = reversed; j < size; j += 1 << len) t->lookup[j] = entry;
+      lookup[reverse(c, len)] =
+          base << 17 | static_cast<std::uint32_t>(sym) << 8 | extra << 4 | static_cast<std::uint32_t>(len);
     }
+  }
+  while (held < bits) {
+    std::memcpy(lookup + (1 << held), lookup, sizeof(std::uint32_t) << held);
+    ++held;
   }
   return t;
 }
