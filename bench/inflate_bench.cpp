@@ -1,7 +1,7 @@
 // Our inflater against zlib's on the same streams. Ours verifies nothing of
 // the container, so zlib runs with its checksum check off (inflateValidate)
 // and is given the whole stream and output at once, as ours is; both make
-// their state and window anew per stream.
+// their state anew per stream, and a window when they need one.
 #include <zlib.h>
 
 #include <cstring>
