@@ -42,7 +42,11 @@ inline void printDirection(const char* peer) {
               peer, peer);
 }
 
-inline int runAndCompare(int argc, char** argv, const char* peer) {
+// Goals: the least ratio beside the peer that a case must reach, printed
+// beside its measured ratio (cases without one print "-").
+using Goals = std::map<std::string, double>;
+
+inline int runAndCompare(int argc, char** argv, const char* peer, const Goals& goals = {}) {
   printDirection(peer);
   // Defaults that the command line may override.
   std::vector<char*> args(argv, argv + argc);
@@ -60,8 +64,8 @@ inline int runAndCompare(int argc, char** argv, const char* peer) {
   benchmark::RunSpecifiedBenchmarks(&rec);
 
   printDirection(peer);
-  std::printf("%-36s %12s %12s %12s %8s %8s\n", "case", "ours ns", (std::string(peer) + " ns").c_str(),
-              "memcpy ns", peer, "copies");
+  std::printf("%-36s %12s %12s %12s %8s %8s %8s\n", "case", "ours ns", (std::string(peer) + " ns").c_str(),
+              "memcpy ns", peer, "copies", goals.empty() ? "" : "goal");
   const std::string oursTag = "/ours";
   for (const auto& [name, t] : rec.medians) {
     if (name.size() < oursTag.size() || name.compare(name.size() - oursTag.size(), oursTag.size(), oursTag) != 0) {
@@ -76,6 +80,13 @@ inline int runAndCompare(int argc, char** argv, const char* peer) {
     if (hasCopy) std::printf("%12.0f ", copyRun->second); else std::printf("%12s ", "-");
     if (hasPeer) std::printf("%8.2f ", peerRun->second / t); else std::printf("%8s ", "-");
     if (hasCopy) std::printf("%8.2f", t / copyRun->second); else std::printf("%8s", "-");
+    auto goal = goals.find(base);
+    if (goal != goals.end()) {
+      const bool met = hasPeer && peerRun->second / t >= goal->second;
+      std::printf("  >= %.2f %s", goal->second, met ? "met" : "MISSED");
+    } else if (!goals.empty()) {
+      std::printf("  %8s", "-");
+    }
     std::printf("\n");
   }
   benchmark::Shutdown();

@@ -1,7 +1,7 @@
 // Our inflater against zlib's on the same streams. Ours verifies nothing of
 // the container, so zlib runs with its checksum check off (inflateValidate)
 // and is given the whole stream and output at once, as ours is; both make
-// their state and window anew per stream.
+// their state anew per stream, and a window when they need one.
 #include <zlib.h>
 
 #include <cstring>
@@ -97,5 +97,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string(c.name) + "/zlib").c_str(), zlib, c.s);
     benchratio::registerCopy(c.name, static_cast<long long>(c.s->plain.size()));
   }
-  return benchratio::runAndCompare(argc, argv, "zlib");
+  // Random data (which zlib stores), stored blocks and image rows must keep
+  // up with zlib.
+  const benchratio::Goals goals = {{"inflate/binary", 1.0}, {"inflate/stored", 1.0}, {"inflate/image", 1.0}};
+  return benchratio::runAndCompare(argc, argv, "zlib", goals);
 }

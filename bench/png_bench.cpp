@@ -108,5 +108,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string(c.name) + "/libpng").c_str(), libpng, c.f);
     benchratio::registerCopy(c.name, static_cast<long long>(pngpeer::readPng(*c.f).size()) * 4);
   }
-  return benchratio::runAndCompare(argc, argv, "libpng");
+  // The screens and the sprite decode at least half again as fast as libpng.
+  const benchratio::Goals goals = {{"png/rgba-320x480", 1.5},
+                                   {"png/rgb-320x480", 1.5},
+                                   {"png/rgba-paeth-320x480", 1.5},
+                                   {"png/rgba-sprite-48x48", 1.5}};
+  return benchratio::runAndCompare(argc, argv, "libpng", goals);
 }

@@ -248,6 +248,49 @@ TEST(Image, FiltersAgreeWithByteByByteReconstruction) {
   }
 }
 
+// The row filters, vector and plain, against the byte-by-byte
+// reconstruction: every type (an unknown one too), 1, 3 and 4 bytes per
+// pixel, first rows and rows below, random bytes and bytes near the ends of
+// the range, where Paeth's ties and the sums' wrap-around are.
+TEST(Image, RowFiltersVectorAndPlainAgreeWithByteByByteReconstruction) {
+  std::uint32_t seed = 77;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 24;
+  };
+  const unsigned char edges[] = {0, 1, 2, 127, 128, 253, 254, 255};
+  for (int bpp : {1, 3, 4}) {
+    for (int type : {0, 1, 2, 3, 4, 7}) {
+      for (int pixels : {1, 2, 5, 64}) {
+        for (bool edgy : {false, true}) {
+          const int length = pixels * bpp;
+          const int stride = length + 1;
+          // Two rows with their filter bytes, and the byte of slack.
+          Bytes data(static_cast<size_t>(2 * stride + 1));
+          for (auto& b : data) b = static_cast<unsigned char>(edgy ? edges[next() % 8] : next());
+          data[0] = data[static_cast<size_t>(stride)] = static_cast<unsigned char>(type);
+          Bytes expected = data;
+          for (int row = 0; row < 2; ++row) {
+            for (int i = 0; i < length; ++i) {
+              ReverseFilter(type, reinterpret_cast<char*>(expected.data()), i, row, bpp, stride);
+            }
+          }
+          for (bool plain : {false, true}) {
+            Bytes got = data;
+            unsigned char* first = got.data() + 1;
+            unsigned char* second = first + stride;
+            const bool known = type <= 4;
+            EXPECT_EQ(javax::microedition::lcdui::UnfilterRow(type, first, nullptr, length, bpp, plain), known);
+            EXPECT_EQ(javax::microedition::lcdui::UnfilterRow(type, second, first, length, bpp, plain), known);
+            EXPECT_EQ(got, expected) << "bpp " << bpp << " type " << type << " pixels " << pixels
+                                     << (edgy ? " edge values" : "") << (plain ? " plain" : " vector");
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Image, ImageDataSplitOverSeveralIdatChunksDecodesTheSame) {
   Bytes rows = randomRows(11, 7, 6, {0, 1, 2, 3, 4}, 5);
   Bytes z = pngtest::storedZlib(rows);

@@ -339,6 +339,40 @@ TEST(Inflater, OutputLongerThanTheWindowComesThroughOneRead) {
   EXPECT_EQ(inflatePieces(s, payload, 1, 40000), payload);
 }
 
+// Long copies take another route where the destination lies a little past
+// the source modulo 4 KB: every placement of the input and of the output
+// against each other gives the same bytes, straight from stored blocks and
+// through the window.
+TEST(Inflater, StoredBytesArriveWholeWhereverTheBuffersLie) {
+  Bytes payload = ziptest::textData(70000, 3);
+  Bytes body;
+  for (size_t pos = 0; pos < payload.size();) {
+    size_t len = std::min<size_t>(30000, payload.size() - pos);
+    body.push_back(pos + len == payload.size() ? 1 : 0);
+    body.push_back(static_cast<unsigned char>(len & 0xFF));
+    body.push_back(static_cast<unsigned char>(len >> 8));
+    body.push_back(static_cast<unsigned char>(~len & 0xFF));
+    body.push_back(static_cast<unsigned char>((~len >> 8) & 0xFF));
+    body.insert(body.end(), payload.begin() + static_cast<long>(pos), payload.begin() + static_cast<long>(pos + len));
+    pos += len;
+  }
+  const Bytes s = withHeader(body);
+  ArrayReference<char> source(new Array<char>(static_cast<int>(s.size()) + 4096));
+  ArrayReference<char> out(new Array<char>(static_cast<int>(payload.size()) + 4096));
+  for (int shift = 0; shift < 4096; shift += 13) {
+    std::memcpy(source->data + shift, s.data(), s.size());
+    const int at = (shift * 7) % 4096;
+    Reference<java::io::InputStream> src(new ByteArrayInputStream(source, shift, static_cast<int>(s.size())));
+    Reference<InflaterInputStream> in(new InflaterInputStream(src));
+    // A first piece through the window, then the rest in one read.
+    ASSERT_EQ(in->read(out, at, 5000), 5000) << shift;
+    ASSERT_EQ(in->read(out, at + 5000, static_cast<int>(payload.size()) - 5000),
+              static_cast<int>(payload.size()) - 5000)
+        << shift;
+    ASSERT_EQ(std::memcmp(out->data + at, payload.data(), payload.size()), 0) << "shift " << shift;
+  }
+}
+
 TEST(Inflater, SkipThenReadGivesTheEleventhByte) {
   Bytes payload = ziptest::textData(64);
   Bytes body = {0x01, 64, 0, 0xBF, 0xFF};

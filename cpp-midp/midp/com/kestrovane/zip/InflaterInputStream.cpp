@@ -27,6 +27,72 @@ struct ReverseTable {
 constexpr ReverseTable kReverse;
 
 inline int minInt(int a, int b) { return a < b ? a : b; }
+
+// A plain copy of n bytes between blocks that do not overlap. Large copies
+// whose destination lies a little ahead of the source modulo 4 KB run
+// several times slower on some processors (a load waits on an earlier store
+// whose address only looks the same; string instructions suffer most):
+// pieces below the library's string-instruction size keep them at speed.
+// (memmove: the compiler expands memcpy of a known or bounded size into
+// string instructions of its own, which have the same fault.)
+void copyBytes(char* dst, const char* src, size_t n) {
+  constexpr size_t kPiece = 2048;
+  const auto ahead = (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(src)) & 4095u;
+  if (n < 2 * kPiece || ahead == 0 || ahead >= 512) {
+    std::memmove(dst, src, n);
+    return;
+  }
+  // The last piece ends at the end, overlapping the one before.
+  size_t i = 0;
+  for (; i + kPiece <= n; i += kPiece) std::memmove(dst + i, src + i, kPiece);
+  if (i < n) std::memmove(dst + n - kPiece, src + n - kPiece, kPiece);
+}
+
+inline void copy4(char* to, const char* from) {
+  std::uint32_t v;
+  std::memcpy(&v, from, 4);
+  std::memcpy(to, &v, 4);
+}
+inline void copy8(char* to, const char* from) {
+  std::uint64_t v;
+  std::memcpy(&v, from, 8);
+  std::memcpy(to, &v, 8);
+}
+
+// The match of `length` bytes at `distance` (1 or more) back from `to`, all
+// inside one block, byte for byte as a forward copy gives it, writing
+// nothing past to + length: the bytes there may be history still to read.
+inline void copyMatchInBlock(char* to, int distance, int length) {
+  const char* from = to - distance;
+  if (distance >= 8) {
+    if (length >= 8) {
+      // Every byte a piece reads is final before the piece is written, so
+      // the last piece may overlap the one before it.
+      int i = 0;
+      for (; i + 8 <= length; i += 8) copy8(to + i, from + i);
+      if (i < length) copy8(to + length - 8, from + length - 8);
+    } else if (length >= 4) {
+      copy4(to, from);
+      copy4(to + length - 4, from + length - 4);
+    } else {
+      for (int i = 0; i < length; ++i) to[i] = from[i];
+    }
+    return;
+  }
+  if (distance == 1) {
+    std::memset(to, to[-1], static_cast<size_t>(length));
+    return;
+  }
+  int i = 0;
+  if (distance < 4) {
+    // One period byte by byte; from then on the pattern also repeats at
+    // twice the distance, which is at least 4.
+    for (; i < distance && i < length; ++i) to[i] = from[i];
+    distance *= 2;
+  }
+  for (; i + 4 <= length; i += 4) copy4(to + i, to + i - distance);
+  for (; i < length; ++i) to[i] = to[i - distance];
+}
 }  // namespace
 
 const unsigned char InflaterInputStream::REVERSE_BITS[256] = {
@@ -65,7 +131,10 @@ InflaterInputStream::InflaterInputStream(Reference<java::io::InputStream> source
   windowSize = 1 << (std::min((cmf >> 4) & 15, 7) + 8);
   bitBuffer = 0;
   bitCount = 0;
-  slidingWindow = new Array<char>(windowSize);
+}
+
+void InflaterInputStream::ensureWindow() {
+  if (!slidingWindow) slidingWindow = new Array<char>(windowSize);
 }
 
 InflaterInputStream::~InflaterInputStream() { close(); }
@@ -88,11 +157,18 @@ int InflaterInputStream::nextSourceByte() {
 // ---------------------------------------------------------------------------
 // Tables
 
-InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n, const int* lengths) {
-  HuffmanTable* t = new HuffmanTable();
+InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n, const int* lengths, int kind) {
+  // Only what the walk reads is cleared; the lookup block is written whole.
+  HuffmanTable* t = new HuffmanTable;
+  std::memset(t->lengthCount, 0, sizeof t->lengthCount);
+  std::memset(t->firstIndex, 0, sizeof t->firstIndex);
+  std::memset(t->firstCode, 0, sizeof t->firstCode);
   if (n > HuffmanTable::kMaxSymbols) n = HuffmanTable::kMaxSymbols;
+  if (n < 0) n = 0;
   t->symbolCount = n;
   for (int i = 0; i < n; ++i) t->lengthCount[lengths[i] & 15]++;
+  // Slots the sort leaves unfilled read as symbol 0.
+  std::memset(t->sortedSymbols, 0, sizeof(int) * static_cast<size_t>(t->lengthCount[0] < n ? t->lengthCount[0] : n));
 
   // Canonical codes; the count of unused symbols raises next[L] by
   // lengthCount[0] << L, which the mask of firstCode takes away again.
@@ -126,24 +202,54 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
   }
 
   // The one-step lookup, filled only for a code set that is not
-  // over-subscribed: there the walk and the prefix table agree.
+  // over-subscribed: there the walk and the prefix table agree. It grows a
+  // code length at a time: the block for codes of up to L bits, doubled,
+  // serves codes of up to L + 1 once theirs are set. Entries that no code
+  // reaches, and the prefixes of codes longer than the lookup, take the walk.
   t->lookupBits = t->maxLen < HuffmanTable::kMaxLookupBits ? t->maxLen : HuffmanTable::kMaxLookupBits;
+  const int bits = t->lookupBits;
+  std::uint32_t* lookup = t->lookup;
   long long kraft = 0;
   for (int len = 1; len <= 15; ++len) kraft += static_cast<long long>(t->lengthCount[len]) << (15 - len);
-  if (t->maxLen > 0 && kraft <= (1 << 15)) {
-    int code[16];
-    for (int len = 1; len <= 15; ++len) code[len] = next[len] & ((1 << len) - 1);
-    const int size = 1 << t->lookupBits;
-    for (int s = 0; s < n; ++s) {
-      int len = lengths[s] & 15;
-      if (len == 0) continue;
-      int c = code[len]++;
-      if (len > t->lookupBits) continue;
-      int reversed = 0;
-      for (int i = 0; i < len; ++i) reversed |= ((c >> i) & 1) << (len - 1 - i);
-      std::uint16_t entry = static_cast<std::uint16_t>(s << 4 | len);
-      for (int j = reversed; j < size; j += 1 << len) t->lookup[j] = entry;
+  if (t->maxLen == 0 || kraft > (1 << 15)) {
+    for (int j = 0; j < (1 << bits); ++j) lookup[j] = HuffmanTable::kWalk;
+    return t;
+  }
+  auto reverse = [](int c, int len) {
+    return static_cast<int>((static_cast<unsigned>(REVERSE_BITS[c & 0xFF]) << 8 | REVERSE_BITS[(c >> 8) & 0xFF]) >>
+                            (16 - len));
+  };
+  lookup[0] = lookup[1] = HuffmanTable::kWalk;
+  int held = 1;
+  for (int len = 1; len <= 15; ++len) {
+    if (len <= bits && len > held) {
+      std::memcpy(lookup + (1 << held), lookup, sizeof(std::uint32_t) << held);
+      held = len;
     }
+    int c = next[len] & ((1 << len) - 1);
+    const int* symbols = t->sortedSymbols + t->firstIndex[len];
+    for (int k = 0; k < t->lengthCount[len]; ++k, ++c) {
+      if (len > bits) {
+        lookup[reverse(c >> (len - bits), bits)] = HuffmanTable::kWalk;
+        continue;
+      }
+      const int sym = symbols[k];
+      std::uint32_t base = 0;
+      std::uint32_t extra = 0;
+      if (kind == HuffmanTable::kLiteralLength && sym > 256) {
+        base = static_cast<std::uint32_t>(G_LEN_BASE[sym - 257]);
+        extra = static_cast<std::uint32_t>(G_LEN_EXTRA[sym - 257]);
+      } else if (kind == HuffmanTable::kDistance && sym < 32) {
+        base = static_cast<std::uint32_t>(G_DIST_BASE[sym]);
+        extra = static_cast<std::uint32_t>(G_DIST_EXTRA[sym]);
+      }
+      lookup[reverse(c, len)] =
+          base << 17 | static_cast<std::uint32_t>(sym) << 8 | extra << 4 | static_cast<std::uint32_t>(len);
+    }
+  }
+  while (held < bits) {
+    std::memcpy(lookup + (1 << held), lookup, sizeof(std::uint32_t) << held);
+    ++held;
   }
   return t;
 }
@@ -157,9 +263,9 @@ void InflaterInputStream::buildPredefinedHuffmanTrees() {
   for (int i = 144; i < 256; ++i) lengths[i] = 9;
   for (int i = 256; i < 280; ++i) lengths[i] = 7;
   for (int i = 280; i < 288; ++i) lengths[i] = 8;
-  fixedLiteralTable = buildHuffmanTable(288, lengths);
+  fixedLiteralTable = buildHuffmanTable(288, lengths, HuffmanTable::kLiteralLength);
   for (int i = 0; i < 32; ++i) lengths[i] = 5;
-  fixedDistanceTable = buildHuffmanTable(32, lengths);
+  fixedDistanceTable = buildHuffmanTable(32, lengths, HuffmanTable::kDistance);
 }
 
 bool InflaterInputStream::readCodeLengths(HuffmanTable* codeLengthTable, int* lengths, int n) {
@@ -200,8 +306,8 @@ bool InflaterInputStream::buildDynamicHuffmanTrees() {
   bool ok = readCodeLengths(codeLengthTable, lengths, hlit + hdist);
   deleteHuffmanTable(codeLengthTable);
   if (!ok) return false;
-  literalTable = buildHuffmanTable(hlit, lengths);
-  distanceTable = buildHuffmanTable(hdist, lengths + hlit);
+  literalTable = buildHuffmanTable(hlit, lengths, HuffmanTable::kLiteralLength);
+  distanceTable = buildHuffmanTable(hdist, lengths + hlit, HuffmanTable::kDistance);
   return true;
 }
 
@@ -211,12 +317,12 @@ bool InflaterInputStream::buildDynamicHuffmanTrees() {
 int InflaterInputStream::readHuffman(HuffmanTable* t) {
   if (t->maxLen == 0) return -1;  // an empty table names no symbol
   need(t->maxLen);
-  unsigned entry = t->lookup[bitBuffer & ((1u << t->lookupBits) - 1u)];
-  if (entry != 0) {
+  const std::uint32_t entry = t->lookup[bitBuffer & ((1u << t->lookupBits) - 1u)];
+  if (entry & 15u) {
     int len = static_cast<int>(entry & 15u);
     bitBuffer >>= len;
     bitCount -= len;
-    return static_cast<int>(entry >> 4);
+    return static_cast<int>((entry >> 8) & 0x1FFu);
   }
   return walkHuffman(t);
 }
@@ -318,6 +424,22 @@ int InflaterInputStream::readUncompressed(int n) {
   int take = minInt(copyLength, n);
   copyLength -= take;
   int rest = take;
+  java::io::ByteArrayInputStream* m = memorySource;
+  if (m) {
+    // What the source's read() would copy: the bytes it still holds. Bytes
+    // of the window not written keep what they held.
+    if (m->buf && m->count > m->pos) {
+      int got = minInt(take, m->count - m->pos);
+      const char* from = m->buf->data + m->pos;
+      m->pos += got;
+      int first = minInt(got, windowSize - writePos);
+      copyBytes(slidingWindow->data + writePos, from, static_cast<size_t>(first));
+      if (got > first) copyBytes(slidingWindow->data, from + first, static_cast<size_t>(got - first));
+    }
+    writePos = (writePos + take) & (windowSize - 1);
+    if (copyLength == 0) endBlock();
+    return take;
+  }
   if (writePos + rest > windowSize) {
     int first = windowSize - writePos;
     sourceStream->read(slidingWindow, writePos, first);
@@ -375,103 +497,130 @@ void InflaterInputStream::copyMatch(int length, int distance) {
 // The bulk of a block from an in-memory source: input is taken eight bytes
 // at a time into a 64-bit buffer, and whole bytes not used are handed back
 // to the source at the end, which leaves the same state as taking them one
-// by one. Stops with room for a whole match still left, at a block's end,
-// near the end of the input, or on invalid data (left to the careful loop).
+// by one. Each refill holds at least 56 bits: up to three literals, or a
+// length with its extra bits and a second refill for the distance. Stops
+// with room for a whole match still left (in the request and before the end
+// of the window), at a block's end, near the end of the input, or on
+// invalid data (left to the careful loop).
 int InflaterInputStream::decodeSymbolsFast(int n) {
   java::io::ByteArrayInputStream* src = memorySource;
   if (!src || !src->buf || !literalTable || !distanceTable) return 0;
+  // Three literals and a whole match, with a little to spare.
+  constexpr int kRoom = 258 + 3 + 5;
+  const int limit = minInt(n, windowSize - writePos);
+  if (limit < kRoom) return 0;
   const unsigned char* base = reinterpret_cast<const unsigned char*>(src->buf->data);
   const unsigned char* in = base + src->pos;
   const unsigned char* const end = base + src->count;
-  if (end - in < 8 || n < 258 + 8) return 0;
+  // Two refills of eight bytes per step.
+  if (end - in < 16) return 0;
+  const unsigned char* const inLast = end - 16;
   const HuffmanTable* lit = literalTable;
   const HuffmanTable* dist = distanceTable;
+  const std::uint32_t* litLookup = lit->lookup;
+  const std::uint32_t* distLookup = dist->lookup;
   const std::uint64_t litMask = (1u << lit->lookupBits) - 1u;
   const std::uint64_t distMask = (1u << dist->lookupBits) - 1u;
-  char* window = slidingWindow->data;
-  const int mask = windowSize - 1;
+  char* const window = slidingWindow->data;
+  const int startPos = writePos;
+  char* const start = window + startPos;
+  char* out = start;
+  char* const outLast = start + (limit - kRoom);
   std::uint64_t bb = bitBuffer;
   int bc = bitCount;
-  int produced = 0;
-  // Room for a whole match, with a little to spare.
-  const int stopAt = n - 258 - 8;
-  while (produced <= stopAt && end - in >= 8) {
+  auto refill = [&] {
     std::uint64_t word;
     std::memcpy(&word, in, 8);
     bb |= word << bc;
     in += (63 - bc) >> 3;
     bc |= 56;
-
+  };
+  while (out <= outLast && in <= inLast) {
+    refill();
+    std::uint32_t e = litLookup[bb & litMask];
+    if (!(e & 0x10000u)) {
+      // Literals: the entry's symbol is the byte.
+      bb >>= e & 15u;
+      bc -= static_cast<int>(e & 15u);
+      *out++ = static_cast<char>(e >> 8);
+      e = litLookup[bb & litMask];
+      if (!(e & 0x10000u)) {
+        bb >>= e & 15u;
+        bc -= static_cast<int>(e & 15u);
+        *out++ = static_cast<char>(e >> 8);
+        e = litLookup[bb & litMask];
+        if (!(e & 0x10000u)) {
+          bb >>= e & 15u;
+          bc -= static_cast<int>(e & 15u);
+          *out++ = static_cast<char>(e >> 8);
+          continue;
+        }
+      }
+    }
+    // At least 26 bits are left: a code of up to 15 and 5 extra bits.
+    int len = static_cast<int>(e & 15u);
     int s;
-    int len;
-    unsigned e = lit->lookup[bb & litMask];
-    if (e != 0) {
-      s = static_cast<int>(e >> 4);
-      len = static_cast<int>(e & 15u);
-    } else if (lit->maxLen == 0 || (s = walkCode(lit, static_cast<std::uint32_t>(bb), &len)) < 0) {
-      break;
+    if (len == 0) {
+      if (lit->maxLen == 0 || (s = walkCode(lit, static_cast<std::uint32_t>(bb), &len)) < 0) break;
+      if (s < 256) {
+        bb >>= len;
+        bc -= len;
+        *out++ = static_cast<char>(s);
+        continue;
+      }
+      if (s == 256) break;
+      e = static_cast<std::uint32_t>(G_LEN_BASE[s - 257]) << 17 | static_cast<std::uint32_t>(G_LEN_EXTRA[s - 257]) << 4;
+    } else {
+      s = static_cast<int>((e >> 8) & 0x1FFu);
+      if (s == 256) break;  // the careful loop ends the block
     }
-    if (s < 256) {
-      bb >>= len;
-      bc -= len;
-      window[writePos] = static_cast<char>(s);
-      writePos = (writePos + 1) & mask;
-      ++produced;
-      continue;
-    }
-    if (s == 256) break;  // the careful loop ends the block
-    // Length extra bits, distance code and its extra bits: at most 48 bits.
+    // The length with its extra bits, the distance code and its extra bits:
+    // at most 48 bits, which a second refill provides (it only adds bits
+    // above those held, so it is done whatever is held).
+    refill();
+    const int extra = static_cast<int>((e >> 4) & 15u);
     std::uint64_t b = bb >> len;
-    int used = len;
-    int extra = G_LEN_EXTRA[s - 257];
-    int length = G_LEN_BASE[s - 257] + static_cast<int>(b & ((1u << extra) - 1u));
+    const int length = static_cast<int>(e >> 17) + static_cast<int>(b & ((1u << extra) - 1u));
     b >>= extra;
-    used += extra;
-    int d;
-    int dlen;
-    unsigned de = dist->lookup[b & distMask];
-    if (de != 0) {
-      d = static_cast<int>(de >> 4);
-      dlen = static_cast<int>(de & 15u);
-    } else if (dist->maxLen == 0 || (d = walkCode(dist, static_cast<std::uint32_t>(b), &dlen)) < 0) {
-      break;  // leaves the whole symbol to the careful loop
+    int used = len + extra;
+    std::uint32_t de = distLookup[b & distMask];
+    int dlen = static_cast<int>(de & 15u);
+    if (dlen == 0) {
+      int d;
+      if (dist->maxLen == 0 || (d = walkCode(dist, static_cast<std::uint32_t>(b), &dlen)) < 0) {
+        break;  // leaves the whole symbol to the careful loop
+      }
+      de = static_cast<std::uint32_t>(G_DIST_BASE[d]) << 17 | static_cast<std::uint32_t>(G_DIST_EXTRA[d]) << 4;
     }
-    b >>= dlen;
-    used += dlen;
-    int dextra = G_DIST_EXTRA[d];
-    int distance = G_DIST_BASE[d] + static_cast<int>(b & ((1u << dextra) - 1u));
-    used += dextra;
+    const int dextra = static_cast<int>((de >> 4) & 15u);
+    const int distance = static_cast<int>(de >> 17) + static_cast<int>((b >> dlen) & ((1u << dextra) - 1u));
+    used += dlen + dextra;
     bb >>= used;
     bc -= used;
-    const int from = writePos - distance;
-    if (distance >= 8 && from >= 0 && writePos + length + 8 <= windowSize) {
-      // Eight bytes at a time, and the tail exactly: the bytes just past the
-      // match are the oldest history, which a match of the whole window
-      // distance still reads.
-      // With the distance at least 8, every byte a piece reads is final
-      // before the piece is written, so the last piece may overlap the one
-      // before it.
-      char* to = window + writePos;
-      const char* source = window + from;
+    const int pos = static_cast<int>(out - window);
+    if (distance >= 1 && distance <= pos) {
+      copyMatchInBlock(out, distance, length);
+      out += length;
+    } else if (distance >= 1 && distance <= windowSize && pos - distance + windowSize >= pos + length &&
+               pos - distance + windowSize + length <= windowSize) {
+      // From the far end of the ring, in one piece that the match cannot
+      // reach into: a plain copy.
+      const char* from = window + (pos - distance + windowSize);
       if (length >= 8) {
-        std::uint64_t chunk;
         int i = 0;
-        for (; i + 8 <= length; i += 8) {
-          std::memcpy(&chunk, source + i, 8);
-          std::memcpy(to + i, &chunk, 8);
-        }
-        if (i < length) {
-          std::memcpy(&chunk, source + length - 8, 8);
-          std::memcpy(to + length - 8, &chunk, 8);
-        }
+        for (; i + 8 <= length; i += 8) copy8(out + i, from + i);
+        if (i < length) copy8(out + length - 8, from + length - 8);
       } else {
-        for (int i = 0; i < length; ++i) to[i] = source[i];
+        for (int i = 0; i < length; ++i) out[i] = from[i];
       }
-      writePos = (writePos + length) & mask;
+      out += length;
     } else {
+      // Reaching before the start of the window, or no distance: the ring
+      // copy (which cannot wrap here, with the room kept).
+      writePos = static_cast<int>(out - window);
       copyMatch(length, distance);
+      out = window + writePos;
     }
-    produced += length;
   }
   // Hand back whole unused bytes.
   int back = bc >> 3;
@@ -481,15 +630,20 @@ int InflaterInputStream::decodeSymbolsFast(int n) {
   src->pos = static_cast<int>(in - base);
   bitBuffer = static_cast<std::uint32_t>(bb);
   bitCount = bc;
+  const int produced = static_cast<int>(out - start);
+  writePos = (startPos + produced) & (windowSize - 1);
   return produced;
 }
 
 int InflaterInputStream::decodeSymbols(int n) {
-  int produced = decodeSymbolsFast(n);
   HuffmanTable* lit = literalTable;
-  char* window = slidingWindow->data;
   const int mask = windowSize - 1;
+  int produced = 0;
   while (produced < n) {
+    produced += decodeSymbolsFast(n - produced);
+    if (produced >= n) break;
+    // One symbol the careful way, then the bulk loop again.
+    char* window = slidingWindow->data;
     int s = readHuffman(lit);
     if (s < 256) {
       if (s < 0) {
@@ -532,6 +686,7 @@ int InflaterInputStream::decodeSymbols(int n) {
 }
 
 int InflaterInputStream::inflateBytesImpl(int n) {
+  ensureWindow();
   int produced = 0;
   while (produced < n) {
     switch (inflateState) {
@@ -579,7 +734,8 @@ int InflaterInputStream::inflateBytesImpl(int n) {
 // Handing out
 
 void InflaterInputStream::fillWindow() {
-  if (!slidingWindow) return;
+  if (finished) return;
+  ensureWindow();
   const int wanted = windowSize - availableBytes;
   int produced = 0;
   while (produced < wanted && !finished) {
@@ -609,7 +765,7 @@ int InflaterInputStream::read(ArrayReference<char> b) { return read(b, 0, b->len
 
 int InflaterInputStream::copyStoredDirectly(char* out, int len) {
   java::io::ByteArrayInputStream* s = memorySource;
-  if (!s || !s->buf || !slidingWindow || len < windowSize) return 0;
+  if (!s || !s->buf || len < windowSize) return 0;
   // Inside a stored block, or before a block header at a byte boundary (the
   // start of the data, or after a stored block).
   const bool inBlock = inflateState == 1 && copyLength > 0;
@@ -647,7 +803,7 @@ int InflaterInputStream::copyStoredDirectly(char* out, int len) {
       continue;
     }
     const int n = minInt(copyLength, take - done);
-    std::memcpy(out + done, buf + s->pos, static_cast<size_t>(n));
+    copyBytes(out + done, buf + s->pos, static_cast<size_t>(n));
     s->pos += n;
     done += n;
     copyLength -= n;
@@ -658,9 +814,10 @@ int InflaterInputStream::copyStoredDirectly(char* out, int len) {
   // finished stream has no later matches.
   readPos = writePos;
   if (finished) return take;
+  ensureWindow();
   const int first = windowSize - writePos;
-  std::memcpy(slidingWindow->data + writePos, out + take - windowSize, static_cast<size_t>(first));
-  std::memcpy(slidingWindow->data, out + take - windowSize + first, static_cast<size_t>(writePos));
+  copyBytes(slidingWindow->data + writePos, out + take - windowSize, static_cast<size_t>(first));
+  copyBytes(slidingWindow->data, out + take - windowSize + first, static_cast<size_t>(writePos));
   return take;
 }
 
@@ -684,8 +841,8 @@ int InflaterInputStream::read(ArrayReference<char> b, int off, int len) {
     if (n <= 0) break;
     const char* window = slidingWindow->data;
     int first = minInt(n, windowSize - readPos);
-    std::memcpy(b->data + off, window + readPos, static_cast<size_t>(first));
-    if (n > first) std::memcpy(b->data + off + first, window, static_cast<size_t>(n - first));
+    copyBytes(b->data + off, window + readPos, static_cast<size_t>(first));
+    if (n > first) copyBytes(b->data + off + first, window, static_cast<size_t>(n - first));
     readPos = (readPos + n) & (windowSize - 1);
     availableBytes -= n;
     len -= n;

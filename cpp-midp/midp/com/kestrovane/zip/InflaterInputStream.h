@@ -21,7 +21,14 @@ class InflaterInputStream : public java::io::InputStream {
   // over-subscribed code sets go through the length walk.
   struct HuffmanTable {
     static constexpr int kMaxSymbols = 288;
-    static constexpr int kMaxLookupBits = 10;
+    static constexpr int kMaxLookupBits = 11;
+    // What a lookup entry holds besides the symbol: for lengths and
+    // distances the base value and the count of extra bits, so that the bulk
+    // loop needs no second table.
+    enum Kind { kPlain, kLiteralLength, kDistance };
+    // Entry fields: code length in bits 0-3 (0: take the walk), extra bits
+    // in 4-7, symbol in 8-16, base value in 17-31.
+    static constexpr std::uint32_t kWalk = 0xFFFFFFF0u;
 
     int minLen;
     int maxLen;
@@ -31,8 +38,7 @@ class InflaterInputStream : public java::io::InputStream {
     int sortedSymbols[kMaxSymbols];
     int symbolCount;
     int lookupBits;
-    // symbol << 4 | code length; 0 sends the code through the walk.
-    std::uint16_t lookup[1 << kMaxLookupBits];
+    std::uint32_t lookup[1 << kMaxLookupBits];
   };
 
   static const unsigned char REVERSE_BITS[256];
@@ -83,7 +89,7 @@ class InflaterInputStream : public java::io::InputStream {
   int readHuffman(HuffmanTable* table);
   // False when the code lengths cannot be decoded.
   bool readCodeLengths(HuffmanTable* codeLengthTable, int* lengths, int n);
-  static HuffmanTable* buildHuffmanTable(int n, const int* lengths);
+  static HuffmanTable* buildHuffmanTable(int n, const int* lengths, int kind = HuffmanTable::kPlain);
   static void deleteHuffmanTable(HuffmanTable* table);
   void buildPredefinedHuffmanTrees();
   bool buildDynamicHuffmanTrees();
@@ -99,6 +105,9 @@ class InflaterInputStream : public java::io::InputStream {
   bool sourceEnded = false;
 
   int nextSourceByte();
+  // The zero-filled window, made on first use: a stream read whole in
+  // stored runs never needs one.
+  void ensureWindow();
   void need(int k) {
     while (bitCount < k) {
       bitBuffer |= static_cast<std::uint32_t>(nextSourceByte()) << bitCount;

@@ -2,7 +2,12 @@
 
 #include <climits>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "com/kestrovane/zip/InflaterInputStream.h"
 #include "java/io/ByteArrayInputStream.h"
@@ -91,14 +96,42 @@ constexpr int kPLTE = chunkType("PLTE");
 constexpr int kTRNS = chunkType("tRNS");
 constexpr int kIDAT = chunkType("IDAT");
 
+// The array stream under a data stream, whose bytes can be taken where they
+// lie; null for a stream of another kind.
+java::io::ByteArrayInputStream* memorySourceOf(java::io::DataInputStream& in) {
+  if (!in.in || typeid(*in.in.object) != typeid(java::io::ByteArrayInputStream)) return nullptr;
+  return static_cast<java::io::ByteArrayInputStream*>(in.in.object);
+}
+
 // Bytes gathered from chunks, growing as they really arrive: a chunk length
-// beyond what the stream holds allocates no more than was read.
+// beyond what the stream holds allocates no more than was read. From an
+// array in memory, the bytes of a first chunk stay where they lie until a
+// second one comes.
 struct ByteBuffer {
   std::vector<char> bytes;
   ArrayReference<char> piece;
+  ArrayReference<char> direct;
+  int directOffset = 0;
+  int directLength = 0;
 
   // Reads up to length bytes from the stream; returns how many came.
   int readFrom(java::io::DataInputStream& in, int length) {
+    java::io::ByteArrayInputStream* m = memorySourceOf(in);
+    if (m && bytes.empty() && !direct) {
+      // What the stream's read() would hand out.
+      const int held = m->buf ? m->count - m->pos : 0;
+      const int got = length < held ? length : held;
+      if (got <= 0) return 0;
+      direct = m->buf;
+      directOffset = m->pos;
+      directLength = got;
+      m->pos += got;
+      return got;
+    }
+    if (direct) {
+      bytes.assign(direct->data + directOffset, direct->data + directOffset + directLength);
+      direct = nullptr;
+    }
     const int kPiece = 1 << 16;
     int pieceSize = length < kPiece ? length : kPiece;
     if (!piece || piece->length < pieceSize) piece = new Array<char>(pieceSize);
@@ -113,12 +146,22 @@ struct ByteBuffer {
     return got;
   }
 
-  int size() const { return static_cast<int>(bytes.size() < static_cast<size_t>(INT_MAX) ? bytes.size() : INT_MAX); }
+  int size() const {
+    if (direct) return directLength;
+    return static_cast<int>(bytes.size() < static_cast<size_t>(INT_MAX) ? bytes.size() : INT_MAX);
+  }
+  const char* data() const { return direct ? direct->data + directOffset : bytes.data(); }
 
   ArrayReference<char> toArray() const {
     ArrayReference<char> a(new Array<char>(size()));
-    if (size() > 0) std::memcpy(a->data, bytes.data(), static_cast<size_t>(size()));
+    if (size() > 0) std::memcpy(a->data, data(), static_cast<size_t>(size()));
     return a;
+  }
+
+  // The bytes as a stream, without a copy where they lie in an array.
+  Reference<java::io::InputStream> stream() const {
+    if (direct) return Reference<java::io::InputStream>(new java::io::ByteArrayInputStream(direct, directOffset, directLength));
+    return Reference<java::io::InputStream>(new java::io::ByteArrayInputStream(toArray()));
   }
 };
 
@@ -130,7 +173,7 @@ void readTable(java::io::DataInputStream& in, ArrayReference<char>& table, int l
   if (!table || got > table->length) {
     table = b.toArray();
   } else if (got > 0) {
-    std::memcpy(table->data, b.bytes.data(), static_cast<size_t>(got));
+    std::memcpy(table->data, b.data(), static_cast<size_t>(got));
   }
 }
 
@@ -189,10 +232,97 @@ void paethRow(unsigned char* row, const unsigned char* prev, int length) {
   }
 }
 
+#if defined(__SSE2__)
+// The same left-neighbour filters with one pixel (3 or 4 channels) in the
+// 16-bit lanes of a vector register per step: the chain from pixel to pixel
+// stays, the channels go together. A pixel of 3 bytes is loaded as 4, so
+// one byte past the row is read (the next row's filter byte, or the slack
+// the decoder leaves after the last row).
+template <int N>
+inline __m128i loadPixel(const unsigned char* p) {
+  std::int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtsi32_si128(v);
+}
+template <int N>
+inline void storePixel(unsigned char* p, __m128i v) {
+  const std::int32_t w = _mm_cvtsi128_si32(v);
+  std::memcpy(p, &w, N);
+}
+inline __m128i abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+inline __m128i select16(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+template <int N>
+void subRowSse2(unsigned char* row, int length) {
+  __m128i a = _mm_setzero_si128();
+  for (int i = 0; i + N <= length; i += N) {
+    a = _mm_add_epi8(loadPixel<N>(row + i), a);
+    storePixel<N>(row + i, a);
+  }
+}
+
+template <int N>
+void averageRowSse2(unsigned char* row, const unsigned char* prev, int length) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_set1_epi16(0xFF);
+  __m128i a = zero;
+  for (int i = 0; i + N <= length; i += N) {
+    const __m128i b = _mm_unpacklo_epi8(loadPixel<N>(prev + i), zero);
+    const __m128i x = _mm_unpacklo_epi8(loadPixel<N>(row + i), zero);
+    a = _mm_and_si128(_mm_add_epi16(x, _mm_srli_epi16(_mm_add_epi16(a, b), 1)), low);
+    storePixel<N>(row + i, _mm_packus_epi16(a, a));
+  }
+}
+
+// The predictor nearest to a + b - c, ties to a, then b: with a and c 0 at
+// the left edge it is b, as the plain loop has it.
+template <int N>
+void paethRowSse2(unsigned char* row, const unsigned char* prev, int length) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_set1_epi16(0xFF);
+  __m128i a = zero;
+  __m128i c = zero;
+  for (int i = 0; i + N <= length; i += N) {
+    const __m128i b = _mm_unpacklo_epi8(loadPixel<N>(prev + i), zero);
+    const __m128i x = _mm_unpacklo_epi8(loadPixel<N>(row + i), zero);
+    const __m128i p = _mm_sub_epi16(b, c);
+    const __m128i q = _mm_sub_epi16(a, c);
+    const __m128i pa = abs16(p);
+    const __m128i pb = abs16(q);
+    const __m128i pc = abs16(_mm_add_epi16(p, q));
+    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    __m128i nearest = select16(_mm_cmpeq_epi16(smallest, pc), c, zero);
+    nearest = select16(_mm_cmpeq_epi16(smallest, pb), b, nearest);
+    nearest = select16(_mm_cmpeq_epi16(smallest, pa), a, nearest);
+    a = _mm_and_si128(_mm_add_epi16(x, nearest), low);
+    storePixel<N>(row + i, _mm_packus_epi16(a, a));
+    c = b;
+  }
+}
+#endif
+
 // Reconstructs one row in place, exactly as ReverseFilter does byte by byte.
 // False for an unknown filter type (the row is left as it is).
 template <int N>
-bool unfilterRowN(int type, unsigned char* row, const unsigned char* prev, int length) {
+bool unfilterRowN(int type, unsigned char* row, const unsigned char* prev, int length, bool plain) {
+#if defined(__SSE2__)
+  if (N > 1 && !plain && (type == 1 || (prev && (type == 3 || type == 4)))) {
+    if (type == 1 || type == 4) {
+      if (type == 1) {
+        subRowSse2<N>(row, length);
+      } else {
+        paethRowSse2<N>(row, prev, length);
+      }
+    } else {
+      averageRowSse2<N>(row, prev, length);
+    }
+    return true;
+  }
+#else
+  (void)plain;
+#endif
   switch (type) {
     case 0:
       return true;
@@ -224,18 +354,19 @@ bool unfilterRowN(int type, unsigned char* row, const unsigned char* prev, int l
   }
 }
 
-bool unfilterRow(int type, unsigned char* row, const unsigned char* prev, int length, int n) {
-  switch (n) {
+}  // namespace
+
+bool UnfilterRow(int filterType, unsigned char* row, const unsigned char* prev, int length, int bytesPerPixel,
+                 bool plain) {
+  switch (bytesPerPixel) {
     case 1:
-      return unfilterRowN<1>(type, row, prev, length);
+      return unfilterRowN<1>(filterType, row, prev, length, plain);
     case 3:
-      return unfilterRowN<3>(type, row, prev, length);
+      return unfilterRowN<3>(filterType, row, prev, length, plain);
     default:
-      return unfilterRowN<4>(type, row, prev, length);
+      return unfilterRowN<4>(filterType, row, prev, length, plain);
   }
 }
-
-}  // namespace
 
 int ReverseFilter(int filterType, char* data, int index, int row, int bytesPerPixel, int stride) {
   unsigned char* base = reinterpret_cast<unsigned char*>(data);
@@ -310,15 +441,22 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
   const long long mostInflated = 1032LL * imageData.size() + 1032;
   if (filteredSize > mostInflated || pixelCount > 8 * mostInflated) return Reference<Image>();
 
-  Reference<java::io::InputStream> compressed(new java::io::ByteArrayInputStream(imageData.toArray()));
+  Reference<java::io::InputStream> compressed = imageData.stream();
   imageData = ByteBuffer();
   Reference<com::kestrovane::zip::InflaterInputStream> inflater(new com::kestrovane::zip::InflaterInputStream(compressed));
-  ArrayReference<char> filtered(new Array<char>(static_cast<int>(filteredSize)));
+  // One byte of slack: the row filters may read a byte past a row.
+  ArrayReference<char> filtered(new Array<char>(static_cast<int>(filteredSize) + 1));
   inflater->read(filtered, 0, static_cast<int>(filteredSize));
   inflater.release();
 
   auto* out = new std::uint32_t[static_cast<size_t>(pixelCount)];
-  if (bytesPerPixel) {
+  // Whether every pixel has alpha 255, gathered row by row.
+  std::uint32_t all = 0xFF000000u;
+  if (!bytesPerPixel) {
+    // Types without a supported sample layout hold zero pixels.
+    std::memset(out, 0, static_cast<size_t>(pixelCount) * sizeof *out);
+    all = 0;
+  } else {
     // Palette words, alpha from tRNS; indices beyond PLTE give 0.
     std::uint32_t lut[256] = {};
     if (colorType == 3 && palette) {
@@ -339,31 +477,38 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
       unsigned char* row = line + 1;
       const unsigned char* prev = y > 0 ? row - stride : nullptr;
       std::uint32_t* px = out + static_cast<long long>(y) * w;
-      if (!unfilterRow(filterType, row, prev, rowBytes, bytesPerPixel)) {
+      if (!UnfilterRow(filterType, row, prev, rowBytes, bytesPerPixel)) {
         // Every sample of the row reads as 0; the row keeps its bytes for
         // the row below.
         std::uint32_t word = colorType == 2 ? 0xFF000000u : colorType == 3 ? lut[0] : 0u;
         for (int x = 0; x < w; ++x) px[x] = word;
+        all &= word;
         continue;
       }
       if (colorType == 3) {
-        for (int x = 0; x < w; ++x) px[x] = lut[row[x]];
+        std::uint32_t rowAll = 0xFF000000u;
+        for (int x = 0; x < w; ++x) rowAll &= px[x] = lut[row[x]];
+        all &= rowAll;
       } else if (colorType == 2) {
         for (int x = 0; x < w; ++x, row += 3) {
           px[x] = 0xFF000000u | static_cast<std::uint32_t>(row[0]) << 16 | static_cast<std::uint32_t>(row[1]) << 8 |
                   row[2];
         }
       } else {
-        for (int x = 0; x < w; ++x, row += 4) {
-          px[x] = static_cast<std::uint32_t>(row[3]) << 24 | static_cast<std::uint32_t>(row[0]) << 16 |
-                  static_cast<std::uint32_t>(row[1]) << 8 | row[2];
+        std::uint32_t alphas = 0xFFu;
+        for (int x = 0; x < w; ++x) {
+          std::uint32_t v;
+          std::memcpy(&v, row + 4 * x, 4);
+          // Bytes R G B A are the word 0xAABBGGRR: swap red and blue.
+          px[x] = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+          alphas &= v >> 24;
         }
+        all &= alphas << 24;
       }
     }
   }
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel words are read as little-endian");
   Reference<Image> img(new Image(out, w, h, COLOR_SCHEME_24, false));
-  std::uint32_t all = 0xFF000000u;
-  for (long long i = 0; i < pixelCount; ++i) all &= out[i];
   img->opaque = all == 0xFF000000u;
   return img;
 }

@@ -71,4 +71,13 @@ class Image : public java::lang::Object {
 // filter type leaves the byte as it is and returns 0.
 int ReverseFilter(int filterType, char* data, int index, int row, int bytesPerPixel, int stride);
 
+// Undoes the PNG filter of one row of `length` bytes (after its filter byte)
+// in place, as ReverseFilter does byte by byte; prev is the row above,
+// already reconstructed, or null for the first row. Bytes per pixel 1, 3 or
+// 4. Where vector loops exist (SSE2) they are used unless `plain` asks for
+// the portable ones. With 3 bytes per pixel one byte past the row (and past
+// prev's) may be read. False for an unknown filter type, leaving the row.
+bool UnfilterRow(int filterType, unsigned char* row, const unsigned char* prev, int length, int bytesPerPixel,
+                 bool plain = false);
+
 }  // namespace javax::microedition::lcdui
