@@ -258,6 +258,21 @@ TEST(WorldView, ArrowsArePlacedByTheEdgeRuleAndPulseInSize) {
       {"below and right, clamped to the margin", 25, 39, 0, 626 + 10, 940, -1, -1},
       // d = (160, 544): leaves through the bottom at x = 496 + 70.
       {"below and a little right", 20, 39, 0, 566 - 7 + 10, 940, -1, -1},
+      {"straight above", 15, 0, 0, 499, 480 + 7 + 10, 499, 497 - 15},
+      // d = (96, -704): leaves through the top at x = 496 + 32.
+      {"above and a little right", 18, 0, 0, 528 - 7 + 10, 497, -1, -1},
+      // d = (-96, 544): leaves through the bottom at x = 496 - 42.
+      {"below and a little left", 12, 39, 0, 454 - 7 + 10, 940, -1, -1},
+      // d = (-480, -704): leaves through the left edge at y = 720 - 234,
+      // pulled down into the top margin.
+      {"up and left, clamped to the top margin", 0, 0, 0, 353, 497, -1, -1},
+      // d = (-480, -128): leaves through the left edge at y = 720 - 42.
+      {"left and a little up", 0, 18, 0, 353, 678 - 7 + 10, -1, -1},
+      // d = (480, 672): leaves through the right edge at y = 720 + 224,
+      // pulled up into the bottom margin.
+      {"right and down, clamped to the bottom margin", 30, 43, 0, 636, 940, -1, -1},
+      // d = (480, 544): leaves through the right edge at y = 720 + 181.
+      {"right and down, inside the margins", 30, 39, 0, 636, 901 - 7 + 10, -1, -1},
   };
   for (const Case& c : cases) {
     v.recorder->calls.clear();
