@@ -144,38 +144,12 @@ TEST_F(Hud, ThePauseStripFadesInOverTwoSecondsInTheGameViewOnly) {
   EXPECT_EQ(static_cast<int>(at(160, stripY) & 0xFF), ground);
 }
 
-// The bar's texts and indicators, recorded at the Graphics boundary: each
-// font is a platform font of its own colour, so a recorded text tells its
-// font, and the outfits come from the identifiable art.
+// The bar's texts and indicators, recorded at the Graphics boundary over
+// the recorder's fonts and the identifiable art.
 namespace bar {
 
 using draw_recorder::Call;
-
-struct Text {
-  int font;
-  std::string text;
-  int x, y, anchor;
-  bool operator==(const Text& o) const {
-    return font == o.font && text == o.text && x == o.x && y == o.y && anchor == o.anchor;
-  }
-};
-std::ostream& operator<<(std::ostream& os, const Text& t) {
-  return os << "font " << t.font << " \"" << t.text << "\" at (" << t.x << ", " << t.y << ") anchor " << t.anchor;
-}
-
-constexpr int FONT_INK = 0xE0A000;  // font f draws in FONT_INK + f
-
-class TextRecorder : public draw_recorder::RecordingGraphics {
- public:
-  using RecordingGraphics::RecordingGraphics;
-  void drawSubstring(Reference<java::lang::String> s, int offset, int length, int x, int y, int anchor) override {
-    std::string t;
-    for (int i = offset; i < offset + length; ++i) t += static_cast<char>(s->charAt(i));
-    texts.push_back({(getColor() & 0xFFFFFF) - FONT_INK, t, x + getTranslateX(), y + getTranslateY(), anchor});
-    RecordingGraphics::drawSubstring(s, offset, length, x, y, anchor);
-  }
-  std::vector<Text> texts;
-};
+using draw_recorder::Text;
 
 class Bar : public PaintTest {
  protected:
@@ -183,11 +157,8 @@ class Bar : public PaintTest {
     PaintTest::SetUp();
     AppQELplim::_loadDatabaseTables();
     identifiable_art::load(game.host.files.bundleDir());
-    texttest::FontFile f;
-    f.fonts.resize(13);
-    for (int k = 0; k < 13; ++k) f.fonts[static_cast<std::size_t>(k)].record = {0, 0, 0xE0, 0xA0, k, 0, 0};
-    ASSERT_EQ(texttest::parse(f.bytes()), nullptr);
-    recorder = new TextRecorder(target);
+    ASSERT_EQ(draw_recorder::recordedFonts(), nullptr);
+    recorder = new draw_recorder::RecordingGraphics(target);
     AppQELplim::graphics = Reference<Graphics>(recorder);
     AppQELplim::_resetItemStack();
     AppQELplim::_loadedStrings[303] = texttest::str(u"SCORE");
@@ -225,10 +196,8 @@ class Bar : public PaintTest {
     AppQELplim::_resetItemStack();
     AppQELplim::paintIndicatorBar(true);
   }
-  // Where a centred text was asked for: the platform font draws from its
-  // top, half its height above.
   static Text centred(int font, const std::string& t, int x, int y) {
-    return {font, t, x, y - AppQELplim::_systemFonts[font]->getHeight() / 2, (3 & ~2) | 16};
+    return draw_recorder::centredText(font, t, x, y);
   }
   bool missionTimeShown() {
     paint();
@@ -245,7 +214,7 @@ class Bar : public PaintTest {
     }
     return out;
   }
-  TextRecorder* recorder = nullptr;
+  draw_recorder::RecordingGraphics* recorder = nullptr;
 };
 
 TEST_F(Bar, EveryTextHasItsFontAndPlace) {
@@ -331,6 +300,55 @@ TEST_F(Bar, TheMissionTimeBlinksFourStepsOnFourOffInItsLastFifteenSeconds) {
   EXPECT_FALSE(missionTimeShown()) << "failed";
   AppQELplim::missionFailed = false;
   EXPECT_TRUE(missionTimeShown());
+}
+
+TEST_F(Bar, ThePauseKnobFollowsTheFingerWithinItsTrackInTheGameViewOnly) {
+  AppQELplim::_loadedStrings[274] = texttest::str(u"SLIDE");
+  AppQELplim::_currentView = defaultpkg::VIEW_GAME;
+  const int bh = CItem::BACKGROUND_HEIGHT;
+  auto knobs = [&] {
+    recorder->calls.clear();
+    recorder->texts.clear();
+    AppQELplim::paintGameScreen(false, true);
+    std::vector<std::vector<int>> at;
+    for (const Call& c : recorder->of(Call::OUTFIT)) {
+      if (c.outfit == 168) at.push_back(c.at);
+    }
+    return at;
+  };
+  auto label = [&] {
+    for (const Text& t : recorder->texts) {
+      if (t.text == "SLIDE") return t == centred(2, "SLIDE", CItem::BACKGROUND_WIDTH / 2, bh - 29);
+    }
+    return false;
+  };
+  using Places = std::vector<std::vector<int>>;
+  // At rest: at the track's start, no label.
+  AppQELplim::pauseSliderStartTime = -1;
+  pointer(AppQELplim::POINTER_IDLE, -1000, -1000);
+  EXPECT_EQ(knobs(), (Places{{28, bh - 29}}));
+  EXPECT_FALSE(label());
+  // Dragged: under the finger, held 28 pixels inside either end.
+  AppQELplim::pauseSliderStartTime = 1000;
+  AppQELplim::gameClock = 1500;
+  struct Case {
+    int finger, knob;
+  } cases[] = {{0, 28}, {27, 28}, {28, 28}, {150, 150}, {291, 291}, {292, 292}, {319, 292}};
+  for (const Case& c : cases) {
+    pointer(AppQELplim::POINTER_HELD, c.finger, bh - 29);
+    EXPECT_EQ(knobs(), (Places{{c.knob, 480 - 29}})) << c.finger;
+    EXPECT_TRUE(label()) << c.finger;
+  }
+  // Over the game in a dialog's view, or while suspended: no slider.
+  AppQELplim::_currentView = defaultpkg::VIEW_IN_GAME_PAUSE;
+  EXPECT_TRUE(knobs().empty());
+  AppQELplim::_currentView = defaultpkg::VIEW_GAME;
+  AppQELplim::_applicationSuperState = AppQELplim::SUPER_STATE_SUSPENDED;
+  EXPECT_TRUE(knobs().empty());
+  AppQELplim::_applicationSuperState = AppQELplim::SUPER_STATE_INITIAL;
+  AppQELplim::_currentView = 0;
+  AppQELplim::pauseSliderStartTime = -1;
+  AppQELplim::gameClock = 0;
 }
 
 }  // namespace bar
