@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "DrawRecorder.h"
 #include "PaintFixture.h"
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -229,6 +230,54 @@ TEST_F(Widgets, WhileSuspendedTheKeysNeitherDrawNorFire) {
   AppQELplim::paintButtons(0xFFFFFF, true);
   EXPECT_EQ(AppQELplim::_lastTrigger, NONE);
   for (int x = 0; x < 320; x += 7) EXPECT_EQ(at(x, 460), 0x123456u) << x;
+}
+
+// The selected entry's two dots start at the label's edges, run outward by
+// the label's left margin, shrink from 16 pixels and fade from white to pale
+// cyan over each 500 ms of the application clock.
+TEST_F(Widgets, TheSelectionDotsRunOutwardShrinkAndFadeEveryHalfSecond) {
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
+  AppQELplim::_resetItemStack();
+  const int lx = CItem::LIST_ITEM_LABEL_X, lw = CItem::LIST_ITEM_LABEL_WIDTH;
+  struct Dot {
+    int x, size, colour;
+  };
+  struct Case {
+    int phase;
+    Dot right, left;
+  } cases[] = {
+      {0, {lx + lw - 1, 16, 0xFFFFFF}, {lx - 16 + 1, 16, 0xFFFFFF}},
+      {250, {lx + lw + lx / 2 - 1, 8, 0xCEF8FE}, {lx - lx / 2 - 8 + 1, 8, 0xCEF8FE}},
+      {499, {lx + lw + lx * 499 / 500 - 1, 1, 0x9DF2FE}, {lx - lx * 499 / 500, 1, 0x9DF2FE}},
+  };
+  auto dots = [&] {
+    std::vector<draw_recorder::Call> e = recorder->of(draw_recorder::Call::ELLIPSE);
+    recorder->calls.clear();
+    return e;
+  };
+  for (const Case& c : cases) {
+    AppQELplim::paintMenuCircleIndicator(c.phase, true);
+    AppQELplim::paintMenuCircleIndicator(c.phase, false);
+    std::vector<draw_recorder::Call> e = dots();
+    ASSERT_EQ(e.size(), 2u) << c.phase;
+    const Dot* want[2] = {&c.right, &c.left};
+    for (int k = 0; k < 2; ++k) {
+      const int s = want[k]->size;
+      EXPECT_EQ(e[k].at, (std::vector<int>{want[k]->x, 240 - s / 2, s, s})) << c.phase << (k ? " left" : " right");
+      EXPECT_EQ(e[k].color, want[k]->colour) << c.phase;
+    }
+  }
+  // The phase is the application clock's time modulo 500.
+  advance(500 - AppQELplim::getGlobalTime() % 500 + 250);
+  AppQELplim::drawMenuSelectorAnimation(false, false);
+  std::vector<draw_recorder::Call> e = dots();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].at[2], 8);
+  advance(500);
+  AppQELplim::drawMenuSelectorAnimation(false, false);
+  EXPECT_EQ(dots()[0].at, e[0].at);
+  AppQELplim::graphics = target->getGraphics();
 }
 
 TEST_F(Widgets, AnEmptyTitleDrawsNotEvenItsBand) {
