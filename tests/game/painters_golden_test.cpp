@@ -219,6 +219,12 @@ TEST_F(Golden, OneFramePerKindOfScreen) {
       {"in-game-speech", vf::VIEW_IN_GAME_SPEECH, [] { text(u"Paint the tower blue!"); }, [app] { app->AppQELplim::paintView_InGameSpeech(); }, 0x47e05e82},
       {"loading-screen", vf::VIEW_LOAD_MENU_RESOURCES, [] {},
        [app] { app->AppQELplim::paintView_LoadMenuResources(); }, 0x67c9b234},
+      {"text-only-screen", vf::VIEW_TEASER,
+       [] { AppQELplim::_loadedStrings[244] = new String(u"{b}Soon|More levels to paint."); },
+       [app] { app->AppQELplim::paintView_Teaser(); }, 0x9ef1c6d5},
+      {"question-screen", vf::VIEW_ENABLE_SOUNDS,
+       [] { AppQELplim::_loadedStrings[97] = new String(u"Sound on?"); },
+       [app] { app->AppQELplim::paintView_EnableSounds(); }, 0xf8783c7f},
       {"trophy-carousel", vf::VIEW_TROPHIES, [] {}, [app] { app->AppQELplim::paintView_Trophies(); }, 0xa31db908},
   };
   std::map<std::uint32_t, const char*> seen;
