@@ -188,7 +188,7 @@ TEST_F(Golden, OneFramePerKindOfScreen) {
     std::function<void()> painter;
     std::uint32_t crc;
   } cases[] = {
-      {"text-box-screen", vf::VIEW_ABOUT, [] { text(u"{b}Heading|A line of text.|And one more."); }, [app] { app->AppQELplim::paintView_About(); }, 0xa8b9bc4e},
+      {"text-box-screen", vf::VIEW_ABOUT, [] { text(u"{h}Heading|A line of text.|And one more."); }, [app] { app->AppQELplim::paintView_About(); }, 0x4bf53106},
       {"two-page-text-box-screen", vf::VIEW_CREDITS, [] { text(lines(60)); }, [app] { app->AppQELplim::paintView_Credits(); }, 0x66853fe7},
       {"list-under-the-title-image", vf::VIEW_MAIN_MENU, [&] { menu({vf::CMD_SELECT, vf::CMD_BACK}); },
        [app] { app->AppQELplim::paintView_MainMenu(); }, 0x681d7454},
@@ -220,8 +220,8 @@ TEST_F(Golden, OneFramePerKindOfScreen) {
       {"loading-screen", vf::VIEW_LOAD_MENU_RESOURCES, [] {},
        [app] { app->AppQELplim::paintView_LoadMenuResources(); }, 0x67c9b234},
       {"text-only-screen", vf::VIEW_TEASER,
-       [] { AppQELplim::_loadedStrings[244] = new String(u"{b}Soon|More levels to paint."); },
-       [app] { app->AppQELplim::paintView_Teaser(); }, 0x9ef1c6d5},
+       [] { AppQELplim::_loadedStrings[244] = new String(u"{h}Soon|More levels to paint."); },
+       [app] { app->AppQELplim::paintView_Teaser(); }, 0x2b883da3},
       {"question-screen", vf::VIEW_ENABLE_SOUNDS,
        [] { AppQELplim::_loadedStrings[97] = new String(u"Sound on?"); },
        [app] { app->AppQELplim::paintView_EnableSounds(); }, 0xf8783c7f},
