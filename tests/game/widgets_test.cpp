@@ -232,6 +232,48 @@ TEST_F(Widgets, WhileSuspendedTheKeysNeitherDrawNorFire) {
   for (int x = 0; x < 320; x += 7) EXPECT_EQ(at(x, 460), 0x123456u) << x;
 }
 
+// The labels sit at their keys' outer edges, the primary's left and the
+// secondary's right, in font 0; a key the finger pressed and still holds
+// within its margin writes its label in font 2.
+TEST_F(Widgets, SoftKeyLabelsSitAtTheirOuterEdgesAndLookPressedUnderTheFinger) {
+  ASSERT_EQ(draw_recorder::recordedFonts(), nullptr);
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
+  AppQELplim::_loadedStrings[vf::CMD_YES + vf::COMMAND_LABEL_STRING_OFFSET] = new String(u"Yes");
+  AppQELplim::_loadedStrings[vf::CMD_NO + vf::COMMAND_LABEL_STRING_OFFSET] = new String(u"No");
+  ASSERT_LE(AppQELplim::stringWidth(0, AppQELplim::getCommandLabel(vf::CMD_YES)), 46) << "a 46-pixel key";
+  const int y = CItem::BUTTON_PRIMARY_Y + 10;
+  const int secondaryRight = CItem::BUTTON_SECONDARY_X + CItem::BUTTON_SECONDARY_WIDTH;
+  auto labels = [&](int state, int x) {
+    recorder->texts.clear();
+    keysFrame(state, x, y);
+    return recorder->texts;
+  };
+  using T = draw_recorder::Text;
+  const int left = Graphics::LEFT, right = Graphics::RIGHT;
+  struct Case {
+    const char* what;
+    int pressX, holdX;
+    int primaryFont, secondaryFont;
+  } cases[] = {
+      {"untouched", -1000, -1000, 0, 0},
+      {"primary held", CItem::BUTTON_PRIMARY_X + 5, CItem::BUTTON_PRIMARY_X + 5, 2, 0},
+      {"primary held 16 beside", CItem::BUTTON_PRIMARY_X + 5, CItem::BUTTON_PRIMARY_X + 46 + 16, 2, 0},
+      {"primary, the finger slid away", CItem::BUTTON_PRIMARY_X + 5, CItem::BUTTON_PRIMARY_X + 46 + 17, 0, 0},
+      {"secondary held", secondaryRight - 5, secondaryRight - 5, 0, 2},
+  };
+  for (const Case& c : cases) {
+    AppQELplim::pbx = -1;
+    AppQELplim::pby = INT_MAX;
+    labels(PRESSED, c.pressX);
+    EXPECT_EQ(labels(HELD, c.holdX),
+              (std::vector<T>{{c.primaryFont, "Yes", CItem::BUTTON_PRIMARY_X, CItem::BUTTON_PRIMARY_Y, left},
+                              {c.secondaryFont, "No", secondaryRight, CItem::BUTTON_SECONDARY_Y, right}}))
+        << c.what;
+  }
+  AppQELplim::graphics = target->getGraphics();
+}
+
 // The selected entry's two dots start at the label's edges, run outward by
 // the label's left margin, shrink from 16 pixels and fade from white to pale
 // cyan over each 500 ms of the application clock.
