@@ -332,6 +332,9 @@ TEST_F(Maps, TheDistrictStarCountCountsTheDistrictsFourLevels) {
   AppQELplim::levelStars[6] = static_cast<char>(0xE3);  // bits above 4 do not count
   AppQELplim::levelStars[8] = 0x04;
   AppQELplim::levelStars[9] = 0x1F;  // district 2
+  ASSERT_EQ(draw_recorder::recordedFonts(), nullptr);
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
   AppQELplim::paintDistrictStarCount();
   EXPECT_EQ(at(CItem::BACKGROUND_WIDTH / 2 - 44, AppQELplim::DISTRICT_STAR_COUNT_Y), colourOf(102, 6));
   // The count's text is built in the shared buffer.
@@ -339,6 +342,12 @@ TEST_F(Maps, TheDistrictStarCountCountsTheDistrictsFourLevels) {
   std::string s;
   for (int i = 0; i < built->length(); ++i) s += static_cast<char>(built->charAt(i));
   EXPECT_EQ(s, "8/20");
+  // And written in font 0 from the middle, on the star's centre line (a
+  // platform font centred on a line draws from half its height above).
+  const int y = AppQELplim::DISTRICT_STAR_COUNT_Y - AppQELplim::_systemFonts[0]->getHeight() / 2;
+  EXPECT_EQ(recorder->texts, (std::vector<draw_recorder::Text>{
+                                 {0, "8/20", CItem::BACKGROUND_WIDTH / 2, y, Graphics::LEFT | Graphics::TOP}}));
+  AppQELplim::graphics = target->getGraphics();
 }
 
 }  // namespace

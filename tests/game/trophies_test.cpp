@@ -260,6 +260,29 @@ TEST_F(Trophies, TheMedalRowDrawsTheMedalsWithinItsReachAFifthOfAPageApart) {
   AppQELplim::graphics = target->getGraphics();
 }
 
+// The high-score view names the list it shows in its title.
+TEST_F(Trophies, TheHighScoreTitleNamesTheListShown) {
+  ASSERT_EQ(draw_recorder::recordedFonts(), nullptr);
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
+  AppQELplim::_loadedStrings[42] = new String(u"FIRST");
+  AppQELplim::_loadedStrings[43] = new String(u"OTHER");
+  AppQELplim::_currentView = vf::VIEW_LOCAL_HIGH_SCORES;
+  for (int list : {0, 1}) {
+    AppQELplim::currentViewedHighScoreList = list;
+    recorder->texts.clear();
+    AppQELplim::_resetItemStack();
+    game.app->AppQELplim::paintView_LocalHighScores();
+    std::vector<std::string> titles;
+    for (const draw_recorder::Text& t : recorder->texts) {
+      if (t.text == "FIRST" || t.text == "OTHER") titles.push_back(t.text);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{list == 1 ? "FIRST" : "OTHER"})) << list;
+  }
+  AppQELplim::currentViewedHighScoreList = 0;
+  AppQELplim::graphics = target->getGraphics();
+}
+
 TEST_F(Trophies, PagesToggleOnlyForLeftOrRight) {
   AppQELplim::_loadedStrings[107] = new String(u"maker");
   AppQELplim::_loadedStrings[108] = new String(u"publisher");
