@@ -30,7 +30,7 @@
   X(strings)     /* the string table, languages, formatting */                 \
   X(textboxes)   /* the five text boxes */                                     \
   X(checks)      /* the debug checks of strings and fonts */                   \
-  X(world)       /* stand-ins: the world and its rules */                      \
+  X(world)       /* the world's shared state: plim, statistics, missions */  \
   X(enemies)     /* the enemy the plim's jump would go for; before sprites */  \
   X(sprites)     /* sprite ids, the sprite list, cell chains; before cells */  \
   X(cells)       /* the cell grid, blocking rules, sprites from markers */     \
@@ -42,7 +42,7 @@
   X(tutorial)    /* the training level's script of steps */                    \
   X(progress)    /* modes, level settings, progress; results, high scores */   \
   X(save)        /* the save record; its layout in formats/SaveFormat.h */     \
-  X(presentation) /* stand-ins: view texts, mission giver */                \
+  X(presentation) /* credits texts, language choice, world reports */        \
   X(scenery)     /* the status screen's city panorama and gauge */             \
   X(composers)   /* screen composers, splash, calibration, status screen */    \
   X(tilecanvas)  /* the wrap-around ground canvas, ground tiles, trails */    \
@@ -847,9 +847,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void plimCollidedToBuilding(int col, int row, int tile, bool byHero);
   static void breakObstacle(int marker, int col, int row, bool byHero);
   static void disposeTileCanvas();
-  // The heads-up display's attack button image (empty until the button
-  // images are loaded).
-  static Reference<Image> getAttackButtonImage();
 
   void hook_setFirstLevelStartedAndResumeGameLogic() override;
   void hook_prepareGameResourceLoading() override;

@@ -1,7 +1,8 @@
 // The game world and its rules.
 //
-// Only what the frame needs to run: the world's statics, initialisers that
-// reset nothing and predicates that never hold. The world core is in
+// The state the world's parts share (the plim's colour and size, the
+// colouring statistics, the landmark and mission tables, the messages) and
+// its release at the end of the game. The world core is in
 // AppQELplim_cells.cpp, _sprites.cpp and _level.cpp; the game step in
 // _gamestep.cpp, the score in _score.cpp; the colouring and landmarks in
 // _colouring.cpp, the enemies in _enemies.cpp; missions, gates and messages
@@ -107,8 +108,5 @@ void AppQELplim::_releaseStatics_world() {
   nextSimpleMsg.release();
   missionTimeLeftString.release();
 }
-
-// The button's face: its size is the touch test's radius.
-Reference<AppQELplim::Image> AppQELplim::getAttackButtonImage() { return EXTRACONTENT_ATTACK_BUTTON_1; }
 
 }  // namespace defaultpkg

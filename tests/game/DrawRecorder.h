@@ -2,13 +2,17 @@
 // A frame's Graphics that paints as usual and keeps a list of what was
 // asked of it: outfits (read back from the identifiable art's colours),
 // the canvas copy, rectangles, triangles and ellipses, each with the colour
-// set and the coordinates given (translation not applied).
+// set and the coordinates given (translation not applied); and the texts of
+// the platform fonts, with their font (told by its ink, see
+// recordedFonts) and place on the screen (translation applied).
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "defaultpkg/AppQELplim.h"
 #include "game/IdentifiableArt.h"
+#include "game/TextFixtures.h"
 #include "javax/microedition/lcdui/Graphics.h"
 #include "javax/microedition/lcdui/Image.h"
 
@@ -24,6 +28,33 @@ struct Call {
   std::vector<int> at;  // x, y (and w, h, or the triangle's six numbers)
   int color = 0;
 };
+
+struct Text {
+  int font;
+  std::string text;
+  int x, y, anchor;
+  bool operator==(const Text& o) const {
+    return font == o.font && text == o.text && x == o.x && y == o.y && anchor == o.anchor;
+  }
+};
+inline std::ostream& operator<<(std::ostream& os, const Text& t) {
+  return os << "font " << t.font << " \"" << t.text << "\" at (" << t.x << ", " << t.y << ") anchor " << t.anchor;
+}
+
+// Font f a platform font of ink FONT_INK + f, so that each recorded text
+// tells its font.
+constexpr int FONT_INK = 0xE0A000;
+inline const char* recordedFonts() {
+  texttest::FontFile f;
+  f.fonts.resize(13);
+  for (int k = 0; k < 13; ++k) f.fonts[static_cast<std::size_t>(k)].record = {0, 0, FONT_INK >> 16, FONT_INK >> 8 & 0xFF, k, 0, 0};
+  return texttest::parse(f.bytes());
+}
+// Where a platform font's text asked for at (x, y) centred (anchor 3) is
+// drawn from: its top, half its height above.
+inline Text centredText(int font, const std::string& t, int x, int y) {
+  return {font, t, x, y - AppQELplim::_systemFonts[font]->getHeight() / 2, Graphics::HCENTER | Graphics::TOP};
+}
 
 class RecordingGraphics : public Graphics {
  public:
@@ -63,7 +94,14 @@ class RecordingGraphics : public Graphics {
     }
     return out;
   }
+  void drawSubstring(Reference<java::lang::String> s, int offset, int length, int x, int y, int anchor) override {
+    std::string t;
+    for (int i = offset; i < offset + length; ++i) t += static_cast<char>(s->charAt(i));
+    texts.push_back({(getColor() & 0xFFFFFF) - FONT_INK, t, x + getTranslateX(), y + getTranslateY(), anchor});
+    Graphics::drawSubstring(s, offset, length, x, y, anchor);
+  }
   std::vector<Call> calls;
+  std::vector<Text> texts;
 
  private:
   void outfit(const Reference<Image>& image, int sx, int sy, int x, int y) {

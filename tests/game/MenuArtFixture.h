@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "defaultpkg/AppQELplim.h"
+#include "game/PaintFixture.h"
 #include "host/Checksum.h"
 #include "host/PngWriter.h"
 #include "defaultpkg/TextBox.h"
@@ -94,11 +95,17 @@ inline std::vector<testsupport::DbTableSpec> menuTables(const contentc::Compiled
   return testsupport::tablesWithOutfitGroups(art, tables);
 }
 
-class MenuArtTest : public ::testing::Test {
+// Over the art of this file and the tables of the menus (the paint
+// fixture's frame, clock and pointer).
+inline const contentc::CompiledArt& menuArt() {
+  static const contentc::CompiledArt art = testsupport::compileFixtureArt(kMenuArt);
+  return art;
+}
+
+class MenuArtTest : public painttest::PaintTest {
  protected:
-  contentc::CompiledArt art = testsupport::compileFixtureArt(kMenuArt);
-  testsupport::GameHarness game{menuTables(art)};
-  Reference<Image> target;
+  MenuArtTest() : PaintTest(menuTables(menuArt())) {}
+  const contentc::CompiledArt& art = menuArt();
 
   void SetUp() override {
     testsupport::writeOutfitFiles(game.host.files.bundleDir(), art);
@@ -112,39 +119,14 @@ class MenuArtTest : public ::testing::Test {
     AppQELplim::initLocalHighScoresAndTrophies();
     AppQELplim::initResultShowing();
     AppQELplim::_textBoxes[1] = new defaultpkg::TextBox();
-    target = Image::createImage(320, 480);
-    AppQELplim::graphics = target->getGraphics();
-    AppQELplim::Instance = game.app;
-    AppQELplim::updateLayoutDependentValues();
-    AppQELplim::_clock->start();
-    AppQELplim::_resetItemStack();
+    PaintTest::SetUp();
     clear(BACKDROP);
   }
   void TearDown() override {
     AppQELplim::_currentView = 0;
-    AppQELplim::graphics.release();
-    AppQELplim::Instance.release();
+    PaintTest::TearDown();
   }
 
-  void clear(int color) {
-    AppQELplim::graphics->setClip(0, 0, 320, 480);
-    AppQELplim::graphics->setColor(color);
-    AppQELplim::graphics->fillRect(0, 0, 320, 480);
-  }
-  // The application clock moved on by ms.
-  void advance(int ms) {
-    game.runMs(ms);
-    AppQELplim::_clock->update();
-  }
-  std::uint32_t at(int x, int y) const { return target->pixels[y * 320 + x] & 0xFFFFFFu; }
-  // The width of the run of colour c along row y through x.
-  int runWidth(int x, int y, std::uint32_t c) const {
-    if (x < 0 || x >= 320 || at(x, y) != c) return 0;
-    int l = x, r = x;
-    while (l > 0 && at(l - 1, y) == c) --l;
-    while (r < 319 && at(r + 1, y) == c) ++r;
-    return r - l + 1;
-  }
   // The frame's CRC-32 over its RGB words. A frame that differs from the
   // expected one is written as golden-failures/<name>.png for a look; the
   // expected value is changed by hand, on purpose.
@@ -158,13 +140,6 @@ class MenuArtTest : public ::testing::Test {
     ADD_FAILURE() << name << ": frame checksum " << std::hex << crc << ", expected " << expected << "; frame in "
                   << path;
   }
-  static void pointer(int state, int x, int y) {
-    AppQELplim::_resetItemStack();
-    AppQELplim::_pState = state;
-    AppQELplim::px = x;
-    AppQELplim::py = y;
-  }
-  static void noPointer() { pointer(AppQELplim::POINTER_IDLE, -1000, -1000); }
   static std::string boxText() {
     Reference<java::lang::String> s = defaultpkg::TextBox::_text;
     std::string out;

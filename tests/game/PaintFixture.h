@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/Clock.h"
@@ -30,6 +31,10 @@ inline void greyGroundUnderTheGame() {
 
 class PaintTest : public ::testing::Test {
  protected:
+  PaintTest() = default;
+  // A game over the given tables in place of the empty flow's.
+  explicit PaintTest(const std::vector<testsupport::DbTableSpec>& tables) : game(tables) {}
+
   testsupport::GameHarness game;
   Reference<Image> target;
 
@@ -58,6 +63,14 @@ class PaintTest : public ::testing::Test {
     AppQELplim::_clock->update();
   }
   std::uint32_t at(int x, int y) const { return target->pixels[y * 320 + x] & 0xFFFFFFu; }
+  // The width of the run of colour c along row y through x.
+  int runWidth(int x, int y, std::uint32_t c) const {
+    if (x < 0 || x >= 320 || at(x, y) != c) return 0;
+    int l = x, r = x;
+    while (l > 0 && at(l - 1, y) == c) --l;
+    while (r < 319 && at(r + 1, y) == c) ++r;
+    return r - l + 1;
+  }
   // The pointer in this frame, in screen coordinates, and its state.
   static void pointer(int state, int x, int y) {
     AppQELplim::_resetItemStack();
@@ -65,6 +78,7 @@ class PaintTest : public ::testing::Test {
     AppQELplim::px = x;
     AppQELplim::py = y;
   }
+  static void noPointer() { pointer(AppQELplim::POINTER_IDLE, -1000, -1000); }
 };
 
 }  // namespace painttest

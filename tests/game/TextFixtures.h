@@ -136,4 +136,32 @@ inline std::u16string text(Reference<java::lang::String> s) {
   return out;
 }
 
+// Fonts that draw: each of the thirteen a bitmap font over glyph outfit
+// 1 + f, ' ' to '~' each a 5 x 8 cell of a colour of its own (font f, glyph
+// k: red 0x40 + 8 f, green 2 k), advancing 6 pixels, so that a text's
+// letters, font and place all show in the frame. Outfits 1 to 13 must be
+// free; the glyph images take image specs after those already loaded.
+inline std::uint32_t drawingFontInk(int font, int glyph) {
+  return static_cast<std::uint32_t>(0x40 + 8 * font) << 16 | static_cast<std::uint32_t>(2 * glyph) << 8 | 0xA0u;
+}
+inline const char* installDrawingFonts() {
+  constexpr int GLYPHS = '~' - ' ' + 1;
+  FontFile f;
+  Set set;
+  std::vector<int> glyphs;
+  for (int k = 0; k < GLYPHS; ++k) glyphs.push_back(k);
+  set.glyphs.ranges = {{' ', '~', glyphs}};
+  f.sets = {set};
+  f.fonts.resize(13);
+  for (int k = 0; k < 13; ++k) f.fonts[static_cast<std::size_t>(k)].record = bitmap(6, 1, 0, 1, 7, 1 + k, 0, 0);
+  if (const char* error = parse(f.bytes())) return error;
+  for (int k = 0; k < 13; ++k) {
+    std::vector<std::uint32_t> inks;
+    for (int g = 0; g < GLYPHS; ++g) inks.push_back(drawingFontInk(k, g));
+    const int spec = defaultpkg::AppQELplim::_outfitImages ? defaultpkg::AppQELplim::_outfitImages->length : 0;
+    installGlyphOutfit(1 + k, spec, 5, 8, inks);
+  }
+  return nullptr;
+}
+
 }  // namespace texttest

@@ -257,6 +257,53 @@ TEST_F(Buildings, ColouringFlashesThroughTheBrightPalettesAndBack) {
   (void)k;
 }
 
+// The colouring rule queues a bumped building with the colour it had: the
+// frames after the bump flash from the old colour's bright palette to the new
+// one's, throw drops of the new colour up the walls, and settle on the new
+// colour's normal palette once the building leaves the queue.
+TEST_F(Buildings, ABumpedBuildingFlashesFromItsOldColourToItsNewOne) {
+  constexpr int kGrey = 7;
+  building({8, 9, 9, 10}, 0, kGrey);  // lower right of the eye: walls show
+  A::alreadyCheckedTable = new Array<ArrayReference<int>>(kCols);
+  for (int c = 0; c < kCols; ++c) {
+    A::alreadyCheckedTable[c] = new Array<int>(kRows);
+    for (int r = 0; r < kRows; ++r) A::alreadyCheckedTable[c][r] = -1;
+  }
+  A::plimColor = kRed;
+  A::plimCollidedToBuilding(9, 10, A::cells[9 + 10 * kCols], false);
+  ASSERT_EQ(A::cells[8 + 9 * kCols] & 7, kRed) << "the rule coloured the building";
+  auto drops = [&] {
+    int n = 0;
+    for (const Op& o : rec->ops) n += o.kind == Op::kEllipse;
+    return n;
+  };
+  // The first frame after the bump: the old colour's bright roof, and the
+  // new colour's roof tiles.
+  A::visualGameTick = 0;
+  paintAll();
+  EXPECT_EQ(roofColor(72, 72), A::BUILDING_ROOF_COLORS_PALETTE_BRIGHT[kGrey]);
+  EXPECT_TRUE(std::any_of(rec->ops.begin(), rec->ops.end(),
+                          [](const Op& o) { return o.kind == Op::kOutfit && o.c == 121 && o.d == kRed; }));
+  // Steps 4 to 8 blend the roof from the old bright colour to the new one.
+  std::vector<int> roofs;
+  A::visualGameTick = 1;
+  for (int step = 1; step <= 8; ++step) {
+    paintAll();
+    roofs.push_back(roofColor(72, 72));
+  }
+  EXPECT_EQ(roofs[2], A::BUILDING_ROOF_COLORS_PALETTE_BRIGHT[kGrey]) << "step 3";
+  EXPECT_NE(roofs[4], roofs[3]) << "step 5 is on the way";
+  EXPECT_EQ(roofs[7], A::BUILDING_ROOF_COLORS_PALETTE_BRIGHT[kRed]) << "step 8";
+  EXPECT_GT(drops(), 0) << "drops rise up the walls";
+  // Out of the queue: the new colour's normal palette, no drops.
+  while (A::buildingColoringIndex > 0) paintAll();
+  paintAll();
+  EXPECT_EQ(roofColor(72, 72), kRoof);
+  EXPECT_EQ(drops(), 0);
+  A::plimColor = 0;
+  A::alreadyCheckedTable.release();
+}
+
 TEST_F(Buildings, AnEntryLeavesTheQueueOnceItsStepPassed15AndItsTimer1024) {
   struct Case {
     const char* name;

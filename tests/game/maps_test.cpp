@@ -3,9 +3,12 @@
 // with their splatters and the free-mode result colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <vector>
 
+#include "DrawRecorder.h"
 #include "MenuArtFixture.h"
 #include "defaultpkg/CColors.h"
 #include "defaultpkg/CItem.h"
@@ -329,6 +332,9 @@ TEST_F(Maps, TheDistrictStarCountCountsTheDistrictsFourLevels) {
   AppQELplim::levelStars[6] = static_cast<char>(0xE3);  // bits above 4 do not count
   AppQELplim::levelStars[8] = 0x04;
   AppQELplim::levelStars[9] = 0x1F;  // district 2
+  ASSERT_EQ(draw_recorder::recordedFonts(), nullptr);
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
   AppQELplim::paintDistrictStarCount();
   EXPECT_EQ(at(CItem::BACKGROUND_WIDTH / 2 - 44, AppQELplim::DISTRICT_STAR_COUNT_Y), colourOf(102, 6));
   // The count's text is built in the shared buffer.
@@ -336,6 +342,12 @@ TEST_F(Maps, TheDistrictStarCountCountsTheDistrictsFourLevels) {
   std::string s;
   for (int i = 0; i < built->length(); ++i) s += static_cast<char>(built->charAt(i));
   EXPECT_EQ(s, "8/20");
+  // And written in font 0 from the middle, on the star's centre line (a
+  // platform font centred on a line draws from half its height above).
+  const int y = AppQELplim::DISTRICT_STAR_COUNT_Y - AppQELplim::_systemFonts[0]->getHeight() / 2;
+  EXPECT_EQ(recorder->texts, (std::vector<draw_recorder::Text>{
+                                 {0, "8/20", CItem::BACKGROUND_WIDTH / 2, y, Graphics::LEFT | Graphics::TOP}}));
+  AppQELplim::graphics = target->getGraphics();
 }
 
 }  // namespace
@@ -423,6 +435,58 @@ TEST_F(Maps, TheLevelSelectionShowsTheModesMapWithStarsOrColours) {
     EXPECT_EQ(at(ZONE_ONLY[1].x, ZONE_ONLY[1].y), c.zone1) << c.mode;
     EXPECT_EQ(at(c.probeX, y), c.probe) << c.mode;
   }
+}
+
+
+// Half a second after a result row appears its bonus line is written under
+// the header, centred in the band down to the total, whose line is centred
+// in its own band below; both wrap with heading font 0 and normal font 2.
+TEST_F(Maps, TheSummaryWritesTheRowsBonusAfterHalfASecondAndTheTotalBelowIt) {
+  ASSERT_EQ(draw_recorder::recordedFonts(), nullptr);
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
+  for (int id = 0; id < AppQELplim::LOADED_STRING_COUNT; ++id) {
+    AppQELplim::_loadedStrings[id] = new String(u"TEXT");
+  }
+  AppQELplim::currentGameMode = AppQELplim::GAME_MODE_REVOLUTION;
+  AppQELplim::levelCompleted = true;
+  AppQELplim::currentResultTotalScore = 10000;
+  const int top = CItem::TEXT_BOX_LABEL_Y + CItem::TEXT_BOX_LABEL_HEIGHT;
+  // The texts of one band, drawn alone.
+  auto band = [&](Reference<String> text, int y, int w, int h) {
+    recorder->texts.clear();
+    AppQELplim::_resetItemStack();
+    AppQELplim::drawMultiLineStringNoScroll(AppQELplim::graphics, 0, y, w, h, text, 0, 2, 3);
+    return recorder->texts;
+  };
+  auto contains = [](const std::vector<draw_recorder::Text>& all, const std::vector<draw_recorder::Text>& part) {
+    return !part.empty() && std::search(all.begin(), all.end(), part.begin(), part.end()) != all.end();
+  };
+  struct Case {
+    int type, elapsed;
+    bool bonus;
+  } cases[] = {{AppQELplim::RESULT_TIME_BONUS, 499, false},
+               {AppQELplim::RESULT_TIME_BONUS, 500, true},
+               {AppQELplim::RESULT_TIME_BONUS, 2500, true}};
+  for (const Case& c : cases) {
+    AppQELplim::resultIndex = 0;
+    AppQELplim::resultType[0] = static_cast<char>(c.type);
+    AppQELplim::resultBonus[0] = 300;
+    AppQELplim::resultShowStarTimes[0] = AppQELplim::getGlobalTime() - c.elapsed;
+    const auto bonus = band(AppQELplim::getCurrentLevelResultBonusString(), top + 8, CItem::BACKGROUND_WIDTH,
+                            CItem::HIGHSCORE_TEXT_Y - top);
+    const auto total = band(AppQELplim::getCurrentLevelResultTotalScore(), CItem::HIGHSCORE_TEXT_Y, 320,
+                            CItem::HIGHSCORE_TEXT_HEIGHT);
+    ASSERT_FALSE(bonus.empty());
+    ASSERT_FALSE(total.empty());
+    fresh();
+    recorder->texts.clear();
+    AppQELplim::_resetItemStack();
+    AppQELplim::paintLevelSummaryScreen(true);
+    EXPECT_EQ(contains(recorder->texts, bonus), c.bonus) << c.elapsed;
+    EXPECT_TRUE(contains(recorder->texts, total)) << c.elapsed;
+  }
+  AppQELplim::graphics = target->getGraphics();
 }
 
 }  // namespace

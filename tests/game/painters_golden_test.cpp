@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/CItem.h"
+#include "defaultpkg/TextBox.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "host/Checksum.h"
 #include "host/PngWriter.h"
@@ -22,6 +25,7 @@
 #include "javax/microedition/lcdui/Graphics.h"
 #include "javax/microedition/lcdui/Image.h"
 #include "game/PaintFixture.h"
+#include "game/TextFixtures.h"
 #include "support/GameHarness.h"
 #include "support/OutfitFixture.h"
 
@@ -68,9 +72,21 @@ outfit 149 arrows
   draw swatch color=0xC00000
 )";
 
+// The text screens and the speech carry text box 1, so that their text
+// shows.
+std::vector<testsupport::DbTableSpec> textBoxTables() {
+  std::vector<testsupport::DbTableSpec> tables = testsupport::emptyFlowTables();
+  for (int view : {vf::VIEW_ABOUT, vf::VIEW_CREDITS, vf::VIEW_IN_GAME_SPEECH}) {
+    tables[vf::DB_VIEWS].rows[static_cast<std::size_t>(view)][vf::VIEW_COMPONENT_COLUMN] =
+        vf::packViewComponent(vf::COMPONENT_TEXT_BOX, 1, 0);
+  }
+  return tables;
+}
+
 class Golden : public ::testing::Test {
  protected:
-  Golden() : art(testsupport::compileFixtureArt(kArt)), game(testsupport::tablesWithOutfitGroups(art)) {
+  Golden()
+      : art(testsupport::compileFixtureArt(kArt)), game(testsupport::tablesWithOutfitGroups(art, textBoxTables())) {
     testsupport::writeOutfitFiles(game.host.files.bundleDir(), art);
   }
   void SetUp() override {
@@ -95,7 +111,8 @@ class Golden : public ::testing::Test {
     for (int c : {vf::CMD_SELECT, vf::CMD_YES, vf::CMD_NO, vf::CMD_BACK}) {
       AppQELplim::_loadedStrings[c + vf::COMMAND_LABEL_STRING_OFFSET] = new String(u"Ok");
     }
-    // Titles, so that their bands show; the fixture's fonts draw no glyphs.
+    // Fonts whose letters show, so that each screen's texts are in its frame.
+    ASSERT_EQ(texttest::installDrawingFonts(), nullptr);
     for (int id : {0, 44, 56, 74, 80, 84, 295}) AppQELplim::_loadedStrings[id] = new String(u"Title");
   }
   void TearDown() override {
@@ -105,6 +122,18 @@ class Golden : public ::testing::Test {
     AppQELplim::_timeout = INT_MAX;
     AppQELplim::graphics.release();
     AppQELplim::Instance.release();
+  }
+  // Text box 1 with that text, in the text screens' box.
+  static void text(const std::u16string& s) {
+    Reference<defaultpkg::TextBox> box = new defaultpkg::TextBox(defaultpkg::TextBox::TYPE_PIXEL);
+    box->_init(defaultpkg::CItem::TEXT_BOX_CONTENT, 2, 0, vf::CMD_MORE);
+    AppQELplim::_textBoxes[1] = box;
+    box->_setText(new String(s.c_str()));
+  }
+  static std::u16string lines(int n) {
+    std::u16string s;
+    for (int k = 0; k < n; ++k) s += u"Line " + std::u16string(1, static_cast<char16_t>(u'a' + k % 26)) + u"|";
+    return s;
   }
   // The view's painter on a black screen, entered 3000 ms ago with the
   // pointer up, as its first full frame; the frame's checksum.
@@ -159,42 +188,56 @@ TEST_F(Golden, OneFramePerKindOfScreen) {
     std::function<void()> painter;
     std::uint32_t crc;
   } cases[] = {
-      {"text-box-screen", vf::VIEW_ABOUT, [] {}, [app] { app->AppQELplim::paintView_About(); }, 0x2a1b5fde},
-      {"two-page-text-box-screen", vf::VIEW_CREDITS, [] {}, [app] { app->AppQELplim::paintView_Credits(); }, 0xd123c74f},
+      {"text-box-screen", vf::VIEW_ABOUT, [] { text(u"{h}Heading|A line of text.|And one more."); }, [app] { app->AppQELplim::paintView_About(); }, 0x4bf53106},
+      {"two-page-text-box-screen", vf::VIEW_CREDITS, [] { text(lines(60)); }, [app] { app->AppQELplim::paintView_Credits(); }, 0x66853fe7},
       {"list-under-the-title-image", vf::VIEW_MAIN_MENU, [&] { menu({vf::CMD_SELECT, vf::CMD_BACK}); },
-       [app] { app->AppQELplim::paintView_MainMenu(); }, 0xaf185d30},
+       [app] { app->AppQELplim::paintView_MainMenu(); }, 0x681d7454},
       {"list-with-a-title", vf::VIEW_OPTION_MENU, [&] { menu({vf::CMD_SELECT, vf::CMD_BACK}); },
-       [app] { app->AppQELplim::paintView_OptionMenu(); }, 0x2a1b5fde},
+       [app] { app->AppQELplim::paintView_OptionMenu(); }, 0xc603c4c5},
       {"horizontal-selection", vf::VIEW_SELECT_DISTRICT, [&] { menu({vf::CMD_SELECT}); },
-       [app] { app->AppQELplim::paintView_SelectDistrict(); }, 0x8032ec07},
+       [app] { app->AppQELplim::paintView_SelectDistrict(); }, 0xff369657},
       {"calibration-prompt", vf::VIEW_ENABLE_TILT_CONTROLS_PROMPT, [] {},
-       [app] { app->AppQELplim::paintView_EnableTiltControlsPrompt(); }, 0xa446dddf},
+       [app] { app->AppQELplim::paintView_EnableTiltControlsPrompt(); }, 0xe527121d},
       {"calibration-with-slider-and-dot", vf::VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM,
        [] {
          AppQELplim::currentSensitivityLevel = 2;
          AppQELplim::realAdjX = 400;
          AppQELplim::realAdjY = -200;
        },
-       [app] { app->AppQELplim::paintView_CalibrateTiltControlsConfirm(); }, 0x109c5f37},
+       [app] { app->AppQELplim::paintView_CalibrateTiltControlsConfirm(); }, 0x6f982567},
       {"campaign-status", vf::VIEW_REVOLUTION_STATUS,
        [] {
          AppQELplim::revolution80PercentScore = 1000;
          AppQELplim::revolutionGameScore = 600;
          AppQELplim::revolutionStatusAnimationTick = 250;
        },
-       [app] { app->AppQELplim::paintView_RevolutionStatus(); }, 0xbbcd3cc2},
+       [app] { app->AppQELplim::paintView_RevolutionStatus(); }, 0x781fa2f5},
       {"in-game-confirm", vf::VIEW_CONFIRM_LEVEL_RESTART, [] {},
-       [app] { app->AppQELplim::paintView_ConfirmLevelRestart(); }, 0x0b35201c},
+       [app] { app->AppQELplim::paintView_ConfirmLevelRestart(); }, 0x82646ee7},
       {"in-game-list", vf::VIEW_IN_GAME_PAUSE, [&] { menu({vf::CMD_SELECT, vf::CMD_BACK}); },
-       [app] { app->AppQELplim::paintView_InGamePause(); }, 0xc9835073},
-      {"in-game-speech", vf::VIEW_IN_GAME_SPEECH, [] {}, [app] { app->AppQELplim::paintView_InGameSpeech(); }, 0x6feca347},
-      {"loading-screen", vf::VIEW_LOAD_MENU_RESOURCES, [] {},
-       [app] { app->AppQELplim::paintView_LoadMenuResources(); }, 0x67c9b234},
+       [app] { app->AppQELplim::paintView_InGamePause(); }, 0x318d5c52},
+      {"in-game-speech", vf::VIEW_IN_GAME_SPEECH, [] { text(u"Paint the tower blue!"); }, [app] { app->AppQELplim::paintView_InGameSpeech(); }, 0x47e05e82},
+      {"menu-confirm", vf::VIEW_CONFIRM_RESET_GAME, [] { AppQELplim::_loadedStrings[81] = new String(u"Reset?"); },
+       [app] { app->AppQELplim::paintView_ConfirmResetGame(); }, 0xcc6165ad},
+      {"loading-screen", vf::VIEW_LOAD_MENU_RESOURCES, [] { AppQELplim::_loadedStrings[1] = new String(u"Loading"); },
+       [app] { app->AppQELplim::paintView_LoadMenuResources(); }, 0x61c65815},
+      {"text-only-screen", vf::VIEW_TEASER,
+       [] { AppQELplim::_loadedStrings[244] = new String(u"{h}Soon|More levels to paint."); },
+       [app] { app->AppQELplim::paintView_Teaser(); }, 0x2b883da3},
+      {"question-screen", vf::VIEW_ENABLE_SOUNDS,
+       [] { AppQELplim::_loadedStrings[97] = new String(u"Sound on?"); },
+       [app] { app->AppQELplim::paintView_EnableSounds(); }, 0xf8783c7f},
       {"trophy-carousel", vf::VIEW_TROPHIES, [] {}, [app] { app->AppQELplim::paintView_Trophies(); }, 0xa31db908},
   };
+  std::map<std::uint32_t, const char*> seen;
   for (const Case& c : cases) {
     c.setUp();
-    expectFrame(c.name, c.crc, paint(c.view, c.painter));
+    const std::uint32_t crc = paint(c.view, c.painter);
+    expectFrame(c.name, c.crc, crc);
+    // Each kind of screen looks different: two alike would hide a fault in
+    // either.
+    auto [it, fresh] = seen.emplace(crc, c.name);
+    EXPECT_TRUE(fresh) << c.name << " paints the same frame as " << it->second;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DrawRecorder.h"
 #include "PaintFixture.h"
 
 namespace {
@@ -174,6 +175,32 @@ TEST_F(Scenery, DarkRainyNightToBrightDryDay) {
   };
   EXPECT_GT(rainPixels(0), 15 * 4);
   EXPECT_EQ(rainPixels(255), 0);
+}
+
+
+// The sun rises from below the bottom edge to an eighth of the height as
+// the light grows, and grows from 32 to 63 pixels: a pale yellow disc with a
+// white core of five sixths its size, both centred a quarter in from the left.
+TEST_F(Scenery, TheSunRisesAndGrowsWithTheLight) {
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
+  struct Case {
+    int light, centreY, size;
+  } cases[] = {{0, 480 * 255 / 256 + 60, 32}, {128, 480 * 127 / 256 + 60, 48}, {255, 60, 63}};
+  for (const Case& c : cases) {
+    recorder->calls.clear();
+    AppQELplim::_resetItemStack();
+    AppQELplim::paintSun(AppQELplim::graphics, c.light);
+    std::vector<draw_recorder::Call> discs = recorder->of(draw_recorder::Call::ELLIPSE);
+    ASSERT_EQ(discs.size(), 2u) << c.light;
+    const int inner = 5 * c.size / 6;
+    EXPECT_EQ(discs[0].at, (std::vector<int>{80 - (c.size >> 1), c.centreY - (c.size >> 1), c.size, c.size}))
+        << c.light;
+    EXPECT_EQ(discs[0].color, 0xFFFF99);
+    EXPECT_EQ(discs[1].at, (std::vector<int>{80 - (inner >> 1), c.centreY - (inner >> 1), inner, inner})) << c.light;
+    EXPECT_EQ(discs[1].color, 0xFFFFFF);
+  }
+  AppQELplim::graphics = target->getGraphics();
 }
 
 }  // namespace

@@ -248,6 +248,25 @@ TEST_F(Sprites, APaintedCivilianOfVariant3HopsSideways) {
   EXPECT_EQ(rec->ops, (std::vector<Op>{outfit(141, x, y + 8, 0), outfit(122, x, y, 17)}));
 }
 
+TEST_F(Sprites, APaintedCivilianOfVariant4JumpsOverItsShadow) {
+  // Cell (0, 2) gives variant 4: seven phases, rising to 12 pixels up while
+  // its shadow falls as far below its resting place.
+  Reference<StaticObject> civilian(new StaticObject(game.app, lf::KIND_CIVILIAN, 1, 0, 2));
+  ASSERT_EQ(((0 * 8191) ^ (2 * 3186)) & 7, 4);
+  const int x = A::toViewX(civilian->location), y = A::toViewY(civilian->location);
+  const int dy[] = {0, -5, -12, -6, -2, 0, 0};
+  const int step[] = {0, 0, 0, 0, 0, 1, 1};
+  for (int phase = 0; phase < 7; ++phase) {
+    SCOPED_TRACE(phase);
+    A::visualGameTick = phase + 7;
+    rec->ops.clear();
+    civilian->paint();
+    const std::vector<Op> expected = {outfit(141, x, y + 8 - dy[phase], 0),
+                                      outfit(122, x, y + dy[phase], 2 * 4 + 1 + step[phase] + 17)};
+    EXPECT_EQ(rec->ops, expected);
+  }
+}
+
 TEST_F(Sprites, AMissionGiverAnimatesTheSetOfItsMissionType) {
   A::missionTypes = new Array<int>(8);
   A::missionStartTime = 0;  // a mission runs: no circle round the giver

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "DrawRecorder.h"
 #include "MenuArtFixture.h"
 #include "defaultpkg/CItem.h"
 #include "java/lang/String.h"
@@ -221,6 +222,65 @@ TEST_F(Trophies, TheMedalRowKeepsTheSelectedMedalUnderTheCentre) {
   AppQELplim::paintTrophiesMedalRow();
   EXPECT_EQ(runWidth(160, y, 0x93998F), 16 + ELLIPSE_MIDDLE_EXTRA);
   EXPECT_EQ(runWidth(160 + 64, y, 0xFFE300), 8 + ELLIPSE_MIDDLE_EXTRA) << "trophy 0 after the last";
+}
+
+// Which medals the row draws and where, as the centres of the recorded
+// circles: medal i sits at 160 + (320 i - position) / 5 (truncated), and only
+// those with -202 < x < 522 are drawn; after the last, the first again one
+// fifth of a page on. Worked out by hand for carousel positions at rest, in
+// motion and either side of the reach.
+TEST_F(Trophies, TheMedalRowDrawsTheMedalsWithinItsReachAFifthOfAPageApart) {
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
+  struct Case {
+    const char* what;
+    int position;  // whole pixels
+    std::vector<int> centres;
+  } cases[] = {
+      {"at rest on the first", 0, {160, 224, 288, 352, 416, 480}},
+      {"at rest on the last", 15 * 320, {-160, -96, -32, 32, 96, 160, 224}},
+      {"gliding", 1003, {-40, 24, 88, 152, 215, 279, 343, 407, 471}},
+      {"the first just inside the left reach", 1805, {-201, -137, -73, -9, 55, 119, 183, 247, 311, 375, 439, 503}},
+      {"the first just outside the left reach", 1810, {-138, -74, -10, 54, 118, 182, 246, 310, 374, 438, 502}},
+      {"medal 12 just inside the right reach", 2035, {-183, -119, -55, 9, 73, 137, 201, 265, 329, 393, 457, 521}},
+      {"medal 12 just outside the right reach", 2030, {-182, -118, -54, 10, 74, 138, 202, 266, 330, 394, 458}},
+  };
+  AppQELplim::selectedTrophiesList = 3;
+  for (const Case& c : cases) {
+    AppQELplim::trophyViewportX = c.position << 12;
+    recorder->calls.clear();
+    AppQELplim::_resetItemStack();
+    AppQELplim::paintTrophiesMedalRow();
+    std::vector<int> centres;
+    for (const draw_recorder::Call& e : recorder->of(draw_recorder::Call::ELLIPSE)) {
+      centres.push_back(e.at[0] + (e.at[2] >> 1));
+    }
+    EXPECT_EQ(centres, c.centres) << c.what;
+  }
+  AppQELplim::graphics = target->getGraphics();
+}
+
+// The high-score view names the list it shows in its title.
+TEST_F(Trophies, TheHighScoreTitleNamesTheListShown) {
+  ASSERT_EQ(draw_recorder::recordedFonts(), nullptr);
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
+  AppQELplim::_loadedStrings[42] = new String(u"FIRST");
+  AppQELplim::_loadedStrings[43] = new String(u"OTHER");
+  AppQELplim::_currentView = vf::VIEW_LOCAL_HIGH_SCORES;
+  for (int list : {0, 1}) {
+    AppQELplim::currentViewedHighScoreList = list;
+    recorder->texts.clear();
+    AppQELplim::_resetItemStack();
+    game.app->AppQELplim::paintView_LocalHighScores();
+    std::vector<std::string> titles;
+    for (const draw_recorder::Text& t : recorder->texts) {
+      if (t.text == "FIRST" || t.text == "OTHER") titles.push_back(t.text);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{list == 1 ? "FIRST" : "OTHER"})) << list;
+  }
+  AppQELplim::currentViewedHighScoreList = 0;
+  AppQELplim::graphics = target->getGraphics();
 }
 
 TEST_F(Trophies, PagesToggleOnlyForLeftOrRight) {

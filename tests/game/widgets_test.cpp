@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "DrawRecorder.h"
 #include "PaintFixture.h"
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -229,6 +230,96 @@ TEST_F(Widgets, WhileSuspendedTheKeysNeitherDrawNorFire) {
   AppQELplim::paintButtons(0xFFFFFF, true);
   EXPECT_EQ(AppQELplim::_lastTrigger, NONE);
   for (int x = 0; x < 320; x += 7) EXPECT_EQ(at(x, 460), 0x123456u) << x;
+}
+
+// The labels sit at their keys' outer edges, the primary's left and the
+// secondary's right, in font 0; a key the finger pressed and still holds
+// within its margin writes its label in font 2.
+TEST_F(Widgets, SoftKeyLabelsSitAtTheirOuterEdgesAndLookPressedUnderTheFinger) {
+  ASSERT_EQ(draw_recorder::recordedFonts(), nullptr);
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
+  AppQELplim::_loadedStrings[vf::CMD_YES + vf::COMMAND_LABEL_STRING_OFFSET] = new String(u"Yes");
+  AppQELplim::_loadedStrings[vf::CMD_NO + vf::COMMAND_LABEL_STRING_OFFSET] = new String(u"No");
+  ASSERT_LE(AppQELplim::stringWidth(0, AppQELplim::getCommandLabel(vf::CMD_YES)), 46) << "a 46-pixel key";
+  const int y = CItem::BUTTON_PRIMARY_Y + 10;
+  const int secondaryRight = CItem::BUTTON_SECONDARY_X + CItem::BUTTON_SECONDARY_WIDTH;
+  auto labels = [&](int state, int x) {
+    recorder->texts.clear();
+    keysFrame(state, x, y);
+    return recorder->texts;
+  };
+  using T = draw_recorder::Text;
+  const int left = Graphics::LEFT, right = Graphics::RIGHT;
+  struct Case {
+    const char* what;
+    int pressX, holdX;
+    int primaryFont, secondaryFont;
+  } cases[] = {
+      {"untouched", -1000, -1000, 0, 0},
+      {"primary held", CItem::BUTTON_PRIMARY_X + 5, CItem::BUTTON_PRIMARY_X + 5, 2, 0},
+      {"primary held 16 beside", CItem::BUTTON_PRIMARY_X + 5, CItem::BUTTON_PRIMARY_X + 46 + 16, 2, 0},
+      {"primary, the finger slid away", CItem::BUTTON_PRIMARY_X + 5, CItem::BUTTON_PRIMARY_X + 46 + 17, 0, 0},
+      {"secondary held", secondaryRight - 5, secondaryRight - 5, 0, 2},
+  };
+  for (const Case& c : cases) {
+    AppQELplim::pbx = -1;
+    AppQELplim::pby = INT_MAX;
+    labels(PRESSED, c.pressX);
+    EXPECT_EQ(labels(HELD, c.holdX),
+              (std::vector<T>{{c.primaryFont, "Yes", CItem::BUTTON_PRIMARY_X, CItem::BUTTON_PRIMARY_Y, left},
+                              {c.secondaryFont, "No", secondaryRight, CItem::BUTTON_SECONDARY_Y, right}}))
+        << c.what;
+  }
+  AppQELplim::graphics = target->getGraphics();
+}
+
+// The selected entry's two dots start at the label's edges, run outward by
+// the label's left margin, shrink from 16 pixels and fade from white to pale
+// cyan over each 500 ms of the application clock.
+TEST_F(Widgets, TheSelectionDotsRunOutwardShrinkAndFadeEveryHalfSecond) {
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
+  AppQELplim::_resetItemStack();
+  const int lx = CItem::LIST_ITEM_LABEL_X, lw = CItem::LIST_ITEM_LABEL_WIDTH;
+  struct Dot {
+    int x, size, colour;
+  };
+  struct Case {
+    int phase;
+    Dot right, left;
+  } cases[] = {
+      {0, {lx + lw - 1, 16, 0xFFFFFF}, {lx - 16 + 1, 16, 0xFFFFFF}},
+      {250, {lx + lw + lx / 2 - 1, 8, 0xCEF8FE}, {lx - lx / 2 - 8 + 1, 8, 0xCEF8FE}},
+      {499, {lx + lw + lx * 499 / 500 - 1, 1, 0x9DF2FE}, {lx - lx * 499 / 500, 1, 0x9DF2FE}},
+  };
+  auto dots = [&] {
+    std::vector<draw_recorder::Call> e = recorder->of(draw_recorder::Call::ELLIPSE);
+    recorder->calls.clear();
+    return e;
+  };
+  for (const Case& c : cases) {
+    AppQELplim::paintMenuCircleIndicator(c.phase, true);
+    AppQELplim::paintMenuCircleIndicator(c.phase, false);
+    std::vector<draw_recorder::Call> e = dots();
+    ASSERT_EQ(e.size(), 2u) << c.phase;
+    const Dot* want[2] = {&c.right, &c.left};
+    for (int k = 0; k < 2; ++k) {
+      const int s = want[k]->size;
+      EXPECT_EQ(e[k].at, (std::vector<int>{want[k]->x, 240 - s / 2, s, s})) << c.phase << (k ? " left" : " right");
+      EXPECT_EQ(e[k].color, want[k]->colour) << c.phase;
+    }
+  }
+  // The phase is the application clock's time modulo 500.
+  advance(500 - AppQELplim::getGlobalTime() % 500 + 250);
+  AppQELplim::drawMenuSelectorAnimation(false, false);
+  std::vector<draw_recorder::Call> e = dots();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].at[2], 8);
+  advance(500);
+  AppQELplim::drawMenuSelectorAnimation(false, false);
+  EXPECT_EQ(dots()[0].at, e[0].at);
+  AppQELplim::graphics = target->getGraphics();
 }
 
 TEST_F(Widgets, AnEmptyTitleDrawsNotEvenItsBand) {

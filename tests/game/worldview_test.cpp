@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "defaultpkg/AppQELplim_viewflow.h"
+#include "defaultpkg/CItem.h"
 #include "defaultpkg/Unit.h"
 #include "game/DrawRecorder.h"
 #include "game/TileCanvasFixture.h"
@@ -258,6 +259,21 @@ TEST(WorldView, ArrowsArePlacedByTheEdgeRuleAndPulseInSize) {
       {"below and right, clamped to the margin", 25, 39, 0, 626 + 10, 940, -1, -1},
       // d = (160, 544): leaves through the bottom at x = 496 + 70.
       {"below and a little right", 20, 39, 0, 566 - 7 + 10, 940, -1, -1},
+      {"straight above", 15, 0, 0, 499, 480 + 7 + 10, 499, 497 - 15},
+      // d = (96, -704): leaves through the top at x = 496 + 32.
+      {"above and a little right", 18, 0, 0, 528 - 7 + 10, 497, -1, -1},
+      // d = (-96, 544): leaves through the bottom at x = 496 - 42.
+      {"below and a little left", 12, 39, 0, 454 - 7 + 10, 940, -1, -1},
+      // d = (-480, -704): leaves through the left edge at y = 720 - 234,
+      // pulled down into the top margin.
+      {"up and left, clamped to the top margin", 0, 0, 0, 353, 497, -1, -1},
+      // d = (-480, -128): leaves through the left edge at y = 720 - 42.
+      {"left and a little up", 0, 18, 0, 353, 678 - 7 + 10, -1, -1},
+      // d = (480, 672): leaves through the right edge at y = 720 + 224,
+      // pulled up into the bottom margin.
+      {"right and down, clamped to the bottom margin", 30, 43, 0, 636, 940, -1, -1},
+      // d = (480, 544): leaves through the right edge at y = 720 + 181.
+      {"right and down, inside the margins", 30, 39, 0, 636, 901 - 7 + 10, -1, -1},
   };
   for (const Case& c : cases) {
     v.recorder->calls.clear();
@@ -407,6 +423,59 @@ TEST(WorldView, CollectedLettersShowOverTheViewForTwoAndAHalfSeconds) {
   }
   A::levelEnded = false;
   A::plimLetterCollectedTime = -1;
+}
+
+// The score pop-up under the plim for a second, and the short message at
+// the top for two and a half, both gone once the level has ended (the
+// message) or their time is up.
+TEST(WorldView, TheScorePopUpAndTheMessageShowForTheirTime) {
+  View v;
+  ASSERT_EQ(draw_recorder::recordedFonts(), nullptr);
+  A::levelEnded = false;
+  A::plimLetterCollectedTime = -1;
+  A::lastScoresTotalString = texttest::str(u"300");
+  A::simpleMsg = texttest::str(u"WELL DONE");
+  const int popUpX = A::avatar->viewX - A::ax + A::VIEWPORT_REAL_X;
+  const int popUpY = A::avatar->viewY + 32 - A::ay + A::VIEWPORT_REAL_Y;
+  struct Case {
+    int sinceScore, sinceMessage;  // ms
+    bool ended;
+    bool popUp, message;
+  } cases[] = {
+      {0, 0, false, true, true},       {999, 2499, false, true, true}, {1000, 2500, false, false, false},
+      {500, 3000, false, true, false}, {1500, 100, false, false, true}, {0, 0, true, true, false},
+  };
+  for (const Case& c : cases) {
+    v.recorder->calls.clear();
+    v.recorder->texts.clear();
+    A::_resetItemStack();
+    A::gameClock = 5000;
+    A::lastScoreIncreaseTime = 5000 - c.sinceScore;
+    A::simpleMsgStartTime = A::getEffectTime() - c.sinceMessage;
+    A::levelEnded = c.ended;
+    A::paintViewport();
+    bool popUp = false, message = false;
+    for (const draw_recorder::Text& t : v.recorder->texts) {
+      if (t.text == "300") {
+        popUp = true;
+        EXPECT_EQ(t, draw_recorder::centredText(0, "300", popUpX, popUpY));
+      }
+      if (t.text == "WELL DONE") {
+        message = true;
+        EXPECT_EQ(t.font, 0);
+        EXPECT_EQ(t.y, A::SIMPLE_MSG_Y_LOCATION + 32);
+        // Centred across the view.
+        const int left = t.anchor & Graphics::HCENTER ? t.x - A::stringWidth(0, A::simpleMsg) / 2 : t.x;
+        EXPECT_NEAR(left + A::stringWidth(0, A::simpleMsg) / 2, defaultpkg::CItem::VIEWPORT_WIDTH / 2, 1);
+      }
+    }
+    EXPECT_EQ(popUp, c.popUp) << c.sinceScore << (c.ended ? " ended" : "");
+    EXPECT_EQ(message, c.message) << c.sinceMessage << (c.ended ? " ended" : "");
+  }
+  A::levelEnded = false;
+  A::lastScoresTotalString = nullptr;
+  A::simpleMsg = nullptr;
+  A::gameClock = 0;
 }
 
 }  // namespace
