@@ -63,6 +63,8 @@ std::string Files::documentsPath(const std::string& name) const {
   return documentsDir() + "/" + name;
 }
 
+bool Files::isRegularFile(const std::string& path) const { return !path.empty() && host::isRegularFile(path); }
+
 bool Files::exists(const std::string& path) const {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
@@ -99,7 +101,18 @@ bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_
 }
 
 InputFile::InputFile(const std::string& path) {
-  if (!path.empty()) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is read: opening a FIFO would wait for a writer for
+  // ever, and a device may never end. Opened without waiting, then checked.
+  if (!path.empty()) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ >= 0) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+    } else {
+      ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    }
+  }
   if (fd_ >= 0) buf_ = static_cast<char*>(std::malloc(kReadBufferSize));
   if (fd_ >= 0 && !buf_) close();
 }

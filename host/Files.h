@@ -26,6 +26,8 @@ class Files {
   virtual std::string documentsPath(const std::string& name) const;
   // Whether anything exists at the path now.
   virtual bool exists(const std::string& path) const;
+  // Whether a regular file (no folder, FIFO or device) is at the path now.
+  virtual bool isRegularFile(const std::string& path) const;
   // Free bytes, for an unprivileged writer, of the volume holding Documents;
   // 0 when that cannot be found out.
   virtual std::uint64_t freeSpace() const;

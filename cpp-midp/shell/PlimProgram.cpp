@@ -244,6 +244,10 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
   {
     StopSignals signals;
     host::headless::HeadlessHost h(o.bundleDir, o.dataDir);
+    if (!h.error().empty()) {
+      std::fprintf(stderr, "plim: %s\n", h.error().c_str());
+      return 1;
+    }
     // A run keeps only the newest frame: frames are recorded as they come.
     h.screen.setKeptFrames(1);
     FrameRecorder recorder(o);
