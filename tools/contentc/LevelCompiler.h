@@ -98,6 +98,7 @@ class LevelCompiler {
   void build();
 
   void checkCells();
+  void checkOneExit();
 
   // The building (4-connected cells of one style) of each cell, -1 off
   // the buildings; the count of buildings.
