@@ -8,6 +8,8 @@
 #   save      progress survives quitting: a second run over the same --data
 #             restores the first run's save and writes it back unchanged; a
 #             FIFO as the save is not waited on
+#   fallbacks a missing or damaged sound, picture or property file is named
+#             once on standard error and the run goes on
 #   nodisplay a window run without a display says so and ends with status 1
 #   sdl       a few seconds in a window on SDL's dummy drivers, also recording its input
 #   xvfb      a real X window (xvfb-run): what it shows at tick 30 equals the
@@ -127,6 +129,24 @@ case $mode in
     [ "$status" -eq 0 ] || fail "a FIFO as the save: exit status $status"
     grep -q "plimgd.rs is damaged" "$work/err" || fail "the FIFO is not named: $(cat "$work/err")"
     [ -p "$work/fifo/plimgd.rs" ] || fail "the FIFO was replaced"
+    ;;
+  fallbacks)
+    # A bundle with resources the game can do without missing or damaged:
+    # the run goes on, and each is named once on standard error.
+    replays=$(dirname "$0")/../replays
+    grep -v '^#=' "$replays/revolution-level-pause-menu.replay" > "$work/level.txt"
+    cp -r "$(dirname "$plim")/bundle" "$work/b"
+    rm "$work/b/splash1.image" "$work/b/extra-content-attack-button-1"
+    echo "not a wave" > "$work/b/au6.wav"
+    printf 'MIDlet-Name: plim\nMIDlet-Data-Size' > "$work/b/plim.cfg"
+    "$plim" --headless --bundle "$work/b" --script "$work/level.txt" --ticks 500 2>"$work/err" || fail "exit status $?"
+    for line in 'the property file "plim.cfg" is cut short' 'the picture "/splash1.image" is missing or damaged' \
+                'the picture "/extra-content-attack-button-1" is missing or damaged' 'the sound "/au6.wav" is missing or damaged'; do
+      [ "$(grep -c -F "$line" "$work/err")" -eq 1 ] || fail "not named once: $line; said: $(cat "$work/err")"
+    done
+    rm "$work/b/plim.cfg"
+    "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err"
+    grep -q 'the property file "plim.cfg" is missing' "$work/err" || fail "a missing plim.cfg is not named: $(cat "$work/err")"
     ;;
   signals)
     # With job control on, a background job keeps SIGINT (a script's
