@@ -43,6 +43,14 @@ class Files {
   // service of the tests makes chosen steps fail.
   virtual bool takeWriteStep() { return true; }
 
+  // The bytes of a file kept in memory instead of on disk (the fuzzers'
+  // headless runs), or null: every file is on disk here. The streams below
+  // read and write such a file in place of the disk.
+  virtual const std::string* memoryFile(const std::string&) const { return nullptr; }
+  // The file kept in memory to write at the path (emptied unless appending),
+  // or null for the disk.
+  virtual std::string* memoryFileForWriting(const std::string&, bool) { return nullptr; }
+
  private:
   std::string bundle_;
   std::string documents_;
@@ -81,6 +89,9 @@ class InputFile {
   char* buf_ = nullptr;
   long pos_ = 0;
   long end_ = 0;
+  // A file kept in memory: a copy of its bytes, read from pos_ to end_.
+  bool inMemory_ = false;
+  std::string memory_;
 };
 
 // A file written straight through: every write goes to the file at once.
@@ -93,13 +104,14 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0 || memory_; }
   // False when not every byte was written.
   bool write(const char* src, long n);
   void close();
 
  private:
   int fd_ = -1;
+  std::string* memory_ = nullptr;  // a file kept in memory
 };
 
 }  // namespace host
