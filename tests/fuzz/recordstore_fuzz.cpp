@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const int n = rs->getNumRecords();
   if (n < 0 || n > RecordStore::MAX_RECORDS) __builtin_trap();
   ArrayReference<char> buffer(new Array<char>(64));
-  for (int id = 0; id <= n + 1; ++id) {
+  // The first records, the last and the one past it: each read walks the
+  // file from its start, so reading all 127 would cost quadratic time.
+  for (int id = 0; id <= n + 1; id = (id < 8 || id >= n) ? id + 1 : n) {
     const int got = rs->getRecord(id, buffer, 0);
     if (got > RecordStore::MAX_RECORD_SIZE) __builtin_trap();
     if (id > n && got != -1) __builtin_trap();
