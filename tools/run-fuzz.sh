@@ -23,8 +23,12 @@ cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/nul
 # Seeds: small valid inputs, made fresh each run (python3's zlib when there).
 corpus="$build/corpus"
 for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
-# The text resources of a built bundle, when there is one.
-for pair in fnt:text_fonts_fuzz en:text_strings_fuzz '$check':text_checks_fuzz; do
+# The damaged files of the tests: the "/db" whose result view prepares no
+# row, the stores with a bad count and a bad length.
+cp tests/data/db/*.db "$corpus/db_fuzz/"
+cp tests/data/save/*.rs "$corpus/recordstore_fuzz/"
+# The resources of a built bundle, when there is one.
+for pair in fnt:text_fonts_fuzz en:text_strings_fuzz '$check':text_checks_fuzz db:db_fuzz; do
   if [ -f "build/bundle/${pair%%:*}" ]; then cp "build/bundle/${pair%%:*}" "$corpus/${pair#*:}/bundle"; fi
 done
 if command -v python3 >/dev/null 2>&1; then
