@@ -421,6 +421,9 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool tickLoader(int groups);
   static bool _tickLoaderImpl(int groups);
   static bool _loadNextResource();
+  // One line on standard error, the first time a resource the game can do
+  // without is missing or damaged (the game then uses its fallback).
+  static void reportFallback(const std::string& what, const std::string& name, const char* fallback);
   static Reference<Image> loadImage(Reference<String> name);
 
   int prepareCustomResourceLoading(int customResources) override;

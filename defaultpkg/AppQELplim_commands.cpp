@@ -125,11 +125,25 @@ const char* AppQELplim::_checkViewFlowTables() {
     }
     if (menuItems > MAX_MENU_ITEMS) return "a view offers more than 16 menu items";
   }
+  // A view's tick that reads what an operation on entering it sets.
+  struct TickNeed {
+    int tick;
+    int enter;
+    const char* fault;
+  };
+  static constexpr TickNeed TICK_NEEDS[] = {
+      {operation::hook_tickLevelResult, operation::hook_prepareNextResult,
+       "a view that counts the level results does not prepare a result row on entering"},
+  };
   int views = _getRowCount(DB_VIEWS) < VIEW_COUNT ? _getRowCount(DB_VIEWS) : VIEW_COUNT;
   for (int v = 0; v < views; ++v) {
     int component = readDatabase(DB_VIEWS, v, VIEW_COMPONENT_COLUMN);
     if (viewComponentKind(component) == COMPONENT_TEXT_BOX && viewTextBox(component) >= TEXT_BOX_COUNT) {
       return "a view uses a text box outside 0 to 4";
+    }
+    int operations = readDatabase(DB_VIEWS, v, VIEW_OPERATIONS_COLUMN);
+    for (const TickNeed& need : TICK_NEEDS) {
+      if (viewTickOperation(operations) == need.tick && viewEnterOperation(operations) != need.enter) return need.fault;
     }
   }
   return nullptr;

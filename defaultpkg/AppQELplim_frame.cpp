@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "com/kestrovane/platform/io/PlatformString.h"
 #include "defaultpkg/AppCanvas.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/Config.h"
@@ -104,6 +105,11 @@ void AppQELplim::_talvorStartApp() {
   if (_applicationSuperState != SUPER_STATE_INITIAL) return;
   _applicationSuperState = SUPER_STATE_SUSPENDED;
   _initializeRoot(Reference<AppQELplim>(this));
+  if (propertiesFault) {
+    // The game runs on the defaults of what it could not read.
+    std::fprintf(stderr, "plim: the property file \"%s.cfg\" is %s; what it does not hold has its default\n",
+                 com::kestrovane::platform::io::toPlatformString(Config::PROJECT_NAME).c_str(), propertiesFault);
+  }
   _initPlatformBasicData();
   _initializeMainControl();
   _initializeDatabase();

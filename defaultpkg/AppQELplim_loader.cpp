@@ -2,8 +2,12 @@
 // tasks the next screens need, and one loader call per tick brings them in,
 // phase by phase, within the tick's time budget.
 #include <cstdint>
+#include <cstdio>
+#include <set>
+#include <string>
 
 #include "com/kestrovane/memory/Array.h"
+#include "com/kestrovane/platform/io/PlatformString.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
@@ -204,7 +208,19 @@ void AppQELplim::loadAttackButtons() {
   }
 }
 
-Reference<Image> AppQELplim::loadImage(Reference<String> name) { return Image::createImage(name); }
+void AppQELplim::reportFallback(const std::string& what, const std::string& name, const char* fallback) {
+  static std::set<std::string>* reported = new std::set<std::string>();
+  if (!reported->insert(name).second) return;
+  std::fprintf(stderr, "plim: the %s \"%s\" is missing or damaged; %s\n", what.c_str(), name.c_str(), fallback);
+}
+
+// The splash and attack-button pictures have their fallbacks (the screen
+// without the picture); a picture the bundle should hold is named.
+Reference<Image> AppQELplim::loadImage(Reference<String> name) {
+  Reference<Image> image = Image::createImage(name);
+  if (!image) reportFallback("picture", com::kestrovane::platform::io::toPlatformString(name), "drawn without it");
+  return image;
+}
 
 void AppQELplim::runThread_ResourceLoader() {}
 

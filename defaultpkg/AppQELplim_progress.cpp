@@ -565,7 +565,11 @@ void AppQELplim::hook_calculateLevelResultsAndEndGame() {
 // ---------------------------------------------------------------------------
 // Showing the rows
 
+// The rows are read only between these two: a view flow from a damaged "/db"
+// may tick the results before a row was prepared, or prepare one more than
+// there are; the count then waits for the next row or stays on the last.
 void AppQELplim::hook_prepareNextResult() {
+  if (resultIndex + 1 >= RESULT_ROW_COUNT) return;
   if (resultIndex >= 0) currentResultTotalScore += resultBonus[resultIndex];
   ++resultIndex;
   resultShowStarTimes[resultIndex] = getGlobalTime();
@@ -573,13 +577,15 @@ void AppQELplim::hook_prepareNextResult() {
 }
 
 void AppQELplim::hook_tickLevelResult() {
-  if (getGlobalTime() - resultShowStarTimes[resultIndex] > 4999 && hook_isMoreResults()) {
+  bool shown = resultIndex >= 0 && resultIndex < RESULT_ROW_COUNT;
+  if ((!shown || getGlobalTime() - resultShowStarTimes[resultIndex] > 4999) && hook_isMoreResults()) {
     _lastTrigger = TRIGGER_NEXT_RESULT;
   }
 }
 
 bool AppQELplim::hook_isMoreResults() {
-  return resultIndex + 1 <= RESULT_ROW_COUNT - 1 && (resultType[resultIndex + 1] & 0xFF) != EMPTY_ROW;
+  return resultIndex >= -1 && resultIndex + 1 <= RESULT_ROW_COUNT - 1 &&
+         (resultType[resultIndex + 1] & 0xFF) != EMPTY_ROW;
 }
 
 bool AppQELplim::hook_isTrophiesEarned() {

@@ -3,12 +3,15 @@
 //
 // A record is taken over only when it is whole (formats/SaveFormat.h says
 // when); anything else counts as no record at all, so the game starts from
-// its defaults and nothing half-read is kept. The damaged record is copied
-// into a store of its own first, because the next store replaces it.
+// its defaults and nothing half-read is kept. The damaged file is copied
+// aside whole first, because the next store replaces it; when no copy can be
+// made, nothing is stored over it.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "com/kestrovane/memory/Array.h"
+#include "com/kestrovane/platform/io/PlatformString.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/formats/SaveFormat.h"
 #include "java/lang/Integer.h"
@@ -78,24 +81,22 @@ int readRecord(const Reference<RecordStore>& rs, const ArrayReference<char>& dat
   return held;
 }
 
-// Copies a damaged record aside, whole as far as the file held it, so that
-// the next store cannot destroy what is left of it.
-void keepDamagedRecord(const Reference<String>& store, const ArrayReference<char>& data, int length) {
-  Reference<String> name = store + Reference<String>(new String(save::DAMAGED_STORE_SUFFIX));
-  Reference<RecordStore> kept = RecordStore::openRecordStore(name, true);
-  if (!kept) return;
-  if (kept->getNumRecords() > 0) {
-    kept->setRecord(save::RECORD_ID, data, 0, length);
-  } else {
-    kept->addRecord(data, 0, length);
-  }
-  kept->closeRecordStore();
+// Set while a damaged save could not be copied aside: the next store would
+// destroy it, so stores are refused until a copy is made (a later start, or
+// a later store, may find room).
+bool damagedSaveInPlace = false;
+
+// Copies the damaged store's file aside, whole as it is, so that the next
+// store cannot destroy what is left of it.
+bool keepDamagedFile(const Reference<RecordStore>& rs, const Reference<String>& store) {
+  return rs->copyFileTo(store + Reference<String>(new String(save::DAMAGED_STORE_SUFFIX)));
 }
 
 }  // namespace
 
 void AppQELplim::_initStatics_save() {
   gameExists = false;
+  damagedSaveInPlace = false;
 }
 
 void AppQELplim::_releaseStatics_save() {}
@@ -109,6 +110,15 @@ void AppQELplim::storeGameData(Reference<String> store) {
   if (!rs) {
     Instance->storingPersistentDataFailed(store);
     return;
+  }
+  if (isGameDataStore(store) && damagedSaveInPlace) {
+    if (!rs->isDamaged() || keepDamagedFile(rs, store)) {
+      damagedSaveInPlace = false;
+    } else {
+      rs->closeRecordStore();
+      Instance->storingPersistentDataFailed(store);
+      return;
+    }
   }
   if (rs->getSizeAvailable() < requiredDataSize()) {
     rs->closeRecordStore();
@@ -129,28 +139,46 @@ void AppQELplim::storeGameData(Reference<String> store) {
 
 void AppQELplim::restoreGameData(Reference<String> store) {
   Reference<RecordStore> rs = RecordStore::openRecordStore(store, false);
-  if (!rs || rs->getNumRecords() == 0) {
+  // A store of no record (the single count byte 0) is a save never made; a
+  // file that is not a store whole is a damaged save.
+  if (!rs || (rs->getNumRecords() == 0 && !rs->isDamaged())) {
     if (rs) rs->closeRecordStore();
     Instance->restoringPersistentDataFailed(store);
     return;
   }
-  int statedLength = 0;
-  int held = readRecord(rs, resourceBuffer, &statedLength);
-  rs->closeRecordStore();
   const char* fault = nullptr;
-  if (held < statedLength) {
-    fault = "the record store's file is cut short";
+  if (rs->isDamaged()) {
+    fault = "the file is not a whole record store";
   } else {
-    fault = save::checkRecord(at(resourceBuffer, 0), held < 0 ? 0 : held);
+    int statedLength = 0;
+    int held = readRecord(rs, resourceBuffer, &statedLength);
+    if (held < statedLength) {
+      fault = "the record store's file is cut short";
+    } else {
+      fault = save::checkRecord(at(resourceBuffer, 0), held < 0 ? 0 : held);
+    }
   }
   if (fault) {
     // The player sees a fresh start; the maintainer a line and the copy.
-    if (held > 0) keepDamagedRecord(store, resourceBuffer, held);
-    std::fprintf(stderr, "plim: the save record is damaged (%s); starting from the defaults%s\n", fault,
-                 held > 0 ? ", the record kept aside" : "");
+    bool kept = keepDamagedFile(rs, store);
+    if (isGameDataStore(store)) damagedSaveInPlace = !kept;
+    std::string name = com::kestrovane::platform::io::toPlatformString(store);
+    if (kept) {
+      std::string aside = com::kestrovane::platform::io::toPlatformString(
+          store + Reference<String>(new String(save::DAMAGED_STORE_SUFFIX)));
+      std::fprintf(stderr, "plim: the save %s.rs is damaged (%s); starting from the defaults, the file kept aside as %s.rs\n",
+                   name.c_str(), fault, aside.c_str());
+    } else {
+      std::fprintf(stderr,
+                   "plim: the save %s.rs is damaged (%s); starting from the defaults; it could not be kept aside, so "
+                   "it is left as it is and nothing is saved over it\n",
+                   name.c_str(), fault);
+    }
+    rs->closeRecordStore();
     Instance->restoringPersistentDataFailed(store);
     return;
   }
+  rs->closeRecordStore();
   Instance->restorePersistentData(store, resourceBuffer, 0);
 }
 

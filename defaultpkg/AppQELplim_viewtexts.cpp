@@ -149,7 +149,10 @@ int currentRowType() {
   return A::resultType[i] & 0xFF;
 }
 
-int currentRowBonus() { return A::resultBonus[A::resultIndex]; }
+int currentRowBonus() {
+  int i = A::resultIndex;
+  return A::resultBonus && i >= 0 && i < A::RESULT_ROW_COUNT ? A::resultBonus[i] : 0;
+}
 
 int lastListEntry(int list) { return A::highScoresLists[list][HIGH_SCORE_ROWS - 1] & SCORE_BITS; }
 

@@ -1,6 +1,8 @@
 #include "defaultpkg/MmapiAudioPlayer.h"
 
 #include "com/kestrovane/memory/Array.h"
+#include "com/kestrovane/platform/io/PlatformString.h"
+#include "com/kestrovane/platform/media/AudioPlayer.h"
 #include "defaultpkg/AppQELplim.h"
 #include "java/io/ByteArrayInputStream.h"
 #include "javax/microedition/media/Manager.h"
@@ -68,6 +70,10 @@ void MmapiAudioPlayer::_loadSoundFromFile() {
   Reference<java::lang::String> locator(static_cast<java::lang::String*>(data.object));
   Reference<Player> p = Manager::createPlayer(locator);
   _initializePlayer(p, audioFile->_isLooped());
+  auto* opened = dynamic_cast<com::kestrovane::platform::media::AudioPlayer*>(p.object);
+  if (opened && !opened->hasSoundFile()) {
+    AppQELplim::reportFallback("sound", com::kestrovane::platform::io::toPlatformString(locator), "it stays silent");
+  }
   player = p;
 }
 

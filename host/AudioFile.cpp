@@ -1,5 +1,7 @@
 #include "host/AudioFile.h"
 
+#include "host/Files.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -22,8 +24,20 @@ std::uint32_t le32(const std::uint8_t* p) {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+// An open file: a descriptor, or the bytes of a file kept in memory.
+struct Source {
+  int fd = -1;
+  const std::string* memory = nullptr;
+};
+
 // Reads exactly n bytes at `offset`; false on a short read or an error.
-bool readAt(int fd, std::uint64_t offset, void* out, std::size_t n) {
+bool readAt(const Source& src, std::uint64_t offset, void* out, std::size_t n) {
+  if (src.memory) {
+    if (offset > src.memory->size() || n > src.memory->size() - offset) return false;
+    std::memcpy(out, src.memory->data() + offset, n);
+    return true;
+  }
+  const int fd = src.fd;
   auto* p = static_cast<std::uint8_t*>(out);
   while (n > 0) {
     ssize_t got = ::pread(fd, p, n, static_cast<off_t>(offset));
@@ -44,7 +58,7 @@ struct Parsed {
 
 // Walks the RIFF chunks for "fmt " and "data". Sizes that run past the end of
 // the file are cut to the file, so a truncated download still plays what it has.
-int parseWav(int fd, std::uint64_t fileSize, Parsed* out) {
+int parseWav(const Source& fd, std::uint64_t fileSize, Parsed* out) {
   std::uint8_t head[12];
   if (fileSize < 12 || !readAt(fd, 0, head, 12)) return kAudioErrUnsupportedFormat;
   if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
@@ -110,6 +124,21 @@ int AudioFile::open(const std::string& path, std::unique_ptr<AudioFile>* out) {
   if (!out) return kAudioErrBadArgument;
   out->reset();
   if (path.empty()) return kAudioErrNotFound;
+  if (const std::string* kept = files().memoryFile(path)) {
+    std::unique_ptr<AudioFile> file(new AudioFile());
+    file->memory_ = *kept;
+    file->inMemory_ = true;
+    Parsed parsed;
+    Source src;
+    src.memory = &file->memory_;
+    int status = parseWav(src, file->memory_.size(), &parsed);
+    if (status != kAudioOk) return status;
+    file->format_ = parsed.format;
+    file->dataOffset_ = parsed.dataOffset;
+    file->packetCount_ = parsed.packets;
+    *out = std::move(file);
+    return kAudioOk;
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return kAudioErrNotFound;
   struct stat st {};
@@ -118,7 +147,9 @@ int AudioFile::open(const std::string& path, std::unique_ptr<AudioFile>* out) {
     return kAudioErrNotFound;
   }
   Parsed parsed;
-  int status = parseWav(fd, static_cast<std::uint64_t>(st.st_size), &parsed);
+  Source src;
+  src.fd = fd;
+  int status = parseWav(src, static_cast<std::uint64_t>(st.st_size), &parsed);
   if (status != kAudioOk) {
     ::close(fd);
     return status;
@@ -168,7 +199,12 @@ int AudioFile::readPackets(std::int64_t startPacket, std::uint32_t* ioNumPackets
   // Read what is there; a file cut short under us gives fewer packets.
   auto* p = static_cast<std::uint8_t*>(out);
   std::size_t got = 0;
-  while (got < bytes) {
+  if (inMemory_) {
+    std::size_t held = offset < memory_.size() ? memory_.size() - static_cast<std::size_t>(offset) : 0;
+    got = bytes < held ? bytes : held;
+    if (got > 0) std::memcpy(p, memory_.data() + offset, got);
+  }
+  while (!inMemory_ && got < bytes) {
     ssize_t r = ::pread(fd_, p + got, bytes - got, static_cast<off_t>(offset + got));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;

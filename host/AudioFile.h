@@ -79,6 +79,9 @@ class AudioFile {
  private:
   AudioFile() = default;
   int fd_ = -1;
+  // A file kept in memory (host::Files::memoryFile): its bytes, no descriptor.
+  bool inMemory_ = false;
+  std::string memory_;
   AudioStreamFormat format_;
   std::uint64_t dataOffset_ = 0;
   std::int64_t packetCount_ = 0;

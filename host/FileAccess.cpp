@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/Files.h"
 
@@ -63,6 +64,8 @@ std::string Files::documentsPath(const std::string& name) const {
   return documentsDir() + "/" + name;
 }
 
+bool Files::isRegularFile(const std::string& path) const { return !path.empty() && host::isRegularFile(path); }
+
 bool Files::exists(const std::string& path) const {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
@@ -99,7 +102,24 @@ bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_
 }
 
 InputFile::InputFile(const std::string& path) {
-  if (!path.empty()) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (const std::string* kept = path.empty() ? nullptr : files().memoryFile(path)) {
+    inMemory_ = true;
+    memory_ = *kept;
+    end_ = static_cast<long>(memory_.size());
+    return;
+  }
+  // Only a regular file is read: opening a FIFO would wait for a writer for
+  // ever, and a device may never end. Opened without waiting, then checked.
+  if (!path.empty()) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ >= 0) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd_);
+      fd_ = -1;
+    } else {
+      ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    }
+  }
   if (fd_ >= 0) buf_ = static_cast<char*>(std::malloc(kReadBufferSize));
   if (fd_ >= 0 && !buf_) close();
 }
@@ -107,6 +127,8 @@ InputFile::InputFile(const std::string& path) {
 InputFile::~InputFile() { close(); }
 
 void InputFile::close() {
+  inMemory_ = false;
+  memory_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   std::free(buf_);
@@ -126,9 +148,16 @@ bool InputFile::fill() {
   }
 }
 
-bool InputFile::hasBytesAvailable() { return pos_ < end_ || fill(); }
+bool InputFile::hasBytesAvailable() { return pos_ < end_ || (!inMemory_ && fill()); }
 
 long InputFile::read(char* dst, long max) {
+  if (inMemory_) {
+    long k = max < end_ - pos_ ? max : end_ - pos_;
+    if (k <= 0) return 0;
+    std::memcpy(dst, memory_.data() + pos_, static_cast<size_t>(k));
+    pos_ += k;
+    return k;
+  }
   long done = 0;
   while (done < max) {
     if (pos_ == end_) {
@@ -152,6 +181,12 @@ long InputFile::read(char* dst, long max) {
 }
 
 long InputFile::skip(long n) {
+  if (inMemory_) {
+    long k = n < end_ - pos_ ? n : end_ - pos_;
+    if (k <= 0) return 0;
+    pos_ += k;
+    return k;
+  }
   if (n <= 0 || fd_ < 0) return 0;
   long inBuffer = end_ - pos_;
   if (n <= inBuffer) {
@@ -173,6 +208,7 @@ long InputFile::skip(long n) {
 
 OutputFile::OutputFile(const std::string& path, bool append) {
   if (path.empty() || !files().takeWriteStep()) return;
+  if ((memory_ = files().memoryFileForWriting(path, append)) != nullptr) return;
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   fd_ = ::open(path.c_str(), flags, 0644);
 }
@@ -180,12 +216,17 @@ OutputFile::OutputFile(const std::string& path, bool append) {
 OutputFile::~OutputFile() { close(); }
 
 bool OutputFile::write(const char* src, long n) {
-  if (fd_ < 0 || n <= 0) return fd_ >= 0;
+  if (!isOpen() || n <= 0) return isOpen();
   if (!files().takeWriteStep()) return false;
+  if (memory_) {
+    memory_->append(src, static_cast<size_t>(n));
+    return true;
+  }
   return writeAll(fd_, src, n);
 }
 
 void OutputFile::close() {
+  memory_ = nullptr;
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;

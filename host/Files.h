@@ -26,6 +26,8 @@ class Files {
   virtual std::string documentsPath(const std::string& name) const;
   // Whether anything exists at the path now.
   virtual bool exists(const std::string& path) const;
+  // Whether a regular file (no folder, FIFO or device) is at the path now.
+  virtual bool isRegularFile(const std::string& path) const;
   // Free bytes, for an unprivileged writer, of the volume holding Documents;
   // 0 when that cannot be found out.
   virtual std::uint64_t freeSpace() const;
@@ -40,6 +42,14 @@ class Files {
   // false when that step is to fail. Always true here: the headless files
   // service of the tests makes chosen steps fail.
   virtual bool takeWriteStep() { return true; }
+
+  // The bytes of a file kept in memory instead of on disk (the fuzzers'
+  // headless runs), or null: every file is on disk here. The streams below
+  // read and write such a file in place of the disk.
+  virtual const std::string* memoryFile(const std::string&) const { return nullptr; }
+  // The file kept in memory to write at the path (emptied unless appending),
+  // or null for the disk.
+  virtual std::string* memoryFileForWriting(const std::string&, bool) { return nullptr; }
 
  private:
   std::string bundle_;
@@ -79,6 +89,9 @@ class InputFile {
   char* buf_ = nullptr;
   long pos_ = 0;
   long end_ = 0;
+  // A file kept in memory: a copy of its bytes, read from pos_ to end_.
+  bool inMemory_ = false;
+  std::string memory_;
 };
 
 // A file written straight through: every write goes to the file at once.
@@ -91,13 +104,14 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0 || memory_; }
   // False when not every byte was written.
   bool write(const char* src, long n);
   void close();
 
  private:
   int fd_ = -1;
+  std::string* memory_ = nullptr;  // a file kept in memory
 };
 
 }  // namespace host

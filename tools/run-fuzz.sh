@@ -23,8 +23,12 @@ cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/nul
 # Seeds: small valid inputs, made fresh each run (python3's zlib when there).
 corpus="$build/corpus"
 for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
-# The text resources of a built bundle, when there is one.
-for pair in fnt:text_fonts_fuzz en:text_strings_fuzz '$check':text_checks_fuzz; do
+# The damaged files of the tests: the "/db" whose result view prepares no
+# row, the stores with a bad count and a bad length.
+cp tests/data/db/*.db "$corpus/db_fuzz/"
+cp tests/data/save/*.rs "$corpus/recordstore_fuzz/"
+# The resources of a built bundle, when there is one.
+for pair in fnt:text_fonts_fuzz en:text_strings_fuzz '$check':text_checks_fuzz db:db_fuzz; do
   if [ -f "build/bundle/${pair%%:*}" ]; then cp "build/bundle/${pair%%:*}" "$corpus/${pair#*:}/bundle"; fi
 done
 if command -v python3 >/dev/null 2>&1; then
@@ -47,6 +51,8 @@ def png(w, h, ctype, rows, extra=b""):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + extra + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
 put("png_fuzz", "rgba", png(3, 2, 6, bytes([0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 4, 9, 9, 9, 9, 1, 1, 1, 1, 2, 2, 2, 2])))
 put("png_fuzz", "rgb", png(2, 2, 2, bytes([1, 10, 20, 30, 5, 5, 5, 2, 1, 1, 1, 3, 3, 3])))
+# Past 2^20 pixels: a grey 2048 x 1024 picture (the large-image path).
+put("png_fuzz", "large", png(2048, 1024, 0, bytes(1024 * 2049)))
 put("audio_fuzz", "none", b"AUD\x00")
 put("audio_fuzz", "shared", b"AUD\x05" + b"\x00" + bytes([1, 1, 1, 2, 200, 0, 0xFF]) + b"\x00" + bytes([1, 0, 0, 2, 50, 0, 1]) + bytes([1, 0, 0, 2, 60, 1, 3]))
 put("png_fuzz", "pal", png(4, 1, 3, bytes([0, 0, 1, 2, 1]), chunk(b"PLTE", bytes(range(9))) + chunk(b"tRNS", b"\x00\x80")))

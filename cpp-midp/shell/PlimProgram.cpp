@@ -43,8 +43,8 @@ const char* plimUsage() {
          "  --data DIR       the saved data (default: $XDG_DATA_HOME/plim or ~/.local/share/plim;\n"
          "                   headless: a fresh temporary folder)\n"
          "  --help           this text\n"
-         "exit status: 0 the run ended as asked, 1 the bundle, a resource, the display or a\n"
-         "frame failed, 2 bad options or a bad script\n";
+         "exit status: 0 the run ended as asked, 1 the bundle, a resource, the display, a\n"
+         "frame or the temporary folder failed, 2 bad options or a bad script\n";
 }
 
 bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error) {
@@ -244,6 +244,10 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
   {
     StopSignals signals;
     host::headless::HeadlessHost h(o.bundleDir, o.dataDir);
+    if (!h.error().empty()) {
+      std::fprintf(stderr, "plim: %s\n", h.error().c_str());
+      return 1;
+    }
     // A run keeps only the newest frame: frames are recorded as they come.
     h.screen.setKeptFrames(1);
     FrameRecorder recorder(o);

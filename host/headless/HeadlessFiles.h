@@ -1,6 +1,9 @@
 #pragma once
 // The files service of headless runs, with the fault hooks of the tests.
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "host/Files.h"
 
@@ -18,10 +21,50 @@ class HeadlessFiles : public Files {
 
   bool takeWriteStep() override { return ++stepsTaken_ != failAt_; }
   std::uint64_t freeSpace() const override {
+    if (freeSpaceOverride_ < 0 && inMemory_) return std::uint64_t{1} << 30;
     return freeSpaceOverride_ >= 0 ? static_cast<std::uint64_t>(freeSpaceOverride_) : Files::freeSpace();
   }
 
+  // From now on every file lives in memory, none on disk (the fuzzers: no
+  // disk writes and flushes per input). Starts with no files.
+  void keepFilesInMemory() {
+    inMemory_ = true;
+    memory_.clear();
+  }
+  // In memory: puts a file in place whole, or removes it.
+  void putFile(const std::string& path, std::string bytes) { memory_[path] = std::move(bytes); }
+  void removeFile(const std::string& path) { memory_.erase(path); }
+
+  bool exists(const std::string& path) const override {
+    return inMemory_ ? memory_.count(path) != 0 : Files::exists(path);
+  }
+  bool isRegularFile(const std::string& path) const override {
+    return inMemory_ ? memory_.count(path) != 0 : Files::isRegularFile(path);
+  }
+  bool atomicReplace(const std::string& path, const char* bytes, std::size_t size) override {
+    if (!inMemory_) return Files::atomicReplace(path, bytes, size);
+    // The steps a replacement on disk takes, so that a chosen one can fail.
+    for (int step = 0; step < 5; ++step) {
+      if (!takeWriteStep()) return false;
+    }
+    memory_[path].assign(bytes, size);
+    return true;
+  }
+  const std::string* memoryFile(const std::string& path) const override {
+    if (!inMemory_) return nullptr;
+    auto it = memory_.find(path);
+    return it == memory_.end() ? nullptr : &it->second;
+  }
+  std::string* memoryFileForWriting(const std::string& path, bool append) override {
+    if (!inMemory_) return nullptr;
+    std::string& file = memory_[path];
+    if (!append) file.clear();
+    return &file;
+  }
+
  private:
+  bool inMemory_ = false;
+  std::map<std::string, std::string> memory_;
   long long stepsTaken_ = 0;
   long long failAt_ = 0;
   long long freeSpaceOverride_ = -1;

@@ -17,7 +17,9 @@ namespace host::headless {
 
 class HeadlessHost {
  public:
-  // Empty directories mean: a fresh temporary directory, removed at the end.
+  // Empty directories mean: a fresh temporary directory, removed at the end
+  // (also when the process ends through std::exit). When it cannot be made,
+  // error() says why and such a directory is left empty.
   explicit HeadlessHost(std::string bundleDir = "", std::string documentsDir = "");
   ~HeadlessHost();
   HeadlessHost(const HeadlessHost&) = delete;
@@ -33,8 +35,12 @@ class HeadlessHost {
   VirtualAudioQueues audioQueues{clock, runLoop};
   Application application;
 
+  // Empty, or why the temporary directory could not be made.
+  const std::string& error() const { return error_; }
+
  private:
   std::string tempRoot_;
+  std::string error_;
 };
 
 }  // namespace host::headless

@@ -120,9 +120,18 @@ bool HeadlessScript::load(const std::string& path, std::vector<ScriptEvent>& eve
     error = "cannot read " + path;
     return false;
   }
-  std::stringstream all;
-  all << in.rdbuf();
-  if (!parse(all.str(), events, error)) {
+  // Read up to one byte past the limit, so that an endless source (a device,
+  // a pipe that never closes its end) is refused instead of filling memory.
+  std::string all;
+  char chunk[65536];
+  while (all.size() <= kMaxScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
+    all.append(chunk, static_cast<size_t>(in.gcount()));
+  }
+  if (all.size() > kMaxScriptBytes) {
+    error = path + " is longer than a script may be (" + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB)";
+    return false;
+  }
+  if (!parse(all, events, error)) {
     error = path + ": " + error;
     return false;
   }

@@ -22,6 +22,7 @@
 //   interrupt begin     an audio-session interruption begins
 //   interrupt end       ... and ends
 //   terminate           the platform ends the application
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ class HeadlessScript {
 
   // False with a message naming the line when the text is not a script.
   static bool parse(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
+  // The longest script load reads (a whole revolution's is far below it).
+  static constexpr size_t kMaxScriptBytes = 16u * 1024 * 1024;
   static bool load(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
 
   // Puts every event on the host's run loop at origin + its time, delivered

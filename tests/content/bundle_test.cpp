@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
+#include <csignal>
+#include <map>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <string>
 #include <unordered_set>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "DbReader.h"
@@ -298,6 +302,52 @@ TEST(ContentBundle, TheGameLinkSwitchOfTheBuild) {
   EXPECT_NE(text.find("GameLinkEnabled: TRUE\n"), std::string::npos);
   EXPECT_EQ(text.find("Enable-Cheats: TRUE"), std::string::npos);
   fs::remove_all(dir);
+}
+
+// Every file name in a folder, with its bytes.
+std::map<std::string, std::vector<std::uint8_t>> folderBytes(const fs::path& dir) {
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = readBytes(e.path());
+  return files;
+}
+
+// The bundle is built beside its folder and put in place whole: a build
+// that fails part-way (here: files may grow to 64 KiB only, so the larger
+// ones cannot be written) leaves the earlier bundle as it was and nothing
+// beside it; a build that succeeds leaves no file of the earlier one.
+TEST(ContentBundle, ABuildThatFailsPartWayLeavesTheEarlierBundle) {
+  fs::path parent = fs::temp_directory_path() / ("plim-bundle-swap-" + std::to_string(::getpid()));
+  fs::remove_all(parent);
+  fs::path dir = parent / "bundle";
+  fs::create_directories(dir);
+  std::ofstream(dir / "stale") << "from an earlier build";
+  const auto before = folderBytes(dir);
+
+  std::vector<contentc::Diagnostic> diagnostics;
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool built = contentc::buildBundle(kContentDir, dir.string(), diagnostics);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(built);
+  bool named = false;
+  for (const auto& d : diagnostics) named = named || d.message.find("cannot write") != std::string::npos;
+  EXPECT_TRUE(named);
+  EXPECT_EQ(folderBytes(dir), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(parent), fs::directory_iterator()), 1)
+      << "something left beside the bundle";
+
+  diagnostics.clear();
+  ASSERT_TRUE(contentc::buildBundle(kContentDir, dir.string(), diagnostics));
+  EXPECT_FALSE(fs::exists(dir / "stale"));
+  EXPECT_EQ(readBytes(dir / "db"), readBytes(kBundle / "db"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(parent), fs::directory_iterator()), 1)
+      << "something left beside the bundle";
+  fs::remove_all(parent);
 }
 
 TEST(ContentBundle, RebuildingGivesTheSameBytes) {

@@ -146,6 +146,7 @@ TEST(LevelCompiler, FaultsAreRefusedWithTheirLine) {
       {"a start on water", [](Source& s) { s.markers[0][0] = '.'; s.markers[10][1] = 'S'; }, "free, dry ground", 42},
       {"a start on a building", [](Source& s) { s.markers[0][0] = '.'; s.markers[2][2] = 'S'; }, "free, dry ground", 34},
       {"no exit", [](Source& s) { s.markers[0][10] = '.'; }, "a level needs an exit", 31},
+      {"a second exit", [](Source& s) { s.markers[7][7] = 'E'; }, "a second exit; a level has exactly one", 39},
       {"a painted building", [](Source& s) { s.extra = "tile P = raw 67\n"; s.tiles[8][8] = 'P'; }, "must start grey", 25},
       {"a connector on the street", [](Source& s) { s.extra = "marker + = connector\n"; s.markers[6][0] = '+'; }, "a connector must stand on a building", 39},
       {"a mission without its giver", [](Source& s) { s.extra = "mission 2 colour count=2 colour=red time=9 reward=1 reward_time=1 texts=0,0,0\n"; },

@@ -169,6 +169,8 @@ const FaultCase kFaults[] = {
     {"value in a column of no bytes", "table DB_LEVELS columns 1 widths 0\n  row 5\n", 2, "would read 0"},
     {"fill value too wide", "table DB_LEVELS columns 1 rows 3 widths 2 fill 40000\n", 1,
      "value 40000 in column 1 does not fit"},
+    {"negative default high score", "table DB_DEFAULT_HIGH_SCORES columns 2\n  row 67 148\n  row 5 -22\n", 3,
+     "a default high score below 0"},
 };
 
 TEST(ContentValidation, EachFaultIsRefusedWithFileLineAndReason) {

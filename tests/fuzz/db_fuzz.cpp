@@ -1,7 +1,11 @@
 // Any bytes as the "/db" file: the reader either names what is wrong and
 // gives no tables, or gives tables whose every value can be read; stored by
 // the application class, the check of the tables the view flow reads then
-// answers without a fault.
+// answers without a fault. Tables the checks accept are walked: each view's
+// operations on entering, ticking and leaving it run as the view flow runs
+// them, right after a level's end, for the operations that need no bundle
+// (the level results, the selections and lists), so that an operation
+// relying on state another one sets is caught reading outside its arrays.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,8 +13,69 @@
 
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/DatabaseReader.h"
+#include "defaultpkg/StaticInitializationService.h"
+#include "defaultpkg/ViewFlowCodes.h"
+#include "host/headless/HeadlessHost.h"
 
 using defaultpkg::AppQELplim;
+namespace operation = defaultpkg::operation;
+
+namespace {
+
+struct Game {
+  host::headless::HeadlessHost host;
+  Reference<AppQELplim> app;
+  Game() {
+    host.files.keepFilesInMemory();
+    defaultpkg::StaticInitializationService::__initStaticData();
+    app = new AppQELplim();
+    AppQELplim::Instance = app;
+    AppQELplim::initGameModes();
+    AppQELplim::initLocalHighScoresAndTrophies();
+  }
+};
+
+Game& game() {
+  static Game* g = new Game();
+  return *g;
+}
+
+bool walkable(int code) {
+  switch (code) {
+    case operation::hook_prepareNextResult:
+    case operation::hook_tickLevelResult:
+    case operation::hook_tickDistrictSelection:
+    case operation::hook_tickLevelSelection:
+    case operation::hook_tickCreditsSelection:
+    case operation::hook_resetCreditsSetting:
+    case operation::hook_tickLocalHighScoreList:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void perform(int code) {
+  if (walkable(code)) AppQELplim::performOperation(code);
+}
+
+// Every view in turn, entered just after a level's end: its once and enter
+// operations, a few ticks, its exit operation.
+void walkViews() {
+  Game& g = game();
+  (void)g;
+  for (int view = 0; view < defaultpkg::VIEW_COUNT; ++view) {
+    AppQELplim::initResultShowing();
+    AppQELplim::_currentView = view;
+    const int operations = AppQELplim::readDatabase(defaultpkg::DB_VIEWS, view, defaultpkg::VIEW_OPERATIONS_COLUMN);
+    perform(defaultpkg::viewOnceOperation(operations));
+    perform(defaultpkg::viewEnterOperation(operations));
+    for (int tick = 0; tick < 3; ++tick) perform(defaultpkg::viewTickOperation(operations));
+    perform(defaultpkg::viewExitOperation(operations));
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;
@@ -32,11 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (int v : tables.values[t]) sum = sum + static_cast<unsigned>(v);
   }
 
+  game();
   AppQELplim::_dbTables.release();
   AppQELplim::_dbRowSizes.release();
   const std::vector<char> bytes(data, data + size);
   if (AppQELplim::_parseDatabaseTables(bytes.data(), static_cast<int>(size))) __builtin_trap();
-  if (!AppQELplim::_checkDatabaseTables()) (void)AppQELplim::_checkViewFlowTables();
+  if (!AppQELplim::_checkDatabaseTables() && !AppQELplim::_checkViewFlowTables()) walkViews();
   AppQELplim::_dbTables.release();
   AppQELplim::_dbRowSizes.release();
   return 0;

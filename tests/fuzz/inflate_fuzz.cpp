@@ -13,7 +13,7 @@ using com::kestrovane::memory::ArrayReference;
 namespace {
 // Input past the end reads as 0xFF bytes, which can decode forever: every
 // read asks for a bounded number of bytes.
-constexpr int kMaxOutput = 1 << 17;
+constexpr int kMaxOutput = 1 << 13;
 
 Reference<com::kestrovane::zip::InflaterInputStream> open(const std::uint8_t* data, size_t size) {
   ArrayReference<char> bytes(new Array<char>(static_cast<int>(size)));

@@ -16,15 +16,16 @@ using javax::microedition::lcdui::Image;
 namespace of = defaultpkg::outfitformat;
 
 namespace {
-// The decoder trusts the stated size of an image; pass over blocks that
-// state a large one, as the PNG target does.
+// The decoder allocates the stated size of an image: as the PNG target,
+// pass over blocks that state more than 2^22 pixels (larger than the
+// game's images, and still a bounded allocation).
 bool statesLargeImage(const std::uint8_t* data, size_t size) {
   for (size_t i = 0; i + 12 <= size; ++i) {
     if (std::memcmp(data + i, "IHDR", 4) == 0) {
       auto be32 = [&](size_t at) {
         return static_cast<unsigned long long>(data[at]) << 24 | data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3];
       };
-      if (be32(i + 4) * be32(i + 8) > (1u << 20)) return true;
+      if (be32(i + 4) * be32(i + 8) > (1ull << 22)) return true;
     }
   }
   return false;

@@ -11,6 +11,8 @@ using com::kestrovane::memory::ArrayReference;
 using javax::microedition::lcdui::Image;
 
 namespace {
+constexpr unsigned long long kMaxPixels = 1ull << 22;
+
 // Bytes past the end read as 0xFF, as the decoder's streams give them.
 std::uint32_t be32(const std::uint8_t* data, size_t size, size_t at) {
   std::uint32_t v = 0;
@@ -21,13 +23,14 @@ std::uint32_t be32(const std::uint8_t* data, size_t size, size_t at) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;
-  // The decoder trusts the stated size of an image; keep the fuzzer's
-  // allocations small by passing over inputs that state a large one.
+  // The decoder allocates the stated size of an image: images up to 2^22
+  // pixels (16 MiB of pixels, past the 2^20 of the game's largest) are
+  // decoded, larger ones passed over, so the allocations stay bounded.
   for (size_t i = 0; i + 4 <= size; ++i) {
     if (std::memcmp(data + i, "IHDR", 4) == 0) {
       unsigned long long w = be32(data, size, i + 4);
       unsigned long long h = be32(data, size, i + 8);
-      if (w * h > (1u << 20)) return 0;
+      if (w * h > kMaxPixels) return 0;
     }
   }
   ArrayReference<char> bytes(new Array<char>(static_cast<int>(size)));
@@ -37,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (img->getWidth() <= 0 || img->getHeight() <= 0) __builtin_trap();
     volatile std::uint32_t sum = 0;
     long long n = static_cast<long long>(img->getWidth()) * img->getHeight();
-    for (long long i = 0; i < n; ++i) sum = sum + img->pixels[i];
+    // Every pixel of a small image; a large one's in steps, and its last.
+    const long long step = n / 65536 + 1;
+    for (long long i = 0; i < n; i += step) sum = sum + img->pixels[i];
+    sum = sum + img->pixels[n - 1];
   }
   return 0;
 }

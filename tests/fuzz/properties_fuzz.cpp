@@ -22,11 +22,16 @@ class Reader : public MIDlet {
   void startApp() override {}
 };
 
+// The property file lives in memory: no disk writes per input.
 host::headless::HeadlessHost& fuzzHost() {
-  static host::headless::HeadlessHost h;
+  static host::headless::HeadlessHost* h = [] {
+    auto* made = new host::headless::HeadlessHost();
+    made->files.keepFilesInMemory();
+    return made;
+  }();
   static const bool configured = (defaultpkg::Config::__staticInitializer(), true);
   (void)configured;
-  return h;
+  return *h;
 }
 
 }  // namespace
@@ -36,10 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string name =
       com::kestrovane::platform::io::toPlatformString(defaultpkg::Config::PROJECT_NAME) + ".cfg";
   const std::string path = fuzzHost().files.bundleDir() + "/" + name;
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  fuzzHost().files.putFile(path, std::string(reinterpret_cast<const char*>(data), size));
   Reference<Reader> app(new Reader());
   if (app->propertyCount < 0 || app->propertyCount > MIDlet::MAX_PROPERTIES) __builtin_trap();
   for (int i = 0; i < app->propertyCount; ++i) {

@@ -1,6 +1,6 @@
 // Any bytes as a record store's file: opening it and reading every record
 // stays inside the file and the caller's arrays; a record written to a
-// damaged store reads back as written.
+// damaged store reads back as written; a copy of the file is its bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +17,14 @@ using javax::microedition::rms::RecordStore;
 
 namespace {
 
+// The store's file lives in memory: no disk writes or flushes per input.
 host::headless::HeadlessHost& fuzzHost() {
-  static host::headless::HeadlessHost h;
-  return h;
+  static host::headless::HeadlessHost* h = [] {
+    auto* made = new host::headless::HeadlessHost();
+    made->files.keepFilesInMemory();
+    return made;
+  }();
+  return *h;
 }
 
 }  // namespace
@@ -27,23 +32,26 @@ host::headless::HeadlessHost& fuzzHost() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size > (1 << 17)) return 0;
   const std::string path = fuzzHost().files.documentsDir() + "/fuzz.rs";
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  fuzzHost().files.putFile(path, std::string(reinterpret_cast<const char*>(data), size));
   Reference<java::lang::String> name(new java::lang::String(u"fuzz"));
   Reference<RecordStore> rs = RecordStore::openRecordStore(name, false);
   if (!rs) return 0;
   const int n = rs->getNumRecords();
   if (n < 0 || n > RecordStore::MAX_RECORDS) __builtin_trap();
   ArrayReference<char> buffer(new Array<char>(64));
-  for (int id = 0; id <= n + 1; ++id) {
+  // The first records, the last and the one past it: each read walks the
+  // file from its start, so reading all 127 would cost quadratic time.
+  for (int id = 0; id <= n + 1; id = (id < 8 || id >= n) ? id + 1 : n) {
     const int got = rs->getRecord(id, buffer, 0);
     if (got > RecordStore::MAX_RECORD_SIZE) __builtin_trap();
     if (id > n && got != -1) __builtin_trap();
   }
-  // A save goes through disk flushes: only a few inputs write.
-  if (size % 16 == 0) {
+  // A copy aside holds the file's bytes exactly.
+  Reference<java::lang::String> aside(new java::lang::String(u"fuzz-aside"));
+  if (!rs->copyFileTo(aside)) __builtin_trap();
+  const std::string* copied = fuzzHost().files.memoryFile(fuzzHost().files.documentsDir() + "/fuzz-aside.rs");
+  if (!copied || copied->size() != size || (size && std::memcmp(copied->data(), data, size) != 0)) __builtin_trap();
+  {
     ArrayReference<char> record(new Array<char>(3));
     record[0] = 'a';
     record[1] = 'b';

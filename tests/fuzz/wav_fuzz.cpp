@@ -1,7 +1,5 @@
 // Any bytes as a sound file: the WAV reader either refuses them or opens a
 // PCM stream whose every packet reads back within the file.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,28 +8,26 @@
 #include <vector>
 
 #include "host/AudioFile.h"
+#include "host/headless/HeadlessHost.h"
 
 namespace {
 
-const std::string& scratchPath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/plim-wav-fuzz-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    return std::string(name);
+// The sound file lives in memory: no disk writes per input.
+host::headless::HeadlessHost& fuzzHost() {
+  static host::headless::HeadlessHost* h = [] {
+    auto* made = new host::headless::HeadlessHost();
+    made->files.keepFilesInMemory();
+    return made;
   }();
-  return path;
+  return *h;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;
-  const std::string& path = scratchPath();
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  const std::string path = fuzzHost().files.bundleDir() + "/fuzz.wav";
+  fuzzHost().files.putFile(path, std::string(reinterpret_cast<const char*>(data), size));
   std::unique_ptr<host::AudioFile> file;
   const int status = host::AudioFile::open(path, &file);
   if (status != host::kAudioOk) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,26 @@ TEST_F(DatabaseResourceTest, MissingTruncatedOrMalformedResourcesEndTheProcess) 
   tables[defaultpkg::DB_LEVELS].rows.resize(16);
   testsupport::writeFile(host.files.bundleDir(), "db", encodeDatabase(tables));
   EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1), "\"/db\".*table 8 has too few rows");
+}
+
+// A one-byte change of a shipped "/db" (byte 300: view 29's operation on
+// entering, preparing a result row, became an unknown code): its tick would
+// read the rows before the first, so the checks refuse the file.
+TEST_F(DatabaseResourceTest, AViewThatCountsResultsWithoutPreparingARowIsRefused) {
+  std::FILE* f = std::fopen(PLIM_TEST_DATA_DIR "/db/view29-no-result-row.db", "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<std::uint8_t> bytes;
+  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+  std::fclose(f);
+  ASSERT_EQ(bytes.at(300), 0x49);
+  testsupport::writeFile(host.files.bundleDir(), "db", bytes);
+  EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),
+              "\"/db\".*counts the level results does not prepare a result row");
+  // The same file with the byte as shipped is used.
+  bytes[300] = 0x19;
+  testsupport::writeFile(host.files.bundleDir(), "db", bytes);
+  AppQELplim::_initializeDatabase();
+  EXPECT_EQ(AppQELplim::_getRowCount(defaultpkg::DB_VIEWS), defaultpkg::VIEW_COUNT);
 }
 
 }  // namespace

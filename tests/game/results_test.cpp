@@ -585,4 +585,24 @@ TEST(ResultRows, RowsFollowEachOtherEveryFiveSecondsWithARunningTotal) {
   EXPECT_EQ(AppQELplim::_lastTrigger, -1);
 }
 
+// A view flow out of step (a damaged "/db": the count ticked before a row
+// was prepared, or more rows prepared than there are) reads no row outside
+// the rows; the count asks for the first row, and stays on the last.
+TEST(ResultRows, ACountOutOfStepWithTheRowsStaysInsideThem) {
+  ProgressHarness h(testsupport::progressTables(hardStars()));
+  auto& app = *h.game.app;
+  setUpLevel(Level{});
+  app.hook_calculateLevelResults();
+  ASSERT_EQ(AppQELplim::resultIndex, -1);
+  AppQELplim::_lastTrigger = -1;
+  app.hook_tickLevelResult();
+  EXPECT_EQ(AppQELplim::_lastTrigger, defaultpkg::TRIGGER_NEXT_RESULT);
+  for (int i = 0; i < AppQELplim::RESULT_ROW_COUNT + 3; ++i) app.hook_prepareNextResult();
+  EXPECT_EQ(AppQELplim::resultIndex, AppQELplim::RESULT_ROW_COUNT - 1);
+  EXPECT_FALSE(app.hook_isMoreResults());
+  AppQELplim::_lastTrigger = -1;
+  app.hook_tickLevelResult();
+  EXPECT_EQ(AppQELplim::_lastTrigger, -1);
+}
+
 }  // namespace

@@ -351,6 +351,96 @@ TEST(SaveRecord, AFileCutShortInsideItsRecordGivesTheDefaults) {
   }
 }
 
+Bytes fixture(const char* name) { return readFile(std::string(PLIM_TEST_DATA_DIR "/save/") + name); }
+
+// A file that is there but is no whole store, or whose record is no save:
+// the defaults, a message, the whole file kept aside byte for byte, and only
+// then may a store replace it.
+TEST(SaveRecord, ADamagedFileIsKeptAsideWholeBeforeItIsSavedOver) {
+  ProgressHarness h;
+  std::vector<long long> defaults = defaultState();
+  Bytes record = savedRecord(h);
+  Bytes good = storeFile(record);
+  auto with = [](Bytes b, size_t at, std::uint8_t v) {
+    b[at] = v;
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"count byte 0x80 (fixture)", fixture("count-0x80.rs")},
+      {"record length 0x8000 (fixture)", fixture("length-0x8000.rs")},
+      {"count byte 0x80", with(good, 0, 0x80)},
+      {"count byte 0xFF", with(good, 0, 0xFF)},
+      {"count byte 0 before a record", with(good, 0, 0)},
+      {"zero-filled", Bytes(good.size(), 0x00)},
+      {"0xFF-filled", Bytes(good.size(), 0xFF)},
+      {"empty", Bytes{}},
+      {"record length 0xFFFF", with(with(good, 1, 0xFF), 2, 0xFF)},
+      {"record length 0", with(with(good, 1, 0), 2, 0)},
+      {"cut to 1 byte", Bytes(good.begin(), good.begin() + 1)},
+      {"cut to 2 bytes", Bytes(good.begin(), good.begin() + 2)},
+      {"cut to 3 bytes", Bytes(good.begin(), good.begin() + 3)},
+      {"a byte after the record", [&] {
+         Bytes b = good;
+         b.push_back(7);
+         return b;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(h.documentsPath(DAMAGED_FILE).c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(restoresToDefaults(h, c.file, defaults));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("plimgd.rs is damaged"), std::string::npos) << said;
+    EXPECT_NE(said.find("kept aside as plimgd-damaged.rs"), std::string::npos) << said;
+    EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), c.file);
+    EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), c.file);
+    // The next save replaces the damaged file; the copy stays.
+    AppQELplim::saveFailed = false;
+    store();
+    EXPECT_FALSE(AppQELplim::saveFailed);
+    Bytes saved = recordOf(readFile(h.documentsPath(STORE_FILE)));
+    EXPECT_EQ(save::checkRecord(saved.data(), static_cast<int>(saved.size())), nullptr);
+    EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), c.file);
+  }
+}
+
+// No room for the copy: the message says so, and no save replaces the
+// damaged file until a copy can be made.
+TEST(SaveRecord, ADamagedFileThatCannotBeCopiedIsNotSavedOver) {
+  ProgressHarness h;
+  std::vector<long long> defaults = defaultState();
+  const Bytes damaged = fixture("count-0x80.rs");
+  std::remove(h.documentsPath(DAMAGED_FILE).c_str());
+  h.game.host.files.failWriteStep(1);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(restoresToDefaults(h, damaged, defaults));
+  std::string said = testing::internal::GetCapturedStderr();
+  h.game.host.files.failWriteStep(0);
+  EXPECT_NE(said.find("could not be kept aside"), std::string::npos) << said;
+  EXPECT_EQ(said.find("kept aside as"), std::string::npos) << said;
+  EXPECT_FALSE(h.game.host.files.exists(h.documentsPath(DAMAGED_FILE)));
+
+  // Still no room at the next save: nothing is written.
+  AppQELplim::saveFailed = false;
+  h.game.host.files.failWriteStep(1);
+  store();
+  h.game.host.files.failWriteStep(0);
+  EXPECT_TRUE(AppQELplim::saveFailed);
+  EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), damaged);
+  EXPECT_FALSE(h.game.host.files.exists(h.documentsPath(DAMAGED_FILE)));
+  // With room again, the copy is made first, then the save.
+  AppQELplim::saveFailed = false;
+  store();
+  EXPECT_FALSE(AppQELplim::saveFailed);
+  EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), damaged);
+  EXPECT_NE(readFile(h.documentsPath(STORE_FILE)), damaged);
+}
+
 TEST(SaveRecord, FieldsOutOfRangeGiveTheDefaults) {
   ProgressHarness h;
   std::vector<long long> defaults = defaultState();

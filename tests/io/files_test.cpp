@@ -313,6 +313,46 @@ TEST_F(Files, FaultHookAlsoFailsPlainOutputFiles) {
   EXPECT_EQ(slurp(docs("plain")), "ac");
 }
 
+// Kept in memory (the fuzzers' files): the streams, the bundle lookup and
+// the atomic replacement work on the same bytes as on disk, with the same
+// fault steps, and nothing reaches the disk.
+TEST_F(Files, FilesKeptInMemoryBehaveAsOnDiskAndNeverReachIt) {
+  h.files.keepFilesInMemory();
+  h.files.putFile(bundle("res"), std::string("\x01\xFF\x03", 3));
+  EXPECT_TRUE(file(u"res", true)->exists());
+  EXPECT_FALSE(file(u"other", true)->exists());
+  Reference<FileInputStream> in = file(u"res", true)->read();
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->read(), 1);
+  EXPECT_EQ(in->skip(1), 1);
+  EXPECT_EQ(in->read(), 3);
+  EXPECT_EQ(in->read(), -1);
+
+  Reference<FileOutputStream> out = file(u"doc", false)->write(false);
+  out->write('a');
+  out->write('b');
+  out.release();
+  EXPECT_EQ(*h.files.memoryFile(docs("doc")), "ab");
+  EXPECT_TRUE(file(u"doc", false)->exists());
+  out = file(u"doc", false)->write(true);
+  out->write('c');
+  out.release();
+  EXPECT_EQ(*h.files.memoryFile(docs("doc")), "abc");
+
+  const std::string fresh = "new";
+  for (int n = 1; n <= 5; ++n) {
+    h.files.failWriteStep(n);
+    EXPECT_FALSE(h.files.atomicReplace(docs("doc"), fresh.data(), fresh.size())) << n;
+    EXPECT_EQ(*h.files.memoryFile(docs("doc")), "abc") << n;
+  }
+  h.files.failWriteStep(0);
+  EXPECT_TRUE(h.files.atomicReplace(docs("doc"), fresh.data(), fresh.size()));
+  EXPECT_EQ(*h.files.memoryFile(docs("doc")), "new");
+  struct stat st {};
+  EXPECT_NE(::stat(docs("doc").c_str(), &st), 0) << "written to disk";
+  EXPECT_NE(::stat(bundle("res").c_str(), &st), 0) << "written to disk";
+}
+
 TEST(PlatformString, NamesAndPathsRoundTrip) {
   using com::kestrovane::platform::io::fromPlatformString;
   const std::string paths[] = {"", "plain", "caf\xC3\xA9", "\xE2\x82\xAC/\xF0\x9F\x98\x80",

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Whole-program runs of plim: plim_runs.sh PLIM MODE
 #   headless  200 ticks on virtual time, every 50th frame and tick 100 as PNG
-#   badargs   bad options and scripts end with status 2
-#   signals   a headless run stopped by SIGINT or SIGTERM leaves no temporary folder
+#   badargs   bad options and scripts (an endless one too) end with status 2
+#   signals   a headless run stopped by SIGINT or SIGTERM, or ended by the game
+#             over a refused resource, leaves no temporary folder; none to be
+#             had is a clear error
 #   save      progress survives quitting: a second run over the same --data
-#             restores the first run's save and writes it back unchanged
+#             restores the first run's save and writes it back unchanged; a
+#             FIFO as the save is not waited on
+#   fallbacks a missing or damaged sound, picture or property file is named
+#             once on standard error and the run goes on
 #   nodisplay a window run without a display says so and ends with status 1
 #   sdl       a few seconds in a window on SDL's dummy drivers, also recording its input
 #   xvfb      a real X window (xvfb-run): what it shows at tick 30 equals the
@@ -88,6 +93,10 @@ case $mode in
     LC_ALL=C grep -q '[^[:print:][:space:]]' "$work/err" && fail "raw bytes in the message: $(cat -v "$work/err")"
     "$plim" --headless --bundle "$work/none" >/dev/null 2>&1
     [ $? -eq 1 ] || fail "a missing bundle did not end with status 1"
+    # An endless script is refused at its size limit, not read until memory runs out.
+    timeout 60 "$plim" --headless --script /dev/zero 2>"$work/err"
+    [ $? -eq 2 ] || fail "--script /dev/zero did not end with status 2"
+    grep -q "longer than a script may be" "$work/err" || fail "the endless script is not named: $(cat "$work/err")"
     "$plim" --help | grep -q -- "--headless" || fail "no usage"
     ;;
   save)
@@ -111,6 +120,33 @@ case $mode in
     changed=$(cmp -l "$work/first.rs" "$work/kept/plimgd.rs" | awk '$1 != 6')
     [ -z "$changed" ] || fail "the second run lost what the first saved: $changed"
     [ "$(stat -c %s "$work/fresh/plimgd.rs")" -eq 327 ] || fail "a fresh save: $(stat -c %s "$work/fresh/plimgd.rs") bytes"
+    # A FIFO in place of the save is not waited on: the run goes on, says so
+    # and leaves it alone.
+    mkdir "$work/fifo"
+    mkfifo "$work/fifo/plimgd.rs"
+    timeout 60 "$plim" --headless --script "$(script options-and-back)" --data "$work/fifo" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "a FIFO as the save: exit status $status"
+    grep -q "plimgd.rs is damaged" "$work/err" || fail "the FIFO is not named: $(cat "$work/err")"
+    [ -p "$work/fifo/plimgd.rs" ] || fail "the FIFO was replaced"
+    ;;
+  fallbacks)
+    # A bundle with resources the game can do without missing or damaged:
+    # the run goes on, and each is named once on standard error.
+    replays=$(dirname "$0")/../replays
+    grep -v '^#=' "$replays/revolution-level-pause-menu.replay" > "$work/level.txt"
+    cp -r "$(dirname "$plim")/bundle" "$work/b"
+    rm "$work/b/splash1.image" "$work/b/extra-content-attack-button-1"
+    echo "not a wave" > "$work/b/au6.wav"
+    printf 'MIDlet-Name: plim\nMIDlet-Data-Size' > "$work/b/plim.cfg"
+    "$plim" --headless --bundle "$work/b" --script "$work/level.txt" --ticks 500 2>"$work/err" || fail "exit status $?"
+    for line in 'the property file "plim.cfg" is cut short' 'the picture "/splash1.image" is missing or damaged' \
+                'the picture "/extra-content-attack-button-1" is missing or damaged' 'the sound "/au6.wav" is missing or damaged'; do
+      [ "$(grep -c -F "$line" "$work/err")" -eq 1 ] || fail "not named once: $line; said: $(cat "$work/err")"
+    done
+    rm "$work/b/plim.cfg"
+    "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err"
+    grep -q 'the property file "plim.cfg" is missing' "$work/err" || fail "a missing plim.cfg is not named: $(cat "$work/err")"
     ;;
   signals)
     # With job control on, a background job keeps SIGINT (a script's
@@ -131,6 +167,19 @@ case $mode in
       [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status"
       [ -z "$(ls "$work/tmp-$sig")" ] || fail "SIG$sig left $(ls "$work/tmp-$sig")"
     done
+    # No temporary folder to be had: a clear error, never a data folder at the root.
+    TMPDIR=/nonexistent "$plim" --headless --ticks 1 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "TMPDIR=/nonexistent: exit status $status"
+    grep -q "cannot make a temporary folder" "$work/err" || fail "no reason given: $(cat "$work/err")"
+    # A run the game ends itself (a refused "/db") removes its folder too.
+    cp -r "$(dirname "$plim")/bundle" "$work/bad-bundle"
+    printf '\x49' | dd of="$work/bad-bundle/db" bs=1 seek=300 conv=notrunc 2>/dev/null
+    mkdir -p "$work/tmp-exit"
+    TMPDIR="$work/tmp-exit" "$plim" --headless --bundle "$work/bad-bundle" --ticks 5 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "a refused resource: exit status $status"
+    [ -z "$(ls "$work/tmp-exit")" ] || fail "a refused resource left $(ls "$work/tmp-exit")"
     ;;
   nodisplay)
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" \

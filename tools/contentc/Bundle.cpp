@@ -1,7 +1,10 @@
 #include "contentc/Bundle.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cstdio>  // renameat2, RENAME_EXCHANGE
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,8 +46,11 @@ bool writeFile(const fs::path& path, const std::string& file,
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+    out.close();
     if (!out) {
       diagnostics.push_back(Diagnostic{Location{file, 0}, "cannot write " + temporary.string()});
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
       return false;
     }
   }
@@ -52,6 +58,8 @@ bool writeFile(const fs::path& path, const std::string& file,
   fs::rename(temporary, path, error);
   if (error) {
     diagnostics.push_back(Diagnostic{Location{file, 0}, "cannot write " + path.string()});
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
     return false;
   }
   return true;
@@ -61,6 +69,55 @@ bool writePicture(const fs::path& dir, const char* name, const Picture& p,
                   std::vector<Diagnostic>& diagnostics) {
   return writeFile(dir / name, name, encodePng(p.width, p.height, p.argb, p.alpha),
                    diagnostics);
+}
+
+// A fresh folder beside dir (on the same file system, so that it can be
+// renamed over dir), or an empty path when none can be made.
+fs::path freshSibling(const fs::path& dir, std::vector<Diagnostic>& diagnostics) {
+  fs::path parent = dir.parent_path().empty() ? fs::path(".") : dir.parent_path();
+  std::error_code error;
+  fs::create_directories(parent, error);
+  std::string pattern = (parent / (dir.filename().string() + ".new-XXXXXX")).string();
+  if (error || !::mkdtemp(pattern.data())) {
+    diagnostics.push_back(Diagnostic{Location{dir.string(), 0}, "cannot create a folder beside the directory"});
+    return {};
+  }
+  fs::permissions(pattern, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec, error);
+  return pattern;
+}
+
+// Puts the finished folder built in place of dir in one step (exchanging the
+// two where the file system can), then removes the old one; built is gone
+// either way.
+bool replaceDirectory(const fs::path& built, const fs::path& dir, std::vector<Diagnostic>& diagnostics) {
+  std::error_code error;
+  bool replaced = false;
+  if (!fs::exists(dir, error)) {
+    fs::rename(built, dir, error);
+    replaced = !error;
+  } else if (::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) == 0) {
+    replaced = true;  // built now holds the old folder
+  } else {
+    // No exchange here: the old folder steps aside first.
+    fs::path old = built;
+    old += ".old";
+    fs::rename(dir, old, error);
+    if (!error) {
+      fs::rename(built, dir, error);
+      if (error) {
+        std::error_code ignored;
+        fs::rename(old, dir, ignored);
+      } else {
+        replaced = true;
+        fs::remove_all(old, error);
+      }
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(built, ignored);
+  if (!replaced) diagnostics.push_back(Diagnostic{Location{dir.string(), 0}, "cannot replace the directory"});
+  return replaced;
 }
 
 bool ensureDirectory(const fs::path& dir, std::vector<Diagnostic>& diagnostics) {
@@ -214,12 +271,15 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
   if (!diagnostics.empty()) return false;
   if (enableGameLink) cfg = withGameLinkEnabled(cfg);
 
-  fs::path out(outDir);
-  if (!ensureDirectory(out, diagnostics)) return false;
-  for (const SoundFile& f : sounds.files) {
-    if (!writeFile(out / f.name, f.name, f.bytes, diagnostics)) return false;
-  }
-  return writeFile(out / "audio", "audio", sounds.index, diagnostics) &&
+  // Built whole beside the bundle and put in its place at once, so that a
+  // failure part-way leaves the previous bundle as it was.
+  fs::path target(outDir);
+  fs::path out = freshSibling(target, diagnostics);
+  if (out.empty()) return false;
+  bool written = std::all_of(sounds.files.begin(), sounds.files.end(), [&](const SoundFile& f) {
+    return writeFile(out / f.name, f.name, f.bytes, diagnostics);
+  });
+  written = written && writeFile(out / "audio", "audio", sounds.index, diagnostics) &&
          writeFile(out / "db", "db", flow.database, diagnostics) &&
          writeFile(out / "levels", "levels", levelsFile(blocks), diagnostics) &&
          writeFile(out / "plim.cfg", "plim.cfg",
@@ -235,6 +295,12 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
          std::all_of(art.files.begin(), art.files.end(), [&](const DrawnPicture& p) {
            return writeFile(out / p.name, p.name, p.png, diagnostics);
          });
+  if (!written) {
+    std::error_code ignored;
+    fs::remove_all(out, ignored);
+    return false;
+  }
+  return replaceDirectory(out, target, diagnostics);
 }
 
 bool writeContactSheet(const std::string& contentDir, const std::string& pngPath,

@@ -191,6 +191,7 @@ void LevelCompiler::checkCells() {
   }
   if (starts != 1) fail(markersLine_, "a level needs exactly one start, not " + std::to_string(starts));
   if (exits < 1) fail(markersLine_, "a level needs an exit");
+  checkOneExit();
   if (letters > lf::MAX_LETTER_SPOTS) {
     fail(markersLine_, std::to_string(letters) + " letter spots; at most 12 are used");
   } else if (letters > 0 && letters < lf::LETTER_COUNT) {
@@ -275,6 +276,37 @@ void LevelCompiler::checkWayOut() {
                "the plim leaving the exit at column " + std::to_string(c) + " rolls into a wall at column " +
                    std::to_string(x) + ", row " + std::to_string(y) + " before the edge; open the way out");
           break;
+        }
+      }
+    }
+  }
+}
+
+// The exit is one group of side-by-side exit cells: the game shows the way
+// to the first exit cell only, so a second group could never be found.
+void LevelCompiler::checkOneExit() {
+  std::vector<bool> seen(tiles_.size(), false);
+  bool first = true;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (marker(c, r) != lf::MARKER_EXIT || seen[at(c, r)]) continue;
+      if (!first) {
+        fail(markerRows_[static_cast<size_t>(r)].first, "a second exit; a level has exactly one");
+        return;
+      }
+      first = false;
+      std::vector<std::pair<int, int>> stack{{c, r}};
+      seen[at(c, r)] = true;
+      while (!stack.empty()) {
+        auto [x, y] = stack.back();
+        stack.pop_back();
+        const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+          int nx = x + dx[k], ny = y + dy[k];
+          if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || seen[at(nx, ny)]) continue;
+          if (marker(nx, ny) != lf::MARKER_EXIT) continue;
+          seen[at(nx, ny)] = true;
+          stack.push_back({nx, ny});
         }
       }
     }

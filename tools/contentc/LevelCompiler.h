@@ -106,6 +106,7 @@ class LevelCompiler {
   void build();
 
   void checkCells();
+  void checkOneExit();
 
   // Walls carry their block marker.
   void blockWalls();

@@ -463,6 +463,12 @@ class Parser {
                   " values");
     }
     if (!valuesFit(table, values)) return;
+    // Scores are never negative; the game cannot mean such an entry.
+    if (table.id == defaultpkg::DB_DEFAULT_HIGH_SCORES) {
+      for (std::int64_t v : values) {
+        if (v < 0) return fail("a default high score below 0");
+      }
+    }
     if (index >= table.rows.size()) table.rows.resize(index + 1, values);
     table.rows[index] = values;
     nextRow_ = index + 1;

@@ -611,7 +611,11 @@ void checkStrings(const FlowModel& flow, const CompiledFonts& fonts, StringTable
 
   static const std::set<std::u16string> markup = {u"h", u"c", u"l", u"i", u"r", u"t", u"p", u"u"};
   for (auto& [id, e] : table.entries) {
-    auto fail = [&](const std::string& m) { diagnostics.push_back(Diagnostic{e.where, m}); };
+    // A copy of the location: a structured binding cannot be captured
+    // everywhere (clang before 16).
+    auto fail = [&diagnostics, where = e.where](const std::string& m) {
+      diagnostics.push_back(Diagnostic{where, m});
+    };
     std::vector<std::u16string> tags;
     if (!tagsOf(e.text, tags)) {
       fail("a '{' without its '}', or a '}' without its '{'");

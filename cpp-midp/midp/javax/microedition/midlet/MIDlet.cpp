@@ -37,11 +37,17 @@ void MIDlet::loadProperties() {
   propertyKeys = new Array<Reference<String>>(MAX_PROPERTIES);
   propertyValues = new Array<Reference<String>>(MAX_PROPERTIES);
   // A missing file leaves the table empty.
-  if (!in) return;
+  if (!in) {
+    propertiesFault = "missing";
+    return;
+  }
 
   while (in->available() > 0) {
     // The table has room for 32; further properties are ignored.
-    if (propertyCount >= MAX_PROPERTIES) break;
+    if (propertyCount >= MAX_PROPERTIES) {
+      propertiesFault = "holding more than 32 properties";
+      break;
+    }
 
     buffer->setLength(0);
     int c = in->read();
@@ -50,13 +56,19 @@ void MIDlet::loadProperties() {
       buffer->append(static_cast<unsigned short>(c));
       c = in->read();
     }
-    if (in->available() == 0) break;  // a key without a value ends the file
+    if (in->available() == 0) {  // a key without a value ends the file
+      propertiesFault = "cut short inside a property";
+      break;
+    }
     propertyKeys[propertyCount] = buffer->toString()->trim();
 
     buffer->setLength(0);
     c = in->read();
     while (c != '\r' && c != '\n') {
-      if (in->available() == 0) break;
+      if (in->available() == 0) {
+        propertiesFault = "cut short inside a property";
+        break;
+      }
       buffer->append(static_cast<unsigned short>(c));
       c = in->read();
     }

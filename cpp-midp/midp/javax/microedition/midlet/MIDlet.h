@@ -14,6 +14,9 @@ class MIDlet : public java::lang::Object {
   com::kestrovane::memory::ArrayReference<Reference<java::lang::String>> propertyKeys;
   com::kestrovane::memory::ArrayReference<Reference<java::lang::String>> propertyValues;
   int propertyCount = 0;
+  // Null, or why the property file was not read whole ("missing", ...): the
+  // properties read before the fault are kept, the others read as absent.
+  const char* propertiesFault = nullptr;
   bool destroyed = false;
 
   MIDlet();

@@ -1,5 +1,7 @@
 #include "javax/microedition/rms/RecordStore.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,50 @@ Reference<InputStream> openForReading(const Reference<String>& fileName) {
   return files->getResourceAsStream(fileName, false);
 }
 
+// The largest file the format can describe: the count and MAX_RECORDS
+// records of MAX_RECORD_SIZE bytes with their lengths.
+constexpr std::size_t kLargestFile =
+    1 + static_cast<std::size_t>(RecordStore::MAX_RECORDS) * (2 + RecordStore::MAX_RECORD_SIZE);
+
+// The file's bytes, up to one more than the format allows (so that a longer
+// file is seen as one); false when it cannot be opened.
+bool readWhole(const Reference<String>& fileName, std::vector<char>& bytes) {
+  bytes.clear();
+  Reference<File> file(new File(fileName, false));
+  if (!file->path || !host::files().isRegularFile(com::kestrovane::platform::io::toPlatformString(file->path))) {
+    return false;
+  }
+  Reference<InputStream> stream = openForReading(fileName);
+  if (!stream) return false;
+  ArrayReference<char> chunk(new Array<char>(4096));
+  while (bytes.size() <= kLargestFile) {
+    int n = stream->read(chunk, 0, chunk->length);
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), chunk->data, chunk->data + n);
+  }
+  stream->close();
+  return true;
+}
+
+// Whether the bytes are a store file whole: a count of 0 to MAX_RECORDS,
+// then exactly that many records, each with a length that is not negative
+// and all its bytes, and nothing after the last.
+bool readsWhole(const std::vector<char>& bytes) {
+  if (bytes.empty() || bytes.size() > kLargestFile) return false;
+  int count = static_cast<signed char>(bytes[0]);
+  if (count < 0) return false;
+  std::size_t at = 1;
+  for (int i = 0; i < count; ++i) {
+    if (bytes.size() - at < 2) return false;
+    int length = static_cast<std::int16_t>((static_cast<unsigned char>(bytes[at]) << 8) |
+                                           static_cast<unsigned char>(bytes[at + 1]));
+    at += 2;
+    if (length < 0 || bytes.size() - at < static_cast<std::size_t>(length)) return false;
+    at += static_cast<std::size_t>(length);
+  }
+  return at == bytes.size();
+}
+
 bool replaceFile(const Reference<String>& fileName, const std::vector<char>& bytes) {
   Reference<File> file(new File(fileName, false));
   if (!file->path) return false;
@@ -73,7 +119,21 @@ Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool
   Reference<DataInputStream> in(new DataInputStream(stream));
   int count = nonNegative(in->readByte());
   in->close();
-  return Reference<RecordStore>(new RecordStore(name, fileName, create, count));
+  Reference<RecordStore> store(new RecordStore(name, fileName, create, count));
+  std::vector<char> bytes;
+  store->damaged = !readWhole(fileName, bytes) || !readsWhole(bytes);
+  return store;
+}
+
+bool RecordStore::isDamaged() { return damaged; }
+
+bool RecordStore::copyFileTo(Reference<String> otherName) {
+  std::vector<char> bytes;
+  if (!readWhole(fileName, bytes)) return false;
+  Reference<java::lang::StringBuffer> buffer(new java::lang::StringBuffer(16));
+  buffer->append(otherName);
+  buffer->append(Reference<String>(new String(u".rs")));
+  return replaceFile(buffer->toString(), bytes);
 }
 
 RecordStore::RecordStore(Reference<String> name, Reference<String> file, bool create, int count)

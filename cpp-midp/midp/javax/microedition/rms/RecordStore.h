@@ -20,6 +20,7 @@ class RecordStore : public java::lang::Object {
   Reference<java::lang::String> fileName;  // recordStoreName + ".rs"
   bool createIfNecessary = false;
   int numRecords = 0;
+  bool damaged = false;
 
   // Null when the store does not exist and create is false, or when it
   // cannot be created (no free space, the file cannot be written or reread).
@@ -31,6 +32,14 @@ class RecordStore : public java::lang::Object {
   ~RecordStore() override;
 
   int getNumRecords();
+  // Whether the file, when the store was opened, was not a store file whole:
+  // empty, a negative count, a record with a negative length or cut short,
+  // bytes after the last record, or no regular file that can be read. Its
+  // count then reads as 0 or as far as the count byte says.
+  bool isDamaged();
+  // Writes the file's bytes as they are, whole, as the file of the store
+  // otherName (replacing it at once); false when that could not be done.
+  bool copyFileTo(Reference<java::lang::String> otherName);
   long long getSizeAvailable();
   // Copies at most what fits after offset (nothing for a negative offset) and
   // returns the stored length; 0 for an id of 0 or less; -1 for an id above

@@ -29,6 +29,9 @@ class AudioPlayer : public javax::microedition::media::Player {
   host::AudioQueueRef audioQueue = 0;                 // 0: none
   host::AudioQueueBuffer* buffers[3] = {nullptr, nullptr, nullptr};
   std::unique_ptr<host::AudioFile> audioFile;         // empty: not open
+  // After realize: whether the sound file opened (a player without one is
+  // silent).
+  bool hasSoundFile() const { return audioFile != nullptr; }
   std::uint32_t bufferByteSize = 0;                   // 0x4000 to 0x50000
   std::int64_t currentPacket = 0;
   std::uint32_t numPacketsToRead = 0;
