@@ -84,10 +84,13 @@ TEST_F(BundleText, TheDrawingFontsAreBitmapFontsWithEveryPrintableCharacter) {
       EXPECT_GT(AppQELplim::charWidth(font, c), 0) << font << " " << c;
     }
   }
-  // The speech font measures as 11, which 12 matches glyph for glyph.
+  // The speech font measures as 11; 12 moves the pen as 11 does, glyph for
+  // glyph (its width leaves out the overhang, see below).
   for (unsigned short c = 32; c < 127; ++c) {
-    EXPECT_EQ(AppQELplim::charWidth(1, c), AppQELplim::charWidth(12, c)) << c;
-    EXPECT_EQ(AppQELplim::charSpacing(11, c), AppQELplim::charSpacing(12, c)) << c;
+    EXPECT_EQ(AppQELplim::charWidth(1, c), AppQELplim::charWidth(11, c)) << c;
+    EXPECT_EQ(AppQELplim::charWidth(11, c) + AppQELplim::charSpacing(11, c),
+              AppQELplim::charWidth(12, c) + AppQELplim::charSpacing(12, c))
+        << c;
   }
   EXPECT_EQ(AppQELplim::getFontHeight(11), AppQELplim::getFontHeight(12));
   for (int font : {8, 9, 10}) EXPECT_GT(AppQELplim::getFontHeight(font), 0) << font;
@@ -126,13 +129,14 @@ TEST_F(BundleText, TheTitlesTheViewsDrawAsTheyAreAreOneShortLine) {
 // A glyph's outline and shadow must lie inside the width its character is
 // measured with: text anchored at a frame's right edge (the right soft
 // key) is placed by that width and clipped by the frame, so ink past it
-// is cut off ("No" read "Nc").
+// is cut off ("No" read "Nc"). Font 12 is only drawn, for the highlighted
+// words of speech, which are measured in 11 (see the next test).
 TEST_F(BundleText, EveryGlyphInksOnlyTheWidthItIsMeasuredWith) {
   constexpr std::uint32_t kPaper = 0xFF00FF;  // a colour no font draws
   Reference<Image> frame = Image::createImage(320, 64);
   Reference<Graphics> g = frame->getGraphics();
   AppQELplim::graphics = g;
-  for (int font : {0, 2, 3, 4, 5, 6, 7, 11, 12}) {
+  for (int font : {0, 2, 3, 4, 5, 6, 7, 11}) {
     for (unsigned short c = 33; c < 127; ++c) {
       if (c == '|' || c == '}') continue;  // markup: measured as nothing, never shown
       g->setClip(0, 0, 320, 64);
@@ -153,6 +157,38 @@ TEST_F(BundleText, EveryGlyphInksOnlyTheWidthItIsMeasuredWith) {
       EXPECT_LT(right, x) << "font " << font << " '" << static_cast<char>(c) << "' inks past its width";
       EXPECT_GE(left, x - w) << "font " << font << " '" << static_cast<char>(c) << "' inks before its pen";
     }
+  }
+}
+
+// A speech bubble's highlighted word is drawn as a piece of its own in the
+// highlight font, and the plain text after it starts where that piece's pen
+// ends: the word must end at its last advance, so the space after it is as
+// wide as any other ("Plim!  Touch" showed a double gap).
+TEST_F(BundleText, AHighlightedWordKeepsTheSpacingOfPlainText) {
+  constexpr std::uint32_t kPaper = 0xFF00FF;
+  Reference<Image> frame = Image::createImage(320, 64);
+  Reference<Graphics> g = frame->getGraphics();
+  AppQELplim::graphics = g;
+  auto rightmostInk = [&](const char16_t* text) {
+    AppQELplim::_resetItemStack();
+    g->setClip(0, 0, 320, 64);
+    g->setColor(kPaper);
+    g->fillRect(0, 0, 320, 64);
+    AppQELplim::drawMultiLineStringNoScroll(g, 0, 0, 320, 64, str(text), 0, 1, Graphics::LEFT | Graphics::TOP);
+    int right = -1;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        if ((frame->pixels[y * 320 + x] & 0xFFFFFF) != kPaper) right = std::max(right, x);
+      }
+    }
+    return right;
+  };
+  for (auto [marked, plain] : {std::pair{u"Hi, I'm {u}Plim! Touch", u"Hi, I'm Plim! Touch"},
+                               std::pair{u"both {u}leech bots", u"both leech bots"},
+                               std::pair{u"{u}paint them.", u"paint them."}}) {
+    const int drawn = rightmostInk(marked);
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(drawn, rightmostInk(plain)) << std::string(marked, marked + std::char_traits<char16_t>::length(marked));
   }
 }
 

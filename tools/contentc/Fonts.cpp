@@ -482,7 +482,11 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
       // spacing after it takes the overhang back: the pen moves by the
       // advance, while the last character of a text counts its whole ink,
       // so text placed by its width (right-aligned, centred) is not cut.
-      int base = r.cellWidth - r.overhang;
+      // The highlight font is measured by nobody (the speech font measures
+      // as 11) and draws each highlighted word as a piece of its own, after
+      // which the plain text starts at the piece's pen: the word must end at
+      // its last advance, or the space after it grows by the overhang.
+      int base = r.cellWidth - (f == ff::FONT_SPEECH_HIGHLIGHT ? 0 : r.overhang);
       if (base < 0 || base > 127) {
         d.push_back(Diagnostic{s.where, "the glyph cells are wider than 127 pixels"});
         return false;
