@@ -513,7 +513,7 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
       info.spanFirst = ranges.front().first;
       info.spanLast = ranges.back().second;
       info.outsideAdvance = space;
-      info.overhang = r.overhang;
+      info.overhang = r.cellWidth - base;  // as the record measures it
       for (int c : tableChars) info.advance[static_cast<char16_t>(c)] = r.cellWidth;
       for (std::size_t i = 0; i < chars.size(); ++i) {
         info.advance[static_cast<char16_t>(chars[i])] = r.advance[i];
