@@ -8,12 +8,24 @@
 #include "java/lang/String.h"
 #include "javax/microedition/lcdui/FontUtils.h"
 #include "javax/microedition/lcdui/Image.h"
+#include "javax/microedition/lcdui/PixelPaths.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define PLIM_SSE2 1
+#endif
 
 namespace javax::microedition::lcdui {
 
 namespace {
 
 using std::uint32_t;
+
+#ifdef PLIM_SSE2
+bool gSimd = true;
+#else
+bool gSimd = false;
+#endif
 
 // d + floor(a * (s - d) / 256) for red, green and blue: red and blue share
 // one product, green takes a second. The products may wrap; the masked
@@ -164,6 +176,156 @@ inline void fillRow(uint32_t* d, int n, uint32_t c) {
   std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), static_cast<size_t>(n));
 }
 
+#ifdef PLIM_SSE2
+// The same blends and copies in SSE2, four pixels a register.
+
+// Per channel (a * s + (256 - a) * d) >> 8 = (d * 256 + a * (s - d)) >> 8,
+// worked in 16-bit lanes that may wrap (the true value fits), with alpha 255
+// taken as 256 so that it stores the source, as over() does; alpha 0 keeps
+// the destination. The top byte, as over() gives it: the destination's
+// where alpha is 0, the source's through opaqueMask where it is 255,
+// otherwise `top`.
+inline __m128i overQuadSse2(__m128i s, __m128i d, __m128i opaqueMask, __m128i top) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k255 = _mm_set1_epi16(255);
+  const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+  const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+  __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+  __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+  alo = _mm_sub_epi16(alo, _mm_cmpeq_epi16(alo, k255));
+  ahi = _mm_sub_epi16(ahi, _mm_cmpeq_epi16(ahi, k255));
+  const __m128i rlo =
+      _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(dlo, 8), _mm_mullo_epi16(alo, _mm_sub_epi16(slo, dlo))), 8);
+  const __m128i rhi =
+      _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(dhi, 8), _mm_mullo_epi16(ahi, _mm_sub_epi16(shi, dhi))), 8);
+  const __m128i mixed = _mm_and_si128(_mm_packus_epi16(rlo, rhi), colourMask);
+  const __m128i alpha = _mm_srli_epi32(s, 24);
+  const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+  const __m128i full = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
+  const __m128i partTop = _mm_or_si128(_mm_and_si128(full, _mm_and_si128(s, opaqueMask)), _mm_andnot_si128(full, top));
+  const __m128i wholeTop = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, partTop));
+  return _mm_or_si128(mixed, _mm_andnot_si128(colourMask, wholeTop));
+}
+
+template <int kStep>
+inline __m128i loadQuad(const uint32_t* s, std::ptrdiff_t step) {
+  if constexpr (kStep == 1) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  } else if constexpr (kStep == -1) {
+    return _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s - 3)), 0x1B);
+  } else {
+    return _mm_set_epi32(static_cast<int>(s[3 * step]), static_cast<int>(s[2 * step]), static_cast<int>(s[step]),
+                         static_cast<int>(s[0]));
+  }
+}
+
+template <int kStep>
+inline void overRowSse2(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask,
+                        uint32_t top) {
+  if constexpr (kStep != 0) step = kStep;
+  const __m128i topq = _mm_set1_epi32(static_cast<int>(top));
+  const __m128i maskq = _mm_set1_epi32(static_cast<int>(opaqueMask));
+  const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sq = loadQuad<kStep>(s + i * step, step);
+    const __m128i alpha = _mm_and_si128(sq, alphaBits);
+    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
+    if (clear == 0xFFFF) continue;
+    uint32_t* dp = d + i;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBits)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_and_si128(sq, maskq));
+      continue;
+    }
+    const __m128i dq = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), overQuadSse2(sq, dq, maskq, topq));
+  }
+  for (; i < n; ++i) d[i] = over(s[i * step], d[i], opaqueMask, top);
+}
+
+// n pixels under one source word of alpha a (1 to 254): a * s is the same
+// for every pixel.
+inline void overRowConstantSse2(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i sLanes = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), zero);
+  const __m128i alpha = _mm_set1_epi16(static_cast<short>(a));
+  const __m128i share = _mm_mullo_epi16(sLanes, alpha);
+  const __m128i rest = _mm_set1_epi16(static_cast<short>(256 - a));
+  const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i topq = _mm_set1_epi32(static_cast<int>(top));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i dq = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(share, _mm_mullo_epi16(_mm_unpacklo_epi8(dq, zero), rest)), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(share, _mm_mullo_epi16(_mm_unpackhi_epi8(dq, zero), rest)), 8);
+    const __m128i out = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colourMask), topq);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+  }
+  for (; i < n; ++i) d[i] = blend(s, d[i], a) | top;
+}
+
+// Rows of source words (s & mask) that advance by pixelStep per pixel and by
+// rowStep = +1 or -1 per row (a quarter turn): four rows at a time, each
+// four-by-four block read as four source runs and turned in registers, so
+// that neither side is walked a word at a time.
+inline void transposedRowsSse2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, int n, int rows,
+                               std::ptrdiff_t pixelStep, std::ptrdiff_t rowStep, uint32_t mask) {
+  const __m128i m = _mm_set1_epi32(static_cast<int>(mask));
+  int row = 0;
+  for (; row + 4 <= rows; row += 4, s += 4 * rowStep, d += 4 * dStride) {
+    // Source run k holds the pixels i + k of the four rows, columns in the
+    // order of the rows (reversed when rowStep is -1).
+    const uint32_t* base = rowStep > 0 ? s : s - 3;
+    uint32_t* out[4] = {d, d + dStride, d + 2 * dStride, d + 3 * dStride};
+    if (rowStep < 0) {
+      std::swap(out[0], out[3]);
+      std::swap(out[1], out[2]);
+    }
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      const uint32_t* p = base + i * pixelStep;
+      const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pixelStep));
+      const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * pixelStep));
+      const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * pixelStep));
+      const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+      const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out[0] + i), _mm_and_si128(_mm_unpacklo_epi64(t0, t1), m));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out[1] + i), _mm_and_si128(_mm_unpackhi_epi64(t0, t1), m));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out[2] + i), _mm_and_si128(_mm_unpacklo_epi64(t2, t3), m));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out[3] + i), _mm_and_si128(_mm_unpackhi_epi64(t2, t3), m));
+    }
+    for (; i < n; ++i) {
+      for (int k = 0; k < 4; ++k) d[k * dStride + i] = s[k * rowStep + i * pixelStep] & mask;
+    }
+  }
+  for (; row < rows; ++row, s += rowStep, d += dStride) stridedRow(d, s, n, pixelStep, mask);
+}
+#endif
+
+// The blend of a row through the loops in use.
+template <int kStep>
+inline void blendRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask, uint32_t top) {
+#ifdef PLIM_SSE2
+  if (gSimd) {
+    overRowSse2<kStep>(d, s, n, step, opaqueMask, top);
+    return;
+  }
+#endif
+  overRow<kStep>(d, s, n, step, opaqueMask, top);
+}
+
+inline void blendRowConstant(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
+#ifdef PLIM_SSE2
+  if (gSimd) {
+    overRowConstantSse2(d, n, s, a, top);
+    return;
+  }
+#endif
+  overRowConstant(d, n, s, a, top);
+}
+
 // Cuts the run of len pixels from start to the clip's [lo, hi): first and
 // count give what is left, skipped how many were cut at the start. Worked
 // in 64 bits, so that a coordinate plus a size can never wrap around past
@@ -183,6 +345,17 @@ inline bool cutRun(int start, int len, int lo, int hi, int& first, int& count, i
 inline int quotient(int a, int b) { return static_cast<int>(static_cast<std::int64_t>(a) / b); }
 
 }  // namespace
+
+namespace pixelpaths {
+#ifdef PLIM_SSE2
+bool simdBuilt() { return true; }
+void forcePlain(bool plain) { gSimd = !plain; }
+#else
+bool simdBuilt() { return false; }
+void forcePlain(bool) {}
+#endif
+bool simdInUse() { return gSimd; }
+}  // namespace pixelpaths
 
 Graphics::Graphics(std::uint32_t* pixels, int width, int height, int colorScheme, bool screenTarget)
     : pixels(pixels),
@@ -704,7 +877,7 @@ void Graphics::drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight,
   }
   // drawImage stores an opaque source word whole, also on the screen.
   const uint32_t top = screenTarget ? 0u : 0xFF000000u;
-  for (int j = 0; j < h; ++j, s += srcWidth, d += width) overRow<1>(d, s, w, 1, 0xFFFFFFFFu, top);
+  for (int j = 0; j < h; ++j, s += srcWidth, d += width) blendRow<1>(d, s, w, 1, 0xFFFFFFFFu, top);
 }
 
 void Graphics::drawRegion(Reference<Image> image, int xSrc, int ySrc, int w, int h, int transform, int x, int y,
@@ -747,6 +920,12 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
   const uint32_t top = screenTarget ? 0u : 0xFF000000u;
   if (srcOpaque) {
     // Alpha 255 everywhere: each pixel is the source word through the mask.
+#ifdef PLIM_SSE2
+    if (gSimd && swapped) {
+      transposedRowsSse2(d, width, s, n, rows, pixelStep, rowStep, opaqueMask);
+      return;
+    }
+#endif
     for (int row = 0; row < rows; ++row, s += rowStep, d += width) {
       if (pixelStep == 1) {
         if (screenTarget) {
@@ -764,11 +943,11 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
   }
   for (int row = 0; row < rows; ++row, s += rowStep, d += width) {
     if (pixelStep == 1) {
-      overRow<1>(d, s, n, 1, opaqueMask, top);
+      blendRow<1>(d, s, n, 1, opaqueMask, top);
     } else if (pixelStep == -1) {
-      overRow<-1>(d, s, n, -1, opaqueMask, top);
+      blendRow<-1>(d, s, n, -1, opaqueMask, top);
     } else {
-      overRow<0>(d, s, n, pixelStep, opaqueMask, top);
+      blendRow<0>(d, s, n, pixelStep, opaqueMask, top);
     }
   }
 }
@@ -798,12 +977,12 @@ void Graphics::drawRGBPixels(const std::uint32_t* rgb, int offset, int scanlengt
         if (a == 255) {
           fillRow(d, w, s[0] & opaqueMask);
         } else {
-          overRowConstant(d, w, s[0], a, top);
+          blendRowConstant(d, w, s[0], a, top);
         }
       }
       return;
     }
-    for (int j = 0; j < h; ++j, s += scanlength, d += width) overRow<1>(d, s, w, 1, opaqueMask, top);
+    for (int j = 0; j < h; ++j, s += scanlength, d += width) blendRow<1>(d, s, w, 1, opaqueMask, top);
   } else {
     const uint32_t keep = screenTarget ? 0x00FFFFFFu : 0xFFFFFFFFu;
     const uint32_t set = screenTarget ? 0u : 0xFF000000u;
