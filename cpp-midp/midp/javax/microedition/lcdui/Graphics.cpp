@@ -180,32 +180,38 @@ inline void fillRow(uint32_t* d, int n, uint32_t c) {
 // The same blends and copies in SSE2, four pixels a register.
 
 // Per channel (a * s + (256 - a) * d) >> 8 = (d * 256 + a * (s - d)) >> 8,
-// worked in 16-bit lanes that may wrap (the true value fits), with alpha 255
-// taken as 256 so that it stores the source, as over() does; alpha 0 keeps
-// the destination. The top byte, as over() gives it: the destination's
-// where alpha is 0, the source's through opaqueMask where it is 255,
-// otherwise `top`.
-inline __m128i overQuadSse2(__m128i s, __m128i d, __m128i opaqueMask, __m128i top) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i k255 = _mm_set1_epi16(255);
-  const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
-  const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-  const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-  __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
-  __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
-  alo = _mm_sub_epi16(alo, _mm_cmpeq_epi16(alo, k255));
-  ahi = _mm_sub_epi16(ahi, _mm_cmpeq_epi16(ahi, k255));
-  const __m128i rlo =
-      _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(dlo, 8), _mm_mullo_epi16(alo, _mm_sub_epi16(slo, dlo))), 8);
-  const __m128i rhi =
-      _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(dhi, 8), _mm_mullo_epi16(ahi, _mm_sub_epi16(shi, dhi))), 8);
-  const __m128i mixed = _mm_and_si128(_mm_packus_epi16(rlo, rhi), colourMask);
-  const __m128i alpha = _mm_srli_epi32(s, 24);
-  const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
-  const __m128i full = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
-  const __m128i partTop = _mm_or_si128(_mm_and_si128(full, _mm_and_si128(s, opaqueMask)), _mm_andnot_si128(full, top));
-  const __m128i wholeTop = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, partTop));
-  return _mm_or_si128(mixed, _mm_andnot_si128(colourMask, wholeTop));
+// worked in 16-bit lanes that may wrap (the true value fits): red and blue in
+// one register, green and the top byte in another. Alpha 255 is taken as 256,
+// so that it stores the source as over() does; alpha 0 keeps the
+// destination. The top byte goes through the same sum with the factor 256
+// (0 where alpha is 0) towards `v`: the source's top byte through opaqueMask
+// where alpha is 255, otherwise `top`, as over() gives it.
+struct BlendConstants {
+  __m128i rbMask = _mm_set1_epi32(0x00FF00FF);
+  __m128i gMask = _mm_set1_epi32(0x000000FF);
+  __m128i agKeep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+  __m128i k255 = _mm_set1_epi32(255);
+  __m128i topFactor = _mm_set1_epi32(0x01000000);
+  __m128i vFull, vPart;
+  BlendConstants(uint32_t opaqueMask, uint32_t top)
+      : vFull(_mm_set1_epi32(static_cast<int>((opaqueMask >> 24) << 16))),
+        vPart(_mm_set1_epi32(static_cast<int>((top >> 24) << 16))) {}
+};
+
+inline __m128i overQuadSse2(__m128i s, __m128i d, __m128i alpha, __m128i clear, __m128i full,
+                            const BlendConstants& k) {
+  const __m128i a = _mm_sub_epi32(alpha, full);  // 255 becomes 256
+  const __m128i rbFactor = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+  const __m128i agFactor = _mm_or_si128(a, _mm_andnot_si128(clear, k.topFactor));
+  const __m128i v = _mm_or_si128(_mm_and_si128(full, k.vFull), _mm_andnot_si128(full, k.vPart));
+  const __m128i srb = _mm_and_si128(s, k.rbMask), drb = _mm_and_si128(d, k.rbMask);
+  const __m128i sag = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(s, 8), k.gMask), v);
+  const __m128i dag = _mm_srli_epi16(d, 8);
+  const __m128i rb =
+      _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(drb, 8), _mm_mullo_epi16(rbFactor, _mm_sub_epi16(srb, drb))), 8);
+  const __m128i ag =
+      _mm_and_si128(_mm_add_epi16(_mm_slli_epi16(dag, 8), _mm_mullo_epi16(agFactor, _mm_sub_epi16(sag, dag))), k.agKeep);
+  return _mm_or_si128(rb, ag);
 }
 
 template <int kStep>
@@ -224,22 +230,24 @@ template <int kStep>
 inline void overRowSse2(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask,
                         uint32_t top) {
   if constexpr (kStep != 0) step = kStep;
-  const __m128i topq = _mm_set1_epi32(static_cast<int>(top));
+  const BlendConstants k(opaqueMask, top);
   const __m128i maskq = _mm_set1_epi32(static_cast<int>(opaqueMask));
-  const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i sq = loadQuad<kStep>(s + i * step, step);
-    const __m128i alpha = _mm_and_si128(sq, alphaBits);
-    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
-    if (clear == 0xFFFF) continue;
+    const __m128i alpha = _mm_srli_epi32(sq, 24);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+    // Groups wholly transparent or wholly opaque, most of a sprite, skip
+    // the blend.
+    if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
     uint32_t* dp = d + i;
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBits)) == 0xFFFF) {
+    const __m128i full = _mm_cmpeq_epi32(alpha, k.k255);
+    if (_mm_movemask_epi8(full) == 0xFFFF) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_and_si128(sq, maskq));
       continue;
     }
     const __m128i dq = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), overQuadSse2(sq, dq, maskq, topq));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), overQuadSse2(sq, dq, alpha, clear, full, k));
   }
   for (; i < n; ++i) d[i] = over(s[i * step], d[i], opaqueMask, top);
 }
