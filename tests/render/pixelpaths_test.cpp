@@ -1,7 +1,7 @@
-// The renderer's two sets of pixel loops, the SSE2 ones and the plain ones
-// forced by pixelpaths::forcePlain, draw the same pixels: each scene below is
-// drawn once with each, from the same start, and compared word for word (the
-// top bytes included). The scenes mix alpha 0, 255 and partial values within
+// The renderer's sets of pixel loops (AVX2, SSE2, plain, as far as the
+// machine has them; pixelpaths::use picks one) draw the same pixels: each
+// scene below is drawn with each, from the same start, and compared word for
+// word with the plain loops' picture (the top bytes included). The scenes mix alpha 0, 255 and partial values within
 // groups of four, every transform, odd sizes and clips that cut groups, and
 // both kinds of target.
 #include <gtest/gtest.h>
@@ -79,31 +79,36 @@ void drawScene(Target& t, unsigned seed) {
   }
 }
 
-std::vector<std::uint32_t> drawn(bool screen, unsigned seed, bool plain) {
-  pixelpaths::forcePlain(plain);
+std::vector<std::uint32_t> drawn(bool screen, unsigned seed, pixelpaths::Level level) {
+  pixelpaths::use(level);
   Target t(97, 83, screen);
   std::mt19937 rng(seed ^ 0x5EED);
   for (int y = 0; y < t.height(); ++y)
     for (int x = 0; x < t.width(); ++x) t.set(x, y, static_cast<std::uint32_t>(rng()));
   drawScene(t, seed);
-  pixelpaths::forcePlain(false);
+  pixelpaths::use(pixelpaths::best());
   EXPECT_TRUE(t.guardsIntact());
   return std::vector<std::uint32_t>(t.pixels(), t.pixels() + t.width() * t.height());
 }
 
-TEST(PixelPaths, PlainAndSimdLoopsDrawTheSamePixels) {
-  if (!pixelpaths::simdBuilt()) GTEST_SKIP() << "no SIMD loops on this machine: only the plain ones are built";
-  pixelpaths::forcePlain(true);
-  EXPECT_FALSE(pixelpaths::simdInUse());
-  pixelpaths::forcePlain(false);
-  EXPECT_TRUE(pixelpaths::simdInUse());
-  for (bool screen : {false, true}) {
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-      const std::vector<std::uint32_t> plain = drawn(screen, seed, true);
-      const std::vector<std::uint32_t> simd = drawn(screen, seed, false);
-      for (size_t i = 0; i < plain.size(); ++i) {
-        ASSERT_EQ(simd[i], plain[i]) << (screen ? "screen" : "image") << " target, scene " << seed << ", pixel "
-                                     << i % 97 << "," << i / 97;
+TEST(PixelPaths, EveryLevelDrawsThePixelsOfThePlainLoops) {
+  using pixelpaths::Level;
+  EXPECT_EQ(pixelpaths::inUse(), pixelpaths::best());
+  pixelpaths::use(Level::Plain);
+  EXPECT_EQ(pixelpaths::inUse(), Level::Plain);
+  pixelpaths::use(pixelpaths::best());
+  if (pixelpaths::best() == Level::Plain) GTEST_SKIP() << "only the plain loops on this machine";
+  for (Level level : {Level::Sse2, Level::Avx2}) {
+    if (static_cast<int>(level) > static_cast<int>(pixelpaths::best())) continue;
+    for (bool screen : {false, true}) {
+      for (unsigned seed = 1; seed <= 40; ++seed) {
+        const std::vector<std::uint32_t> plain = drawn(screen, seed, Level::Plain);
+        const std::vector<std::uint32_t> simd = drawn(screen, seed, level);
+        for (size_t i = 0; i < plain.size(); ++i) {
+          ASSERT_EQ(simd[i], plain[i]) << (level == Level::Avx2 ? "AVX2" : "SSE2") << ", "
+                                       << (screen ? "screen" : "image") << " target, scene " << seed << ", pixel "
+                                       << i % 97 << "," << i / 97;
+        }
       }
     }
   }

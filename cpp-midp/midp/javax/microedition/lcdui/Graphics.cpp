@@ -13,6 +13,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define PLIM_SSE2 1
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight pixels a register where the machine has AVX2, chosen at run time.
+#include <immintrin.h>
+#define PLIM_AVX2 1
+#define PLIM_AVX2_TARGET __attribute__((target("avx2")))
+#endif
 #endif
 
 namespace javax::microedition::lcdui {
@@ -25,6 +31,18 @@ using std::uint32_t;
 bool gSimd = true;
 #else
 bool gSimd = false;
+#endif
+#ifdef PLIM_AVX2
+const bool kAvx2Present = __builtin_cpu_supports("avx2");
+bool gAvx2 = kAvx2Present;
+#else
+const bool kAvx2Present = false;
+bool gAvx2 = false;
+#endif
+#ifdef PLIM_SSE2
+constexpr bool gSimdBuilt = true;
+#else
+constexpr bool gSimdBuilt = false;
 #endif
 
 // d + floor(a * (s - d) / 256) for red, green and blue: red and blue share
@@ -198,12 +216,16 @@ struct BlendConstants {
         vPart(_mm_set1_epi32(static_cast<int>((top >> 24) << 16))) {}
 };
 
+// kUniformTop: the top byte towards which alpha 255 and partial alpha go is
+// the same (every target but the screen under drawImage).
+template <bool kUniformTop>
 inline __m128i overQuadSse2(__m128i s, __m128i d, __m128i alpha, __m128i clear, __m128i full,
                             const BlendConstants& k) {
   const __m128i a = _mm_sub_epi32(alpha, full);  // 255 becomes 256
   const __m128i rbFactor = _mm_or_si128(a, _mm_slli_epi32(a, 16));
   const __m128i agFactor = _mm_or_si128(a, _mm_andnot_si128(clear, k.topFactor));
-  const __m128i v = _mm_or_si128(_mm_and_si128(full, k.vFull), _mm_andnot_si128(full, k.vPart));
+  __m128i v = k.vPart;
+  if constexpr (!kUniformTop) v = _mm_or_si128(_mm_and_si128(full, k.vFull), _mm_andnot_si128(full, k.vPart));
   const __m128i srb = _mm_and_si128(s, k.rbMask), drb = _mm_and_si128(d, k.rbMask);
   const __m128i sag = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(s, 8), k.gMask), v);
   const __m128i dag = _mm_srli_epi16(d, 8);
@@ -226,7 +248,7 @@ inline __m128i loadQuad(const uint32_t* s, std::ptrdiff_t step) {
   }
 }
 
-template <int kStep>
+template <int kStep, bool kUniformTop>
 inline void overRowSse2(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask,
                         uint32_t top) {
   if constexpr (kStep != 0) step = kStep;
@@ -247,7 +269,7 @@ inline void overRowSse2(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t st
       continue;
     }
     const __m128i dq = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), overQuadSse2(sq, dq, alpha, clear, full, k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), overQuadSse2<kUniformTop>(sq, dq, alpha, clear, full, k));
   }
   for (; i < n; ++i) d[i] = over(s[i * step], d[i], opaqueMask, top);
 }
@@ -312,12 +334,92 @@ inline void transposedRowsSse2(uint32_t* d, std::ptrdiff_t dStride, const uint32
 }
 #endif
 
+#ifdef PLIM_AVX2
+// overQuadSse2 on eight pixels.
+template <bool kUniformTop>
+PLIM_AVX2_TARGET inline __m256i overOctAvx2(__m256i s, __m256i d, __m256i alpha, __m256i clear, __m256i full,
+                                            __m256i vFull, __m256i vPart) {
+  const __m256i rbMask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i a = _mm256_sub_epi32(alpha, full);
+  const __m256i rbFactor = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+  const __m256i agFactor = _mm256_or_si256(a, _mm256_andnot_si256(clear, _mm256_set1_epi32(0x01000000)));
+  __m256i v = vPart;
+  if constexpr (!kUniformTop) v = _mm256_or_si256(_mm256_and_si256(full, vFull), _mm256_andnot_si256(full, vPart));
+  const __m256i srb = _mm256_and_si256(s, rbMask), drb = _mm256_and_si256(d, rbMask);
+  const __m256i sag = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(s, 8), _mm256_set1_epi32(0xFF)), v);
+  const __m256i dag = _mm256_srli_epi16(d, 8);
+  const __m256i rb = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_slli_epi16(drb, 8), _mm256_mullo_epi16(rbFactor, _mm256_sub_epi16(srb, drb))), 8);
+  const __m256i ag =
+      _mm256_and_si256(_mm256_add_epi16(_mm256_slli_epi16(dag, 8), _mm256_mullo_epi16(agFactor, _mm256_sub_epi16(sag, dag))),
+                       _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
+  return _mm256_or_si256(rb, ag);
+}
+
+template <int kStep>
+PLIM_AVX2_TARGET inline __m256i loadOct(const uint32_t* s, std::ptrdiff_t step) {
+  if constexpr (kStep == 1) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  } else if constexpr (kStep == -1) {
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 7)),
+                                       _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+  } else {
+    return _mm256_setr_epi32(static_cast<int>(s[0]), static_cast<int>(s[step]), static_cast<int>(s[2 * step]),
+                             static_cast<int>(s[3 * step]), static_cast<int>(s[4 * step]),
+                             static_cast<int>(s[5 * step]), static_cast<int>(s[6 * step]),
+                             static_cast<int>(s[7 * step]));
+  }
+}
+
+// overRowSse2 eight pixels a step; the rest of the row goes to it.
+template <int kStep, bool kUniformTop>
+PLIM_AVX2_TARGET void overRowAvx2(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask,
+                                  uint32_t top) {
+  if constexpr (kStep != 0) step = kStep;
+  const __m256i vFull = _mm256_set1_epi32(static_cast<int>((opaqueMask >> 24) << 16));
+  const __m256i vPart = _mm256_set1_epi32(static_cast<int>((top >> 24) << 16));
+  const __m256i maskq = _mm256_set1_epi32(static_cast<int>(opaqueMask));
+  const __m256i k255 = _mm256_set1_epi32(255);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sq = loadOct<kStep>(s + i * step, step);
+    const __m256i alpha = _mm256_srli_epi32(sq, 24);
+    const __m256i clear = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
+    if (_mm256_movemask_epi8(clear) == -1) continue;
+    uint32_t* dp = d + i;
+    const __m256i full = _mm256_cmpeq_epi32(alpha, k255);
+    if (_mm256_movemask_epi8(full) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_and_si256(sq, maskq));
+      continue;
+    }
+    const __m256i dq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp),
+                        overOctAvx2<kUniformTop>(sq, dq, alpha, clear, full, vFull, vPart));
+  }
+  if (i < n) overRowSse2<kStep, kUniformTop>(d + i, s + i * step, n - i, step, opaqueMask, top);
+}
+#endif
+
 // The blend of a row through the loops in use.
 template <int kStep>
 inline void blendRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask, uint32_t top) {
 #ifdef PLIM_SSE2
   if (gSimd) {
-    overRowSse2<kStep>(d, s, n, step, opaqueMask, top);
+#ifdef PLIM_AVX2
+    if (gAvx2 && n >= 8) {
+      if ((opaqueMask ^ top) >> 24 == 0) {
+        overRowAvx2<kStep, true>(d, s, n, step, opaqueMask, top);
+      } else {
+        overRowAvx2<kStep, false>(d, s, n, step, opaqueMask, top);
+      }
+      return;
+    }
+#endif
+    if ((opaqueMask ^ top) >> 24 == 0) {
+      overRowSse2<kStep, true>(d, s, n, step, opaqueMask, top);
+    } else {
+      overRowSse2<kStep, false>(d, s, n, step, opaqueMask, top);
+    }
     return;
   }
 #endif
@@ -355,14 +457,14 @@ inline int quotient(int a, int b) { return static_cast<int>(static_cast<std::int
 }  // namespace
 
 namespace pixelpaths {
-#ifdef PLIM_SSE2
-bool simdBuilt() { return true; }
-void forcePlain(bool plain) { gSimd = !plain; }
-#else
-bool simdBuilt() { return false; }
-void forcePlain(bool) {}
-#endif
-bool simdInUse() { return gSimd; }
+Level best() { return kAvx2Present ? Level::Avx2 : gSimdBuilt ? Level::Sse2 : Level::Plain; }
+void use(Level level) {
+  const Level b = best();
+  const Level l = static_cast<int>(level) < static_cast<int>(b) ? level : b;
+  gSimd = l != Level::Plain;
+  gAvx2 = l == Level::Avx2;
+}
+Level inUse() { return gAvx2 ? Level::Avx2 : gSimd ? Level::Sse2 : Level::Plain; }
 }  // namespace pixelpaths
 
 Graphics::Graphics(std::uint32_t* pixels, int width, int height, int colorScheme, bool screenTarget)
