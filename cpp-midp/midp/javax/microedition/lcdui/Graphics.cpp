@@ -400,6 +400,30 @@ PLIM_AVX2_TARGET void overRowAvx2(uint32_t* d, const uint32_t* s, int n, std::pt
 }
 #endif
 
+#ifdef PLIM_AVX2
+// Rows of an opaque source through the mask, eight words a step: taken in
+// order (step 1) or from right to left (step -1).
+template <int kStep>
+PLIM_AVX2_TARGET void opaqueRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, std::ptrdiff_t rowStep,
+                                     int n, int rows, uint32_t mask) {
+  const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      __m256i q;
+      if constexpr (kStep == 1) {
+        q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      } else {
+        q = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7)), reverse);
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(q, m));
+    }
+    for (; i < n; ++i) d[i] = s[kStep * i] & mask;
+  }
+}
+#endif
+
 // The blend of a row through the loops in use.
 template <int kStep>
 inline void blendRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask, uint32_t top) {
@@ -1033,6 +1057,16 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
 #ifdef PLIM_SSE2
     if (gSimd && swapped) {
       transposedRowsSse2(d, width, s, n, rows, pixelStep, rowStep, opaqueMask);
+      return;
+    }
+#endif
+#ifdef PLIM_AVX2
+    if (gAvx2 && n >= 8 && (pixelStep == -1 || (pixelStep == 1 && screenTarget))) {
+      if (pixelStep == 1) {
+        opaqueRowsAvx2<1>(d, width, s, rowStep, n, rows, opaqueMask);
+      } else {
+        opaqueRowsAvx2<-1>(d, width, s, rowStep, n, rows, opaqueMask);
+      }
       return;
     }
 #endif
