@@ -463,7 +463,39 @@ inline void blendRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step,
   overRow<kStep>(d, s, n, step, opaqueMask, top);
 }
 
+#ifdef PLIM_AVX2
+// overRowConstantSse2 eight pixels a step.
+PLIM_AVX2_TARGET void overRowConstantAvx2(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i share =
+      _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(s)), zero),
+                         _mm256_set1_epi16(static_cast<short>(a)));
+  const __m256i rest = _mm256_set1_epi16(static_cast<short>(256 - a));
+  const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i topq = _mm256_set1_epi32(static_cast<int>(top));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i dq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i lo =
+        _mm256_srli_epi16(_mm256_add_epi16(share, _mm256_mullo_epi16(_mm256_unpacklo_epi8(dq, zero), rest)), 8);
+    const __m256i hi =
+        _mm256_srli_epi16(_mm256_add_epi16(share, _mm256_mullo_epi16(_mm256_unpackhi_epi8(dq, zero), rest)), 8);
+    // The unpacks and the pack work within each half alike, so the order
+    // of the pixels is kept.
+    const __m256i out = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), colourMask), topq);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+  }
+  if (i < n) overRowConstantSse2(d + i, n - i, s, a, top);
+}
+#endif
+
 inline void blendRowConstant(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
+#ifdef PLIM_AVX2
+  if (gAvx2 && n >= 8) {
+    overRowConstantAvx2(d, n, s, a, top);
+    return;
+  }
+#endif
 #ifdef PLIM_SSE2
   if (gSimd) {
     overRowConstantSse2(d, n, s, a, top);
