@@ -422,17 +422,24 @@ PLIM_AVX2_TARGET void opaqueRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const 
   const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-      __m256i q;
-      if constexpr (kStep == 1) {
-        q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-      } else {
-        q = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7)), reverse);
+    if constexpr (kStep == 1) {
+      int i = 0;
+      for (; i + 8 <= n; i += 8) {
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(q, m));
       }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(q, m));
+      for (; i < n; ++i) d[i] = s[i] & mask;
+    } else {
+      // From the right end of the destination, so that the source is read
+      // upwards, as the cache fetches ahead best.
+      int i = n;
+      for (; i >= 8; i -= 8) {
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - (i - 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i - 8),
+                            _mm256_and_si256(_mm256_permutevar8x32_epi32(q, reverse), m));
+      }
+      for (; i > 0; --i) d[i - 1] = s[-(i - 1)] & mask;
     }
-    for (; i < n; ++i) d[i] = s[kStep * i] & mask;
   }
 }
 #endif
