@@ -444,6 +444,47 @@ PLIM_AVX2_TARGET void opaqueRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const 
 }
 #endif
 
+#ifdef PLIM_AVX2
+// transposedRowsSse2 in blocks of eight by eight.
+PLIM_AVX2_TARGET void transposedRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, int n, int rows,
+                                         std::ptrdiff_t pixelStep, std::ptrdiff_t rowStep, uint32_t mask) {
+  const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
+  int row = 0;
+  for (; row + 8 <= rows; row += 8, s += 8 * rowStep, d += 8 * dStride) {
+    const uint32_t* base = rowStep > 0 ? s : s - 7;
+    uint32_t* out[8];
+    for (int k = 0; k < 8; ++k) out[rowStep > 0 ? k : 7 - k] = d + k * dStride;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const uint32_t* p = base + i * pixelStep;
+      __m256i r[8];
+      for (int j = 0; j < 8; ++j) r[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j * pixelStep));
+      __m256i t[8], u[8];
+      for (int j = 0; j < 8; j += 2) {
+        t[j] = _mm256_unpacklo_epi32(r[j], r[j + 1]);
+        t[j + 1] = _mm256_unpackhi_epi32(r[j], r[j + 1]);
+      }
+      for (int j = 0; j < 8; j += 4) {
+        u[j] = _mm256_unpacklo_epi64(t[j], t[j + 2]);
+        u[j + 1] = _mm256_unpackhi_epi64(t[j], t[j + 2]);
+        u[j + 2] = _mm256_unpacklo_epi64(t[j + 1], t[j + 3]);
+        u[j + 3] = _mm256_unpackhi_epi64(t[j + 1], t[j + 3]);
+      }
+      for (int k = 0; k < 4; ++k) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[k] + i),
+                            _mm256_and_si256(_mm256_permute2x128_si256(u[k], u[k + 4], 0x20), m));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[k + 4] + i),
+                            _mm256_and_si256(_mm256_permute2x128_si256(u[k], u[k + 4], 0x31), m));
+      }
+    }
+    for (; i < n; ++i) {
+      for (int k = 0; k < 8; ++k) d[k * dStride + i] = s[k * rowStep + i * pixelStep] & mask;
+    }
+  }
+  if (row < rows) transposedRowsSse2(d, dStride, s, n, rows - row, pixelStep, rowStep, mask);
+}
+#endif
+
 // The blend of a row through the loops in use.
 template <int kStep>
 inline void blendRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask, uint32_t top) {
@@ -1108,6 +1149,12 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
     // Alpha 255 everywhere: each pixel is the source word through the mask.
 #ifdef PLIM_SSE2
     if (gSimd && swapped) {
+#ifdef PLIM_AVX2
+      if (gAvx2) {
+        transposedRowsAvx2(d, width, s, n, rows, pixelStep, rowStep, opaqueMask);
+        return;
+      }
+#endif
       transposedRowsSse2(d, width, s, n, rows, pixelStep, rowStep, opaqueMask);
       return;
     }
