@@ -380,21 +380,8 @@ PLIM_AVX2_TARGET void overRowAvx2(uint32_t* d, const uint32_t* s, int n, std::pt
   const __m256i vPart = _mm256_set1_epi32(static_cast<int>((top >> 24) << 16));
   const __m256i maskq = _mm256_set1_epi32(static_cast<int>(opaqueMask));
   const __m256i k255 = _mm256_set1_epi32(255);
-  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    if constexpr (kStep == 1) {
-      // Transparent runs (glyph cells, the margins of sprites) are passed
-      // over 32 pixels at a time.
-      while (i + 32 <= n) {
-        const __m256i* p = reinterpret_cast<const __m256i*>(s + i);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(p), _mm256_loadu_si256(p + 1)),
-                                            _mm256_or_si256(_mm256_loadu_si256(p + 2), _mm256_loadu_si256(p + 3)));
-        if (!_mm256_testz_si256(any, alphaBits)) break;
-        i += 32;
-      }
-      if (i + 8 > n) break;
-    }
     const __m256i sq = loadOct<kStep>(s + i * step, step);
     const __m256i alpha = _mm256_srli_epi32(sq, 24);
     const __m256i clear = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
