@@ -33,7 +33,12 @@ bool gSimd = true;
 bool gSimd = false;
 #endif
 #ifdef PLIM_AVX2
-const bool kAvx2Present = __builtin_cpu_supports("avx2");
+// Asked during static initialisation, so the processor's features are
+// read first rather than left to the support library's own constructor.
+const bool kAvx2Present = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 bool gAvx2 = kAvx2Present;
 #else
 const bool kAvx2Present = false;
