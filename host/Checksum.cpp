@@ -52,72 +52,24 @@ std::uint32_t crc32Update(std::uint32_t crc, const unsigned char* data, std::siz
   return ~crc;
 }
 
-namespace {
-
-inline std::uint32_t red(std::uint32_t p) { return (p >> 16) & 0xFF; }
-inline std::uint32_t green(std::uint32_t p) { return (p >> 8) & 0xFF; }
-inline std::uint32_t blue(std::uint32_t p) { return p & 0xFF; }
-
-// Four pixels are the twelve bytes R0 G0 B0 R1 | G1 B1 R2 G2 | B2 R3 G3 B3;
-// the first four meet the running (inverted) CRC, the other eight only their
-// tables.
-inline std::uint32_t fourPixels(const CrcTables& t, std::uint32_t crc, const std::uint32_t* w) {
-  const std::uint32_t p0 = w[0], p1 = w[1], p2 = w[2], p3 = w[3];
-  const std::uint32_t lo = crc ^ (red(p0) | green(p0) << 8 | blue(p0) << 16 | red(p1) << 24);
-  return t[11][lo & 0xFF] ^ t[10][(lo >> 8) & 0xFF] ^ t[9][(lo >> 16) & 0xFF] ^ t[8][lo >> 24] ^ t[7][green(p1)] ^
-         t[6][blue(p1)] ^ t[5][red(p2)] ^ t[4][green(p2)] ^ t[3][blue(p2)] ^ t[2][red(p3)] ^ t[1][green(p3)] ^
-         t[0][blue(p3)];
-}
-
-// a * b modulo the polynomial, both in the reflected order of the CRC.
-std::uint32_t multModP(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t product = 0;
-  for (std::uint32_t m = 1u << 31; m != 0; m >>= 1) {
-    if (a & m) product ^= b;
-    b = (b & 1) ? (b >> 1) ^ 0xEDB88320u : b >> 1;
-  }
-  return product;
-}
-
-// x to the power 8 * n modulo the polynomial: what a CRC is multiplied by
-// when n bytes follow it.
-std::uint32_t shiftOfBytes(std::size_t n) {
-  std::uint32_t result = 1u << 31;  // x^0
-  std::uint32_t square = 1u << 23;  // x^8
-  for (; n != 0; n >>= 1) {
-    if (n & 1) result = multModP(square, result);
-    square = multModP(square, square);
-  }
-  return result;
-}
-
-}  // namespace
-
-std::uint32_t crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::size_t bytesOfB) {
-  return multModP(shiftOfBytes(bytesOfB), crcA) ^ crcB;
-}
-
 std::uint32_t crc32UpdateRgb(std::uint32_t crc, const std::uint32_t* words, std::size_t n) {
   const CrcTables& t = crcTables();
-  // Each step waits for the one before, so a long run is taken as four
-  // quarters side by side, whose CRCs are joined at the end.
-  if (n >= 1024) {
-    const std::size_t quarter = n / 16 * 4;
-    const std::uint32_t* q[4] = {words, words + quarter, words + 2 * quarter, words + 3 * quarter};
-    std::uint32_t c[4] = {~crc, ~0u, ~0u, ~0u};
-    for (std::size_t i = 0; i < quarter; i += 4) {
-      for (int k = 0; k < 4; ++k) c[k] = fourPixels(t, c[k], q[k] + i);
-    }
-    std::uint32_t joined = ~c[0];
-    for (int k = 1; k < 4; ++k) joined = crc32Combine(joined, ~c[k], 3 * quarter);
-    return crc32UpdateRgb(joined, words + 4 * quarter, n - 4 * quarter);
-  }
   crc = ~crc;
-  for (; n >= 4; n -= 4, words += 4) crc = fourPixels(t, crc, words);
+  // Four pixels are the twelve bytes R0 G0 B0 R1 | G1 B1 R2 G2 | B2 R3 G3 B3;
+  // the first four meet the running CRC, the other eight only their tables.
+  auto r = [](std::uint32_t p) { return (p >> 16) & 0xFF; };
+  auto g = [](std::uint32_t p) { return (p >> 8) & 0xFF; };
+  auto b = [](std::uint32_t p) { return p & 0xFF; };
+  for (; n >= 4; n -= 4, words += 4) {
+    const std::uint32_t p0 = words[0], p1 = words[1], p2 = words[2], p3 = words[3];
+    const std::uint32_t lo = crc ^ (r(p0) | g(p0) << 8 | b(p0) << 16 | r(p1) << 24);
+    crc = t[11][lo & 0xFF] ^ t[10][(lo >> 8) & 0xFF] ^ t[9][(lo >> 16) & 0xFF] ^ t[8][lo >> 24] ^ t[7][g(p1)] ^
+          t[6][b(p1)] ^ t[5][r(p2)] ^ t[4][g(p2)] ^ t[3][b(p2)] ^ t[2][r(p3)] ^ t[1][g(p3)] ^ t[0][b(p3)];
+  }
   for (; n > 0; --n, ++words) {
-    crc = t[0][(crc ^ red(*words)) & 0xFF] ^ (crc >> 8);
-    crc = t[0][(crc ^ green(*words)) & 0xFF] ^ (crc >> 8);
-    crc = t[0][(crc ^ blue(*words)) & 0xFF] ^ (crc >> 8);
+    crc = t[0][(crc ^ r(*words)) & 0xFF] ^ (crc >> 8);
+    crc = t[0][(crc ^ g(*words)) & 0xFF] ^ (crc >> 8);
+    crc = t[0][(crc ^ b(*words)) & 0xFF] ^ (crc >> 8);
   }
   return ~crc;
 }

@@ -10,8 +10,6 @@ namespace host {
 std::uint32_t crc32Update(std::uint32_t crc, const unsigned char* data, std::size_t n);
 // The same CRC over the bytes R, G, B of each word 0x??RRGGBB, in order.
 std::uint32_t crc32UpdateRgb(std::uint32_t crc, const std::uint32_t* words, std::size_t n);
-// The CRC of A followed by B from the CRCs of both and the length of B.
-std::uint32_t crc32Combine(std::uint32_t crcA, std::uint32_t crcB, std::size_t bytesOfB);
 // Running Adler-32; start with 1.
 std::uint32_t adler32Update(std::uint32_t adler, const unsigned char* data, std::size_t n);
 
