@@ -52,8 +52,8 @@ contact-sheet: deps-play
 
 bench: deps-check
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIM_BENCH=ON -DPLIM_TESTS=OFF
-	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	cmake --build build-bench -j $(JOBS) --target benches
+	@status=0; for b in build-bench/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || { echo "$$b failed" >&2; status=1; }; done; exit $$status
 
 # A map picture of every level in $(BUILD)/level-maps, for review.
 level-maps: deps-play

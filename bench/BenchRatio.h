@@ -19,11 +19,11 @@ namespace benchratio {
 
 class Recorder : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> medians;  // ns per iteration
+  std::map<std::string, double> medians;  // ns per iteration, whatever unit a case prints in
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred) {
-        medians[r.run_name.str()] = r.GetAdjustedRealTime();
+        medians[r.run_name.str()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -42,11 +42,20 @@ inline void printDirection(const char* peer) {
               peer, peer);
 }
 
-// Goals: the least ratio beside the peer that a case must reach, printed
-// beside its measured ratio (cases without one print "-").
-using Goals = std::map<std::string, double>;
+// The median of the case whose name starts with `name` (a case with fixed
+// iterations or repetitions carries them in its name), or 0.
+inline double medianOf(const std::map<std::string, double>& medians, const std::string& name) {
+  for (const auto& [n, t] : medians) {
+    if (n == name || n.rfind(name + "/", 0) == 0) return t;
+  }
+  return 0;
+}
 
-inline int runAndCompare(int argc, char** argv, const char* peer, const Goals& goals = {}) {
+// `goals` (optional): the goal printed beside a case, by case name. `out`
+// (optional) receives every median.
+inline int runAndCompare(int argc, char** argv, const char* peer,
+                         const std::map<std::string, std::string>* goals = nullptr,
+                         std::map<std::string, double>* out = nullptr) {
   printDirection(peer);
   // Defaults that the command line may override.
   std::vector<char*> args(argv, argv + argc);
@@ -64,8 +73,8 @@ inline int runAndCompare(int argc, char** argv, const char* peer, const Goals& g
   benchmark::RunSpecifiedBenchmarks(&rec);
 
   printDirection(peer);
-  std::printf("%-36s %12s %12s %12s %8s %8s %8s\n", "case", "ours ns", (std::string(peer) + " ns").c_str(),
-              "memcpy ns", peer, "copies", goals.empty() ? "" : "goal");
+  std::printf("%-36s %12s %12s %12s %8s %8s%s\n", "case", "ours ns", (std::string(peer) + " ns").c_str(),
+              "memcpy ns", peer, "copies", goals ? "   goal" : "");
   const std::string oursTag = "/ours";
   for (const auto& [name, t] : rec.medians) {
     if (name.size() < oursTag.size() || name.compare(name.size() - oursTag.size(), oursTag.size(), oursTag) != 0) {
@@ -80,15 +89,13 @@ inline int runAndCompare(int argc, char** argv, const char* peer, const Goals& g
     if (hasCopy) std::printf("%12.0f ", copyRun->second); else std::printf("%12s ", "-");
     if (hasPeer) std::printf("%8.2f ", peerRun->second / t); else std::printf("%8s ", "-");
     if (hasCopy) std::printf("%8.2f", t / copyRun->second); else std::printf("%8s", "-");
-    auto goal = goals.find(base);
-    if (goal != goals.end()) {
-      const bool met = hasPeer && peerRun->second / t >= goal->second;
-      std::printf("  >= %.2f %s", goal->second, met ? "met" : "MISSED");
-    } else if (!goals.empty()) {
-      std::printf("  %8s", "-");
+    if (goals) {
+      auto g = goals->find(base);
+      if (g != goals->end()) std::printf("   %s", g->second.c_str());
     }
     std::printf("\n");
   }
+  if (out) *out = rec.medians;
   benchmark::Shutdown();
   return 0;
 }

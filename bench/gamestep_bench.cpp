@@ -1,142 +1,68 @@
-// One game step of a busy level (the plim steered by a held touch, 40
-// enemies, 100+ sprites in all, buildings and decorations), one game-view
-// frame of it at 320x480 through the game view's painter, and the two
-// together, each beside a plain copy of one 320x480 frame in the same run:
-// the step plus the frame should cost at most ten such copies. The world's
-// own painters (sprites, plim, buildings) are also timed alone, as the world
-// view would call them.
+// A real level of the game from the built bundle, played by the stored
+// revolution replay's input: its main-loop ticks (step, frame, flush), its
+// game-view frame painted whole, and the world's painters alone, each
+// counted in plain copies of one 320x480 frame measured in the same run (the
+// goal: a tick within ten copies). With PLIM_FRAME_PNG=file.png the frame it
+// times is also written there, for a look.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
-#include <png.h>
-
-#include <cstdlib>
-
 #include "BenchRatio.h"
+#include "HostedGame.h"
 #include "defaultpkg/Sprite.h"
-#include "game/GameStepFixture.h"
+#include "host/PngWriter.h"
 #include "javax/microedition/lcdui/Image.h"
-#include "support/OutfitFixture.h"
 
 namespace {
 
-using namespace world_test;
+using defaultpkg::AppQELplim;
+using hostedgame::fail;
+using hostedgame::Game;
+using javax::microedition::lcdui::Image;
+using A = defaultpkg::AppQELplim;
 
-std::vector<std::uint8_t> busyLevel() {
-  const int w = 40, h = 40;
-  std::vector<std::pair<std::pair<int, int>, char>> tiles, marks;
-  for (int bc = 0; bc < 4; ++bc) {
-    for (int br = 0; br < 4; ++br) {
-      for (int c = 0; c < 3; ++c) {
-        for (int r = 0; r < 2; ++r) tiles.push_back({{4 + 9 * bc + c, 4 + 9 * br + r}, bc % 2 ? 'A' : 'B'});
-      }
-    }
-  }
-  int enemies = 0, civilians = 0;
-  for (int c = 2; c < w - 2; c += 3) {
-    for (int r = 2; r < h - 2; r += 3) {
-      const bool onBuilding = (c - 4) % 9 < 3 && (r - 4) % 9 < 2 && c >= 4 && r >= 4;
-      if (onBuilding || (c == 20 && r == 20)) continue;
-      if (enemies < 40) {
-        marks.push_back({{c, r}, 'p'});
-        ++enemies;
-      } else if (civilians < 86) {
-        marks.push_back({{c, r}, 'c'});
-        ++civilians;
-      } else {
-        marks.push_back({{c, r}, '3'});
-      }
-    }
-  }
-  return walledGround(w, h, 20, 20, "marker p = patrol\nmarker c = civilian\nmarker 3 = bare_decor\n", marks, tiles);
-}
+// Level 7 of the revolution: streets of buildings, bots, walkers and
+// vehicles; the timed frame is taken this many ticks into it.
+constexpr int kLevel = 7;
+constexpr int kFrameAfter = 300;
+constexpr int kLevelTicks = 600;
 
-void BM_GameStep(benchmark::State& state) {
-  GameStep g({busyLevel()});
-  g.start();
-  A::plimColor = A::COLOR_RED;
+// One main-loop tick of the level as the replay plays it.
+void BM_LevelTick(benchmark::State& state) {
+  Game game;
+  game.reachLevel(kLevel);
   int sprites = 0;
   for (Reference<defaultpkg::Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) ++sprites;
-  g.press(GameStep::screenX() + 150, GameStep::screenY() + 60);
-  int i = 0;
-  for (auto _ : state) {
-    // The touch circles round the plim so it keeps rolling and bouncing.
-    const int dirs[4][2] = {{150, 60}, {-60, 150}, {-150, -60}, {60, -150}};
-    const int* d = dirs[(i++ / 40) % 4];
-    g.moveTo(GameStep::screenX() + d[0], GameStep::screenY() + d[1]);
-    g.tick();
-    if (A::timeLeftMs < 10000) A::updateTimeLeft(60000, false);
-  }
+  for (auto _ : state) game.tick();
+  if (!game.inGame()) fail("level " + std::to_string(kLevel) + " ended within the timed ticks");
   state.counters["sprites"] = sprites;
 }
-BENCHMARK(BM_GameStep);
 
-// Flat art the size of the game's: roof tiles and props a cell, sprites
-// 24 px, the plim's pieces 8 px, the heads-up bar and its indicators.
-std::string benchArt() {
-  struct Def {
-    int first, last, w, h, cells;
-  } defs[] = {{16, 16, 32, 32, 2},    {109, 110, 24, 24, 4},  {112, 113, 24, 24, 8},   {116, 120, 24, 24, 24},
-              {121, 121, 32, 32, 7},  {122, 122, 24, 24, 40}, {123, 140, 8, 8, 32},    {141, 141, 16, 8, 1},
-              {145, 145, 12, 12, 12}, {146, 146, 250, 40, 1}, {150, 165, 24, 24, 1},   {168, 168, 24, 24, 1},
-              {169, 169, 32, 16, 4}};
-  std::string art;
-  for (const Def& d : defs) {
-    for (int id = d.first; id <= d.last; ++id) {
-      art += "outfit " + std::to_string(id) + " b" + std::to_string(id) + "\n  groups game\n  anchor center\n  size " +
-             std::to_string(d.w) + " " + std::to_string(d.h) + "\n  cells " + std::to_string(d.cells) +
-             "\n  draw swatch color=0x" + std::to_string(100000 + id) + "\n";
-    }
-  }
-  return art;
-}
-
-// A busy level started, its art loaded and a 320x480 frame to paint into.
-struct Frame {
-  GameStep g{{busyLevel()}};
-  Reference<javax::microedition::lcdui::Image> target = javax::microedition::lcdui::Image::createImage(320, 480);
-  Frame() {
-    contentc::CompiledArt art = testsupport::compileFixtureArt(benchArt());
-    testsupport::writeOutfitFiles(g.host.files.bundleDir(), art);
-    // The world's tables plus the art's group masks.
-    std::vector<testsupport::DbTableSpec> tables = testsupport::emptyFlowTables();
-    tables.resize(std::max(tables.size(), static_cast<size_t>(defaultpkg::DB_LEVELS) + 1), {{1}, {}});
-    tables[defaultpkg::DB_LEVELS] = {{1, 1, 1, 1}, {}};
-    for (int b = 0; b < 17; ++b) tables[defaultpkg::DB_LEVELS].rows.push_back({6 + b, 1 + b, 3, 2});
-    std::vector<std::uint8_t> db = testsupport::encodeDatabase(testsupport::tablesWithOutfitGroups(art, tables));
-    // The reader keeps tables it already holds.
-    A::_dbTables.release();
-    A::_parseDatabaseTables(reinterpret_cast<const char*>(db.data()), static_cast<int>(db.size()));
-    A::_initOutfitSupport();
-    A::_resourceGroupsToLoad = -1;
-    A::_resourceStream.release();
-    A::_prepareOutfitResourceLoading();
-    for (int i = 0; i < 10000 && !A::_loadNextImage(); ++i) {
-    }
-    g.start();
-    A::plimColor = A::COLOR_RED;
+// The game view of the level painted whole into a 320x480 image, as the
+// frame paints it after a full repaint request.
+struct Painted {
+  Game game;
+  Reference<Image> target = Image::createImage(320, 480);
+  Reference<javax::microedition::lcdui::Graphics> saved;
+  Painted() {
+    game.reachLevel(kLevel, kFrameAfter);
+    saved = A::graphics;
     A::graphics = target->getGraphics();
-    A::updateLayoutDependentValues();
-    A::_currentView = defaultpkg::VIEW_GAME;
-    g.press(GameStep::screenX() + 150, GameStep::screenY() + 60);
   }
-  ~Frame() { A::graphics.release(); }
-  int i = 0;
-  void step() {
-    const int dirs[4][2] = {{150, 60}, {-60, 150}, {-150, -60}, {60, -150}};
-    const int* d = dirs[(i++ / 40) % 4];
-    g.moveTo(GameStep::screenX() + d[0], GameStep::screenY() + d[1]);
-    g.tick();
-    if (A::timeLeftMs < 10000) A::updateTimeLeft(60000, false);
+  ~Painted() {
+    A::graphics = saved;
+    saved.release();
   }
   void paint() {
     A::_resetItemStack();
     A::_fullRepaintPublic = true;
-    g.app->paintView_Game();
+    A::Instance->paintView_Game();
   }
   // The sprites, the plim and the buildings in view, in world pixels.
   void paintWorld() {
@@ -151,40 +77,24 @@ struct Frame {
 };
 
 void BM_GameFrame(benchmark::State& state) {
-  Frame f;
-  for (int k = 0; k < 20; ++k) f.step();
+  Painted p;
+  p.paint();
+  hostedgame::requireBusyFrame(p.target->pixels, 320, 480, "the game view of level " + std::to_string(kLevel));
   for (auto _ : state) {
-    f.paint();
-    benchmark::DoNotOptimize(f.target->pixels);
+    p.paint();
+    benchmark::DoNotOptimize(p.target->pixels);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_GameFrame);
-
-void BM_GameStepAndFrame(benchmark::State& state) {
-  Frame f;
-  for (auto _ : state) {
-    f.step();
-    f.paint();
-    benchmark::DoNotOptimize(f.target->pixels);
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_GameStepAndFrame);
 
 void BM_WorldPainters(benchmark::State& state) {
-  Frame f;
-  for (int k = 0; k < 20; ++k) f.step();
-  int objects = 0;
+  Painted p;
   for (auto _ : state) {
-    f.paintWorld();
-    benchmark::DoNotOptimize(f.target->pixels);
+    p.paintWorld();
+    benchmark::DoNotOptimize(p.target->pixels);
     benchmark::ClobberMemory();
   }
-  for (int k = 0; k < A::MAX_PAINTED_3D_OBJECTS; ++k) objects += A::painted3dObjects[k] != 255;
-  state.counters["objects"] = objects;
 }
-BENCHMARK(BM_WorldPainters);
 
 void BM_FrameCopy(benchmark::State& state) {
   std::vector<std::uint32_t> a(320 * 480, 0x123456), b(320 * 480);
@@ -194,43 +104,21 @@ void BM_FrameCopy(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FrameCopy);
 
-// With PLIM_FRAME_PNG set: the frame (the game view, then the world's
-// painters over it) as a PNG of that name, for a look at what was timed.
 void writeFramePng(const char* path) {
-  Frame f;
-  for (int k = 0; k < 20; ++k) f.step();
-  f.paint();
-  f.paintWorld();
-  FILE* out = std::fopen(path, "wb");
-  if (!out) return;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, out);
-  png_set_IHDR(png, info, 320, 480, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(320 * 3);
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      const std::uint32_t p = f.target->pixels[y * 320 + x];
-      row[x * 3] = static_cast<png_byte>(p >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(p);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(out);
+  Painted p;
+  p.paint();
+  if (!host::writePng(path, p.target->pixels, 320, 480)) fail(std::string("cannot write ") + path);
 }
 
 }  // namespace
 
-// Medians of interleaved repetitions, each case as a number of frame copies.
 int main(int argc, char** argv) {
   if (const char* path = std::getenv("PLIM_FRAME_PNG")) writeFramePng(path);
+  benchmark::RegisterBenchmark("level_tick", BM_LevelTick)->Iterations(kLevelTicks);
+  benchmark::RegisterBenchmark("game_frame", BM_GameFrame);
+  benchmark::RegisterBenchmark("world_painters", BM_WorldPainters);
+  benchmark::RegisterBenchmark("frame_copy", BM_FrameCopy);
   std::vector<char*> args(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   std::string reps = "--benchmark_repetitions=7";
@@ -242,10 +130,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&n, args.data());
   benchratio::Recorder rec;
   benchmark::RunSpecifiedBenchmarks(&rec);
-  auto copy = rec.medians.find("BM_FrameCopy");
-  if (copy != rec.medians.end() && copy->second > 0) {
-    std::printf("\n%-24s %12s %8s   (goal: step + frame within 10 copies)\n", "case", "median ns", "copies");
-    for (const auto& [name, t] : rec.medians) std::printf("%-24s %12.0f %8.2f\n", name.c_str(), t, t / copy->second);
+  const double copy = benchratio::medianOf(rec.medians, "frame_copy");
+  if (copy <= 0) fail("no frame copy was timed");
+  std::printf("\nLevel %d of the revolution, counted in copies of one 320x480 frame (medians):\n", kLevel);
+  std::printf("%-24s %12s %8s %s\n", "case", "median ns", "copies", "  goal");
+  for (const char* name : {"level_tick", "game_frame", "world_painters", "frame_copy"}) {
+    const double t = benchratio::medianOf(rec.medians, name);
+    std::printf("%-24s %12.0f %8.2f %s\n", name, t, t / copy,
+                std::strcmp(name, "level_tick") == 0 ? "  <= 10 (step, frame and flush)" : "");
   }
   benchmark::Shutdown();
   return 0;

@@ -1,205 +1,207 @@
-// The headless frame path: how many times faster than real time the game
-// runs on virtual time in the game view, with and without frames written,
-// and the cost of one frame copy and one PNG beside a plain copy of the same
-// bytes. "x_real_time" is virtual time over wall time (higher is faster).
+// The headless game on virtual time, from the built bundle, as plim runs
+// it: the whole revolution replay with its frame checksums (checked against
+// the stored ones), a real level's ticks with and without every frame written
+// as PNG, and the frame path's pieces (one frame copy, its checksum, its PNG)
+// beside a plain copy of the same bytes. Real time is the whole game's peer:
+// "x real time" is virtual time over wall time (higher is faster).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "BenchRatio.h"
+#include "HostedGame.h"
 #include "PlimProgram.h"
-#include "defaultpkg/AppQELplim.h"
-#include "defaultpkg/MIDletEnvironment.h"
-#include "defaultpkg/ViewFlowCodes.h"
 #include "host/PngWriter.h"
 #include "host/Screen.h"
-#include "host/headless/HeadlessHost.h"
-#include "host/headless/HeadlessScript.h"
-#include "plimAppDelegate.h"
 
 namespace {
 
-using defaultpkg::AppQELplim;
-using host::headless::HeadlessScript;
-using host::headless::ScriptEvent;
-using namespace defaultpkg;
+using hostedgame::fail;
+using hostedgame::Game;
+using hostedgame::kTick;
 
-constexpr host::Micros kTick = HeadlessScript::kTick;
+std::filesystem::path scratch(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("plim-bench-" + std::to_string(::getpid()) + "-" + name);
+}
 
-// The game on the headless host, walked by touches from launch into the game
-// view of a new revolution's first level.
-class GameInView {
- public:
-  explicit GameInView(const std::string& bundle) {
-    environment_.initialize = [] { return MIDletEnvironment::initializeMIDletEnvironment(); };
-    environment_.finalize = [](plimAppDelegate::MIDletRef m) { MIDletEnvironment::finalizeMIDletEnvironment(m); };
-    AppQELplim::tickNumber = 0;
-    AppQELplim::_applicationSuperState = 0;
-    host = std::make_unique<host::headless::HeadlessHost>(bundle);
-    // As a plim run: only the newest frame is kept.
-    host->screen.setKeptFrames(1);
-    delegate_ = std::make_unique<plimAppDelegate>(environment_);
-    host->application.setDelegate(delegate_.get());
-    host->application.launch();
-    host->application.becomeActive();
-    host->runLoop.runFor(kTick / 2);
-    ticks(140);
-    touch(20, 462);   // sound: yes
-    touch(295, 462);  // tilt: no
-    entry(CMD_PLAY);
-    entry(CMD_REVOLUTION);
-    entry(CMD_NEW_GAME);
-    host->runLoop.runFor(1200 * 1000LL);
-    touch(20, 462);
-    touch(20, 462);
-  }
-  ~GameInView() {
-    host->application.terminate();
-    host->application.setDelegate(nullptr);
-    delegate_.reset();
-    host.reset();
-  }
-  bool inGame() const { return AppQELplim::_currentView == VIEW_GAME; }
-  void ticks(int n) { host->runLoop.runFor(n * kTick); }
-
-  std::unique_ptr<host::headless::HeadlessHost> host;
-
- private:
-  void deliver(ScriptEvent::Kind kind, int x, int y) {
-    ScriptEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    HeadlessScript::deliver(e, *host);
-  }
-  void touch(int x, int y) {
-    deliver(ScriptEvent::Press, x, y);
-    ticks(2);
-    deliver(ScriptEvent::Release, x, y);
-    ticks(6);
-  }
-  void entry(int command) {
-    const int view = AppQELplim::_currentView;
-    const bool small = view == VIEW_MAIN_MENU || view == VIEW_PLAY_MENU;
-    const int areaY = small ? 165 : 65;
-    const int areaHeight = small ? 271 : 382;
-    const int count = AppQELplim::getListItemCount();
-    for (int i = 0; i < AppQELplim::_menuItemCount; ++i) {
-      if (AppQELplim::_menuItems[i] == command) touch(160, areaY + ((areaHeight - count * 44) >> 1) + i * 44 + 22);
-    }
-  }
-
-  plimAppDelegate::Environment environment_;
-  std::unique_ptr<plimAppDelegate> delegate_;
+// The stored replay as plim runs it: its ticks, its chosen frames and their
+// checksums.
+struct Replay {
+  long long ticks = -1;
+  std::vector<std::pair<long long, std::string>> frames;
 };
 
-std::string bundleDir() { return std::string(PLIM_BENCH_BUILD_DIR) + "/bundle"; }
-
-// Runs the game view for as long as the benchmark asks, one tick an
-// iteration, and reports virtual time over wall time.
-void runTicks(benchmark::State& state, GameInView& game) {
-  if (!game.inGame()) {
-    state.SkipWithError("the walk did not reach the game view");
-    return;
+Replay loadReplay(const std::string& path) {
+  Replay r;
+  for (const auto& [name, rest] : hostedgame::replayChecks(path)) {
+    std::istringstream in(rest);
+    if (name == "ticks") in >> r.ticks;
+    if (name == "frame") {
+      long long t = 0;
+      std::string crc;
+      in >> t >> crc;
+      r.frames.emplace_back(t, crc);
+    }
   }
-  auto start = std::chrono::steady_clock::now();
-  long long n = 0;
+  if (r.ticks <= 0 || r.frames.empty()) fail(path + ": no \"#= ticks\" or \"#= frame\" lines");
+  return r;
+}
+
+// The whole revolution, launch to credits, with the replay's frame
+// checksums, exactly as `tools/replay.sh check` runs it: the program itself,
+// in a process of its own as every run is (a game that ran before in this
+// process would leave its state behind). A checksum that differs from the
+// stored one fails the benchmark.
+void BM_WholeGame(benchmark::State& state) {
+  const std::string path = hostedgame::replayPath(hostedgame::kRevolution);
+  const Replay replay = loadReplay(path);
+  const std::filesystem::path sums = scratch("sums.txt");
+  std::vector<std::string> args = {std::string(PLIM_BENCH_BUILD_DIR) + "/plim", "--headless", "--script", path,
+                                   "--ticks", std::to_string(replay.ticks), "--checksums", sums.string()};
+  for (const auto& f : replay.frames) {
+    args.push_back("--frame-at");
+    args.push_back(std::to_string(f.first));
+  }
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   for (auto _ : state) {
-    game.ticks(1);
-    ++n;
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) fail("cannot start " + args[0]);
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      fail("the whole-game replay did not run to its end (" + args[0] + ")");
+    }
   }
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  state.counters["x_real_time"] = wall > 0 ? n * (kTick / 1e6) / wall : 0;
+  std::ifstream in(sums);
+  std::map<long long, std::string> got;
+  long long t;
+  std::string crc;
+  while (in >> t >> crc) got[t] = crc;
+  for (const auto& [tick, want] : replay.frames) {
+    if (want != "-" && got[tick] != want) {
+      fail("the whole game's frame of tick " + std::to_string(tick) + " has checksum " + got[tick] + ", stored " +
+           want + ": the benchmark does not run the game the replay checks");
+    }
+  }
+  std::filesystem::remove(sums);
+  state.counters["ticks"] = static_cast<double>(replay.ticks);
 }
+BENCHMARK(BM_WholeGame)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
-void BM_GameViewTicks(benchmark::State& state) {
-  GameInView game(bundleDir());
-  runTicks(state, game);
+// The first level's ticks as the replay plays them (step, frame, flush),
+// nothing observing the frames.
+constexpr int kLevelTicks = 240;
+void BM_LevelTick(benchmark::State& state) {
+  Game game;
+  game.reachLevel(1);
+  for (auto _ : state) game.tick();
+  if (!game.inGame()) fail("level 1 ended within the timed ticks");
 }
-BENCHMARK(BM_GameViewTicks)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelTick)->Iterations(kLevelTicks)->Unit(benchmark::kMicrosecond);
 
 // The same with every frame written as PNG, as `--frames DIR` does.
-void BM_GameViewTicksWritingFrames(benchmark::State& state) {
-  std::string dir = (std::filesystem::temp_directory_path() / "plim-bench-frames").string();
+constexpr int kWritingTicks = 60;
+void BM_LevelTickWritingFrames(benchmark::State& state) {
+  const std::filesystem::path dir = scratch("frames");
   PlimOptions o;
-  o.framesDir = dir;
+  o.framesDir = dir.string();
   FrameRecorder recorder(o);
-  GameInView game(bundleDir());
-  game.host->screen.setFrameObserver([&](const host::FrameRef& f) { recorder.onPresent(f); });
-  runTicks(state, game);
+  recorder.tickSource = theGame().tickNumber;
+  Game game([&](host::headless::HeadlessHost& h) {
+    h.screen.setFrameObserver([&](const host::FrameRef& f) { recorder.onPresent(f); },
+                              [&] { return recorder.wantsNext(); });
+  });
+  game.reachLevel(1);
+  const long long before = recorder.presented();
+  for (auto _ : state) game.tick();
+  if (recorder.failed() || recorder.presented() - before < kWritingTicks / 2) fail("the level's frames were not written");
   game.host->screen.setFrameObserver(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_GameViewTicksWritingFrames)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelTickWritingFrames)->Iterations(kWritingTicks)->Unit(benchmark::kMicrosecond);
 
-std::vector<std::uint32_t> gameFrameWords() {
-  std::vector<std::uint32_t> words(host::Screen::kWidth * host::Screen::kHeight);
-  for (size_t i = 0; i < words.size(); ++i) words[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+// A frame of the first level, taken from the game's own back buffer.
+const std::vector<std::uint32_t>& levelFrame() {
+  static const std::vector<std::uint32_t> words = [] {
+    Game game([](host::headless::HeadlessHost& h) { h.screen.setKeptFrames(1); });
+    game.reachLevel(1, 30);
+    host::FrameRef f = game.host->screen.lastFrame();
+    if (!f || !f->taken()) fail("no frame of level 1");
+    hostedgame::requireBusyFrame(f->pixels.data(), f->width, f->height, "level 1");
+    return f->pixels;
+  }();
   return words;
 }
 
-// One frame taken from the back buffer, beside a plain copy of its bytes.
+constexpr long long kFrameBytes = 4LL * host::Screen::kWidth * host::Screen::kHeight;
+
 void BM_FrameCopy(benchmark::State& state) {
-  auto words = gameFrameWords();
+  const auto& words = levelFrame();
   host::FramePool pool;
   for (auto _ : state) {
     host::FrameRef f = pool.copy(words.data(), host::Screen::kWidth, host::Screen::kHeight);
     benchmark::DoNotOptimize(f->pixels.data());
   }
 }
-BENCHMARK(BM_FrameCopy);
-
-void BM_FrameCopyMemcpyFloor(benchmark::State& state) {
-  auto words = gameFrameWords();
-  std::vector<std::uint32_t> out(words.size());
-  for (auto _ : state) {
-    std::memcpy(out.data(), words.data(), words.size() * 4);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_FrameCopyMemcpyFloor);
 
 void BM_FrameChecksum(benchmark::State& state) {
-  auto words = gameFrameWords();
   host::FramePool pool;
-  host::FrameRef f = pool.copy(words.data(), host::Screen::kWidth, host::Screen::kHeight);
+  host::FrameRef f = pool.copy(levelFrame().data(), host::Screen::kWidth, host::Screen::kHeight);
   for (auto _ : state) benchmark::DoNotOptimize(host::frameChecksum(*f));
 }
-BENCHMARK(BM_FrameChecksum);
 
-// One frame of the game view written as PNG, as `--frames` writes it.
+// The frame written as PNG, as `--frames` writes it, and encoded alone.
 void BM_FramePng(benchmark::State& state) {
-  GameInView game(bundleDir());
-  host::FrameRef f = game.host->screen.lastFrame();
-  if (!game.inGame() || !f) {
-    state.SkipWithError("no frame of the game view");
-    return;
+  const auto& words = levelFrame();
+  const std::string path = scratch("frame.png").string();
+  for (auto _ : state) {
+    if (!host::writePng(path, words.data(), host::Screen::kWidth, host::Screen::kHeight)) fail("cannot write " + path);
   }
-  std::string path = (std::filesystem::temp_directory_path() / "plim-bench-frame.png").string();
-  for (auto _ : state) benchmark::DoNotOptimize(host::writePng(path, f->pixels.data(), f->width, f->height));
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_FramePng)->Unit(benchmark::kMicrosecond);
 
-// The same frame encoded without the file.
 void BM_FramePngEncode(benchmark::State& state) {
-  GameInView game(bundleDir());
-  host::FrameRef f = game.host->screen.lastFrame();
-  if (!game.inGame() || !f) {
-    state.SkipWithError("no frame of the game view");
-    return;
-  }
-  for (auto _ : state) benchmark::DoNotOptimize(host::encodePng(f->pixels.data(), f->width, f->height));
+  const auto& words = levelFrame();
+  for (auto _ : state) benchmark::DoNotOptimize(host::encodePng(words.data(), host::Screen::kWidth, host::Screen::kHeight));
 }
-BENCHMARK(BM_FramePngEncode)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::RegisterBenchmark("frame_copy/ours", BM_FrameCopy);
+  benchmark::RegisterBenchmark("frame_checksum/ours", BM_FrameChecksum);
+  benchmark::RegisterBenchmark("frame_png/ours", BM_FramePng)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("frame_png_encode/ours", BM_FramePngEncode)->Unit(benchmark::kMicrosecond);
+  for (const char* c : {"frame_copy", "frame_checksum", "frame_png", "frame_png_encode"})
+    benchratio::registerCopy(c, kFrameBytes);
+  std::map<std::string, double> medians;
+  const int status = benchratio::runAndCompare(argc, argv, "peer", nullptr, &medians);
+  // Virtual time over wall time, beside the goal.
+  auto x = [&](const char* name, double virtualNs) {
+    const double t = benchratio::medianOf(medians, name);
+    return t <= 0 ? 0.0 : virtualNs / t;
+  };
+  const Replay replay = loadReplay(hostedgame::replayPath(hostedgame::kRevolution));
+  std::printf("\n%-44s %14s %10s\n", "case (virtual time / wall time)", "x real time", "goal");
+  std::printf("%-44s %14.0f %10s\n", "whole game with frame checksums", x("BM_WholeGame", replay.ticks * kTick * 1e3),
+              ">= 1000");
+  std::printf("%-44s %14.0f %10s\n", "level 1 ticks", x("BM_LevelTick", kTick * 1e3), "-");
+  std::printf("%-44s %14.0f %10s\n", "level 1 ticks, every frame as PNG", x("BM_LevelTickWritingFrames", kTick * 1e3),
+              "-");
+  return status;
+}

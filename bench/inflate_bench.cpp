@@ -99,6 +99,6 @@ int main(int argc, char** argv) {
   }
   // Random data (which zlib stores), stored blocks and image rows must keep
   // up with zlib.
-  const benchratio::Goals goals = {{"inflate/binary", 1.0}, {"inflate/stored", 1.0}, {"inflate/image", 1.0}};
-  return benchratio::runAndCompare(argc, argv, "zlib", goals);
+  const std::map<std::string, std::string> goals = {{"inflate/binary", ">= 1.0"}, {"inflate/stored", ">= 1.0"}, {"inflate/image", ">= 1.0"}};
+  return benchratio::runAndCompare(argc, argv, "zlib", &goals);
 }

@@ -109,9 +109,9 @@ int main(int argc, char** argv) {
     benchratio::registerCopy(c.name, static_cast<long long>(pngpeer::readPng(*c.f).size()) * 4);
   }
   // The screens and the sprite decode at least half again as fast as libpng.
-  const benchratio::Goals goals = {{"png/rgba-320x480", 1.5},
-                                   {"png/rgb-320x480", 1.5},
-                                   {"png/rgba-paeth-320x480", 1.5},
-                                   {"png/rgba-sprite-48x48", 1.5}};
-  return benchratio::runAndCompare(argc, argv, "libpng", goals);
+  const std::map<std::string, std::string> goals = {{"png/rgba-320x480", ">= 1.5"},
+                                   {"png/rgb-320x480", ">= 1.5"},
+                                   {"png/rgba-paeth-320x480", ">= 1.5"},
+                                   {"png/rgba-sprite-48x48", ">= 1.5"}};
+  return benchratio::runAndCompare(argc, argv, "libpng", &goals);
 }

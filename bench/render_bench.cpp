@@ -1,16 +1,18 @@
 // The renderer's hot paths on the 320x480 screen target, each beside the
-// same operation done by pixman with the same blend: our words are not
-// premultiplied, so pixman takes the colour as x8r8g8b8 and the word's alpha
-// as the mask (src * a + dst * (1 - a)), which matches ours within 2 per
-// channel; opaque sources are copies on both sides. The two results are
-// compared once before timing. Full-screen cases also get a memcpy of the
-// screen's bytes, the floor.
+// same operation done by pixman: blends against pixman's own fast form, OVER
+// from premultiplied a8r8g8b8 words (the same source, premultiplied once
+// before timing; ours keeps its words as they are), which matches ours
+// within 2 per channel; opaque sources are copies on both sides. The two
+// results are compared once before timing. Full-screen cases also get a
+// memcpy of the screen's bytes, the floor. "tiles_tN" covers the screen with
+// 32x32 opaque tiles of a tile sheet, as the game's ground is drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -105,24 +107,36 @@ void setRegionTransform(pixman_image_t* img, int transform, int w, int h) {
   pixman_image_set_filter(img, PIXMAN_FILTER_NEAREST, nullptr, 0);
 }
 
-// The same blend as ours for source words in `px` (w by h), optionally
-// through a region transform; opaque sources are a plain copy.
-PeerOp pixmanDraw(std::uint32_t* px, int w, int h, bool opaque, int transform = -1) {
-  PixmanImage colour = colourOf(px, w, h);
-  PixmanImage alpha = opaque ? nullptr : alphaOf(px, w, h);
-  if (transform >= 0) {
-    setRegionTransform(colour.get(), transform, w, h);
-    if (alpha) setRegionTransform(alpha.get(), transform, w, h);
+// The source words premultiplied, as pixman's fast paths want them; kept
+// alive by the operation that uses them.
+std::shared_ptr<std::vector<std::uint32_t>> premultiplied(const std::uint32_t* px, int n) {
+  auto out = std::make_shared<std::vector<std::uint32_t>>(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t a = px[i] >> 24;
+    std::uint32_t w = a << 24;
+    for (int shift : {0, 8, 16}) w |= (((px[i] >> shift) & 255) * a + 127) / 255 << shift;
+    (*out)[i] = w;
   }
-  return [colour, alpha](pixman_image_t* dst, std::uint32_t*) {
-    pixman_image_composite32(alpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, colour.get(), alpha.get(), dst, 0, 0, 0, 0, 0,
-                             0, kW, kH);
+  return out;
+}
+
+// The same blend as ours for source words in `px` (w by h), optionally
+// through a region transform: OVER from their premultiplied form, or a plain
+// copy for opaque sources.
+PeerOp pixmanDraw(std::uint32_t* px, int w, int h, bool opaque, int transform = -1) {
+  auto pre = opaque ? nullptr : premultiplied(px, w * h);
+  PixmanImage src = opaque ? colourOf(px, w, h) : alphaOf(pre->data(), w, h);
+  if (transform >= 0) setRegionTransform(src.get(), transform, w, h);
+  return [src, pre, opaque](pixman_image_t* dst, std::uint32_t*) {
+    pixman_image_composite32(opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, src.get(), nullptr, dst, 0, 0, 0, 0, 0, 0, kW,
+                             kH);
   };
 }
 #endif
 
 struct Pair {
   std::string name;
+  std::string goal;
   OursOp ours;
 #ifdef PLIM_HAVE_PIXMAN
   PeerOp peer;
@@ -184,18 +198,22 @@ bool differs(const Pair& p) {
 }
 #endif
 
+const char* const kBlendGoal = ">= 1.0 pixman";
+const char* const kTileGoal = "<= 1.5 copies";
+
 std::vector<Pair>& pairs() {
   static std::vector<Pair> all;
   return all;
 }
 
-void add(const std::string& name, OursOp ours
+void add(const std::string& name, const std::string& goal, OursOp ours
 #ifdef PLIM_HAVE_PIXMAN
          , PeerOp peer
 #endif
 ) {
   Pair p;
   p.name = name;
+  p.goal = goal;
   p.ours = std::move(ours);
 #ifdef PLIM_HAVE_PIXMAN
   p.peer = std::move(peer);
@@ -210,16 +228,16 @@ void add(const std::string& name, OursOp ours
 #endif
 
 void registerAll() {
-  add("fillRect", [](Graphics& g) { g.setColor(0x123456); g.fillRect(0, 0, kW, kH); }
+  add("fillRect", "", [](Graphics& g) { g.setColor(0x123456); g.fillRect(0, 0, kW, kH); }
       PEER([](pixman_image_t*, std::uint32_t* px) { pixman_fill(px, kW, 32, 0, 0, kW, kH, 0x00123456u); }));
   {
     Reference<Image> img = makeImage(kW, kH, Content::kOpaque);
-    add("drawImage_opaque_flag", [img](Graphics& g) { g.drawImage(img, 0, 0, 0, true); }
+    add("drawImage_opaque_flag", "", [img](Graphics& g) { g.drawImage(img, 0, 0, 0, true); }
         PEER(pixmanDraw(img->pixels, kW, kH, true)));
   }
   for (Content c : {Content::kOpaque, Content::kSprite, Content::kTranslucent}) {
     Reference<Image> img = makeImage(kW, kH, c);
-    add(std::string("drawImage_") + contentName(c), [img](Graphics& g) { g.drawImage(img, 0, 0, 0, false); }
+    add(std::string("drawImage_") + contentName(c), c == Content::kOpaque ? "" : kBlendGoal, [img](Graphics& g) { g.drawImage(img, 0, 0, 0, false); }
         PEER(pixmanDraw(img->pixels, kW, kH, c == Content::kOpaque)));
   }
   for (Content c : {Content::kOpaque, Content::kSprite, Content::kTranslucent}) {
@@ -227,7 +245,7 @@ void registerAll() {
       const bool swapped = t & 4;
       const int w = swapped ? kH : kW, h = swapped ? kW : kH;
       Reference<Image> img = makeImage(w, h, c);
-      add(std::string("drawRegion_") + contentName(c) + "_t" + std::to_string(t),
+      add(std::string("drawRegion_") + contentName(c) + "_t" + std::to_string(t), c == Content::kOpaque ? "" : kBlendGoal,
           [img, w, h, t](Graphics& g) { g.drawRegion(img, 0, 0, w, h, t, 0, 0, 0); }
           PEER(pixmanDraw(img->pixels, w, h, c == Content::kOpaque, t)));
     }
@@ -238,7 +256,7 @@ void registerAll() {
     ArrayReference<int> rgb(new Array<int>(kW * kH));
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) rgb[y * kW + x] = static_cast<int>(word(c, x, y, rng));
-    add(std::string("drawRGB_") + (alpha ? contentName(c) : "noalpha"),
+    add(std::string("drawRGB_") + (alpha ? contentName(c) : "noalpha"), alpha ? kBlendGoal : "",
         [rgb, alpha](Graphics& g) { g.drawRGB(rgb, 0, kW, 0, 0, kW, kH, alpha); }
         PEER(pixmanDraw(reinterpret_cast<std::uint32_t*>(rgb->data), kW, kH, !alpha)));
   }
@@ -247,15 +265,42 @@ void registerAll() {
     ArrayReference<int> rgb(new Array<int>(kW));
     for (int x = 0; x < kW; ++x) rgb[x] = static_cast<int>(0x80FFFFFFu);
 #ifdef PLIM_HAVE_PIXMAN
-    const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    // Half white, premultiplied.
     const pixman_color_t half{0x8080, 0x8080, 0x8080, 0x8080};
-    PixmanImage colour = own(pixman_image_create_solid_fill(&white));
-    PixmanImage mask = own(pixman_image_create_solid_fill(&half));
+    PixmanImage colour = own(pixman_image_create_solid_fill(&half));
 #endif
-    add("drawRGB_row_translucent", [rgb](Graphics& g) { g.drawRGB(rgb, 0, 0, 0, 0, kW, kH, true); }
-        PEER([colour, mask](pixman_image_t* dst, std::uint32_t*) {
-          pixman_image_composite32(PIXMAN_OP_OVER, colour.get(), mask.get(), dst, 0, 0, 0, 0, 0, 0, kW, kH);
+    add("drawRGB_row_translucent", kBlendGoal, [rgb](Graphics& g) { g.drawRGB(rgb, 0, 0, 0, 0, kW, kH, true); }
+        PEER([colour](pixman_image_t* dst, std::uint32_t*) {
+          pixman_image_composite32(PIXMAN_OP_OVER, colour.get(), nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
         }));
+  }
+  {
+    // The screen in 32x32 opaque tiles from a sheet of 8 x 8 tiles, every
+    // transform; pixman draws each tile from its own view of the sheet.
+    constexpr int kTile = 32, kSheet = 8 * kTile;
+    Reference<Image> sheet = makeImage(kSheet, kSheet, Content::kOpaque);
+    for (int t = 0; t < 8; ++t) {
+#ifdef PLIM_HAVE_PIXMAN
+      std::vector<PixmanImage> tiles;
+      for (int k = 0; k < 64; ++k) {
+        std::uint32_t* at = sheet->pixels + (k / 8) * kTile * kSheet + (k % 8) * kTile;
+        tiles.push_back(own(pixman_image_create_bits(PIXMAN_x8r8g8b8, kTile, kTile, at, kSheet * 4)));
+        setRegionTransform(tiles.back().get(), t, kTile, kTile);
+      }
+#endif
+      add("tiles_t" + std::to_string(t), kTileGoal,
+          [sheet, t](Graphics& g) {
+            for (int y = 0, k = 0; y < kH; y += kTile)
+              for (int x = 0; x < kW; x += kTile, ++k)
+                g.drawRegion(sheet, (k % 8) * kTile, (k / 8 % 8) * kTile, kTile, kTile, t, x, y, 0);
+          }
+          PEER([tiles](pixman_image_t* dst, std::uint32_t*) {
+            for (int y = 0, k = 0; y < kH; y += kTile)
+              for (int x = 0; x < kW; x += kTile, ++k)
+                pixman_image_composite32(PIXMAN_OP_SRC, tiles[k % 64].get(), nullptr, dst, 0, 0, 0, 0, x, y, kTile,
+                                         kTile);
+          }));
+    }
   }
 }
 #undef PEER
@@ -274,5 +319,15 @@ int main(int argc, char** argv) {
 #endif
     if (p.fullScreenCopyFloor) benchratio::registerCopy(p.name, 4LL * kW * kH);
   }
-  return benchratio::runAndCompare(argc, argv, "pixman");
+  std::map<std::string, std::string> goals;
+  for (const Pair& p : pairs())
+    if (!p.goal.empty()) goals[p.name] = p.goal;
+  bool mismatched = false;
+  for (const Pair& p : pairs()) mismatched = mismatched || p.mismatch;
+  const int status = benchratio::runAndCompare(argc, argv, "pixman", &goals);
+  if (mismatched) {
+    std::fprintf(stderr, "benchmark failed: pixman's picture differs from ours (above)\n");
+    return 1;
+  }
+  return status;
 }

@@ -1,6 +1,5 @@
 #include "host/Screen.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "host/Checksum.h"
@@ -62,25 +61,17 @@ FrameRef FramePool::copy(const std::uint32_t* words, int width, int height) {
   });
 }
 
+FrameRef FramePool::untaken(int width, int height) {
+  auto f = std::make_shared<Frame>();
+  f->width = width > 0 ? width : 0;
+  f->height = height > 0 ? height : 0;
+  return f;
+}
+
 std::uint32_t frameChecksum(const Frame& frame) {
-  // The bytes of a row at a time, so the CRC runs over a buffer.
-  std::uint32_t crc = 0;
-  const size_t w = static_cast<size_t>(frame.width > 0 ? frame.width : 0);
-  if (w == 0) {
-    return crc;
-  }
-  std::vector<unsigned char> row(w * 3);
-  for (size_t at = 0; at < frame.pixels.size(); at += w) {
-    size_t n = std::min(w, frame.pixels.size() - at);
-    for (size_t x = 0; x < n; ++x) {
-      std::uint32_t p = frame.pixels[at + x];
-      row[3 * x] = static_cast<unsigned char>(p >> 16);
-      row[3 * x + 1] = static_cast<unsigned char>(p >> 8);
-      row[3 * x + 2] = static_cast<unsigned char>(p);
-    }
-    crc = crc32Update(crc, row.data(), 3 * n);
-  }
-  return crc;
+  // Row by row, as the bytes R, G, B of each pixel; the words are read as
+  // they are, without repacking them into bytes first.
+  return frame.width > 0 ? crc32UpdateRgb(0, frame.pixels.data(), frame.pixels.size()) : 0;
 }
 
 }  // namespace host

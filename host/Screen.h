@@ -11,11 +11,16 @@
 namespace host {
 
 // An immutable snapshot of the back buffer: 0x00RRGGBB words, rows from the
-// top of the screen down, `width` words per row.
+// top of the screen down, `width` words per row. A frame that nothing wanted
+// to see when it was flushed (Screen::wantsPixels) is presented untaken: its
+// size without its pixels.
 struct Frame {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  bool taken() const {
+    return pixels.size() == static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
+  }
 };
 using FrameRef = std::shared_ptr<const Frame>;
 
@@ -29,6 +34,8 @@ class FramePool {
  public:
   // The same frame as makeFrame gives.
   FrameRef copy(const std::uint32_t* words, int width, int height);
+  // A frame of that size whose pixels were not taken.
+  static FrameRef untaken(int width, int height);
 
  private:
   struct Spare {
@@ -54,6 +61,8 @@ class Screen {
   static constexpr int kHeight = 480;
   using DrawHandler = std::function<void()>;
   using FrameObserver = std::function<void(const FrameRef&)>;
+  // Whether the observer will look at the pixels of the frame flushed now.
+  using FrameWanted = std::function<bool()>;
 
   virtual ~Screen() = default;
   // The view's draw; the backend calls it on the main run loop.
@@ -64,8 +73,16 @@ class Screen {
   // pixel per point. Called from inside the draw handler.
   virtual void present(const FrameRef& frame) = 0;
   // Sees every presented frame as it is shown (the frame recorder); the
-  // backend passes what the screen shows, one pixel per point.
-  void setFrameObserver(FrameObserver o) { frameObserver_ = std::move(o); }
+  // backend passes what the screen shows, one pixel per point. Without
+  // `wanted` the observer looks at every frame's pixels.
+  void setFrameObserver(FrameObserver o, FrameWanted wanted = nullptr) {
+    frameObserver_ = std::move(o);
+    frameWanted_ = frameObserver_ ? std::move(wanted) : nullptr;
+  }
+  // Asked at each flush: whether the frame's pixels will be shown or looked
+  // at. When not, the flush skips copying the back buffer and presents the
+  // frame untaken. A screen that shows its frames always wants them.
+  virtual bool wantsPixels() const { return true; }
   virtual ScreenRect bounds() const { return ScreenRect{0, 0, kWidth, kHeight}; }
   // Keeps the screen from dimming while true.
   virtual void setIdleTimerDisabled(bool disabled) = 0;
@@ -77,6 +94,7 @@ class Screen {
     if (drawHandler_) drawHandler_();
   }
   bool observed() const { return static_cast<bool>(frameObserver_); }
+  bool observerWantsPixels() const { return frameObserver_ && (!frameWanted_ || frameWanted_()); }
   void observe(const FrameRef& shown) {
     if (frameObserver_ && shown) frameObserver_(shown);
   }
@@ -84,6 +102,7 @@ class Screen {
  private:
   DrawHandler drawHandler_;
   FrameObserver frameObserver_;
+  FrameWanted frameWanted_;
 };
 
 Screen& screen();

@@ -22,6 +22,9 @@ class GraphicsFlusher {
   // Takes over the frame, drops an older one still waiting, and asks the
   // view to redraw; without a view the frame simply waits.
   void requestFlush(host::FrameRef image);
+  // Whether the frame flushed now will be shown or looked at; without a view
+  // it waits for one, which may.
+  bool wantsPixels() const { return !view || view->wantsPixels(); }
   // From the view's draw: presents the waiting frame, if any, at the top
   // left corner, 320 by 480, unscaled, then lets it go.
   void commitFlush(host::Screen& context);

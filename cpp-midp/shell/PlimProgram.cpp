@@ -155,13 +155,28 @@ void FrameRecorder::write(const host::FrameRef& frame, const char* prefix, long 
   }
 }
 
+bool FrameRecorder::wantsNext() const {
+  if (failed_) return false;
+  if (every_ > 0 && (presented_ + 1) % every_ == 0 && !dir_.empty()) return true;
+  return tickSource && pending_.count(tickSource()) != 0;
+}
+
 void FrameRecorder::onPresent(const host::FrameRef& frame) {
   if (!frame) return;
   ++presented_;
-  if (every_ > 0 && presented_ % every_ == 0 && !dir_.empty()) {
-    write(frame, "frame", presented_);
+  const bool written = every_ > 0 && presented_ % every_ == 0 && !dir_.empty();
+  const bool chosen = tickSource && pending_.count(tickSource()) != 0;
+  if ((written || chosen) && !frame->taken()) {
+    // The flush was told nobody would look at this frame: a wrong checksum
+    // or a missing picture must not pass as a result.
+    std::fprintf(stderr, "plim: the frame of tick %lld was presented without its pixels\n",
+                 tickSource ? tickSource() : -1LL);
+    failed_ = true;
+    dir_.clear();
+    return;
   }
-  if (tickSource && !pending_.empty()) {
+  if (written) write(frame, "frame", presented_);
+  if (chosen) {
     long long tick = tickSource();
     if (pending_.erase(tick)) {
       // Only the frames asked for are checksummed.
@@ -248,11 +263,13 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
       std::fprintf(stderr, "plim: %s\n", h.error().c_str());
       return 1;
     }
-    // A run keeps only the newest frame: frames are recorded as they come.
-    h.screen.setKeptFrames(1);
+    // A run keeps no frame: frames are recorded as they come, and only those
+    // the recorder writes or checksums are taken from the back buffer.
+    h.screen.setKeptFrames(0);
     FrameRecorder recorder(o);
     recorder.tickSource = game.tickNumber;
-    h.screen.setFrameObserver([&recorder](const host::FrameRef& f) { recorder.onPresent(f); });
+    h.screen.setFrameObserver([&recorder](const host::FrameRef& f) { recorder.onPresent(f); },
+                              [&recorder] { return recorder.wantsNext(); });
 
     plimAppDelegate delegate(game.environment);
     h.application.setDelegate(&delegate);

@@ -45,6 +45,9 @@ class FrameRecorder {
   // The main-loop tick a frame belongs to.
   std::function<long long()> tickSource;
   void onPresent(const host::FrameRef& frame);
+  // Whether the frame flushed now will be written or checksummed: the next
+  // presented one is the K-th, or its tick is chosen and not yet taken.
+  bool wantsNext() const;
   bool failed() const { return failed_; }
   long long presented() const { return presented_; }
   // (tick, checksum) of each chosen tick's frame, in the order taken.

@@ -22,8 +22,10 @@ void HeadlessScreen::setNeedsDisplay() {
 void HeadlessScreen::present(const FrameRef& frame) {
   if (!frame) return;
   ++presented_;
-  kept_.push_back(frame);
-  while (kept_.size() > keep_) kept_.pop_front();
+  if (keep_ > 0) {
+    kept_.push_back(frame);
+    while (kept_.size() > keep_) kept_.pop_front();
+  }
   observe(frame);
 }
 

@@ -21,6 +21,8 @@ class HeadlessScreen : public Screen {
   void present(const FrameRef& frame) override;
   void setIdleTimerDisabled(bool disabled) override { idleTimerDisabled_ = disabled; }
   bool openURL(const std::string& url) override;
+  // Only kept or observed frames are taken.
+  bool wantsPixels() const override { return keep_ > 0 || observerWantsPixels(); }
 
   // Runs the view's draw now, as the platform does when it lets the view draw.
   void drawNow() { draw(); }
@@ -32,7 +34,8 @@ class HeadlessScreen : public Screen {
   std::vector<std::uint32_t> checksums() const;
   // The newest presented frame, or null.
   FrameRef lastFrame() const { return kept_.empty() ? nullptr : kept_.back(); }
-  // How many of the newest frames are kept whole (default 8).
+  // How many of the newest frames are kept whole (default 8; 0: none, so
+  // that frames nobody observes are never copied).
   void setKeptFrames(size_t n);
   const std::deque<FrameRef>& keptFrames() const { return kept_; }
   // PNG of the newest frame, for people to look at; false without a frame.

@@ -195,6 +195,47 @@ TEST_F(GameCanvasTest, FramesAreChecksummedAndWrittenAsPng) {
   EXPECT_EQ(readFile(png), host::encodePng(f->pixels.data(), W, H));
 }
 
+// Frames are taken from the back buffer only when something keeps or looks
+// at them: a screen that keeps none and an observer that wants none get
+// each frame presented, counted, without its pixels; once the observer wants
+// one, that frame is copied whole as the buffer was at its flush.
+TEST_F(GameCanvasTest, OnlyFramesSomethingUsesAreCopied) {
+  Reference<GameCanvas> c(new GameCanvas(false));
+  host.screen.setKeptFrames(0);
+  bool wanted = false;
+  std::vector<host::FrameRef> seen;
+  host.screen.setFrameObserver([&](const host::FrameRef& f) { seen.push_back(f); }, [&] { return wanted; });
+  fill(c.object, 0x102030);
+  c->flushGraphics();
+  drawPass();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0]->taken());
+  EXPECT_TRUE(seen[0]->pixels.empty());
+  EXPECT_EQ(seen[0]->width, W);
+  EXPECT_EQ(seen[0]->height, H);
+  wanted = true;
+  c->flushGraphics();
+  fill(c.object, 0x405060);  // after the flush: not in its frame
+  drawPass();
+  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_TRUE(seen[1]->taken());
+  EXPECT_EQ(at(seen[1], 5, 7), 0x102030u);
+  EXPECT_EQ(host.screen.presentedCount(), 2);
+  EXPECT_EQ(host.screen.lastFrame(), nullptr);
+  // An observer without a wish sees every frame; so does a keeping screen.
+  host.screen.setFrameObserver([&](const host::FrameRef& f) { seen.push_back(f); });
+  c->flushGraphics();
+  drawPass();
+  EXPECT_TRUE(seen.back()->taken());
+  host.screen.setFrameObserver(nullptr);
+  host.screen.setKeptFrames(1);
+  c->flushGraphics();
+  drawPass();
+  ASSERT_TRUE(host.screen.lastFrame());
+  EXPECT_TRUE(host.screen.lastFrame()->taken());
+  EXPECT_EQ(at(host.screen.lastFrame(), 0, 0), 0x405060u);
+}
+
 // A damaged start-up picture in the bundle never stops the canvas: what
 // cannot be decoded is not drawn, and the first frame is still whole.
 TEST_F(GameCanvasTest, ADamagedStartUpPictureNeverStopsTheCanvas) {

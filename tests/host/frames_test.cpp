@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include <zlib.h>
+
+#include "host/Checksum.h"
 #include "host/PngWriter.h"
 #include "host/Screen.h"
 
@@ -51,6 +54,31 @@ TEST(FramePool, FramesOutliveTheirPool) {
     kept = pool.copy(a.data(), 4, 3);
   }
   EXPECT_EQ(kept->pixels, host::makeFrame(a.data(), 4, 3)->pixels);
+}
+
+// The frame checksum reads the words as they are; it is the CRC-32 of the
+// bytes R, G, B of each pixel, as zlib computes it over those bytes, for
+// pixel counts that do and do not fill its four-pixel steps.
+TEST(FrameChecksum, IsTheCrcOfTheColourBytesAsZlibGivesIt) {
+  for (auto [w, h] : {std::pair{320, 480}, std::pair{1, 1}, std::pair{3, 1}, std::pair{7, 5}, std::pair{4, 2},
+                      std::pair{0, 3}}) {
+    const size_t n = static_cast<size_t>(w) * h;
+    auto a = words(9, n);
+    host::FrameRef f = host::makeFrame(a.data(), w, h);
+    std::vector<unsigned char> rgb;
+    for (std::uint32_t p : a) {
+      rgb.push_back(static_cast<unsigned char>(p >> 16));
+      rgb.push_back(static_cast<unsigned char>(p >> 8));
+      rgb.push_back(static_cast<unsigned char>(p));
+    }
+    const std::uint32_t want = static_cast<std::uint32_t>(crc32(0, rgb.data(), static_cast<uInt>(rgb.size())));
+    EXPECT_EQ(host::frameChecksum(*f), want) << w << "x" << h;
+    // Continued in pieces, as over the rows one at a time.
+    if (n >= 5) {
+      std::uint32_t crc = host::crc32UpdateRgb(0, a.data(), 5);
+      EXPECT_EQ(host::crc32UpdateRgb(crc, a.data() + 5, n - 5), want) << w << "x" << h;
+    }
+  }
 }
 
 TEST(FramePng, AFlatScreenIsStoredInAFewKilobytes) {

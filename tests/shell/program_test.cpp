@@ -10,6 +10,7 @@
 #include "PlimProgram.h"
 #include "defaultpkg/Config.h"
 #include "host/Clock.h"
+#include "host/Screen.h"
 #include "host/RunLoop.h"
 #include "javax/microedition/lcdui/Display.h"
 
@@ -180,6 +181,32 @@ TEST_F(HeadlessRunTest, UnwritableFramesFolderFailsTheRun) {
   options.framesDir = (dir / "file" / "frames").string();
   options.ticks = 2;
   EXPECT_EQ(runHeadless(options, game), 1);
+}
+
+// The recorder wants the pixels only of the frames it writes or checksums;
+// a frame it needed that came without them fails the run instead of giving a
+// checksum of nothing.
+TEST(FrameRecorderTest, WantsOnlyTheFramesItUsesAndRefusesOneWithoutPixels) {
+  PlimOptions o;
+  o.frameAt = {3, 5};
+  FrameRecorder rec(o);
+  long long tick = 0;
+  rec.tickSource = [&] { return tick; };
+  std::vector<std::uint32_t> px(4 * 2, 0x00112233u);
+  host::FramePool pool;
+  for (tick = 0; tick < 5; ++tick) {
+    EXPECT_EQ(rec.wantsNext(), tick == 3) << tick;
+    rec.onPresent(rec.wantsNext() ? pool.copy(px.data(), 4, 2) : host::FramePool::untaken(4, 2));
+  }
+  EXPECT_FALSE(rec.failed());
+  ASSERT_EQ(rec.checksums().size(), 1u);
+  EXPECT_EQ(rec.checksums()[0].first, 3);
+  EXPECT_EQ(rec.checksums()[0].second, host::frameChecksum(*pool.copy(px.data(), 4, 2)));
+  EXPECT_TRUE(rec.wantsNext());  // tick 5
+  rec.onPresent(host::FramePool::untaken(4, 2));
+  EXPECT_TRUE(rec.failed());
+  EXPECT_EQ(rec.checksums().size(), 1u);
+  EXPECT_FALSE(rec.wantsNext());
 }
 
 }  // namespace

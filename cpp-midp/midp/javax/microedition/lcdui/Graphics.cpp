@@ -8,12 +8,47 @@
 #include "java/lang/String.h"
 #include "javax/microedition/lcdui/FontUtils.h"
 #include "javax/microedition/lcdui/Image.h"
+#include "javax/microedition/lcdui/PixelPaths.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define PLIM_SSE2 1
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight pixels a register where the machine has AVX2, chosen at run time.
+#include <immintrin.h>
+#define PLIM_AVX2 1
+#define PLIM_AVX2_TARGET __attribute__((target("avx2")))
+#endif
+#endif
 
 namespace javax::microedition::lcdui {
 
 namespace {
 
 using std::uint32_t;
+
+#ifdef PLIM_SSE2
+bool gSimd = true;
+#else
+bool gSimd = false;
+#endif
+#ifdef PLIM_AVX2
+// Asked during static initialisation, so the processor's features are
+// read first rather than left to the support library's own constructor.
+const bool kAvx2Present = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+bool gAvx2 = kAvx2Present;
+#else
+const bool kAvx2Present = false;
+bool gAvx2 = false;
+#endif
+#ifdef PLIM_SSE2
+constexpr bool gSimdBuilt = true;
+#else
+constexpr bool gSimdBuilt = false;
+#endif
 
 // d + floor(a * (s - d) / 256) for red, green and blue: red and blue share
 // one product, green takes a second. The products may wrap; the masked
@@ -164,6 +199,352 @@ inline void fillRow(uint32_t* d, int n, uint32_t c) {
   std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(c), static_cast<size_t>(n));
 }
 
+#ifdef PLIM_SSE2
+// The same blends and copies in SSE2, four pixels a register.
+
+// Per channel (a * s + (256 - a) * d) >> 8 = (d * 256 + a * (s - d)) >> 8,
+// worked in 16-bit lanes that may wrap (the true value fits): red and blue in
+// one register, green and the top byte in another. Alpha 255 is taken as 256,
+// so that it stores the source as over() does; alpha 0 keeps the
+// destination. The top byte goes through the same sum with the factor 256
+// (0 where alpha is 0) towards `v`: the source's top byte through opaqueMask
+// where alpha is 255, otherwise `top`, as over() gives it.
+struct BlendConstants {
+  __m128i rbMask = _mm_set1_epi32(0x00FF00FF);
+  __m128i gMask = _mm_set1_epi32(0x000000FF);
+  __m128i agKeep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+  __m128i k255 = _mm_set1_epi32(255);
+  __m128i topFactor = _mm_set1_epi32(0x01000000);
+  __m128i vFull, vPart;
+  BlendConstants(uint32_t opaqueMask, uint32_t top)
+      : vFull(_mm_set1_epi32(static_cast<int>((opaqueMask >> 24) << 16))),
+        vPart(_mm_set1_epi32(static_cast<int>((top >> 24) << 16))) {}
+};
+
+// kUniformTop: the top byte towards which alpha 255 and partial alpha go is
+// the same (every target but the screen under drawImage).
+template <bool kUniformTop>
+inline __m128i overQuadSse2(__m128i s, __m128i d, __m128i alpha, __m128i clear, __m128i full,
+                            const BlendConstants& k) {
+  const __m128i a = _mm_sub_epi32(alpha, full);  // 255 becomes 256
+  const __m128i rbFactor = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+  const __m128i agFactor = _mm_or_si128(a, _mm_andnot_si128(clear, k.topFactor));
+  __m128i v = k.vPart;
+  if constexpr (!kUniformTop) v = _mm_or_si128(_mm_and_si128(full, k.vFull), _mm_andnot_si128(full, k.vPart));
+  const __m128i srb = _mm_and_si128(s, k.rbMask), drb = _mm_and_si128(d, k.rbMask);
+  const __m128i sag = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(s, 8), k.gMask), v);
+  const __m128i dag = _mm_srli_epi16(d, 8);
+  const __m128i rb =
+      _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(drb, 8), _mm_mullo_epi16(rbFactor, _mm_sub_epi16(srb, drb))), 8);
+  const __m128i ag =
+      _mm_and_si128(_mm_add_epi16(_mm_slli_epi16(dag, 8), _mm_mullo_epi16(agFactor, _mm_sub_epi16(sag, dag))), k.agKeep);
+  return _mm_or_si128(rb, ag);
+}
+
+template <int kStep>
+inline __m128i loadQuad(const uint32_t* s, std::ptrdiff_t step) {
+  if constexpr (kStep == 1) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  } else if constexpr (kStep == -1) {
+    return _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s - 3)), 0x1B);
+  } else {
+    return _mm_set_epi32(static_cast<int>(s[3 * step]), static_cast<int>(s[2 * step]), static_cast<int>(s[step]),
+                         static_cast<int>(s[0]));
+  }
+}
+
+template <int kStep, bool kUniformTop>
+inline void overRowSse2(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask,
+                        uint32_t top) {
+  if constexpr (kStep != 0) step = kStep;
+  const BlendConstants k(opaqueMask, top);
+  const __m128i maskq = _mm_set1_epi32(static_cast<int>(opaqueMask));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sq = loadQuad<kStep>(s + i * step, step);
+    const __m128i alpha = _mm_srli_epi32(sq, 24);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+    // Groups wholly transparent or wholly opaque, most of a sprite, skip
+    // the blend.
+    if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+    uint32_t* dp = d + i;
+    const __m128i full = _mm_cmpeq_epi32(alpha, k.k255);
+    if (_mm_movemask_epi8(full) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_and_si128(sq, maskq));
+      continue;
+    }
+    const __m128i dq = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), overQuadSse2<kUniformTop>(sq, dq, alpha, clear, full, k));
+  }
+  for (; i < n; ++i) d[i] = over(s[i * step], d[i], opaqueMask, top);
+}
+
+// n pixels under one source word of alpha a (1 to 254): a * s is the same
+// for every pixel.
+inline void overRowConstantSse2(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i sLanes = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), zero);
+  const __m128i alpha = _mm_set1_epi16(static_cast<short>(a));
+  const __m128i share = _mm_mullo_epi16(sLanes, alpha);
+  const __m128i rest = _mm_set1_epi16(static_cast<short>(256 - a));
+  const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i topq = _mm_set1_epi32(static_cast<int>(top));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i dq = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(share, _mm_mullo_epi16(_mm_unpacklo_epi8(dq, zero), rest)), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(share, _mm_mullo_epi16(_mm_unpackhi_epi8(dq, zero), rest)), 8);
+    const __m128i out = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colourMask), topq);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+  }
+  for (; i < n; ++i) d[i] = blend(s, d[i], a) | top;
+}
+
+// Rows of source words (s & mask) that advance by pixelStep per pixel and by
+// rowStep = +1 or -1 per row (a quarter turn): four rows at a time, each
+// four-by-four block read as four source runs and turned in registers, so
+// that neither side is walked a word at a time.
+inline void transposedRowsSse2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, int n, int rows,
+                               std::ptrdiff_t pixelStep, std::ptrdiff_t rowStep, uint32_t mask) {
+  const __m128i m = _mm_set1_epi32(static_cast<int>(mask));
+  int row = 0;
+  for (; row + 4 <= rows; row += 4, s += 4 * rowStep, d += 4 * dStride) {
+    // Source run k holds the pixels i + k of the four rows, columns in the
+    // order of the rows (reversed when rowStep is -1).
+    const uint32_t* base = rowStep > 0 ? s : s - 3;
+    uint32_t* out[4] = {d, d + dStride, d + 2 * dStride, d + 3 * dStride};
+    if (rowStep < 0) {
+      std::swap(out[0], out[3]);
+      std::swap(out[1], out[2]);
+    }
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      const uint32_t* p = base + i * pixelStep;
+      const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pixelStep));
+      const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * pixelStep));
+      const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3 * pixelStep));
+      const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+      const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out[0] + i), _mm_and_si128(_mm_unpacklo_epi64(t0, t1), m));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out[1] + i), _mm_and_si128(_mm_unpackhi_epi64(t0, t1), m));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out[2] + i), _mm_and_si128(_mm_unpacklo_epi64(t2, t3), m));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out[3] + i), _mm_and_si128(_mm_unpackhi_epi64(t2, t3), m));
+    }
+    for (; i < n; ++i) {
+      for (int k = 0; k < 4; ++k) d[k * dStride + i] = s[k * rowStep + i * pixelStep] & mask;
+    }
+  }
+  for (; row < rows; ++row, s += rowStep, d += dStride) stridedRow(d, s, n, pixelStep, mask);
+}
+#endif
+
+#ifdef PLIM_AVX2
+// overQuadSse2 on eight pixels.
+template <bool kUniformTop>
+PLIM_AVX2_TARGET inline __m256i overOctAvx2(__m256i s, __m256i d, __m256i alpha, __m256i clear, __m256i full,
+                                            __m256i vFull, __m256i vPart) {
+  const __m256i rbMask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i a = _mm256_sub_epi32(alpha, full);
+  const __m256i rbFactor = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+  const __m256i agFactor = _mm256_or_si256(a, _mm256_andnot_si256(clear, _mm256_set1_epi32(0x01000000)));
+  __m256i v = vPart;
+  if constexpr (!kUniformTop) v = _mm256_or_si256(_mm256_and_si256(full, vFull), _mm256_andnot_si256(full, vPart));
+  const __m256i srb = _mm256_and_si256(s, rbMask), drb = _mm256_and_si256(d, rbMask);
+  const __m256i sag = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(s, 8), _mm256_set1_epi32(0xFF)), v);
+  const __m256i dag = _mm256_srli_epi16(d, 8);
+  const __m256i rb = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_slli_epi16(drb, 8), _mm256_mullo_epi16(rbFactor, _mm256_sub_epi16(srb, drb))), 8);
+  const __m256i ag =
+      _mm256_and_si256(_mm256_add_epi16(_mm256_slli_epi16(dag, 8), _mm256_mullo_epi16(agFactor, _mm256_sub_epi16(sag, dag))),
+                       _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
+  return _mm256_or_si256(rb, ag);
+}
+
+template <int kStep>
+PLIM_AVX2_TARGET inline __m256i loadOct(const uint32_t* s, std::ptrdiff_t step) {
+  if constexpr (kStep == 1) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  } else if constexpr (kStep == -1) {
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 7)),
+                                       _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+  } else {
+    return _mm256_setr_epi32(static_cast<int>(s[0]), static_cast<int>(s[step]), static_cast<int>(s[2 * step]),
+                             static_cast<int>(s[3 * step]), static_cast<int>(s[4 * step]),
+                             static_cast<int>(s[5 * step]), static_cast<int>(s[6 * step]),
+                             static_cast<int>(s[7 * step]));
+  }
+}
+
+// overRowSse2 eight pixels a step; the rest of the row goes to it.
+template <int kStep, bool kUniformTop>
+PLIM_AVX2_TARGET void overRowAvx2(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask,
+                                  uint32_t top) {
+  if constexpr (kStep != 0) step = kStep;
+  const __m256i vFull = _mm256_set1_epi32(static_cast<int>((opaqueMask >> 24) << 16));
+  const __m256i vPart = _mm256_set1_epi32(static_cast<int>((top >> 24) << 16));
+  const __m256i maskq = _mm256_set1_epi32(static_cast<int>(opaqueMask));
+  const __m256i k255 = _mm256_set1_epi32(255);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sq = loadOct<kStep>(s + i * step, step);
+    const __m256i alpha = _mm256_srli_epi32(sq, 24);
+    const __m256i clear = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
+    if (_mm256_movemask_epi8(clear) == -1) continue;
+    uint32_t* dp = d + i;
+    const __m256i full = _mm256_cmpeq_epi32(alpha, k255);
+    if (_mm256_movemask_epi8(full) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_and_si256(sq, maskq));
+      continue;
+    }
+    const __m256i dq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp),
+                        overOctAvx2<kUniformTop>(sq, dq, alpha, clear, full, vFull, vPart));
+  }
+  if (i < n) overRowSse2<kStep, kUniformTop>(d + i, s + i * step, n - i, step, opaqueMask, top);
+}
+#endif
+
+#ifdef PLIM_AVX2
+// Rows of an opaque source through the mask, eight words a step: taken in
+// order (step 1) or from right to left (step -1).
+template <int kStep>
+PLIM_AVX2_TARGET void opaqueRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, std::ptrdiff_t rowStep,
+                                     int n, int rows, uint32_t mask) {
+  const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
+    if constexpr (kStep == 1) {
+      int i = 0;
+      for (; i + 8 <= n; i += 8) {
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(q, m));
+      }
+      for (; i < n; ++i) d[i] = s[i] & mask;
+    } else {
+      // From the right end of the destination, so that the source is read
+      // upwards, as the cache fetches ahead best.
+      int i = n;
+      for (; i >= 8; i -= 8) {
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - (i - 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i - 8),
+                            _mm256_and_si256(_mm256_permutevar8x32_epi32(q, reverse), m));
+      }
+      for (; i > 0; --i) d[i - 1] = s[-(i - 1)] & mask;
+    }
+  }
+}
+#endif
+
+#ifdef PLIM_AVX2
+// transposedRowsSse2 in blocks of eight by eight.
+PLIM_AVX2_TARGET void transposedRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, int n, int rows,
+                                         std::ptrdiff_t pixelStep, std::ptrdiff_t rowStep, uint32_t mask) {
+  const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
+  int row = 0;
+  for (; row + 8 <= rows; row += 8, s += 8 * rowStep, d += 8 * dStride) {
+    const uint32_t* base = rowStep > 0 ? s : s - 7;
+    uint32_t* out[8];
+    for (int k = 0; k < 8; ++k) out[rowStep > 0 ? k : 7 - k] = d + k * dStride;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const uint32_t* p = base + i * pixelStep;
+      __m256i r[8];
+      for (int j = 0; j < 8; ++j) r[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j * pixelStep));
+      __m256i t[8], u[8];
+      for (int j = 0; j < 8; j += 2) {
+        t[j] = _mm256_unpacklo_epi32(r[j], r[j + 1]);
+        t[j + 1] = _mm256_unpackhi_epi32(r[j], r[j + 1]);
+      }
+      for (int j = 0; j < 8; j += 4) {
+        u[j] = _mm256_unpacklo_epi64(t[j], t[j + 2]);
+        u[j + 1] = _mm256_unpackhi_epi64(t[j], t[j + 2]);
+        u[j + 2] = _mm256_unpacklo_epi64(t[j + 1], t[j + 3]);
+        u[j + 3] = _mm256_unpackhi_epi64(t[j + 1], t[j + 3]);
+      }
+      for (int k = 0; k < 4; ++k) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[k] + i),
+                            _mm256_and_si256(_mm256_permute2x128_si256(u[k], u[k + 4], 0x20), m));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[k + 4] + i),
+                            _mm256_and_si256(_mm256_permute2x128_si256(u[k], u[k + 4], 0x31), m));
+      }
+    }
+    for (; i < n; ++i) {
+      for (int k = 0; k < 8; ++k) d[k * dStride + i] = s[k * rowStep + i * pixelStep] & mask;
+    }
+  }
+  if (row < rows) transposedRowsSse2(d, dStride, s, n, rows - row, pixelStep, rowStep, mask);
+}
+#endif
+
+// The blend of a row through the loops in use.
+template <int kStep>
+inline void blendRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step, uint32_t opaqueMask, uint32_t top) {
+#ifdef PLIM_SSE2
+  if (gSimd) {
+#ifdef PLIM_AVX2
+    if (gAvx2 && n >= 8) {
+      if ((opaqueMask ^ top) >> 24 == 0) {
+        overRowAvx2<kStep, true>(d, s, n, step, opaqueMask, top);
+      } else {
+        overRowAvx2<kStep, false>(d, s, n, step, opaqueMask, top);
+      }
+      return;
+    }
+#endif
+    if ((opaqueMask ^ top) >> 24 == 0) {
+      overRowSse2<kStep, true>(d, s, n, step, opaqueMask, top);
+    } else {
+      overRowSse2<kStep, false>(d, s, n, step, opaqueMask, top);
+    }
+    return;
+  }
+#endif
+  overRow<kStep>(d, s, n, step, opaqueMask, top);
+}
+
+#ifdef PLIM_AVX2
+// overRowConstantSse2 eight pixels a step.
+PLIM_AVX2_TARGET void overRowConstantAvx2(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i share =
+      _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(s)), zero),
+                         _mm256_set1_epi16(static_cast<short>(a)));
+  const __m256i rest = _mm256_set1_epi16(static_cast<short>(256 - a));
+  const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i topq = _mm256_set1_epi32(static_cast<int>(top));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i dq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i lo =
+        _mm256_srli_epi16(_mm256_add_epi16(share, _mm256_mullo_epi16(_mm256_unpacklo_epi8(dq, zero), rest)), 8);
+    const __m256i hi =
+        _mm256_srli_epi16(_mm256_add_epi16(share, _mm256_mullo_epi16(_mm256_unpackhi_epi8(dq, zero), rest)), 8);
+    // The unpacks and the pack work within each half alike, so the order
+    // of the pixels is kept.
+    const __m256i out = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), colourMask), topq);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+  }
+  if (i < n) overRowConstantSse2(d + i, n - i, s, a, top);
+}
+#endif
+
+inline void blendRowConstant(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
+#ifdef PLIM_AVX2
+  if (gAvx2 && n >= 8) {
+    overRowConstantAvx2(d, n, s, a, top);
+    return;
+  }
+#endif
+#ifdef PLIM_SSE2
+  if (gSimd) {
+    overRowConstantSse2(d, n, s, a, top);
+    return;
+  }
+#endif
+  overRowConstant(d, n, s, a, top);
+}
+
 // Cuts the run of len pixels from start to the clip's [lo, hi): first and
 // count give what is left, skipped how many were cut at the start. Worked
 // in 64 bits, so that a coordinate plus a size can never wrap around past
@@ -183,6 +564,17 @@ inline bool cutRun(int start, int len, int lo, int hi, int& first, int& count, i
 inline int quotient(int a, int b) { return static_cast<int>(static_cast<std::int64_t>(a) / b); }
 
 }  // namespace
+
+namespace pixelpaths {
+Level best() { return kAvx2Present ? Level::Avx2 : gSimdBuilt ? Level::Sse2 : Level::Plain; }
+void use(Level level) {
+  const Level b = best();
+  const Level l = static_cast<int>(level) < static_cast<int>(b) ? level : b;
+  gSimd = l != Level::Plain;
+  gAvx2 = l == Level::Avx2;
+}
+Level inUse() { return gAvx2 ? Level::Avx2 : gSimd ? Level::Sse2 : Level::Plain; }
+}  // namespace pixelpaths
 
 Graphics::Graphics(std::uint32_t* pixels, int width, int height, int colorScheme, bool screenTarget)
     : pixels(pixels),
@@ -704,7 +1096,7 @@ void Graphics::drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight,
   }
   // drawImage stores an opaque source word whole, also on the screen.
   const uint32_t top = screenTarget ? 0u : 0xFF000000u;
-  for (int j = 0; j < h; ++j, s += srcWidth, d += width) overRow<1>(d, s, w, 1, 0xFFFFFFFFu, top);
+  for (int j = 0; j < h; ++j, s += srcWidth, d += width) blendRow<1>(d, s, w, 1, 0xFFFFFFFFu, top);
 }
 
 void Graphics::drawRegion(Reference<Image> image, int xSrc, int ySrc, int w, int h, int transform, int x, int y,
@@ -747,6 +1139,28 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
   const uint32_t top = screenTarget ? 0u : 0xFF000000u;
   if (srcOpaque) {
     // Alpha 255 everywhere: each pixel is the source word through the mask.
+#ifdef PLIM_SSE2
+    if (gSimd && swapped) {
+#ifdef PLIM_AVX2
+      if (gAvx2) {
+        transposedRowsAvx2(d, width, s, n, rows, pixelStep, rowStep, opaqueMask);
+        return;
+      }
+#endif
+      transposedRowsSse2(d, width, s, n, rows, pixelStep, rowStep, opaqueMask);
+      return;
+    }
+#endif
+#ifdef PLIM_AVX2
+    if (gAvx2 && n >= 8 && (pixelStep == -1 || (pixelStep == 1 && screenTarget))) {
+      if (pixelStep == 1) {
+        opaqueRowsAvx2<1>(d, width, s, rowStep, n, rows, opaqueMask);
+      } else {
+        opaqueRowsAvx2<-1>(d, width, s, rowStep, n, rows, opaqueMask);
+      }
+      return;
+    }
+#endif
     for (int row = 0; row < rows; ++row, s += rowStep, d += width) {
       if (pixelStep == 1) {
         if (screenTarget) {
@@ -764,11 +1178,11 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
   }
   for (int row = 0; row < rows; ++row, s += rowStep, d += width) {
     if (pixelStep == 1) {
-      overRow<1>(d, s, n, 1, opaqueMask, top);
+      blendRow<1>(d, s, n, 1, opaqueMask, top);
     } else if (pixelStep == -1) {
-      overRow<-1>(d, s, n, -1, opaqueMask, top);
+      blendRow<-1>(d, s, n, -1, opaqueMask, top);
     } else {
-      overRow<0>(d, s, n, pixelStep, opaqueMask, top);
+      blendRow<0>(d, s, n, pixelStep, opaqueMask, top);
     }
   }
 }
@@ -798,12 +1212,12 @@ void Graphics::drawRGBPixels(const std::uint32_t* rgb, int offset, int scanlengt
         if (a == 255) {
           fillRow(d, w, s[0] & opaqueMask);
         } else {
-          overRowConstant(d, w, s[0], a, top);
+          blendRowConstant(d, w, s[0], a, top);
         }
       }
       return;
     }
-    for (int j = 0; j < h; ++j, s += scanlength, d += width) overRow<1>(d, s, w, 1, opaqueMask, top);
+    for (int j = 0; j < h; ++j, s += scanlength, d += width) blendRow<1>(d, s, w, 1, opaqueMask, top);
   } else {
     const uint32_t keep = screenTarget ? 0x00FFFFFFu : 0xFFFFFFFFu;
     const uint32_t set = screenTarget ? 0u : 0xFF000000u;

@@ -38,7 +38,10 @@ void GameCanvas::paint(Reference<Graphics>) {}
 void GameCanvas::flushGraphics() { flushGraphics(0, 0, getWidth(), getHeight()); }
 
 void GameCanvas::flushGraphics(int, int, int, int) {
-  GraphicsFlusher::getInstance()->requestFlush(framePool_.copy(pixels, bufferWidth, bufferHeight));
+  // A frame nobody shows nor looks at is presented without copying it.
+  GraphicsFlusher* flusher = GraphicsFlusher::getInstance();
+  flusher->requestFlush(flusher->wantsPixels() ? framePool_.copy(pixels, bufferWidth, bufferHeight)
+                                               : host::FramePool::untaken(bufferWidth, bufferHeight));
 }
 
 Reference<Graphics> GameCanvas::getGraphics() {

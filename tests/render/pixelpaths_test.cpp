@@ -1,0 +1,117 @@
+// The renderer's sets of pixel loops (AVX2, SSE2, plain, as far as the
+// machine has them; pixelpaths::use picks one) draw the same pixels: each
+// scene below is drawn with each, from the same start, and compared word for
+// word with the plain loops' picture (the top bytes included). The scenes mix alpha 0, 255 and partial values within
+// groups of four, every transform, odd sizes and clips that cut groups, and
+// both kinds of target.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "RenderTarget.h"
+#include "com/kestrovane/memory/Array.h"
+#include "javax/microedition/lcdui/Image.h"
+#include "javax/microedition/lcdui/PixelPaths.h"
+
+namespace {
+
+using com::kestrovane::memory::Array;
+using com::kestrovane::memory::ArrayReference;
+using javax::microedition::lcdui::Image;
+namespace pixelpaths = javax::microedition::lcdui::pixelpaths;
+using render_test::Graphics;
+using render_test::Target;
+
+// Alpha mostly 0 or 255 in runs (sprites), with partial values among them.
+std::uint32_t sourceWord(std::mt19937& rng, bool opaque) {
+  const std::uint32_t alphas[] = {0u, 0u, 255u, 255u, 1u, 128u, 254u, static_cast<std::uint32_t>(rng() % 256)};
+  const std::uint32_t a = opaque ? 255u : alphas[rng() % 8];
+  return a << 24 | (static_cast<std::uint32_t>(rng()) & 0x00FFFFFFu);
+}
+
+Reference<Image> sourceImage(int w, int h, bool opaque, std::mt19937& rng) {
+  Reference<Image> img = Image::createImage(w, h);
+  for (int i = 0; i < w * h; ++i) img->pixels[i] = sourceWord(rng, opaque);
+  img->opaque = opaque;
+  return img;
+}
+
+// A scene: many draws of random kinds, sizes, transforms and clips.
+void drawScene(Target& t, unsigned seed) {
+  std::mt19937 rng(seed);
+  auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  Graphics& g = t.g();
+  for (int i = 0; i < 120; ++i) {
+    const bool opaque = r(0, 2) == 0;
+    const int w = r(1, 70), h = r(1, 70);
+    Reference<Image> img = sourceImage(w, h, opaque, rng);
+    g.setClip(r(-8, 40), r(-8, 40), r(0, 120), r(0, 120));
+    const int x = r(-30, 90), y = r(-30, 90);
+    switch (r(0, 4)) {
+      case 0:
+      case 1: {
+        const int sw = r(1, w), sh = r(1, h);
+        g.drawRegion(img, r(0, w - sw), r(0, h - sh), sw, sh, r(0, 7), x, y, 0);
+        break;
+      }
+      case 2:
+        g.drawImage(img, x, y, 0, r(0, 1) == 1);
+        break;
+      case 3: {
+        ArrayReference<int> rgb(new Array<int>(w * h));
+        for (int k = 0; k < w * h; ++k) rgb[k] = static_cast<int>(img->pixels[k]);
+        g.drawRGB(rgb, 0, w, x, y, w, h, !opaque);
+        break;
+      }
+      case 4: {
+        // One row of equal words repeated (scan length 0), as the game's
+        // translucent rectangles.
+        ArrayReference<int> rgb(new Array<int>(w));
+        const int word = static_cast<int>(sourceWord(rng, false));
+        for (int k = 0; k < w; ++k) rgb[k] = word;
+        g.drawRGB(rgb, 0, 0, x, y, w, h, true);
+        break;
+      }
+    }
+  }
+}
+
+std::vector<std::uint32_t> drawn(bool screen, unsigned seed, pixelpaths::Level level) {
+  pixelpaths::use(level);
+  Target t(97, 83, screen);
+  std::mt19937 rng(seed ^ 0x5EED);
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x) t.set(x, y, static_cast<std::uint32_t>(rng()));
+  drawScene(t, seed);
+  pixelpaths::use(pixelpaths::best());
+  EXPECT_TRUE(t.guardsIntact());
+  return std::vector<std::uint32_t>(t.pixels(), t.pixels() + t.width() * t.height());
+}
+
+TEST(PixelPaths, EveryLevelDrawsThePixelsOfThePlainLoops) {
+  using pixelpaths::Level;
+  EXPECT_EQ(pixelpaths::inUse(), pixelpaths::best());
+  pixelpaths::use(Level::Plain);
+  EXPECT_EQ(pixelpaths::inUse(), Level::Plain);
+  pixelpaths::use(pixelpaths::best());
+  if (pixelpaths::best() == Level::Plain) GTEST_SKIP() << "only the plain loops on this machine";
+  for (Level level : {Level::Sse2, Level::Avx2}) {
+    if (static_cast<int>(level) > static_cast<int>(pixelpaths::best())) continue;
+    for (bool screen : {false, true}) {
+      for (unsigned seed = 1; seed <= 40; ++seed) {
+        const std::vector<std::uint32_t> plain = drawn(screen, seed, Level::Plain);
+        const std::vector<std::uint32_t> simd = drawn(screen, seed, level);
+        for (size_t i = 0; i < plain.size(); ++i) {
+          ASSERT_EQ(simd[i], plain[i]) << (level == Level::Avx2 ? "AVX2" : "SSE2") << ", "
+                                       << (screen ? "screen" : "image") << " target, scene " << seed << ", pixel "
+                                       << i % 97 << "," << i / 97;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
