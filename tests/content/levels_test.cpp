@@ -355,6 +355,10 @@ TEST(LevelCompiler, WallsAreDrawnAndVoidInViewIsWarnedAbout) {
        "11 void cells from column 0 show black in play", 23, false},
       {"a wall under the exit", [](Source& s) { s.extra = "tile x = wall\n"; s.tiles.insert(s.tiles.begin(), "xxxxxxxxxxxx"); s.markers.insert(s.markers.begin(), "............"); },
        "the plim leaving the exit at column 10 rolls into a wall at column 10, row 0", 35, false},
+      // Opened only under the exit: a plim leaning off the straight way
+      // meets the wall beside the gap.
+      {"a narrow gap under the exit", [](Source& s) { s.extra = "tile x = wall\n"; s.tiles.insert(s.tiles.begin(), "xxxxxxxxx,,x"); s.markers.insert(s.markers.begin(), "............"); },
+       "the border's wall at column 6 lies within 4 cells of the exit at column 10, row 1", 17, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@
 #include "content/ContentFiles.h"
 #include "contentc/Strings.h"
 #include "defaultpkg/Unit.h"
+#include "defaultpkg/Vector3D.h"
 #include "defaultpkg/formats/StringFormat.h"
 #include "game/GameStepFixture.h"
 #include "game/WorldFixture.h"
@@ -227,6 +228,71 @@ TEST(ShippedLevels, TheCameraNeverShowsAVoidCell) {
     }
     EXPECT_EQ(shown, 0);
   }
+}
+
+// Once the level is won, void stops blocking and the plim rolls off the
+// grid with a splash; the walls do not stop blocking, so the border lies
+// open by the exit. Under tilt the won plim rolls the way the device
+// leans, so it leaves within the 1.5 s before the results tilted toward
+// its edge or either way off it, whichever way it came into the exit.
+TEST(ShippedLevels, TheWonPlimRollsOffTheGridFromTheExitTiltedTowardItsEdge) {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  std::vector<Bytes> blocks(lf::LEVEL_BLOCK_COUNT);
+  for (const auto& l : levels) blocks.at(static_cast<size_t>(l.block)) = l.bytes;
+  GameStep g(blocks);
+  for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+    SCOPED_TRACE("block " + std::to_string(b));
+    int stuck = 0;
+    for (int way = -1; way <= 1; ++way) {
+      for (int arrival : {0, 128, 256, 384}) {
+        if (b == 0) {
+          g.start(0, 0, 0);
+        } else {
+          g.start(1, (b - 1) / 4, (b - 1) % 4);
+        }
+        int ec = -1, er = -1;
+        for (int c = 0; c < A::colCount && ec < 0; ++c) {
+          for (int r = 0; r < A::rowCount && ec < 0; ++r) {
+            if ((A::getMarkerInsideGrid(c, r) & 0x7F) == lf::MARKER_EXIT) ec = c, er = r;
+          }
+        }
+        ASSERT_GE(ec, 0);
+        // The edge the won plim is steered to, and the lean toward it (x
+        // right, y down), turned by 45 degrees either way.
+        int dx = 0, dy = 0;
+        if (ec <= 4) {
+          dx = -1;
+        } else if (er <= 4) {
+          dy = -1;
+        } else if (er > A::rowCount - 5) {
+          dy = 1;
+        } else {
+          dx = 1;
+        }
+        if (dx == 0) dx = way; else dy = way;
+        g.tick();
+        A::avatar->setLocation(A::getCellCenter(ec, er));
+        A::avatar->heading = Unit::newHeadingAngle = Unit::targetAngle = arrival;
+        Unit::currentSpeed = 200 << 12;
+        A::levelEnded = A::levelCompleted = true;
+        A::levelEndTime = g.now;
+        A::accelerometerEnabled = true;
+        A::defaultX->set(4096, 0, 0);
+        A::defaultY->set(0, 4096, 0);
+        A::defaultZ->set(0, 0, -4096);
+        A::accelerometerZ->set(2000 * dx, -2000 * dy, -3400);
+        for (int t = 0; t < 1500 / 60 && A::avatar->attached; ++t) g.tick();
+        if (A::avatar->attached && ++stuck <= 3) {
+          ADD_FAILURE() << "from the exit at " << ec << "," << er << ", come in at " << arrival << " and leaning " << dx
+                        << "," << dy << ", the plim is still on " << A::avatar->getCol() << "," << A::avatar->getRow();
+        }
+      }
+    }
+    EXPECT_EQ(stuck, 0);
+  }
+  A::accelerometerEnabled = false;
 }
 
 }  // namespace

@@ -399,6 +399,49 @@ TEST_F(Tutorial, TheUnitsAreOutOfReachUntilTheSquashLesson) {
   }
 }
 
+// Each lesson's trigger waits for its step, and a later one does nothing
+// before it: a plim that rolls past a trigger beside it comes to the next
+// lesson in the wrong step, and its gates stay shut (past the first
+// trigger the painting never counts, past the second the shrinking, past
+// the third the squashes are spent before the lesson). So every trigger
+// that starts a lesson fills its row: with every gate open, nothing below
+// it is reached from the start without standing on it.
+TEST_F(Tutorial, NoLessonsTriggerCanBeRolledPast) {
+  start();
+  const int w = A::colCount, h = A::rowCount;
+  for (int trigger = 69; trigger <= 72; ++trigger) {
+    SCOPED_TRACE("trigger " + std::to_string(trigger));
+    int last = -1;
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) {
+        if (A::getMarkerInsideGrid(c, r) == trigger) last = std::max(last, r);
+      }
+    }
+    ASSERT_GE(last, 0);
+    std::vector<bool> in(static_cast<size_t>(w * h), false);
+    std::vector<int> todo = {A::avatar->getCol() + A::avatar->getRow() * w};
+    in[static_cast<size_t>(todo[0])] = true;
+    int past = 0;
+    while (!todo.empty()) {
+      const int u = todo.back();
+      todo.pop_back();
+      const int c = u % w, r = u / w;
+      if (r > last && ++past == 1) ADD_FAILURE() << "the plim reaches " << c << "," << r << " around the trigger";
+      const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
+      for (const auto& n : next) {
+        if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+        const int v = n[0] + n[1] * w;
+        if (in[static_cast<size_t>(v)] || A::isCollidingCell(n[0], n[1]) || A::getMarkerInsideGrid(n[0], n[1]) == trigger) {
+          continue;
+        }
+        in[static_cast<size_t>(v)] = true;
+        todo.push_back(v);
+      }
+    }
+    EXPECT_EQ(past, 0);
+  }
+}
+
 TEST_F(Tutorial, StepOneNeedsMoreThanThreeBuildingsInTwoColours) {
   struct Case {
     const char* what;

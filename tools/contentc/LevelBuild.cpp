@@ -280,6 +280,27 @@ void LevelCompiler::checkWayOut() {
       }
     }
   }
+  // Under tilt the won plim rolls the way the device leans, not straight
+  // out, and walls go on blocking it (void does not): the border beside an
+  // exit lies open wherever the street runs up to it.
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (tile(c, r) != kWallTile || (r != 0 && r != rows_ - 1 && c != 0 && c != cols_ - 1)) continue;
+      const int ic = std::clamp(c, 1, cols_ - 2), ir = std::clamp(r, 1, rows_ - 2);
+      if (blocks(ic, ir, true) || (tile(ic, ir) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER) continue;
+      for (int y = std::max(0, r - kExitBorderCells); y <= std::min(rows_ - 1, r + kExitBorderCells); ++y) {
+        for (int x = std::max(0, c - kExitBorderCells); x <= std::min(cols_ - 1, c + kExitBorderCells); ++x) {
+          if (marker(x, y) != lf::MARKER_EXIT) continue;
+          warn(tileRows_[static_cast<size_t>(r)].first,
+               "the border's wall at column " + std::to_string(c) + " lies within " + std::to_string(kExitBorderCells) +
+                   " cells of the exit at column " + std::to_string(x) + ", row " + std::to_string(y) +
+                   "; the won plim rolls off the grid there: open it");
+          x = cols_;
+          y = rows_;
+        }
+      }
+    }
+  }
 }
 
 // The exit is one group of side-by-side exit cells: the game shows the way

@@ -28,6 +28,8 @@ struct Landmark {
 
 // Review limits of a level's layout.
 constexpr int kExitEdgeCells = 5;
+// The border lies open this far around an exit (cells, either way).
+constexpr int kExitBorderCells = 4;
 constexpr int kViewCols = 11;  // 320 x 480 pixels of 32-pixel cells, not aligned
 constexpr int kViewRows = 16;
 constexpr int kMaxDrawnObjects = 30;
