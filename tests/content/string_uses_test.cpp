@@ -2,6 +2,8 @@
 // a level asks for is named by string 90 + its colour index.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "content/ContentFiles.h"
@@ -55,6 +57,70 @@ TEST(StringUses, EachPaintColourIsNamedByItsOwnString) {
     ASSERT_GE(c, 0) << colour;
     EXPECT_EQ(stringText(table, 90 + c), colour) << "colour index " << c;
   }
+}
+
+// Yes and No answer nothing unless the screen asks: each Yes/No view's text
+// opens with its question. The views whose text the game picks name their
+// strings here (the sound question has no text of its own).
+TEST(StringUses, EveryScreenAnsweredByYesOrNoAsksItsQuestion) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
+  const std::map<std::string, std::vector<int>> customTexts = {
+      {"VIEW_ENABLE_SOUNDS", {97}},
+      {"VIEW_ENABLE_TILT_CONTROLS_PROMPT", {296}},
+      {"VIEW_IN_GAME_TILT_CONFIRM", {299, 300}},
+  };
+  std::map<std::string, std::vector<int>> asked;
+  std::istringstream flow(readText(kContentDir + "/viewflow.flow"));
+  std::string line, view;
+  std::vector<int> texts;
+  bool yes = false;
+  auto endView = [&] {
+    if (yes && view != "VIEW_GET_MORE_GAMES") asked[view] = texts;
+  };
+  while (std::getline(flow, line)) {
+    std::istringstream words(line);
+    std::string w0, w1, w2, w3;
+    words >> w0 >> w1 >> w2 >> w3;
+    if (w0 == "view" || w0 == "junction") {
+      endView();
+      view = w0 == "view" ? w1 : "";
+      yes = false;
+      auto it = customTexts.find(view);
+      texts = it != customTexts.end() ? it->second : std::vector<int>{};
+    } else if (w0 == "textbox" && w2 == "string") {
+      texts = {std::stoi(w3)};
+    } else if (w0 == "on" && w1 == "CMD_YES") {
+      yes = true;
+    }
+  }
+  endView();
+  EXPECT_GE(asked.size(), 8u) << "the flow's Yes/No views were not found";
+  for (const auto& [v, ids] : asked) {
+    EXPECT_FALSE(ids.empty()) << v << ": a Yes/No view whose text the test does not know";
+    for (int id : ids) {
+      std::string text = stringText(table, id);
+      std::string first = text.substr(0, text.find('|'));
+      EXPECT_TRUE(!first.empty() && first.back() == '?') << v << ", string " << id << " asks nothing: " << text;
+    }
+  }
+}
+
+// Only the finished training opens the first block for free splash, and a
+// revolution opens the others as it reaches them: a player who starts with
+// the revolution finds free splash locked, so the help must say what opens it.
+TEST(StringUses, TheHelpSaysWhatOpensFreeSplash) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
+  std::string text = stringText(table, 116);
+  std::size_t head = text.find("{h}Free splash|");
+  ASSERT_NE(head, std::string::npos) << text;
+  std::string paragraph = text.substr(head + 15);
+  paragraph = paragraph.substr(0, paragraph.find('|'));
+  EXPECT_NE(paragraph.find("training"), std::string::npos) << paragraph;
+  EXPECT_NE(paragraph.find("revolution"), std::string::npos) << paragraph;
 }
 
 }  // namespace
