@@ -134,6 +134,9 @@ const char* AppQELplim::_checkViewFlowTables() {
   static constexpr TickNeed TICK_NEEDS[] = {
       {operation::hook_tickLevelResult, operation::hook_prepareNextResult,
        "a view that counts the level results does not prepare a result row on entering"},
+      // The level's set-up makes the sprite tables its load fills.
+      {operation::hook_tickLoadGame, operation::hook_prepareGameResourceLoading,
+       "a view that loads a level does not prepare the level on entering"},
   };
   int views = _getRowCount(DB_VIEWS) < VIEW_COUNT ? _getRowCount(DB_VIEWS) : VIEW_COUNT;
   for (int v = 0; v < views; ++v) {

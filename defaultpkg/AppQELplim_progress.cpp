@@ -169,8 +169,13 @@ void earnStar(int block, int star, int row) {
   addResultRow(row, 0);
 }
 
-// Counters may go below 0, so the bytes are signed.
-int coloredBuildings(int color) { return static_cast<signed char>(App::buildingsColoredPerColor[color]); }
+// Counters may go below 0, so the bytes are signed. Before the first level
+// is set up there are no counters (a view flow from a damaged "/db" may count
+// a level that never ran): nothing was coloured.
+int coloredBuildings(int color) {
+  if (!App::buildingsColoredPerColor) return 0;
+  return static_cast<signed char>(App::buildingsColoredPerColor[color]);
+}
 
 int paintedPercent() { return App::paintedBuildingTilesCount * 100 / App::totalBuildingTilesCount; }
 
@@ -278,7 +283,14 @@ void AppQELplim::hook_setGameModeRevolution() {
   selectHighestUnlocked(unlockedRevolutionLevels);
 }
 
+// A campaign that was never begun has no position (-1 after a reset of the
+// modes); a view flow from a damaged "/db" may still continue it, and the
+// selection then stays where it is rather than leave the levels.
 void AppQELplim::hook_setNextRevolutionMission() {
+  if (currentRevolutionDistrict < 0 || currentRevolutionDistrict > 3 || currentRevolutionLevel < 0 ||
+      currentRevolutionLevel > 3) {
+    return;
+  }
   currentDistrict = currentRevolutionDistrict;
   currentLevel = currentRevolutionLevel;
 }

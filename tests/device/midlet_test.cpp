@@ -49,6 +49,7 @@ TEST_F(MIDletTest, PropertyFileForms) {
     std::string file;
     int count;
     std::vector<P> lookups;
+    bool named = false;  // said to be cut short
   } cases[] = {
       {"LF", "MIDlet-Name: Game\n", 1, {{u"MIDlet-Name", u"Game"}}},
       {"CR LF", "MIDlet-Name: Game\r\nMIDlet-Version:1.0\r\n", 2,
@@ -57,10 +58,12 @@ TEST_F(MIDletTest, PropertyFileForms) {
       {"inner colons", "GameLinkName-en:a:b\n", 1, {{u"GameLinkName-en", u"a:b"}}},
       {"empty value", "emulator:\n", 1, {{u"emulator", u""}}},
       {"no final line end", "MIDlet-Name:Game\nEnable-Cheats:TRUE", 2,
-       {{u"MIDlet-Name", u"Game"}, {u"Enable-Cheats", u"TRU"}}},
+       {{u"MIDlet-Name", u"Game"}, {u"Enable-Cheats", u"TRU"}}, true},
       {"empty file", "", 0, {{u"MIDlet-Name", std::nullopt}}},
-      {"colon is the last byte", "MIDlet-Name:", 0, {{u"MIDlet-Name", std::nullopt}}},
-      {"one byte", "a", 0, {{u"a", std::nullopt}}},
+      {"colon is the last byte", "MIDlet-Name:", 0, {{u"MIDlet-Name", std::nullopt}}, true},
+      {"one byte", "a", 0, {{u"a", std::nullopt}}, true},
+      {"a key cut short", "a:1\nMIDlet-Na", 1, {{u"a", u"1"}}, true},
+      {"CR LF and a blank line at the end", "a:1\r\n\r\n", 1, {{u"a", u"1"}}},
       {"duplicates", "k:first\nk:second\n", 2, {{u"k", u"first"}}},
       {"blank lines and indentation", "\n\n  key : value \t\n", 1, {{u"key", u"value"}}},
       {"line without colon", "garbage\nkey:v\n", 1, {{u"key", std::nullopt}, {u"garbage", std::nullopt}}},
@@ -70,6 +73,7 @@ TEST_F(MIDletTest, PropertyFileForms) {
   for (const Case& c : cases) {
     Reference<TestMIDlet> m = withFile(c.file);
     EXPECT_EQ(m->propertyCount, c.count) << c.what;
+    EXPECT_EQ(m->propertiesFault != nullptr, c.named) << c.what << ": " << (m->propertiesFault ? m->propertiesFault : "");
     for (const P& p : c.lookups) EXPECT_EQ(lookup(m, p.first), p.second) << c.what << ": " << U(S(p.first)).size();
   }
 }

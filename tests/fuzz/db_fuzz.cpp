@@ -2,10 +2,12 @@
 // gives no tables, or gives tables whose every value can be read; stored by
 // the application class, the check of the tables the view flow reads then
 // answers without a fault. Tables the checks accept are walked: each view's
-// operations on entering, ticking and leaving it run as the view flow runs
-// them, right after a level's end, for the operations that need no bundle
-// (the level results, the selections and lists), so that an operation
-// relying on state another one sets is caught reading outside its arrays.
+// operations on entering and ticking it, the predicates and operations of its
+// ways out and its operation on leaving run as the view flow runs them, in
+// the game as its start-up leaves it, for every operation that needs no
+// bundle file (not the loaders, the platform set-up, the browser link or the
+// game's step), so that an operation relying on state another one sets is
+// caught reading outside its arrays.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,8 +32,9 @@ struct Game {
     defaultpkg::StaticInitializationService::__initStaticData();
     app = new AppQELplim();
     AppQELplim::Instance = app;
-    AppQELplim::initGameModes();
-    AppQELplim::initLocalHighScoresAndTrophies();
+    // As the game is once its start-up view has run: the layout, the
+    // progress, scores, results, missions and sensors set up.
+    app->hook_initialize();
   }
 };
 
@@ -40,18 +43,26 @@ Game& game() {
   return *g;
 }
 
+// Every operation but those that read the bundle (the loaders, the platform
+// set-up: the fuzz target has none), leave the program (the browser link) or
+// run the game's step, which needs the frame's clock.
 bool walkable(int code) {
   switch (code) {
-    case operation::hook_prepareNextResult:
-    case operation::hook_tickLevelResult:
-    case operation::hook_tickDistrictSelection:
-    case operation::hook_tickLevelSelection:
-    case operation::hook_tickCreditsSelection:
-    case operation::hook_resetCreditsSetting:
-    case operation::hook_tickLocalHighScoreList:
-      return true;
-    default:
+    case operation::hook_tickLoadOutro:
+    case operation::hook_tickLoadMenuAndSave:
+    case operation::hook_tickLoadGame:
+    case operation::hook_tickResetGame:
+    case operation::hook_tickExitOptions:
+    case operation::hook_tickLoadBasicResources:
+    case operation::hook_tickLoadMenuResources:
+    case operation::hook_tickLoadLocalHighScore:
+    case operation::hook_tickPlatformInitialization:
+    case operation::hook_openGetMoreGamesWapBrowser:
+    case operation::hook_startGameLogic:
+    case operation::hook_tickGame:
       return false;
+    default:
+      return code > 0;
   }
 }
 
@@ -64,6 +75,15 @@ void perform(int code) {
 void walkViews() {
   Game& g = game();
   (void)g;
+  // Each view's transition words, gathered in one pass.
+  std::vector<std::vector<int>> ways(defaultpkg::VIEW_COUNT);
+  const int transitions = AppQELplim::_getRowCount(defaultpkg::DB_TRANSITIONS);
+  for (int row = 0; row < transitions; ++row) {
+    const int view = AppQELplim::readDatabase(defaultpkg::DB_TRANSITIONS, row, defaultpkg::TRANSITION_KEY_COLUMN) & 0xFFFF;
+    if (view >= defaultpkg::VIEW_COUNT) continue;
+    ways[static_cast<size_t>(view)].push_back(
+        AppQELplim::readDatabase(defaultpkg::DB_TRANSITIONS, row, defaultpkg::TRANSITION_WORD_COLUMN));
+  }
   for (int view = 0; view < defaultpkg::VIEW_COUNT; ++view) {
     AppQELplim::initResultShowing();
     AppQELplim::_currentView = view;
@@ -71,6 +91,11 @@ void walkViews() {
     perform(defaultpkg::viewOnceOperation(operations));
     perform(defaultpkg::viewEnterOperation(operations));
     for (int tick = 0; tick < 3; ++tick) perform(defaultpkg::viewTickOperation(operations));
+    // The view's ways out: their predicates, then their operations.
+    for (int way : ways[static_cast<size_t>(view)]) {
+      AppQELplim::invokePredicate(defaultpkg::transitionPredicate(way));
+      perform(defaultpkg::transitionOperation(way));
+    }
     perform(defaultpkg::viewExitOperation(operations));
   }
 }

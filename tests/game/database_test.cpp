@@ -321,4 +321,24 @@ TEST_F(DatabaseResourceTest, AViewThatCountsResultsWithoutPreparingARowIsRefused
   EXPECT_EQ(AppQELplim::_getRowCount(defaultpkg::DB_VIEWS), defaultpkg::VIEW_COUNT);
 }
 
+// The same shipped "/db" with one bit changed the other way (byte 130: view
+// 12, which loads a level, enters with the loading screen's preparation
+// instead of the level's): the load would fill sprite tables the level's
+// preparation makes, so the checks refuse it.
+TEST_F(DatabaseResourceTest, AViewThatLoadsALevelWithoutPreparingItIsRefused) {
+  std::FILE* f = std::fopen(PLIM_TEST_DATA_DIR "/db/view12-no-level-prepared.db", "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<std::uint8_t> bytes;
+  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+  std::fclose(f);
+  ASSERT_EQ(bytes.at(130), 0x0C);
+  testsupport::writeFile(host.files.bundleDir(), "db", bytes);
+  EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),
+              "\"/db\".*loads a level does not prepare the level on entering");
+  bytes[130] = 0x0D;
+  testsupport::writeFile(host.files.bundleDir(), "db", bytes);
+  AppQELplim::_initializeDatabase();
+  EXPECT_EQ(AppQELplim::_getRowCount(defaultpkg::DB_VIEWS), defaultpkg::VIEW_COUNT);
+}
+
 }  // namespace

@@ -51,13 +51,18 @@ void MIDlet::loadProperties() {
 
     buffer->setLength(0);
     int c = in->read();
+    // Line ends and blanks after the last property (the LF of a final CR LF,
+    // empty lines) end the file as it should end; anything else is a key
+    // cut short.
+    bool keyText = c > ' ' && c != ':';
     while (c != ':') {
       if (in->available() == 0) break;
       buffer->append(static_cast<unsigned short>(c));
       c = in->read();
+      if (c > ' ' && c != ':') keyText = true;
     }
     if (in->available() == 0) {  // a key without a value ends the file
-      propertiesFault = "cut short inside a property";
+      if (keyText || c == ':') propertiesFault = "cut short inside a property";
       break;
     }
     propertyKeys[propertyCount] = buffer->toString()->trim();
