@@ -3,9 +3,11 @@
 // page splatters' wait; the places chosen; the loading field's recycling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
+#include "DrawRecorder.h"
 #include "PaintFixture.h"
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -48,6 +50,62 @@ TEST_F(Splatters, TheSameSplatterGivesTheSamePixelsAndGeneratorState) {
   std::vector<std::uint32_t> here = pixels();
   splatter(161, 240, 600);
   EXPECT_NE(pixels(), here);
+}
+
+// The circles of a splatter, worked out step by step from its rule (five
+// arms of four spots reaching full length at age 128, and a centre of
+// three spots that shrinks to a third by age 64) with the seeded generator
+// and the sine the painter uses, against those it draws.
+TEST_F(Splatters, ASplattersCirclesAreItsArmsAndItsShrinkingCentre) {
+  using A = AppQELplim;
+  auto h = [](int s) {
+    return static_cast<int>((static_cast<unsigned>(s) ^ 0xDEECE66Du) * 0xDEECE66Du + 11u);
+  };
+  auto expected = [&](int x, int y, int age, int size) {
+    std::vector<std::vector<int>> out;
+    A::effect_randseed = static_cast<int>(static_cast<unsigned>(x) * static_cast<unsigned>(y) + 1u);
+    const int base = h(A::effect_randseed) & 511;
+    const int scale = age < 0 ? 0 : std::min(8 * age, 1024);
+    const int half = size >> 1, quarter = size >> 2, twoThirds = 2 * size / 3;
+    for (int k = 102; k <= 510; k += 102) {
+      ++A::effect_randseed;
+      const int angle = (k + (h(A::effect_randseed) & 127) + base) % 512;
+      const int dist = A::getSeededRandom(3 * size / 2) + half;
+      const int spot = A::getSeededRandom(quarter) + twoThirds;
+      for (int j = 4; j >= 1; --j) {
+        const int radius = (A::getSeededRandom(dist >> 2) + dist) * j / 4 + half;
+        const int d = A::getSeededRandom(spot >> 1) + spot * (4 - j) / 8;
+        const int dx = A::sin(angle, radius) * scale >> 10;
+        const int dy = A::sin(angle + 128, radius) * scale >> 10;
+        out.push_back({x + dx - (d >> 1), y + dy - (d >> 1), d, d});
+        A::getSeededRandom(2 * size);  // the drip's length
+      }
+    }
+    const int f = std::min(std::max(3072 - 32 * age, 1024), 3072);
+    for (int i = 0; i < 3; ++i) {
+      const int dd = ((A::getSeededRandom(quarter) + twoThirds) * f * 7) >> 12;
+      const int ox = (A::getSeededRandom(size) - half) * 2 / 3;
+      const int oy = (A::getSeededRandom(size) - half) * 2 / 3;
+      out.push_back({x - (dd >> 1) + ox, y - (dd >> 1) + oy, dd, dd});
+    }
+    return out;
+  };
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  Reference<Graphics> g(recorder);
+  struct Case {
+    int x, y, age, size;
+  } cases[] = {{160, 240, 0, 32},  {160, 240, 16, 32}, {160, 240, 40, 32},  {160, 240, 64, 32},
+               {160, 240, 127, 32}, {60, 90, 128, 48}, {300, 20, 1023, 24}, {1, 400, -5, 32}};
+  for (const Case& c : cases) {
+    recorder->calls.clear();
+    A::drawPrimitiveSplatter(g, c.x, c.y, c.age, c.size, 0x12AB34);
+    std::vector<std::vector<int>> drawn;
+    for (const draw_recorder::Call& e : recorder->of(draw_recorder::Call::ELLIPSE)) {
+      EXPECT_EQ(e.color, 0x12AB34);
+      drawn.push_back(e.at);
+    }
+    EXPECT_EQ(drawn, expected(c.x, c.y, c.age, c.size)) << c.x << "," << c.y << " age " << c.age;
+  }
 }
 
 TEST_F(Splatters, ASplatterGrowsForTwoAndAHalfSecondsThenStays) {

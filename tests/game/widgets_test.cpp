@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DrawRecorder.h"
+#include "IdentifiableArt.h"
 #include "PaintFixture.h"
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -319,6 +320,89 @@ TEST_F(Widgets, TheSelectionDotsRunOutwardShrinkAndFadeEveryHalfSecond) {
   advance(500);
   AppQELplim::drawMenuSelectorAnimation(false, false);
   EXPECT_EQ(dots()[0].at, e[0].at);
+  AppQELplim::graphics = target->getGraphics();
+}
+
+// An entry's prefix icon and where its label starts: the lock of a locked
+// district or level one pixel under the centre line, the text 14 pixels on;
+// the news badge of the score menus' entries on the centre line, turning
+// one frame every three ticks, the text 12 pixels on; no icon otherwise.
+TEST_F(Widgets, ALockedOrNewEntryShowsItsIconAndItsLabelStartsPastIt) {
+  AppQELplim::_loadDatabaseTables();
+  identifiable_art::load(game.host.files.bundleDir());
+  ASSERT_EQ(draw_recorder::recordedFonts(), nullptr);
+  auto* recorder = new draw_recorder::RecordingGraphics(target);
+  AppQELplim::graphics = Reference<Graphics>(recorder);
+  constexpr int LOCK = 107, BADGE = 108, NO_ICON = -1;
+  AppQELplim::_loadedStrings[57] = new String(u"Scores");
+  AppQELplim::_loadedStrings[65] = new String(u"High");
+  AppQELplim::_loadedStrings[66] = new String(u"Medals");
+  AppQELplim::_loadedStrings[86 + 1] = new String(u"Harbour");
+  AppQELplim::_loadedStrings[241] = new String(u"Level");
+  struct Case {
+    const char* what;
+    int view;
+    const char16_t* label;  // of the list's one entry; the selectors name their own
+    bool newTrophies, newHighScore, unlocked;
+    int icon, iconY, textOffset;  // iconY in the entry's frame
+  } cases[] = {
+      {"main menu, new trophies", vf::VIEW_MAIN_MENU, u"Scores", true, false, true, BADGE, 22, 12},
+      {"main menu, a new high score", vf::VIEW_MAIN_MENU, u"Scores", false, true, true, BADGE, 22, 12},
+      {"main menu, nothing new", vf::VIEW_MAIN_MENU, u"Scores", false, false, true, NO_ICON, 0, 0},
+      {"main menu, another entry", vf::VIEW_MAIN_MENU, u"Play", true, true, true, NO_ICON, 0, 0},
+      {"score menu, new trophies", vf::VIEW_LOCAL_HIGH_SCORE_MENU, u"Medals", true, false, true, BADGE, 22, 12},
+      {"score menu, trophies but a new score", vf::VIEW_LOCAL_HIGH_SCORE_MENU, u"Medals", false, true, true, NO_ICON,
+       0, 0},
+      {"score menu, a new high score", vf::VIEW_LOCAL_HIGH_SCORE_MENU, u"High", false, true, true, BADGE, 22, 12},
+      {"score menu's entry in the main menu", vf::VIEW_MAIN_MENU, u"High", true, true, true, NO_ICON, 0, 0},
+      {"a locked district", vf::VIEW_SELECT_DISTRICT, nullptr, true, true, false, LOCK, 18, 14},
+      {"an open district", vf::VIEW_SELECT_DISTRICT, nullptr, true, true, true, NO_ICON, 0, 0},
+      {"a locked level", vf::VIEW_SELECT_LEVEL, nullptr, false, false, false, LOCK, 18, 14},
+      {"an open level", vf::VIEW_SELECT_LEVEL, nullptr, false, false, true, NO_ICON, 0, 0},
+  };
+  AppQELplim::currentGameMode = AppQELplim::GAME_MODE_REVOLUTION;
+  AppQELplim::currentDistrict = 1;
+  AppQELplim::currentLevel = 2;
+  for (const Case& c : cases) {
+    const bool selector = !c.label;
+    AppQELplim::_currentView = c.view;
+    AppQELplim::_selectedMenuItemIndices[c.view] = 0;
+    AppQELplim::newTrophiesToBeViewed = c.newTrophies;
+    AppQELplim::newHighscoreToBeViewed = c.newHighScore;
+    AppQELplim::unlockedFreeSplashLevels[4] = c.unlocked;
+    AppQELplim::unlockedRevolutionLevels[6] = c.unlocked;
+    if (!selector) {
+      AppQELplim::_loadedStrings[vf::CMD_TILT_CONTROL + vf::COMMAND_LABEL_STRING_OFFSET] = new String(c.label);
+      entries({vf::CMD_TILT_CONTROL});
+    }
+    // The badge's frame over nine ticks; the lock and the label stay.
+    for (int tick = 0; tick < 9; ++tick) {
+      SCOPED_TRACE(testing::Message() << c.what << ", tick " << tick);
+      AppQELplim::tickNumber = 100 * 9 + tick;
+      recorder->calls.clear();
+      recorder->texts.clear();
+      noPointer();
+      AppQELplim::paintListBox(selector);
+      ASSERT_EQ(recorder->texts.size(), 1u);
+      const draw_recorder::Text& t = recorder->texts[0];
+      const int x0 = 160 - AppQELplim::stringWidth(t.font, AppQELplim::getGeneralListItemLabel(0)) / 2;
+      EXPECT_EQ(t.x, x0 + c.textOffset);
+      std::vector<draw_recorder::Call> icons;
+      for (const draw_recorder::Call& o : recorder->of(draw_recorder::Call::OUTFIT)) {
+        if (o.outfit == LOCK || o.outfit == BADGE) icons.push_back(o);
+      }
+      if (c.icon == NO_ICON) {
+        EXPECT_TRUE(icons.empty());
+        continue;
+      }
+      ASSERT_EQ(icons.size(), 1u);
+      EXPECT_EQ(icons[0].outfit, c.icon);
+      EXPECT_EQ(icons[0].at, (std::vector<int>{x0, c.iconY}));
+      EXPECT_EQ(icons[0].frame, c.icon == BADGE ? tick / 3 : 0);
+    }
+  }
+  AppQELplim::newTrophiesToBeViewed = AppQELplim::newHighscoreToBeViewed = false;
+  AppQELplim::currentGameMode = AppQELplim::currentDistrict = AppQELplim::currentLevel = 0;
   AppQELplim::graphics = target->getGraphics();
 }
 

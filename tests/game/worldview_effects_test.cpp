@@ -114,9 +114,19 @@ TEST(Effects, EveryParticleFliesOutAlongItsSeededDirection) {
     const std::uint32_t k = 0xDEECE66Du;
     return static_cast<int>(((static_cast<std::uint32_t>(s) ^ k) * k + 11u) & 0x7FFFFFFFu) % n;
   };
+  // rgb -1: the revitalising blend by progress. The end splash is three
+  // puffs, from the seed, the seed + 666 and the seed + 999, in the first
+  // three particle colours.
+  constexpr int REVITALIZING = -1;
   struct Case {
     int type, ageMs, count, spread, size, rgb;
+    int puffs = 1;
   } cases[] = {
+      {A::FX_REVITALIZE, 0, 4, 21, 32, REVITALIZING},
+      {A::FX_REVITALIZE, 420, 4, 21, 32, REVITALIZING},
+      {A::FX_SMASH_GREY, 200, 12, 16, 64, A::PARTICLE_COLORS[7]},
+      {A::FX_END_SPLASH, 0, 40, 16, 96, 0, 3},
+      {A::FX_END_SPLASH, 640, 40, 16, 96, 0, 3},
       {A::FX_WATER_SPLASH, 0, 3, 16, 32, A::PARTICLE_COLORS[11]},
       {A::FX_WATER_SPLASH, 350, 3, 16, 32, A::PARTICLE_COLORS[11]},
       {A::FX_BUILDING_HIT, 900, 3, 21, 48, A::PARTICLE_COLORS[5]},
@@ -131,28 +141,34 @@ TEST(Effects, EveryParticleFliesOutAlongItsSeededDirection) {
     e.recorder->calls.clear();
     A::paint(slot);
     std::vector<Call> dots = e.recorder->of(Call::ELLIPSE);
-    int s = seed;
     size_t at = 0;
-    for (int i = 0; i < c.count; ++i) {
-      const int a = seeded(s, 512);
-      const int r = c.size / 2 + seeded(s, c.size);
-      int mx = A::sin(a, r);
-      int my = A::cos(a, r) + p * p / 65536;
-      mx = (p * mx >> 10) + (mx >> 2);
-      my = (p * my >> 10) + (my >> 2);
-      int t = (1024 - p) * c.spread >> 10;
-      t = t < 1 ? 1 : t;
-      if (t > 3) {
+    const int puffSeeds[3] = {seed, seed + 666, seed + 999};
+    for (int puff = 0; puff < c.puffs; ++puff) {
+      int s = puffSeeds[puff];
+      const int rgb = c.puffs > 1             ? A::PARTICLE_COLORS[puff]
+                      : c.rgb == REVITALIZING ? A::blendColors(A::PARTICLE_COLORS[10], A::PARTICLE_COLORS[9], p >> 2)
+                                              : c.rgb;
+      for (int i = 0; i < c.count; ++i) {
+        const int a = seeded(s, 512);
+        const int r = c.size / 2 + seeded(s, c.size);
+        int mx = A::sin(a, r);
+        int my = A::cos(a, r) + p * p / 65536;
+        mx = (p * mx >> 10) + (mx >> 2);
+        my = (p * my >> 10) + (my >> 2);
+        int t = (1024 - p) * c.spread >> 10;
+        t = t < 1 ? 1 : t;
+        if (t > 3) {
+          ASSERT_LT(at, dots.size());
+          EXPECT_EQ(dots[at].at, (std::vector<int>{x + mx - t / 2, y + my - t / 2, t, t})) << c.type << " #" << i;
+          EXPECT_EQ(dots[at].color, rgb) << c.type << " #" << i;
+          ++at;
+        }
+        const int q = t / 8 + t / 4;
         ASSERT_LT(at, dots.size());
-        EXPECT_EQ(dots[at].at, (std::vector<int>{x + mx - t / 2, y + my - t / 2, t, t})) << c.type << " #" << i;
-        EXPECT_EQ(dots[at].color, c.rgb);
+        EXPECT_EQ(dots[at].at, (std::vector<int>{x + mx - q, y + my - q, t / 2, t / 2})) << c.type << " #" << i;
+        EXPECT_EQ(dots[at].color, A::blendColors(0xFFFFFF, rgb, 180));
         ++at;
       }
-      const int q = t / 8 + t / 4;
-      ASSERT_LT(at, dots.size());
-      EXPECT_EQ(dots[at].at, (std::vector<int>{x + mx - q, y + my - q, t / 2, t / 2})) << c.type << " #" << i;
-      EXPECT_EQ(dots[at].color, A::blendColors(0xFFFFFF, c.rgb, 180));
-      ++at;
     }
     EXPECT_EQ(at, dots.size()) << c.type;
     A::remove(slot);
