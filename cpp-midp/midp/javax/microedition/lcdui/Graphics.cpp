@@ -1176,15 +1176,7 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
     }
     return;
   }
-  // Source rows lie a sheet's width apart (glyph cells, outfit tiles): the
-  // rows a few ahead are asked for early, their first and last words, so
-  // their cache misses overlap this row's blend.
-  const std::ptrdiff_t ahead = 4 * rowStep, last = (n - 1) * pixelStep;
   for (int row = 0; row < rows; ++row, s += rowStep, d += width) {
-    if (row + 4 < rows) {
-      __builtin_prefetch(s + ahead);
-      __builtin_prefetch(s + ahead + last);
-    }
     if (pixelStep == 1) {
       blendRow<1>(d, s, n, 1, opaqueMask, top);
     } else if (pixelStep == -1) {
