@@ -142,15 +142,14 @@ inline std::vector<std::uint8_t> openGround(int w, int h) {
   return compileOk(levelSource(0, "settings respawn=5 exit_gate=0", tiles, markers));
 }
 
-// The cells (c + r * columns) the plim reaches from its own cell of the
-// loaded level, 4-connected through those `passes` lets in, in the order a
-// walk takes them, its own cell first.
-inline std::vector<int> cellsReached(const std::function<bool(int, int)>& passes) {
+// The cells (c + r * columns) of the loaded level reached from the cells
+// `todo`, 4-connected through those `passes` lets in, in the order a walk
+// takes them.
+inline std::vector<int> cellsReached(std::vector<int> todo, const std::function<bool(int, int)>& passes) {
   const int w = A::colCount, h = A::rowCount;
   std::vector<bool> in(static_cast<size_t>(w * h), false);
   std::vector<int> order;
-  std::vector<int> todo = {A::avatar->getCol() + A::avatar->getRow() * w};
-  in[static_cast<size_t>(todo[0])] = true;
+  for (int u : todo) in[static_cast<size_t>(u)] = true;
   while (!todo.empty()) {
     const int u = todo.back();
     todo.pop_back();
@@ -166,6 +165,11 @@ inline std::vector<int> cellsReached(const std::function<bool(int, int)>& passes
     }
   }
   return order;
+}
+
+// The same from the plim's cell, which comes first.
+inline std::vector<int> cellsReached(const std::function<bool(int, int)>& passes) {
+  return cellsReached({A::avatar->getCol() + A::avatar->getRow() * A::colCount}, passes);
 }
 
 }  // namespace world_test
