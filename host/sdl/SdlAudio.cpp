@@ -118,17 +118,12 @@ void SdlAudioQueues::mixConverted(Queue& q, int frames) {
   // is heard.
   constexpr std::uint64_t kChunkFrames = 256;
   while (SDL_AudioStreamAvailable(stream) < wanted) {
-    if (q.queued.empty()) {
+    std::uint64_t at = 0, count = 0;
+    Buffer* b = unplayedFront(q, at, count);
+    if (!b) {
       if (!c->flushed) SDL_AudioStreamFlush(stream);
       c->flushed = true;
       break;
-    }
-    Buffer* b = q.queued.front();
-    std::uint64_t count = framesIn(q, *b);
-    auto at = static_cast<std::uint64_t>(q.headPosition);
-    if (at >= count) {
-      frontPlayed(q);
-      continue;
     }
     std::uint64_t n = std::min(kChunkFrames, count - at);
     const auto* data = static_cast<const std::uint8_t*>(b->pub.audioData) + at * f.bytesPerFrame;
@@ -141,6 +136,17 @@ void SdlAudioQueues::mixConverted(Queue& q, int frames) {
   const int got = SDL_AudioStreamGet(stream, converted_.data(), wanted);
   const float volume = q.volume;
   for (int k = 0; k < got / 2; ++k) sum_[static_cast<std::size_t>(k)] += static_cast<std::int32_t>(converted_[k] * volume);
+}
+
+SdlAudioQueues::Buffer* SdlAudioQueues::unplayedFront(Queue& q, std::uint64_t& at, std::uint64_t& count) {
+  while (!q.queued.empty()) {
+    Buffer* b = q.queued.front();
+    count = framesIn(q, *b);
+    at = static_cast<std::uint64_t>(q.headPosition);
+    if (at < count) return b;
+    frontPlayed(q);
+  }
+  return nullptr;
 }
 
 void SdlAudioQueues::mix(std::int16_t* out, int frames) {
@@ -167,14 +173,10 @@ void SdlAudioQueues::mix(std::int16_t* out, int frames) {
       }
       const float volume = q.volume;
       const std::uint32_t right = f.channelsPerFrame > 1 ? 1 : 0;
-      for (int i = 0; i < frames && !q.queued.empty();) {
-        Buffer* b = q.queued.front();
-        std::uint64_t count = framesIn(q, *b);
-        auto at = static_cast<std::uint64_t>(q.headPosition);
-        if (at >= count) {
-          frontPlayed(q);
-          continue;
-        }
+      for (int i = 0; i < frames;) {
+        std::uint64_t at = 0, count = 0;
+        Buffer* b = unplayedFront(q, at, count);
+        if (!b) break;
         const auto* data = static_cast<const std::uint8_t*>(b->pub.audioData);
         const std::uint8_t* f0 = data + at * f.bytesPerFrame;
         for (std::uint32_t ch = 0; ch < 2; ++ch) {

@@ -58,6 +58,9 @@ class SdlAudioQueues : public AudioQueues {
   Converter* converterFor(const Queue& q);  // audio thread, with the lock
   void dropConverters();                    // of disposed queues
   void mixConverted(Queue& q, int frames);
+  // The front buffer with frames still to play, those before it counted as
+  // played; null when none is left. `at` is its play head, `count` its frames.
+  Buffer* unplayedFront(Queue& q, std::uint64_t& at, std::uint64_t& count);
 
   Clock& clock_;
   RunLoop& loop_;

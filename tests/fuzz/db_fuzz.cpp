@@ -19,6 +19,8 @@
 #include "defaultpkg/ViewFlowCodes.h"
 #include "host/headless/HeadlessHost.h"
 
+#include "../support/BundleOperations.h"
+
 using defaultpkg::AppQELplim;
 namespace operation = defaultpkg::operation;
 
@@ -47,23 +49,8 @@ Game& game() {
 // set-up: the fuzz target has none), leave the program (the browser link) or
 // run the game's step, which needs the frame's clock.
 bool walkable(int code) {
-  switch (code) {
-    case operation::hook_tickLoadOutro:
-    case operation::hook_tickLoadMenuAndSave:
-    case operation::hook_tickLoadGame:
-    case operation::hook_tickResetGame:
-    case operation::hook_tickExitOptions:
-    case operation::hook_tickLoadBasicResources:
-    case operation::hook_tickLoadMenuResources:
-    case operation::hook_tickLoadLocalHighScore:
-    case operation::hook_tickPlatformInitialization:
-    case operation::hook_openGetMoreGamesWapBrowser:
-    case operation::hook_startGameLogic:
-    case operation::hook_tickGame:
-      return false;
-    default:
-      return code > 0;
-  }
+  return code > 0 && !testsupport::readsBundleOrLeaves(code) && code != operation::hook_startGameLogic &&
+         code != operation::hook_tickGame;
 }
 
 void perform(int code) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "FuzzHost.h"
 #include "com/kestrovane/platform/io/PlatformString.h"
 #include "defaultpkg/Config.h"
 #include "host/headless/HeadlessHost.h"
@@ -22,16 +23,12 @@ class Reader : public MIDlet {
   void startApp() override {}
 };
 
-// The property file lives in memory: no disk writes per input.
+// The property file lives in memory; the configuration is set up once.
 host::headless::HeadlessHost& fuzzHost() {
-  static host::headless::HeadlessHost* h = [] {
-    auto* made = new host::headless::HeadlessHost();
-    made->files.keepFilesInMemory();
-    return made;
-  }();
+  host::headless::HeadlessHost& h = fuzzsupport::inMemoryHost();
   static const bool configured = (defaultpkg::Config::__staticInitializer(), true);
   (void)configured;
-  return *h;
+  return h;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/headless/HeadlessHost.h"
+#include "FuzzHost.h"
 #include "java/lang/String.h"
 #include "javax/microedition/rms/RecordStore.h"
 
@@ -15,24 +15,11 @@ using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 using javax::microedition::rms::RecordStore;
 
-namespace {
-
-// The store's file lives in memory: no disk writes or flushes per input.
-host::headless::HeadlessHost& fuzzHost() {
-  static host::headless::HeadlessHost* h = [] {
-    auto* made = new host::headless::HeadlessHost();
-    made->files.keepFilesInMemory();
-    return made;
-  }();
-  return *h;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size > (1 << 17)) return 0;
-  const std::string path = fuzzHost().files.documentsDir() + "/fuzz.rs";
-  fuzzHost().files.putFile(path, std::string(reinterpret_cast<const char*>(data), size));
+  auto& files = fuzzsupport::inMemoryHost().files;
+  const std::string path = files.documentsDir() + "/fuzz.rs";
+  files.putFile(path, std::string(reinterpret_cast<const char*>(data), size));
   Reference<java::lang::String> name(new java::lang::String(u"fuzz"));
   Reference<RecordStore> rs = RecordStore::openRecordStore(name, false);
   if (!rs) return 0;
@@ -49,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   // A copy aside holds the file's bytes exactly.
   Reference<java::lang::String> aside(new java::lang::String(u"fuzz-aside"));
   if (!rs->copyFileTo(aside)) __builtin_trap();
-  const std::string* copied = fuzzHost().files.memoryFile(fuzzHost().files.documentsDir() + "/fuzz-aside.rs");
+  const std::string* copied = files.memoryFile(files.documentsDir() + "/fuzz-aside.rs");
   if (!copied || copied->size() != size || (size && std::memcmp(copied->data(), data, size) != 0)) __builtin_trap();
   {
     ArrayReference<char> record(new Array<char>(3));

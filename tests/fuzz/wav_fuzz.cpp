@@ -7,27 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "FuzzHost.h"
 #include "host/AudioFile.h"
-#include "host/headless/HeadlessHost.h"
-
-namespace {
-
-// The sound file lives in memory: no disk writes per input.
-host::headless::HeadlessHost& fuzzHost() {
-  static host::headless::HeadlessHost* h = [] {
-    auto* made = new host::headless::HeadlessHost();
-    made->files.keepFilesInMemory();
-    return made;
-  }();
-  return *h;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;
-  const std::string path = fuzzHost().files.bundleDir() + "/fuzz.wav";
-  fuzzHost().files.putFile(path, std::string(reinterpret_cast<const char*>(data), size));
+  auto& files = fuzzsupport::inMemoryHost().files;
+  const std::string path = files.bundleDir() + "/fuzz.wav";
+  files.putFile(path, std::string(reinterpret_cast<const char*>(data), size));
   std::unique_ptr<host::AudioFile> file;
   const int status = host::AudioFile::open(path, &file);
   if (status != host::kAudioOk) {

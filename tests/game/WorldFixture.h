@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "defaultpkg/Clock.h"
 #include "defaultpkg/Sprite.h"
 #include "defaultpkg/StaticInitializationService.h"
+#include "defaultpkg/Unit.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "host/headless/HeadlessHost.h"
 #include "support/DatabaseFixture.h"
@@ -138,6 +140,36 @@ inline std::vector<std::uint8_t> openGround(int w, int h) {
   markers[0][0] = 'S';
   markers[0][1] = 'E';
   return compileOk(levelSource(0, "settings respawn=5 exit_gate=0", tiles, markers));
+}
+
+// The cells (c + r * columns) of the loaded level reached from the cells
+// `todo`, 4-connected through those `passes` lets in, in the order a walk
+// takes them.
+inline std::vector<int> cellsReached(std::vector<int> todo, const std::function<bool(int, int)>& passes) {
+  const int w = A::colCount, h = A::rowCount;
+  std::vector<bool> in(static_cast<size_t>(w * h), false);
+  std::vector<int> order;
+  for (int u : todo) in[static_cast<size_t>(u)] = true;
+  while (!todo.empty()) {
+    const int u = todo.back();
+    todo.pop_back();
+    order.push_back(u);
+    const int c = u % w, r = u / w;
+    const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
+    for (const auto& n : next) {
+      if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+      const int v = n[0] + n[1] * w;
+      if (in[static_cast<size_t>(v)] || !passes(n[0], n[1])) continue;
+      in[static_cast<size_t>(v)] = true;
+      todo.push_back(v);
+    }
+  }
+  return order;
+}
+
+// The same from the plim's cell, which comes first.
+inline std::vector<int> cellsReached(const std::function<bool(int, int)>& passes) {
+  return cellsReached({A::avatar->getCol() + A::avatar->getRow() * A::colCount}, passes);
 }
 
 }  // namespace world_test

@@ -270,6 +270,16 @@ TEST_F(DatabaseTest, TheDataTablesMustHoldWhatTheirReadersRead) {
 
 // Loading at start-up: a resource that cannot be used ends the process with
 // a message instead of running a view flow over garbage.
+// A file of the test data, whole; empty where it cannot be read.
+std::vector<std::uint8_t> testDataFile(const std::string& name) {
+  std::vector<std::uint8_t> bytes;
+  std::FILE* f = std::fopen((PLIM_TEST_DATA_DIR + name).c_str(), "rb");
+  if (!f) return bytes;
+  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+  std::fclose(f);
+  return bytes;
+}
+
 class DatabaseResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -305,11 +315,8 @@ TEST_F(DatabaseResourceTest, MissingTruncatedOrMalformedResourcesEndTheProcess) 
 // entering, preparing a result row, became an unknown code): its tick would
 // read the rows before the first, so the checks refuse the file.
 TEST_F(DatabaseResourceTest, AViewThatCountsResultsWithoutPreparingARowIsRefused) {
-  std::FILE* f = std::fopen(PLIM_TEST_DATA_DIR "/db/view29-no-result-row.db", "rb");
-  ASSERT_NE(f, nullptr);
-  std::vector<std::uint8_t> bytes;
-  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
-  std::fclose(f);
+  std::vector<std::uint8_t> bytes = testDataFile("/db/view29-no-result-row.db");
+  ASSERT_FALSE(bytes.empty());
   ASSERT_EQ(bytes.at(300), 0x49);
   testsupport::writeFile(host.files.bundleDir(), "db", bytes);
   EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),
@@ -326,11 +333,8 @@ TEST_F(DatabaseResourceTest, AViewThatCountsResultsWithoutPreparingARowIsRefused
 // instead of the level's): the load would fill sprite tables the level's
 // preparation makes, so the checks refuse it.
 TEST_F(DatabaseResourceTest, AViewThatLoadsALevelWithoutPreparingItIsRefused) {
-  std::FILE* f = std::fopen(PLIM_TEST_DATA_DIR "/db/view12-no-level-prepared.db", "rb");
-  ASSERT_NE(f, nullptr);
-  std::vector<std::uint8_t> bytes;
-  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
-  std::fclose(f);
+  std::vector<std::uint8_t> bytes = testDataFile("/db/view12-no-level-prepared.db");
+  ASSERT_FALSE(bytes.empty());
   ASSERT_EQ(bytes.at(130), 0x0C);
   testsupport::writeFile(host.files.bundleDir(), "db", bytes);
   EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),

@@ -31,6 +31,22 @@ int countMarkers(const contentc::CompiledLevel& l, int lo, int hi) {
   }));
 }
 
+// The game's level blocks, by block number, from the compiled levels.
+std::vector<Bytes> blocksOf(const std::vector<contentc::CompiledLevel>& levels) {
+  std::vector<Bytes> blocks(lf::LEVEL_BLOCK_COUNT);
+  for (const auto& l : levels) blocks.at(static_cast<size_t>(l.block)) = l.bytes;
+  return blocks;
+}
+
+// The training in its own mode, the districts as revolution levels.
+void startBlock(GameStep& g, int b) {
+  if (b == 0) {
+    g.start(0, 0, 0);
+  } else {
+    g.start(1, (b - 1) / 4, (b - 1) % 4);
+  }
+}
+
 TEST(ShippedLevels, EveryBlockLoadsWithTheSpritesOfItsSource) {
   std::ifstream in(std::string(PLIM_BUILD_DIR) + "/bundle/levels", std::ios::binary);
   const Bytes file{std::istreambuf_iterator<char>(in), {}};
@@ -183,34 +199,15 @@ TEST(ShippedLevels, TheCameraNeverShowsAVoidCell) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
   ASSERT_TRUE(errors.empty()) << errors.front().text();
-  std::vector<Bytes> blocks(lf::LEVEL_BLOCK_COUNT);
-  for (const auto& l : levels) blocks.at(static_cast<size_t>(l.block)) = l.bytes;
-  GameStep g(blocks);
+  GameStep g(blocksOf(levels));
   const int lookAhead = Unit::MAX_SPEED_FP / 50;
   for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
     SCOPED_TRACE("block " + std::to_string(b));
-    if (b == 0) {
-      g.start(0, 0, 0);
-    } else {
-      g.start(1, (b - 1) / 4, (b - 1) % 4);
-    }
+    startBlock(g, b);
     const int w = A::colCount, h = A::rowCount;
-    std::vector<bool> reach(static_cast<size_t>(w * h), false);
-    std::vector<int> todo = {A::avatar->getCol() + A::avatar->getRow() * w};
-    reach[static_cast<size_t>(todo[0])] = true;
     int shown = 0;
-    while (!todo.empty()) {
-      const int u = todo.back();
-      todo.pop_back();
+    for (const int u : cellsReached([](int c, int r) { return !A::isCollidingCell(c, r); })) {
       const int c = u % w, r = u / w;
-      const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
-      for (const auto& n : next) {
-        if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
-        const int v = n[0] + n[1] * w;
-        if (reach[static_cast<size_t>(v)] || A::isCollidingCell(n[0], n[1])) continue;
-        reach[static_cast<size_t>(v)] = true;
-        todo.push_back(v);
-      }
       // The plim anywhere in the cell, the camera ahead of it either way.
       const int half = A::CELL_SIZE_FP / 2 + lookAhead;
       for (int dx : {-half, 0, half}) {
@@ -239,19 +236,13 @@ TEST(ShippedLevels, TheWonPlimRollsOffTheGridFromTheExitTiltedTowardItsEdge) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
   ASSERT_TRUE(errors.empty()) << errors.front().text();
-  std::vector<Bytes> blocks(lf::LEVEL_BLOCK_COUNT);
-  for (const auto& l : levels) blocks.at(static_cast<size_t>(l.block)) = l.bytes;
-  GameStep g(blocks);
+  GameStep g(blocksOf(levels));
   for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
     SCOPED_TRACE("block " + std::to_string(b));
     int stuck = 0;
     for (int way = -1; way <= 1; ++way) {
       for (int arrival : {0, 128, 256, 384}) {
-        if (b == 0) {
-          g.start(0, 0, 0);
-        } else {
-          g.start(1, (b - 1) / 4, (b - 1) % 4);
-        }
+        startBlock(g, b);
         int ec = -1, er = -1;
         for (int c = 0; c < A::colCount && ec < 0; ++c) {
           for (int r = 0; r < A::rowCount && ec < 0; ++r) {

@@ -93,23 +93,12 @@ bool gateStands(int c, int r, const std::set<int>& open) {
 
 Region reachable(const std::set<int>& open) {
   Region out;
-  const int w = A::colCount, h = A::rowCount;
-  out.in.assign(static_cast<size_t>(w * h), false);
-  std::vector<int> todo = {A::avatar->getCol() + A::avatar->getRow() * w};
-  out.in[static_cast<size_t>(todo[0])] = true;
-  while (!todo.empty()) {
-    const int u = todo.back();
-    todo.pop_back();
-    const int c = u % w, r = u / w;
-    if ((A::getTile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER) out.water = true;
-    const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
-    for (const auto& n : next) {
-      if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
-      const int v = n[0] + n[1] * w;
-      if (out.in[static_cast<size_t>(v)] || A::isCollidingCell(n[0], n[1]) || gateStands(n[0], n[1], open)) continue;
-      out.in[static_cast<size_t>(v)] = true;
-      todo.push_back(v);
-    }
+  const int w = A::colCount;
+  out.in.assign(static_cast<size_t>(w * A::rowCount), false);
+  const auto passes = [&](int c, int r) { return !A::isCollidingCell(c, r) && !gateStands(c, r, open); };
+  for (const int u : cellsReached(passes)) {
+    out.in[static_cast<size_t>(u)] = true;
+    if ((A::getTile(u % w, u / w) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER) out.water = true;
   }
   return out;
 }

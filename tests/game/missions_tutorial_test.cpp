@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <utility>
 
 #include "game/GameStepFixture.h"
 
@@ -358,22 +360,9 @@ TEST_F(Tutorial, TheThirdSquashInTheLessonPassesIt) {
 TEST_F(Tutorial, TheUnitsAreOutOfReachUntilTheSquashLesson) {
   start();
   const int w = A::colCount, h = A::rowCount;
-  auto flood = [&](std::vector<int> from, auto passes) {
+  auto flood = [&](std::vector<int> from, const std::function<bool(int, int)>& passes) {
     std::vector<bool> in(static_cast<size_t>(w * h), false);
-    for (int u : from) in[static_cast<size_t>(u)] = true;
-    while (!from.empty()) {
-      const int u = from.back();
-      from.pop_back();
-      const int c = u % w, r = u / w;
-      const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
-      for (const auto& n : next) {
-        if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
-        const int v = n[0] + n[1] * w;
-        if (in[static_cast<size_t>(v)] || !passes(n[0], n[1])) continue;
-        in[static_cast<size_t>(v)] = true;
-        from.push_back(v);
-      }
-    }
+    for (int u : cellsReached(std::move(from), passes)) in[static_cast<size_t>(u)] = true;
     return in;
   };
   const std::vector<bool> plim = flood({A::avatar->getCol() + A::avatar->getRow() * w}, [](int c, int r) {
@@ -418,25 +407,11 @@ TEST_F(Tutorial, NoLessonsTriggerCanBeRolledPast) {
       }
     }
     ASSERT_GE(last, 0);
-    std::vector<bool> in(static_cast<size_t>(w * h), false);
-    std::vector<int> todo = {A::avatar->getCol() + A::avatar->getRow() * w};
-    in[static_cast<size_t>(todo[0])] = true;
     int past = 0;
-    while (!todo.empty()) {
-      const int u = todo.back();
-      todo.pop_back();
+    const auto passes = [&](int c, int r) { return !A::isCollidingCell(c, r) && A::getMarkerInsideGrid(c, r) != trigger; };
+    for (const int u : cellsReached(passes)) {
       const int c = u % w, r = u / w;
       if (r > last && ++past == 1) ADD_FAILURE() << "the plim reaches " << c << "," << r << " around the trigger";
-      const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
-      for (const auto& n : next) {
-        if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
-        const int v = n[0] + n[1] * w;
-        if (in[static_cast<size_t>(v)] || A::isCollidingCell(n[0], n[1]) || A::getMarkerInsideGrid(n[0], n[1]) == trigger) {
-          continue;
-        }
-        in[static_cast<size_t>(v)] = true;
-        todo.push_back(v);
-      }
     }
     EXPECT_EQ(past, 0);
   }

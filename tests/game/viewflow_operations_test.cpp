@@ -12,33 +12,17 @@
 
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "support/BundleOperations.h"
 #include "support/ProgressHarness.h"
 
 using defaultpkg::AppQELplim;
 using testsupport::ProgressHarness;
-namespace operation = defaultpkg::operation;
 
 namespace {
 
 // Operations that read the bundle (the loaders, the platform set-up) or
 // leave the program (the browser link) are walked by the whole-game runs.
-bool needsNoBundle(int code) {
-  switch (code) {
-    case operation::hook_tickLoadOutro:
-    case operation::hook_tickLoadMenuAndSave:
-    case operation::hook_tickLoadGame:
-    case operation::hook_tickResetGame:
-    case operation::hook_tickExitOptions:
-    case operation::hook_tickLoadBasicResources:
-    case operation::hook_tickLoadMenuResources:
-    case operation::hook_tickLoadLocalHighScore:
-    case operation::hook_tickPlatformInitialization:
-    case operation::hook_openGetMoreGamesWapBrowser:
-      return false;
-    default:
-      return true;
-  }
-}
+bool needsNoBundle(int code) { return !testsupport::readsBundleOrLeaves(code); }
 
 std::vector<int> operationCodes() {
   std::vector<int> codes;

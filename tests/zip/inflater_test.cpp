@@ -91,6 +91,22 @@ Bytes withHeader(const Bytes& body) {
   return s;
 }
 
+// The payload as stored blocks of at most `chunk` bytes, the last final.
+Bytes storedBlocks(const Bytes& payload, size_t chunk) {
+  Bytes body;
+  for (size_t pos = 0; pos < payload.size();) {
+    const size_t len = std::min(chunk, payload.size() - pos);
+    body.push_back(pos + len == payload.size() ? 1 : 0);
+    body.push_back(static_cast<unsigned char>(len & 0xFF));
+    body.push_back(static_cast<unsigned char>(len >> 8));
+    body.push_back(static_cast<unsigned char>(~len & 0xFF));
+    body.push_back(static_cast<unsigned char>((~len >> 8) & 0xFF));
+    body.insert(body.end(), payload.begin() + static_cast<long>(pos), payload.begin() + static_cast<long>(pos + len));
+    pos += len;
+  }
+  return body;
+}
+
 }  // namespace
 
 // --- Hand-built streams ------------------------------------------------------
@@ -320,19 +336,7 @@ TEST(Inflater, BadDynamicCodeSetsStayInsideTheTables) {
 TEST(Inflater, OutputLongerThanTheWindowComesThroughOneRead) {
   Bytes payload = ziptest::textData(100 * 1024);
   // Stored blocks of 60000 bytes each, so stored copies wrap the window too.
-  Bytes body;
-  size_t pos = 0;
-  while (pos < payload.size()) {
-    size_t len = std::min<size_t>(60000, payload.size() - pos);
-    body.push_back(pos + len == payload.size() ? 1 : 0);
-    body.push_back(static_cast<unsigned char>(len & 0xFF));
-    body.push_back(static_cast<unsigned char>(len >> 8));
-    body.push_back(static_cast<unsigned char>(~len & 0xFF));
-    body.push_back(static_cast<unsigned char>((~len >> 8) & 0xFF));
-    body.insert(body.end(), payload.begin() + pos, payload.begin() + pos + len);
-    pos += len;
-  }
-  Bytes s = withHeader(body);
+  Bytes s = withHeader(storedBlocks(payload, 60000));
   int got = 0;
   EXPECT_EQ(inflateOnce(s, static_cast<int>(payload.size()), &got), payload);
   EXPECT_EQ(got, static_cast<int>(payload.size()));
@@ -345,17 +349,7 @@ TEST(Inflater, OutputLongerThanTheWindowComesThroughOneRead) {
 // through the window.
 TEST(Inflater, StoredBytesArriveWholeWhereverTheBuffersLie) {
   Bytes payload = ziptest::textData(70000, 3);
-  Bytes body;
-  for (size_t pos = 0; pos < payload.size();) {
-    size_t len = std::min<size_t>(30000, payload.size() - pos);
-    body.push_back(pos + len == payload.size() ? 1 : 0);
-    body.push_back(static_cast<unsigned char>(len & 0xFF));
-    body.push_back(static_cast<unsigned char>(len >> 8));
-    body.push_back(static_cast<unsigned char>(~len & 0xFF));
-    body.push_back(static_cast<unsigned char>((~len >> 8) & 0xFF));
-    body.insert(body.end(), payload.begin() + static_cast<long>(pos), payload.begin() + static_cast<long>(pos + len));
-    pos += len;
-  }
+  const Bytes body = storedBlocks(payload, 30000);
   const Bytes s = withHeader(body);
   ArrayReference<char> source(new Array<char>(static_cast<int>(s.size()) + 4096));
   ArrayReference<char> out(new Array<char>(static_cast<int>(payload.size()) + 4096));

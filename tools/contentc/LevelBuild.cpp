@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "contentc/LevelCompiler.h"
 
@@ -316,20 +317,12 @@ void LevelCompiler::checkOneExit() {
         return;
       }
       first = false;
-      std::vector<std::pair<int, int>> stack{{c, r}};
       seen[at(c, r)] = true;
-      while (!stack.empty()) {
-        auto [x, y] = stack.back();
-        stack.pop_back();
-        const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
-        for (int k = 0; k < 4; ++k) {
-          int nx = x + dx[k], ny = y + dy[k];
-          if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || seen[at(nx, ny)]) continue;
-          if (marker(nx, ny) != lf::MARKER_EXIT) continue;
-          seen[at(nx, ny)] = true;
-          stack.push_back({nx, ny});
-        }
-      }
+      fill({{c, r}}, [&](int x, int y) {
+        if (seen[at(x, y)] || marker(x, y) != lf::MARKER_EXIT) return false;
+        seen[at(x, y)] = true;
+        return true;
+      });
     }
   }
 }
@@ -341,22 +334,12 @@ int LevelCompiler::buildingRegions(std::vector<int>& region) const {
     for (int c = 0; c < cols_; ++c) {
       if (!isBuilding(c, r) || region[at(c, r)] >= 0) continue;
       const int style = tile(c, r) & lf::TILE_STYLE_MASK;
-      std::vector<std::pair<int, int>> stack{{c, r}};
       region[at(c, r)] = n;
-      while (!stack.empty()) {
-        auto [x, y] = stack.back();
-        stack.pop_back();
-        const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
-        for (int k = 0; k < 4; ++k) {
-          const int nx = x + dx[k], ny = y + dy[k];
-          if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || region[at(nx, ny)] >= 0 || !isBuilding(nx, ny) ||
-              (tile(nx, ny) & lf::TILE_STYLE_MASK) != style) {
-            continue;
-          }
-          region[at(nx, ny)] = n;
-          stack.push_back({nx, ny});
-        }
-      }
+      fill({{c, r}}, [&](int x, int y) {
+        if (region[at(x, y)] >= 0 || !isBuilding(x, y) || (tile(x, y) & lf::TILE_STYLE_MASK) != style) return false;
+        region[at(x, y)] = n;
+        return true;
+      });
       ++n;
     }
   }
@@ -517,19 +500,12 @@ std::vector<std::pair<int, int>> LevelCompiler::findWater() {
     for (int c = 0; c < cols_; ++c) {
       if (!water(c, r) || seen[at(c, r)]) continue;
       out.push_back({c, r});
-      std::vector<std::pair<int, int>> stack{{c, r}};
       seen[at(c, r)] = true;
-      while (!stack.empty()) {
-        auto [x, y] = stack.back();
-        stack.pop_back();
-        const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
-        for (int k = 0; k < 4; ++k) {
-          int nx = x + dx[k], ny = y + dy[k];
-          if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || seen[at(nx, ny)] || !water(nx, ny)) continue;
-          seen[at(nx, ny)] = true;
-          stack.push_back({nx, ny});
-        }
-      }
+      fill({{c, r}}, [&](int x, int y) {
+        if (seen[at(x, y)] || !water(x, y)) return false;
+        seen[at(x, y)] = true;
+        return true;
+      });
     }
   }
   return out;
@@ -685,18 +661,25 @@ std::vector<bool> LevelCompiler::floodWhere(const std::function<bool(int, int)>&
       }
     }
   }
+  fill(std::move(stack), [&](int x, int y) {
+    if (reach[at(x, y)] || blocked(x, y)) return false;
+    reach[at(x, y)] = true;
+    return true;
+  });
+  return reach;
+}
+
+void LevelCompiler::fill(std::vector<std::pair<int, int>> stack, const std::function<bool(int, int)>& take) const {
   while (!stack.empty()) {
     auto [x, y] = stack.back();
     stack.pop_back();
     const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
     for (int k = 0; k < 4; ++k) {
-      int nx = x + dx[k], ny = y + dy[k];
-      if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_ || reach[at(nx, ny)] || blocked(nx, ny)) continue;
-      reach[at(nx, ny)] = true;
-      stack.push_back({nx, ny});
+      const int nx = x + dx[k], ny = y + dy[k];
+      if (nx < 0 || ny < 0 || nx >= cols_ || ny >= rows_) continue;
+      if (take(nx, ny)) stack.push_back({nx, ny});
     }
   }
-  return reach;
 }
 
 void LevelCompiler::checkWaterOnTheWay() {

@@ -157,6 +157,10 @@ class LevelCompiler {
   std::vector<bool> flood(bool gatesOpen, int shutGate = 0) const;
   // The cells reached from the start through cells `blocked` lets pass.
   std::vector<bool> floodWhere(const std::function<bool(int, int)>& blocked) const;
+  // A 4-connected walk on from the cells of `stack`: `take` is asked of
+  // each neighbour on the grid, marks it its own way and says whether the
+  // walk goes on from it.
+  void fill(std::vector<std::pair<int, int>> stack, const std::function<bool(int, int)>& take) const;
 
   // Whether the plim can reach a cell next to (c, r): givers and bots are
   // touched from beside, the exit is entered.
