@@ -28,6 +28,12 @@ class Array : public java::lang::Object {
   explicit Array(int n) : length(n) {
     if (n >= 1) data = new T[n]();
   }
+  // A block left unfilled, for a caller that writes every element itself
+  // before any is read.
+  struct Unfilled {};
+  Array(int n, Unfilled) : length(n) {
+    if (n >= 1) data = new T[n];
+  }
   ~Array() override {
     if (!data) return;
     if constexpr (detail::IsHolder<T>::value) {
