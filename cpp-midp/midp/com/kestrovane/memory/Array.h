@@ -28,8 +28,9 @@ class Array : public java::lang::Object {
   explicit Array(int n) : length(n) {
     if (n >= 1) data = new T[n]();
   }
-  // A block left unfilled, for a caller that writes every element itself
-  // before any is read.
+  // Without the elements' own zero fill: the block is as the program's
+  // allocator hands it out, which zero-fills every allocation already. For
+  // plain element types, where a second fill of a large block only costs.
   struct Unfilled {};
   Array(int n, Unfilled) : length(n) {
     if (n >= 1) data = new T[n];

@@ -444,9 +444,9 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
   Reference<java::io::InputStream> compressed = imageData.stream();
   imageData = ByteBuffer();
   Reference<com::kestrovane::zip::InflaterInputStream> inflater(new com::kestrovane::zip::InflaterInputStream(compressed));
-  // One byte of slack: the row filters may read a byte past a row. Only
-  // what the data does not fill is cleared: a zero fill of the whole block
-  // costs as much as a tenth of a small image's decode.
+  // One byte of slack: the row filters may read a byte past a row. The
+  // block gets no second zero fill over the allocator's; what the data does
+  // not fill is cleared here all the same.
   ArrayReference<char> filtered(new Array<char>(static_cast<int>(filteredSize) + 1, Array<char>::Unfilled{}));
   const int inflated = inflater->read(filtered, 0, static_cast<int>(filteredSize));
   inflater.release();
