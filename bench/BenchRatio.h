@@ -23,7 +23,13 @@ class Recorder : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred) {
-        medians[r.run_name.str()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+        // Processor time, not the wall clock: on a shared machine the wall
+        // clock also counts the time other processes held the core. A case
+        // that times another process (its name ends in /real_time) keeps
+        // the wall clock, the only one that sees the child's work.
+        const bool real = r.run_name.str().find("/real_time") != std::string::npos;
+        medians[r.run_name.str()] = (real ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime()) /
+                                    benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -38,7 +44,7 @@ inline bool hasOption(int argc, char** argv, const char* name) {
 
 inline void printDirection(const char* peer) {
   std::printf("Ratios: %s = %s time / our time (above 1.0: ours is faster); copies = our time / memcpy of the "
-              "same bytes (1.0 is the floor). Medians of interleaved repetitions.\n\n",
+              "same bytes (1.0 is the floor). Medians of the processor time of interleaved repetitions.\n\n",
               peer, peer);
 }
 
@@ -60,7 +66,7 @@ inline int runAndCompare(int argc, char** argv, const char* peer,
   // Defaults that the command line may override.
   std::vector<char*> args(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::string reps = "--benchmark_repetitions=7";
+  std::string reps = "--benchmark_repetitions=15";
   std::string aggregates = "--benchmark_display_aggregates_only=true";
   std::string minTime = "--benchmark_min_time=0.05";
   if (!hasOption(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
@@ -100,13 +106,21 @@ inline int runAndCompare(int argc, char** argv, const char* peer,
   return 0;
 }
 
-// The floor of a memory-bound case: copying `bytes` bytes once.
+// The floor of a memory-bound case: copying `bytes` bytes once. Both ends
+// lie in one block, the destination half a page past the source modulo
+// 4 KB: a destination a little ahead of its source there stalls the
+// library's copy on some processors, and two separate blocks of the same
+// size often land exactly so.
 inline void registerCopy(const std::string& base, long long bytes) {
   benchmark::RegisterBenchmark((base + "/memcpy").c_str(), [bytes](benchmark::State& state) {
-    std::vector<char> from(static_cast<size_t>(bytes), 1), to(static_cast<size_t>(bytes));
+    const size_t n = static_cast<size_t>(bytes);
+    const size_t gap = (n + 4095) / 4096 * 4096 + 2048;
+    std::vector<char> block(gap + n, 1);
+    const char* from = block.data();
+    char* to = block.data() + gap;
     for (auto _ : state) {
-      std::memcpy(to.data(), from.data(), from.size());
-      benchmark::DoNotOptimize(to.data());
+      std::memcpy(to, from, n);
+      benchmark::DoNotOptimize(to);
       benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * bytes);

@@ -100,7 +100,7 @@ void BM_WholeGame(benchmark::State& state) {
   std::filesystem::remove(sums);
   state.counters["ticks"] = static_cast<double>(replay.ticks);
 }
-BENCHMARK(BM_WholeGame)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeGame)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The first level's ticks as the replay plays them (step, frame, flush),
 // nothing observing the frames.

@@ -1,7 +1,10 @@
 // Our inflater against zlib's on the same streams. Ours verifies nothing of
 // the container, so zlib runs with its checksum check off (inflateValidate)
 // and is given the whole stream and output at once, as ours is; both make
-// their state anew per stream, and a window when they need one.
+// their state anew per stream, and a window when they need one. Both read
+// the same input block and write the same output block: where stored bytes
+// are copied, the placement of source and destination decides the copy's
+// speed, so it must be the same on both sides.
 #include <zlib.h>
 
 #include <cstring>
@@ -19,6 +22,9 @@ namespace {
 struct Sample {
   ziptest::Bytes plain;
   ziptest::Bytes packed;
+  // The blocks both sides read from and write to.
+  ArrayReference<char> input;
+  ArrayReference<char> output;
 };
 
 Sample makeSample(ziptest::Bytes plain, int level) {
@@ -28,6 +34,8 @@ Sample makeSample(ziptest::Bytes plain, int level) {
   s.packed.resize(n);
   compress2(s.packed.data(), &n, s.plain.data(), s.plain.size(), level);
   s.packed.resize(n);
+  s.input = ziptest::toArray(s.packed);
+  s.output = new Array<char>(static_cast<int>(s.plain.size()));
   return s;
 }
 
@@ -42,8 +50,8 @@ int zlibOnce(const Sample& s, unsigned char* out, size_t size) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return -1;
   inflateValidate(&z, 0);
-  z.next_in = const_cast<unsigned char*>(s.packed.data());
-  z.avail_in = static_cast<uInt>(s.packed.size());
+  z.next_in = reinterpret_cast<unsigned char*>(s.input->data);
+  z.avail_in = static_cast<uInt>(s.input->length);
   z.next_out = out;
   z.avail_out = static_cast<uInt>(size);
   inflate(&z, Z_FINISH);
@@ -53,8 +61,9 @@ int zlibOnce(const Sample& s, unsigned char* out, size_t size) {
 }
 
 void ours(benchmark::State& state, const Sample* s) {
-  ArrayReference<char> packed = ziptest::toArray(s->packed);
-  ArrayReference<char> out(new Array<char>(static_cast<int>(s->plain.size())));
+  const ArrayReference<char>& packed = s->input;
+  const ArrayReference<char>& out = s->output;
+  std::memset(out->data, 0, static_cast<size_t>(out->length));
   if (oursOnce(packed, out) != out->length || std::memcmp(out->data, s->plain.data(), s->plain.size()) != 0) {
     state.SkipWithError("wrong output");
   }
@@ -67,12 +76,14 @@ void ours(benchmark::State& state, const Sample* s) {
 }
 
 void zlib(benchmark::State& state, const Sample* s) {
-  ziptest::Bytes out(s->plain.size());
-  if (zlibOnce(*s, out.data(), out.size()) != static_cast<int>(out.size()) || out != s->plain) {
+  unsigned char* out = reinterpret_cast<unsigned char*>(s->output->data);
+  const size_t size = s->plain.size();
+  std::memset(out, 0, size);
+  if (zlibOnce(*s, out, size) != static_cast<int>(size) || std::memcmp(out, s->plain.data(), size) != 0) {
     state.SkipWithError("zlib's output differs from ours");
   }
   for (auto _ : state) {
-    int got = zlibOnce(*s, out.data(), out.size());
+    int got = zlibOnce(*s, out, size);
     benchmark::DoNotOptimize(got);
     benchmark::ClobberMemory();
   }

@@ -28,6 +28,13 @@ class Array : public java::lang::Object {
   explicit Array(int n) : length(n) {
     if (n >= 1) data = new T[n]();
   }
+  // Without the elements' own zero fill: the block is as the program's
+  // allocator hands it out, which zero-fills every allocation already. For
+  // plain element types, where a second fill of a large block only costs.
+  struct Unfilled {};
+  Array(int n, Unfilled) : length(n) {
+    if (n >= 1) data = new T[n];
+  }
   ~Array() override {
     if (!data) return;
     if constexpr (detail::IsHolder<T>::value) {

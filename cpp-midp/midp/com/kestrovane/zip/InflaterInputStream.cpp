@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 
@@ -134,7 +135,8 @@ InflaterInputStream::InflaterInputStream(Reference<java::io::InputStream> source
 }
 
 void InflaterInputStream::ensureWindow() {
-  if (!slidingWindow) slidingWindow = new Array<char>(windowSize);
+  // Zero-filled by the allocator, without the array's second fill.
+  if (!slidingWindow) slidingWindow = new Array<char>(windowSize, Array<char>::Unfilled{});
 }
 
 InflaterInputStream::~InflaterInputStream() { close(); }
@@ -159,7 +161,10 @@ int InflaterInputStream::nextSourceByte() {
 
 InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n, const int* lengths, int kind) {
   // Only what the walk reads is cleared; the lookup block is written whole.
-  HuffmanTable* t = new HuffmanTable;
+  // (malloc: the program's operator new would clear all of the block, some
+  // 10 KB, three tables for each block of a small image.)
+  HuffmanTable* t = static_cast<HuffmanTable*>(std::malloc(sizeof(HuffmanTable)));
+  if (!t) std::abort();
   std::memset(t->lengthCount, 0, sizeof t->lengthCount);
   std::memset(t->firstIndex, 0, sizeof t->firstIndex);
   std::memset(t->firstCode, 0, sizeof t->firstCode);
@@ -254,7 +259,7 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
   return t;
 }
 
-void InflaterInputStream::deleteHuffmanTable(HuffmanTable* table) { delete table; }
+void InflaterInputStream::deleteHuffmanTable(HuffmanTable* table) { std::free(table); }
 
 void InflaterInputStream::buildPredefinedHuffmanTrees() {
   if (fixedLiteralTable) return;

@@ -444,10 +444,14 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
   Reference<java::io::InputStream> compressed = imageData.stream();
   imageData = ByteBuffer();
   Reference<com::kestrovane::zip::InflaterInputStream> inflater(new com::kestrovane::zip::InflaterInputStream(compressed));
-  // One byte of slack: the row filters may read a byte past a row.
-  ArrayReference<char> filtered(new Array<char>(static_cast<int>(filteredSize) + 1));
-  inflater->read(filtered, 0, static_cast<int>(filteredSize));
+  // One byte of slack: the row filters may read a byte past a row. The
+  // block gets no second zero fill over the allocator's; what the data does
+  // not fill is cleared here all the same.
+  ArrayReference<char> filtered(new Array<char>(static_cast<int>(filteredSize) + 1, Array<char>::Unfilled{}));
+  const int inflated = inflater->read(filtered, 0, static_cast<int>(filteredSize));
   inflater.release();
+  const int kept = inflated > 0 ? inflated : 0;
+  std::memset(filtered->data + kept, 0, static_cast<size_t>(filteredSize + 1 - kept));
 
   auto* out = new std::uint32_t[static_cast<size_t>(pixelCount)];
   // Whether every pixel has alpha 255, gathered row by row.
