@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
@@ -412,13 +413,27 @@ template <int kStep>
 PLIM_AVX2_TARGET void opaqueRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, std::ptrdiff_t rowStep,
                                      int n, int rows, uint32_t mask) {
   const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
+  const __m128i m4 = _mm_set1_epi32(static_cast<int>(mask));
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
     if constexpr (kStep == 1) {
+      // Stores that never straddle a cache line (the screen's rows start 16
+      // bytes past one): a half step up to 32-byte alignment, whole steps,
+      // then the rest; the source is read unaligned, which costs less.
       int i = 0;
+      if ((reinterpret_cast<std::uintptr_t>(d) & 31) == 16) {
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_and_si128(q, m4));
+        i = 4;
+      }
       for (; i + 8 <= n; i += 8) {
         const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(q, m));
+      }
+      if (i + 4 <= n) {
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(q, m4));
+        i += 4;
       }
       for (; i < n; ++i) d[i] = s[i] & mask;
     } else {
@@ -437,43 +452,72 @@ PLIM_AVX2_TARGET void opaqueRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const 
 #endif
 
 #ifdef PLIM_AVX2
-// transposedRowsSse2 in blocks of eight by eight.
-PLIM_AVX2_TARGET void transposedRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, int n, int rows,
-                                         std::ptrdiff_t pixelStep, std::ptrdiff_t rowStep, uint32_t mask) {
+// transposedRowsSse2 in blocks of eight by eight, over n a multiple of 8;
+// kDown when rowStep is -1, so that the rows' order is known when compiled.
+template <bool kDown>
+PLIM_AVX2_TARGET void transposedBlocksAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, int n, int rows,
+                                           std::ptrdiff_t pixelStep, uint32_t mask) {
   const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
-  int row = 0;
-  for (; row + 8 <= rows; row += 8, s += 8 * rowStep, d += 8 * dStride) {
-    const uint32_t* base = rowStep > 0 ? s : s - 7;
-    uint32_t* out[8];
-    for (int k = 0; k < 8; ++k) out[rowStep > 0 ? k : 7 - k] = d + k * dStride;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-      const uint32_t* p = base + i * pixelStep;
-      __m256i r[8];
-      for (int j = 0; j < 8; ++j) r[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j * pixelStep));
-      __m256i t[8], u[8];
-      for (int j = 0; j < 8; j += 2) {
-        t[j] = _mm256_unpacklo_epi32(r[j], r[j + 1]);
-        t[j + 1] = _mm256_unpackhi_epi32(r[j], r[j + 1]);
+  constexpr std::ptrdiff_t kRowStep = kDown ? -1 : 1;
+  for (int row = 0; row + 8 <= rows; row += 8, s += 8 * kRowStep, d += 8 * dStride) {
+    const uint32_t* p = kDown ? s - 7 : s;
+    for (int i = 0; i < n; i += 8, p += 8 * pixelStep) {
+      // Run j holds output column j. Lane halves pair runs j and j + 4 (the
+      // high half taken by the load itself), so that a four-by-four turn
+      // within each lane gives whole output rows: no shuffles across lanes.
+      __m256i a[4], b[4];
+      for (int j = 0; j < 4; ++j) {
+        const uint32_t* lo = p + j * pixelStep;
+        const uint32_t* hi = p + (j + 4) * pixelStep;
+        a[j] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+        b[j] = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + 4))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + 4)), 1);
       }
-      for (int j = 0; j < 8; j += 4) {
-        u[j] = _mm256_unpacklo_epi64(t[j], t[j + 2]);
-        u[j + 1] = _mm256_unpackhi_epi64(t[j], t[j + 2]);
-        u[j + 2] = _mm256_unpacklo_epi64(t[j + 1], t[j + 3]);
-        u[j + 3] = _mm256_unpackhi_epi64(t[j + 1], t[j + 3]);
-      }
-      for (int k = 0; k < 4; ++k) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[k] + i),
-                            _mm256_and_si256(_mm256_permute2x128_si256(u[k], u[k + 4], 0x20), m));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[k + 4] + i),
-                            _mm256_and_si256(_mm256_permute2x128_si256(u[k], u[k + 4], 0x31), m));
-      }
-    }
-    for (; i < n; ++i) {
-      for (int k = 0; k < 8; ++k) d[k * dStride + i] = s[k * rowStep + i * pixelStep] & mask;
+      uint32_t* q = d + i;
+      const auto turn = [&](const __m256i* v, int first) PLIM_AVX2_TARGET {
+        const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
+        const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
+        const __m256i rowsOut[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+                                    _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+        for (int k = 0; k < 4; ++k) {
+          const int out = kDown ? 7 - (first + k) : first + k;
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + out * dStride), _mm256_and_si256(rowsOut[k], m));
+        }
+      };
+      turn(a, 0);
+      turn(b, 4);
     }
   }
-  if (row < rows) transposedRowsSse2(d, dStride, s, n, rows - row, pixelStep, rowStep, mask);
+}
+
+// The columns split so that the eight-word stores never straddle a cache
+// line (the screen's rows start 16 bytes past one): four columns by SSE2 up
+// to 32-byte alignment, blocks of eight, the rest by SSE2 again.
+PLIM_AVX2_TARGET void transposedRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, int n, int rows,
+                                         std::ptrdiff_t pixelStep, std::ptrdiff_t rowStep, uint32_t mask) {
+  if (n >= 12 && (reinterpret_cast<std::uintptr_t>(d) & 31) == 16) {
+    transposedRowsSse2(d, dStride, s, 4, rows, pixelStep, rowStep, mask);
+    d += 4;
+    s += 4 * pixelStep;
+    n -= 4;
+  }
+  const int n8 = n & ~7;
+  const int rows8 = rows & ~7;
+  if (n8 > 0 && rows8 > 0) {
+    if (rowStep > 0) {
+      transposedBlocksAvx2<false>(d, dStride, s, n8, rows8, pixelStep, mask);
+    } else {
+      transposedBlocksAvx2<true>(d, dStride, s, n8, rows8, pixelStep, mask);
+    }
+  }
+  if (n8 < n && rows8 > 0) {
+    transposedRowsSse2(d + n8, dStride, s + n8 * pixelStep, n - n8, rows8, pixelStep, rowStep, mask);
+  }
+  if (rows8 < rows) {
+    transposedRowsSse2(d + rows8 * dStride, dStride, s + rows8 * rowStep, n, rows - rows8, pixelStep, rowStep, mask);
+  }
 }
 #endif
 
