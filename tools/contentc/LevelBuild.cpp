@@ -304,8 +304,9 @@ void LevelCompiler::checkWayOut() {
   }
 }
 
-// The exit is one group of side-by-side exit cells: the game shows the way
-// to the first exit cell only, so a second group could never be found.
+// The exit is one group of side-by-side exit cells: any exit cell ends the
+// level, but the game points the way to the first one only, so a player
+// would never be shown a second group.
 void LevelCompiler::checkOneExit() {
   std::vector<bool> seen(tiles_.size(), false);
   bool first = true;
