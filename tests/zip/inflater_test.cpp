@@ -344,27 +344,38 @@ TEST(Inflater, OutputLongerThanTheWindowComesThroughOneRead) {
 }
 
 // Long copies take another route where the destination lies a little past
-// the source modulo 4 KB: every placement of the input and of the output
-// against each other gives the same bytes, straight from stored blocks and
-// through the window.
+// the source modulo 4 KB, and the AVX2 loop where the machine has it: every
+// placement of the input and of the output against each other gives the
+// same bytes on both, straight from stored blocks and through the window.
 TEST(Inflater, StoredBytesArriveWholeWhereverTheBuffersLie) {
+  namespace copypaths = com::kestrovane::zip::copypaths;
   Bytes payload = ziptest::textData(70000, 3);
   const Bytes body = storedBlocks(payload, 30000);
   const Bytes s = withHeader(body);
   ArrayReference<char> source(new Array<char>(static_cast<int>(s.size()) + 4096));
   ArrayReference<char> out(new Array<char>(static_cast<int>(payload.size()) + 4096));
-  for (int shift = 0; shift < 4096; shift += 13) {
-    std::memcpy(source->data + shift, s.data(), s.size());
-    const int at = (shift * 7) % 4096;
-    Reference<java::io::InputStream> src(new ByteArrayInputStream(source, shift, static_cast<int>(s.size())));
-    Reference<InflaterInputStream> in(new InflaterInputStream(src));
-    // A first piece through the window, then the rest in one read.
-    ASSERT_EQ(in->read(out, at, 5000), 5000) << shift;
-    ASSERT_EQ(in->read(out, at + 5000, static_cast<int>(payload.size()) - 5000),
-              static_cast<int>(payload.size()) - 5000)
-        << shift;
-    ASSERT_EQ(std::memcmp(out->data + at, payload.data(), payload.size()), 0) << "shift " << shift;
+  const bool wide = copypaths::wideInUse();
+  for (bool useWide : {false, true}) {
+    copypaths::useWide(useWide);
+    for (int shift = 0; shift < 4096; shift += 13) {
+      std::memcpy(source->data + shift, s.data(), s.size());
+      const int at = (shift * 7) % 4096;
+      std::memset(out->data, 0, static_cast<size_t>(out->length));
+      Reference<java::io::InputStream> src(new ByteArrayInputStream(source, shift, static_cast<int>(s.size())));
+      Reference<InflaterInputStream> in(new InflaterInputStream(src));
+      // A first piece through the window, then the rest in one read.
+      ASSERT_EQ(in->read(out, at, 5000), 5000) << shift;
+      ASSERT_EQ(in->read(out, at + 5000, static_cast<int>(payload.size()) - 5000),
+                static_cast<int>(payload.size()) - 5000)
+          << shift;
+      ASSERT_EQ(std::memcmp(out->data + at, payload.data(), payload.size()), 0) << "shift " << shift;
+      // Nothing outside the range read into.
+      ASSERT_TRUE(std::all_of(out->data, out->data + at, [](char c) { return c == 0; })) << shift;
+      ASSERT_TRUE(std::all_of(out->data + at + payload.size(), out->data + out->length, [](char c) { return c == 0; }))
+          << shift;
+    }
   }
+  copypaths::useWide(wide);
 }
 
 TEST(Inflater, SkipThenReadGivesTheEleventhByte) {

@@ -2,7 +2,9 @@
 // small read pieces, and truncated or corrupted streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "com/kestrovane/zip/InflaterInputStream.h"
 #include "java/io/ByteArrayInputStream.h"
@@ -253,43 +255,101 @@ Bytes compressMixedLevels(const Bytes& data) {
   return out;
 }
 
+// Stored blocks of the given lengths over the start of `data`, then the rest
+// of it compressed, in a zlib header. With nothing left for the compressed
+// block the last stored block is the final one.
+Bytes storedThenCompressed(const Bytes& data, const std::vector<size_t>& lengths) {
+  Bytes out = {0x78, 0x01};
+  size_t pos = 0;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    const size_t len = lengths[i];
+    const bool final = i + 1 == lengths.size() && pos + len == data.size();
+    const unsigned char header[] = {static_cast<unsigned char>(final ? 1 : 0), static_cast<unsigned char>(len & 0xFF),
+                                    static_cast<unsigned char>(len >> 8), static_cast<unsigned char>(~len & 0xFF),
+                                    static_cast<unsigned char>((~len >> 8) & 0xFF)};
+    out.insert(out.end(), header, header + 5);
+    out.insert(out.end(), data.begin() + static_cast<long>(pos), data.begin() + static_cast<long>(pos + len));
+    pos += len;
+  }
+  if (pos < data.size()) {
+    Deflate raw;
+    raw.windowBits = -15;
+    const Bytes rest = compress(Bytes(data.begin() + static_cast<long>(pos), data.end()), raw);
+    out.insert(out.end(), rest.begin(), rest.end());
+  }
+  return out;
+}
+
 }  // namespace
 
 // Large reads of stored data from memory skip the window for whole windows;
-// bytes, counts and state stay those of a source read byte by byte.
+// bytes, counts and state stay those of a source read byte by byte, with
+// either copy loop. The stored runs end in every way: at the final block
+// (also at a whole window), before a compressed block inside or at the end
+// of a stored one (with blocks and empty blocks after the last whole
+// window), and where the input is cut inside a block.
 TEST(InflaterZlib, LargeStoredReadsMatchThePlainSource) {
+  namespace copypaths = com::kestrovane::zip::copypaths;
   const Bytes text = ziptest::textData(300000);
   Deflate stored;
   stored.level = 0;
-  const Bytes streams[] = {compress(text, stored), compressMixedLevels(text)};
+  const Bytes assorted = storedThenCompressed(text, {40000, 3, 0, 20000, 5, 30000, 1, 65535});
+  const Bytes fourWindows = Bytes(text.begin(), text.begin() + 131072);
+  const struct {
+    Bytes z;
+    // The bytes that come out first (a cut stream goes on with whatever the
+    // cut leaves).
+    Bytes expected;
+    bool whole;
+  } cases[] = {
+      {compress(text, stored), text, true},
+      {compressMixedLevels(text), text, true},
+      {assorted, text, true},
+      {storedThenCompressed(text, {32768, 0, 32768, 65535, 32769}), text, true},
+      {storedThenCompressed(fourWindows, {65535, 65535, 2}), fourWindows, true},
+      {Bytes(assorted.begin(), assorted.begin() + 2 + 5 * 6 + 90000), Bytes(text.begin(), text.begin() + 90000), false},
+  };
   const int sizes[] = {32768, 65536, 100000, 40000, 300001};
-  for (const Bytes& z : streams) {
-    for (int first : sizes) {
-      Reference<java::io::InputStream> plain(new PlainSource(z));
-      Reference<InflaterInputStream> a(new InflaterInputStream(plain));
-      auto b = inflaterOver(z);
-      ArrayReference<char> bufA(new Array<char>(300001));
-      ArrayReference<char> bufB(new Array<char>(300001));
-      Bytes got;
-      for (int step = 0; step < 40; ++step) {
-        const int want = step % 2 == 0 ? first : 70000 - 9 * step;
-        const int na = a->read(bufA, 0, want);
-        const int nb = b->read(bufB, 0, want);
-        ASSERT_EQ(na, nb) << "first " << first << " step " << step;
-        ASSERT_EQ(std::memcmp(bufA->data, bufB->data, static_cast<size_t>(na)), 0) << first << " step " << step;
-        ASSERT_EQ(a->available(), b->available()) << first << " step " << step;
-        ASSERT_EQ(a->inflateState, b->inflateState) << first << " step " << step;
-        ASSERT_EQ(a->writePos, b->writePos) << first << " step " << step;
-        // The history of later matches; a finished stream has none.
-        if (!b->finished) {
-          ASSERT_EQ(std::memcmp(a->slidingWindow->data, b->slidingWindow->data, 32768), 0) << first << " step " << step;
+  const bool wide = copypaths::wideInUse();
+  for (bool useWide : {false, true}) {
+    copypaths::useWide(useWide);
+    for (const auto& c : cases) {
+      for (int first : sizes) {
+      // Reads alternating with others, or all of one size.
+      for (bool steady : {false, true}) {
+        Reference<java::io::InputStream> plain(new PlainSource(c.z));
+        Reference<InflaterInputStream> a(new InflaterInputStream(plain));
+        auto b = inflaterOver(c.z);
+        ArrayReference<char> bufA(new Array<char>(300001));
+        ArrayReference<char> bufB(new Array<char>(300001));
+        Bytes got;
+        for (int step = 0; step < 40; ++step) {
+          const int want = step % 2 == 0 || steady ? first : 70000 - 9 * step;
+          const int na = a->read(bufA, 0, want);
+          const int nb = b->read(bufB, 0, want);
+          ASSERT_EQ(na, nb) << "first " << first << " step " << step;
+          ASSERT_EQ(std::memcmp(bufA->data, bufB->data, static_cast<size_t>(na)), 0) << first << " step " << step;
+          ASSERT_EQ(a->available(), b->available()) << first << " step " << step;
+          ASSERT_EQ(a->inflateState, b->inflateState) << first << " step " << step;
+          ASSERT_EQ(a->writePos, b->writePos) << first << " step " << step;
+          ASSERT_EQ(a->finished, b->finished) << first << " step " << step;
+          ASSERT_EQ(a->finalBlock, b->finalBlock) << first << " step " << step;
+          ASSERT_EQ(a->copyLength, b->copyLength) << first << " step " << step;
+          ASSERT_EQ(a->readPos, b->readPos) << first << " step " << step;
+          // The history of later matches; a finished stream has none.
+          if (!b->finished) {
+            ASSERT_EQ(std::memcmp(a->slidingWindow->data, b->slidingWindow->data, 32768), 0) << first << " step " << step;
+          }
+          got.insert(got.end(), bufB->data, bufB->data + nb);
+          if (nb == 0) break;
         }
-        got.insert(got.end(), bufB->data, bufB->data + nb);
-        if (nb == 0) break;
+        if (!c.whole) got.resize(std::min(got.size(), c.expected.size()));
+        EXPECT_EQ(got, c.expected) << "first read " << first << " steady " << steady << " wide " << useWide;
       }
-      EXPECT_EQ(got, text) << "first read " << first;
+      }
     }
   }
+  copypaths::useWide(wide);
 }
 
 TEST(InflaterZlib, AnySourceGivesTheSameBytesAndStops) {

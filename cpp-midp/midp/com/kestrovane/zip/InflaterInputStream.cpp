@@ -2,11 +2,20 @@
 
 #include <algorithm>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 
 #include "java/io/ByteArrayInputStream.h"
+
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Long copies in AVX2 registers where the machine has them, chosen at run
+// time.
+#include <immintrin.h>
+#define PLIM_AVX2 1
+#define PLIM_AVX2_TARGET __attribute__((target("avx2")))
+#endif
 
 namespace com::kestrovane::zip {
 
@@ -29,15 +38,66 @@ constexpr ReverseTable kReverse;
 
 inline int minInt(int a, int b) { return a < b ? a : b; }
 
+#ifdef PLIM_AVX2
+// Asked during static initialisation, so the processor's features are
+// read first rather than left to the support library's own constructor.
+const bool kAvx2Present = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+bool gAvx2 = kAvx2Present;
+
+// n (64 or more) bytes between blocks that do not overlap: unaligned loads,
+// aligned stores, four registers a step; the ends are loaded first and
+// stored last, unaligned. From memory about as fast as the library's vector
+// loop, a few percent faster than the string instructions it takes for such
+// sizes, and at speed wherever the destination lies against the source.
+PLIM_AVX2_TARGET void copyWide(char* dst, const char* src, size_t n) {
+  const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+  const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - 32));
+  const size_t skip = 32 - (reinterpret_cast<std::uintptr_t>(dst) & 31u);
+  char* d = dst + skip;
+  const char* s = src + skip;
+  const size_t m = n - skip;
+  size_t i = 0;
+  for (; i + 128 <= m; i += 128) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 64));
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 96));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), a);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 32), b);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 64), c);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 96), e);
+  }
+  for (; i + 32 <= m; i += 32) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), head);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 32), tail);
+}
+#else
+const bool kAvx2Present = false;
+bool gAvx2 = false;
+#endif
+
 // A plain copy of n bytes between blocks that do not overlap. Large copies
 // whose destination lies a little ahead of the source modulo 4 KB run
 // several times slower on some processors (a load waits on an earlier store
 // whose address only looks the same; string instructions suffer most):
-// pieces below the library's string-instruction size keep them at speed.
-// (memmove: the compiler expands memcpy of a known or bounded size into
-// string instructions of its own, which have the same fault.)
+// without the AVX2 loop, pieces below the library's string-instruction size
+// keep them at speed. (memmove: the compiler expands memcpy of a known or
+// bounded size into string instructions of its own, which have the same
+// fault.)
 void copyBytes(char* dst, const char* src, size_t n) {
   constexpr size_t kPiece = 2048;
+#ifdef PLIM_AVX2
+  // From the size at which the library turns to string instructions.
+  if (gAvx2 && n >= 2 * kPiece) {
+    copyWide(dst, src, n);
+    return;
+  }
+#endif
   const auto ahead = (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(src)) & 4095u;
   if (n < 2 * kPiece || ahead == 0 || ahead >= 512) {
     std::memmove(dst, src, n);
@@ -777,42 +837,57 @@ int InflaterInputStream::copyStoredDirectly(char* out, int len) {
   const bool atHeader = inflateState == 0 && bitCount == 0;
   if (!inBlock && !atHeader) return 0;
   const char* buf = s->buf->data;
-  // How many stored bytes follow without a byte of another kind: the rest of
-  // this block, then whole stored blocks after it (each a 5-byte header at a
-  // byte boundary), as long as the source holds them.
-  long long run = 0;
-  {
-    long long pos = s->pos, left = inBlock ? copyLength : 0;
-    bool last = inBlock && finalBlock;
-    for (;;) {
-      if (s->count - pos < left) break;
-      run += left;
-      pos += left;
-      if (last || run >= len || s->count - pos < 5) break;
-      const unsigned char h = static_cast<unsigned char>(buf[pos]);
-      if (((h >> 1) & 3) != 0) break;
-      last = (h & 1) != 0;
-      left = static_cast<unsigned char>(buf[pos + 1]) | static_cast<unsigned char>(buf[pos + 2]) << 8;
-      pos += 5;
-    }
-  }
   // Whole windows only: each is what one fill would decode, so the stream
   // ends in the state the window path leaves.
-  const long long most = run < len ? run : len;
-  const int take = static_cast<int>(most / windowSize * windowSize);
-  if (take == 0) return 0;
-  int done = 0;
-  while (done < take) {
-    if (inflateState == 0) {
-      readBlockHeader();  // a stored header, checked above
-      continue;
+  const long long most = static_cast<long long>(len) / windowSize * windowSize;
+  // The stored bytes that follow without a byte of another kind: the rest of
+  // this block, then whole stored blocks after it (each a 5-byte header at a
+  // byte boundary), as long as the source holds them. Each block is copied
+  // as soon as its header is read, and each header read just after the copy
+  // that ran up to it: looking at every header first would wait on memory
+  // once a block. Bytes after the last whole window are copied too, and the
+  // window path writes the same bytes over them.
+  long long done = 0;
+  long long pos = s->pos;
+  long long left = inBlock ? copyLength : 0;
+  bool last = inBlock && finalBlock;
+  // The block in which the last whole window ends: where it starts in out
+  // and in the source, its length, and whether it is the final one.
+  long long markOut = 0, markPos = pos, markLength = left;
+  bool markLast = last;
+  for (;;) {
+    if (s->count - pos < left) break;
+    const long long n = left < most - done ? left : most - done;
+    if ((done + n) / windowSize > done / windowSize) {
+      markOut = done;
+      markPos = pos;
+      markLength = left;
+      markLast = last;
     }
-    const int n = minInt(copyLength, take - done);
-    copyBytes(out + done, buf + s->pos, static_cast<size_t>(n));
-    s->pos += n;
+    copyBytes(out + done, buf + pos, static_cast<size_t>(n));
     done += n;
-    copyLength -= n;
-    if (copyLength == 0) endBlock();
+    pos += left;
+    if (last || done >= most || s->count - pos < 5) break;
+    const unsigned char h = static_cast<unsigned char>(buf[pos]);
+    if (((h >> 1) & 3) != 0) break;
+    last = (h & 1) != 0;
+    left = static_cast<unsigned char>(buf[pos + 1]) | static_cast<unsigned char>(buf[pos + 2]) << 8;
+    pos += 5;
+  }
+  const int take = static_cast<int>(done / windowSize * windowSize);
+  if (take == 0) return 0;
+  // Where the window path stops: in that block, or at its end (which ends
+  // the stream if the block is the final one).
+  const int into = take - static_cast<int>(markOut);
+  s->pos = static_cast<int>(markPos) + into;
+  finalBlock = markLast;
+  copyLength = static_cast<int>(markLength) - into;
+  bitBuffer = 0;
+  bitCount = 0;
+  if (copyLength > 0) {
+    inflateState = 1;
+  } else {
+    endBlock();
   }
   // The window ends as the last fill would leave it: the latest bytes, the
   // history of later matches, from writePos on (take is whole windows). A
@@ -889,5 +964,10 @@ void InflaterInputStream::close() {
   fixedLiteralTable = nullptr;
   fixedDistanceTable = nullptr;
 }
+
+namespace copypaths {
+void useWide(bool on) { gAvx2 = on && kAvx2Present; }
+bool wideInUse() { return gAvx2; }
+}  // namespace copypaths
 
 }  // namespace com::kestrovane::zip

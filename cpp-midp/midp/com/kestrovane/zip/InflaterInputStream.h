@@ -135,8 +135,20 @@ class InflaterInputStream : public java::io::InputStream {
   void fillWindow();
   // With nothing waiting inside a stored block of an in-memory source, copies
   // whole windows of stored bytes (up to len) straight to out, leaving the
-  // state the window path would; returns how many (0: none this way).
+  // state the window path would; returns how many (0: none this way). Stored
+  // bytes after them, less than a window, may be copied to out too: the
+  // window path then writes the same bytes there.
   int copyStoredDirectly(char* out, int len);
 };
+
+// Which loop makes the inflater's long copies: an AVX2 one where the
+// processor has it (chosen at run time), else the library's copy. Both give
+// the same bytes; turning the wide one off lets a test compare them on one
+// machine.
+namespace copypaths {
+// The AVX2 loop if `on` and the machine has it, else the library's copy.
+void useWide(bool on);
+bool wideInUse();
+}  // namespace copypaths
 
 }  // namespace com::kestrovane::zip
