@@ -863,8 +863,11 @@ void Graphics::drawVerticalLineNoTranslate(int x, int y1, int y2) {
   const int hi = std::min(std::max(y1, y2), clipBottom - 1);
   if (lo > hi) return;
   const uint32_t c = colorWord();
-  uint32_t* p = pixels + static_cast<std::ptrdiff_t>(lo) * width + x;
-  for (int y = lo; y <= hi; ++y, p += width) *p = c;
+  // The stride in a local: the stores could otherwise change `width`, for
+  // all the compiler knows, and it would be read again for every pixel.
+  const std::ptrdiff_t stride = width;
+  uint32_t* p = pixels + lo * stride + x;
+  for (int y = lo; y <= hi; ++y, p += stride) *p = c;
 }
 
 // ---- Lines ------------------------------------------------------------------
