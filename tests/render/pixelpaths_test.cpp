@@ -114,4 +114,83 @@ TEST(PixelPaths, EveryLevelDrawsThePixelsOfThePlainLoops) {
   }
 }
 
+// Sprites as the art has them: each row wholly transparent, or ink between
+// transparent ends (any lengths, up to past one 64-pixel word of a row).
+// `decoded` makes them pictures no target draws into, whose draws skip what
+// alpha 0 leaves alone; otherwise mutable blocks of the same words, drawn
+// by the plain row loops.
+std::vector<std::uint32_t> drawnSprites(bool screen, unsigned seed, pixelpaths::Level level, bool decoded) {
+  pixelpaths::use(level);
+  Target t(150, 90, screen);
+  std::mt19937 rng(seed);
+  auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x) t.set(x, y, static_cast<std::uint32_t>(rng()));
+  Graphics& g = t.g();
+  for (int i = 0; i < 150; ++i) {
+    const int w = r(1, 140), h = r(1, 40);
+    auto* block = new std::uint32_t[static_cast<size_t>(w) * h];
+    for (int y = 0; y < h; ++y) {
+      const int a = r(0, w), b = r(0, 3) == 0 ? a : r(a, w);
+      for (int x = 0; x < w; ++x) block[y * w + x] = x >= a && x < b ? sourceWord(rng, false) : rng() & 0x00FFFFFFu;
+    }
+    Reference<Image> img(new Image(block, w, h, Image::COLOR_SCHEME_24, !decoded));
+    g.setClip(r(-8, 60), r(-8, 40), r(0, 160), r(0, 100));
+    const int x = r(-40, 140), y = r(-30, 80);
+    if (r(0, 3) == 0) {
+      g.drawImage(img, x, y, 0, r(0, 1) == 1);
+    } else {
+      const int sw = r(1, w), sh = r(1, h);
+      g.drawRegion(img, r(0, w - sw), r(0, h - sh), sw, sh, r(0, 7), x, y, 0);
+    }
+  }
+  pixelpaths::use(pixelpaths::best());
+  EXPECT_TRUE(t.guardsIntact());
+  return std::vector<std::uint32_t>(t.pixels(), t.pixels() + t.width() * t.height());
+}
+
+TEST(PixelPaths, DecodedSpritesDrawThePixelsOfThePlainLoops) {
+  using pixelpaths::Level;
+  for (Level level : {Level::Plain, Level::Sse2, Level::Avx2}) {
+    if (static_cast<int>(level) > static_cast<int>(pixelpaths::best())) continue;
+    for (bool screen : {false, true}) {
+      for (unsigned seed = 1; seed <= 30; ++seed) {
+        const std::vector<std::uint32_t> plain = drawnSprites(screen, seed, Level::Plain, false);
+        const std::vector<std::uint32_t> got = drawnSprites(screen, seed, level, true);
+        for (size_t i = 0; i < plain.size(); ++i) {
+          ASSERT_EQ(got[i], plain[i]) << "level " << static_cast<int>(level) << ", "
+                                      << (screen ? "screen" : "image") << " target, scene " << seed << ", pixel "
+                                      << i % 150 << "," << i / 150;
+        }
+      }
+    }
+  }
+}
+
+// A picture drawn, then drawn into and drawn again, shows what was drawn
+// into it: what its first draw passed over as transparent is not skipped.
+TEST(PixelPaths, ADecodedPictureDrawnIntoShowsTheNewPixels) {
+  auto* block = new std::uint32_t[16 * 16]();
+  Reference<Image> img(new Image(block, 16, 16, Image::COLOR_SCHEME_24, false));
+  Target t(16, 16, true, 0x123456u);
+  t.g().drawRegion(img, 0, 0, 16, 16, 0, 0, 0, 0);
+  t.g().drawImage(img, 0, 0, 0, false);
+  EXPECT_TRUE(t.untouchedOutside(0, 0, 0, 0));
+  Reference<Graphics> into = img->getGraphics();
+  into->setColor(0xFF8000);
+  into->fillRect(3, 5, 4, 2);
+  for (int k = 0; k < 2; ++k) {
+    Target u(16, 16, true, 0x123456u);
+    if (k == 0) {
+      u.g().drawRegion(img, 0, 0, 16, 16, 0, 0, 0, 0);
+    } else {
+      u.g().drawImage(img, 0, 0, 0, false);
+    }
+    // (drawImage keeps an opaque word's top byte on the screen.)
+    EXPECT_EQ(u.at(3, 5) & 0x00FFFFFFu, 0xFF8000u);
+    EXPECT_EQ(u.at(6, 6) & 0x00FFFFFFu, 0xFF8000u);
+    EXPECT_TRUE(u.untouchedOutside(3, 5, 7, 7));
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "javax/microedition/lcdui/Graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -280,6 +281,52 @@ inline void overRowSse2(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t st
   for (; i < n; ++i) d[i] = over(s[i * step], d[i], opaqueMask, top);
 }
 
+// overRowSse2 for a source no target draws into, with no branch on the
+// alpha: every group goes through the blend, which keeps the destination
+// where alpha is 0 and stores the source where it is 255. The group that
+// ends the row may overlap the one before it; it is worked out from the
+// destination as it was, before any store, so the pixels both cover get
+// the same value twice. One to three pixels go as one or two pairs.
+template <int kStep, bool kUniformTop>
+inline void overSpanSse2(uint32_t* d, const uint32_t* s, int n, uint32_t opaqueMask, uint32_t top) {
+  const BlendConstants k(opaqueMask, top);
+  const auto over4 = [&](__m128i sq, __m128i dq) {
+    const __m128i alpha = _mm_srli_epi32(sq, 24);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+    const __m128i full = _mm_cmpeq_epi32(alpha, k.k255);
+    return overQuadSse2<kUniformTop>(sq, dq, alpha, clear, full, k);
+  };
+  const auto dLoad = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)); };
+  if (n >= 4) {
+    const __m128i last = over4(loadQuad<kStep>(s + (n - 4) * kStep, kStep), dLoad(n - 4));
+    for (int i = 0; i < n - 4; i += 4) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), over4(loadQuad<kStep>(s + i * kStep, kStep), dLoad(i)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), last);
+    return;
+  }
+  // The pair of pixels i and i + 1 in the low half.
+  const auto pair = [&](int i) {
+    if constexpr (kStep == 1) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+    } else {
+      return _mm_shuffle_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s - i - 1)), 0xE1);
+    }
+  };
+  const auto dPair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)); };
+  if (n >= 2) {
+    const __m128i first = over4(pair(0), dPair(0));
+    const __m128i last = over4(pair(n - 2), dPair(n - 2));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), first);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + n - 2), last);
+    return;
+  }
+  if (n == 1) {
+    const __m128i one = over4(_mm_cvtsi32_si128(static_cast<int>(s[0])), _mm_cvtsi32_si128(static_cast<int>(d[0])));
+    d[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(one));
+  }
+}
+
 // n pixels under one source word of alpha a (1 to 254): a * s is the same
 // for every pixel.
 inline void overRowConstantSse2(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
@@ -403,6 +450,27 @@ PLIM_AVX2_TARGET void overRowAvx2(uint32_t* d, const uint32_t* s, int n, std::pt
                         overOctAvx2<kUniformTop>(sq, dq, alpha, clear, full, vFull, vPart));
   }
   if (i < n) overRowSse2<kStep, kUniformTop>(d + i, s + i * step, n - i, step, opaqueMask, top);
+}
+#endif
+
+#ifdef PLIM_AVX2
+// overSpanSse2 eight pixels a group, over n >= 8.
+template <int kStep, bool kUniformTop>
+PLIM_AVX2_TARGET void overSpanAvx2(uint32_t* d, const uint32_t* s, int n, uint32_t opaqueMask, uint32_t top) {
+  const __m256i vFull = _mm256_set1_epi32(static_cast<int>((opaqueMask >> 24) << 16));
+  const __m256i vPart = _mm256_set1_epi32(static_cast<int>((top >> 24) << 16));
+  const __m256i k255 = _mm256_set1_epi32(255);
+  const auto over8 = [&](int i) PLIM_AVX2_TARGET {
+    const __m256i sq = loadOct<kStep>(s + i * kStep, kStep);
+    const __m256i dq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i alpha = _mm256_srli_epi32(sq, 24);
+    const __m256i clear = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
+    const __m256i full = _mm256_cmpeq_epi32(alpha, k255);
+    return overOctAvx2<kUniformTop>(sq, dq, alpha, clear, full, vFull, vPart);
+  };
+  const __m256i last = over8(n - 8);
+  for (int i = 0; i < n - 8; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), over8(i));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), last);
 }
 #endif
 
@@ -547,6 +615,34 @@ inline void blendRow(uint32_t* d, const uint32_t* s, int n, std::ptrdiff_t step,
   overRow<kStep>(d, s, n, step, opaqueMask, top);
 }
 
+// blendRow for a source no target draws into (so that source and
+// destination never share words), through the span loops.
+template <int kStep>
+inline void blendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t opaqueMask, uint32_t top) {
+#ifdef PLIM_SSE2
+  if (gSimd) {
+    const bool uniform = (opaqueMask ^ top) >> 24 == 0;
+#ifdef PLIM_AVX2
+    if (gAvx2 && n >= 8) {
+      if (uniform) {
+        overSpanAvx2<kStep, true>(d, s, n, opaqueMask, top);
+      } else {
+        overSpanAvx2<kStep, false>(d, s, n, opaqueMask, top);
+      }
+      return;
+    }
+#endif
+    if (uniform) {
+      overSpanSse2<kStep, true>(d, s, n, opaqueMask, top);
+    } else {
+      overSpanSse2<kStep, false>(d, s, n, opaqueMask, top);
+    }
+    return;
+  }
+#endif
+  overRow<kStep>(d, s, n, kStep, opaqueMask, top);
+}
+
 #ifdef PLIM_AVX2
 // overRowConstantSse2 eight pixels a step.
 PLIM_AVX2_TARGET void overRowConstantAvx2(uint32_t* d, int n, uint32_t s, uint32_t a, uint32_t top) {
@@ -600,6 +696,32 @@ inline bool cutRun(int start, int len, int lo, int hi, int& first, int& count, i
   first = static_cast<int>(a);
   count = static_cast<int>(b - a);
   skipped = static_cast<int>(a - start);
+  return true;
+}
+
+// The first and last set bits among bits [lo, hi) of a row of words (bit i
+// of word i / 64); false when none is set.
+inline bool inkedSpan(const std::uint64_t* row, int lo, int hi, int& first, int& last) {
+  const int w0 = lo >> 6, w1 = (hi - 1) >> 6;
+  const std::uint64_t headMask = ~std::uint64_t{0} << (lo & 63);
+  const std::uint64_t tailMask = ~std::uint64_t{0} >> (63 - ((hi - 1) & 63));
+  int w = w0;
+  std::uint64_t v = row[w] & headMask;
+  if (w == w1) v &= tailMask;
+  while (v == 0) {
+    if (++w > w1) return false;
+    v = row[w];
+    if (w == w1) v &= tailMask;
+  }
+  first = w * 64 + std::countr_zero(v);
+  w = w1;
+  v = row[w] & tailMask;
+  if (w == w0) v &= headMask;
+  while (v == 0) {  // stops at the word of `first` at the latest
+    v = row[--w];
+    if (w == w0) v &= headMask;
+  }
+  last = w * 64 + 63 - std::countl_zero(v);
   return true;
 }
 
@@ -741,8 +863,11 @@ void Graphics::drawVerticalLineNoTranslate(int x, int y1, int y2) {
   const int hi = std::min(std::max(y1, y2), clipBottom - 1);
   if (lo > hi) return;
   const uint32_t c = colorWord();
-  uint32_t* p = pixels + static_cast<std::ptrdiff_t>(lo) * width + x;
-  for (int y = lo; y <= hi; ++y, p += width) *p = c;
+  // The stride in a local: the stores could otherwise change `width`, for
+  // all the compiler knows, and it would be read again for every pixel.
+  const std::ptrdiff_t stride = width;
+  uint32_t* p = pixels + lo * stride + x;
+  for (int y = lo; y <= hi; ++y, p += stride) *p = c;
 }
 
 // ---- Lines ------------------------------------------------------------------
@@ -1116,11 +1241,12 @@ void Graphics::fillTriangle(int x1, int y1, int x2, int y2, int x3, int y3) {
 // ---- Images -----------------------------------------------------------------
 
 void Graphics::drawImage(Reference<Image> image, int x, int y, int anchor, bool opaque) {
-  drawPixels(image->pixels, image->width, image->height, x, y, anchor, opaque, image->opaque);
+  drawPixels(image->pixels, image->width, image->height, x, y, anchor, opaque, image->opaque,
+             screenTarget && opaque ? nullptr : image->inkedBits());
 }
 
 void Graphics::drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight, int x, int y, int anchor,
-                          bool opaque, bool srcOpaque) {
+                          bool opaque, bool srcOpaque, const std::uint64_t* inked) {
   applyAnchor(x, y, srcWidth, srcHeight, anchor);
   // sx, sy: the source columns and rows cut away by the clip.
   int X, Y, w, h, sx, sy;
@@ -1140,16 +1266,28 @@ void Graphics::drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight,
   }
   // drawImage stores an opaque source word whole, also on the screen.
   const uint32_t top = screenTarget ? 0u : 0xFF000000u;
+  if (inked) {
+    // Only the pixels from the row's first to its last of alpha above 0.
+    const std::ptrdiff_t words = (srcWidth + 63) / 64;
+    const std::uint64_t* bits = inked + sy * words;
+    for (int j = 0; j < h; ++j, s += srcWidth, d += width, bits += words) {
+      int first, last;
+      if (!inkedSpan(bits, sx, sx + w, first, last)) continue;
+      blendSpan<1>(d + (first - sx), s + (first - sx), last - first + 1, 0xFFFFFFFFu, top);
+    }
+    return;
+  }
   for (int j = 0; j < h; ++j, s += srcWidth, d += width) blendRow<1>(d, s, w, 1, 0xFFFFFFFFu, top);
 }
 
 void Graphics::drawRegion(Reference<Image> image, int xSrc, int ySrc, int w, int h, int transform, int x, int y,
                           int anchor) {
-  drawPixelRegion(image->pixels, image->width, xSrc, ySrc, w, h, transform, x, y, anchor, image->opaque);
+  drawPixelRegion(image->pixels, image->width, xSrc, ySrc, w, h, transform, x, y, anchor, image->opaque,
+                  image->inkedBits());
 }
 
 void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc, int ySrc, int w, int h,
-                               int transform, int x, int y, int anchor, bool srcOpaque) {
+                               int transform, int x, int y, int anchor, bool srcOpaque, const std::uint64_t* inked) {
   const bool swapped = (transform & 4) != 0;
   const int dw = swapped ? h : w;
   const int dh = swapped ? w : h;
@@ -1216,6 +1354,26 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
         mirroredRow(d, s, n, opaqueMask);
       } else {
         stridedRow(d, s, n, pixelStep, opaqueMask);
+      }
+    }
+    return;
+  }
+  if (inked && (pixelStep == 1 || pixelStep == -1)) {
+    // Rows of the source (turns of a half and mirrors): only the pixels
+    // from the row's first to its last of alpha above 0. Destination
+    // pixel i is source column col - i when mirrored.
+    const std::ptrdiff_t words = (srcWidth + 63) / 64;
+    const int col = xSrc + static_cast<int>(a);
+    const int lo = pixelStep == 1 ? col : col - n + 1;
+    const std::uint64_t* bits = inked + (ySrc + b) * words;
+    const std::ptrdiff_t bitsStep = mp.bv * words;
+    for (int row = 0; row < rows; ++row, s += rowStep, d += width, bits += bitsStep) {
+      int first, last;
+      if (!inkedSpan(bits, lo, lo + n, first, last)) continue;
+      if (pixelStep == 1) {
+        blendSpan<1>(d + (first - lo), s + (first - lo), last - first + 1, opaqueMask, top);
+      } else {
+        blendSpan<-1>(d + (col - last), s - (col - last), last - first + 1, opaqueMask, top);
       }
     }
     return;

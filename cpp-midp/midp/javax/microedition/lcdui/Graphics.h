@@ -103,11 +103,12 @@ class Graphics : public java::lang::Object {
 
  private:
   // The image operations on a bare source block of srcWidth words per row.
-  // srcOpaque: every source word has alpha 255, so rows are copied.
+  // srcOpaque: every source word has alpha 255, so rows are copied. inked:
+  // the source's Image::inkedBits, or null.
   void drawPixels(const std::uint32_t* src, int srcWidth, int srcHeight, int x, int y, int anchor, bool opaque,
-                  bool srcOpaque);
+                  bool srcOpaque, const std::uint64_t* inked);
   void drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc, int ySrc, int w, int h, int transform, int x,
-                       int y, int anchor, bool srcOpaque);
+                       int y, int anchor, bool srcOpaque, const std::uint64_t* inked);
   void drawRGBPixels(const std::uint32_t* rgb, int offset, int scanlength, int x, int y, int w, int h,
                      bool processAlpha);
   // The word a colour write stores on this target.

@@ -30,7 +30,25 @@ Image::~Image() {
 }
 
 Reference<Graphics> Image::getGraphics() {
+  // Its pixels may change from now on: no more bits.
+  inked_ = {};
+  inkedMade_ = true;
   return Reference<Graphics>(new Graphics(pixels, width, height, colorScheme, false));
+}
+
+const std::uint64_t* Image::inkedBits() {
+  if (isMutable || opaque) return nullptr;
+  if (!inkedMade_) {
+    inkedMade_ = true;
+    const size_t words = (static_cast<size_t>(width) + 63) / 64;
+    inked_.assign(words * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* row = pixels + static_cast<size_t>(y) * width;
+      std::uint64_t* bits = inked_.data() + static_cast<size_t>(y) * words;
+      for (int x = 0; x < width; ++x) bits[x >> 6] |= static_cast<std::uint64_t>(row[x] >= 0x01000000u) << (x & 63);
+    }
+  }
+  return inked_.empty() ? nullptr : inked_.data();
 }
 
 int Image::getHeight() { return height; }

@@ -4,6 +4,7 @@
 // the subset the art uses (8-bit RGB, palette and RGBA, no interlace) and
 // checks nothing of the container.
 #include <cstdint>
+#include <vector>
 
 #include "com/kestrovane/memory/ArrayReference.h"
 #include "java/lang/Object.h"
@@ -36,6 +37,14 @@ class Image : public java::lang::Object {
   // `pixels` directly must keep this true to the words it writes.
   bool opaque = false;
 
+  // A bit per pixel, set where alpha is not 0, (width + 63) / 64 words a
+  // row: made on the first call for a picture that is neither mutable nor
+  // opaque, so that a draw passes over wholly transparent rows and row ends
+  // without reading them. Null for the others, and once a context has been
+  // opened on the image (its pixels may then change). The same rule as for
+  // `opaque` holds for code that writes `pixels` directly.
+  const std::uint64_t* inkedBits();
+
   // Takes ownership of the pixel block.
   Image(std::uint32_t* pixels, int width, int height, int colorScheme, bool isMutable);
   ~Image() override;
@@ -63,6 +72,10 @@ class Image : public java::lang::Object {
   // Decodes the chunks after the signature. Null when the size is not
   // positive or too large to hold.
   static Reference<Image> parsePNG(Reference<java::io::DataInputStream> in);
+
+ private:
+  std::vector<std::uint64_t> inked_;
+  bool inkedMade_ = false;
 };
 
 // Undoes the PNG filter of one byte in place: byte index within the row
