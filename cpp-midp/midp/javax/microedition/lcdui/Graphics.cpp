@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 #include "java/lang/String.h"
 #include "javax/microedition/lcdui/FontUtils.h"
@@ -619,6 +620,16 @@ void use(Level level) {
 }
 Level inUse() { return gAvx2 ? Level::Avx2 : gSimd ? Level::Sse2 : Level::Plain; }
 }  // namespace pixelpaths
+
+namespace {
+constexpr std::align_val_t kPixelBlockAlignment{64};
+}  // namespace
+
+std::uint32_t* newPixelBlock(std::size_t words) {
+  return new (kPixelBlockAlignment) std::uint32_t[words ? words : 1];
+}
+
+void deletePixelBlock(std::uint32_t* block) { ::operator delete[](block, kPixelBlockAlignment); }
 
 Graphics::Graphics(std::uint32_t* pixels, int width, int height, int colorScheme, bool screenTarget)
     : pixels(pixels),
