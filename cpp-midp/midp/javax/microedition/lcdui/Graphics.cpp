@@ -408,46 +408,49 @@ PLIM_AVX2_TARGET void overRowAvx2(uint32_t* d, const uint32_t* s, int n, std::pt
 #endif
 
 #ifdef PLIM_AVX2
-// Rows of an opaque source through the mask, eight words a step: taken in
-// order (step 1) or from right to left (step -1).
+// Rows of at least eight words of an opaque source through the mask, eight
+// words a step: taken in order (step 1) or from right to left (step -1).
+// The stores between the row's first and last 32-byte boundaries are
+// aligned, so that none straddles a cache line; a ragged start or end takes
+// one more store of eight words over its neighbour's, with the same words.
 template <int kStep>
 PLIM_AVX2_TARGET void opaqueRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, std::ptrdiff_t rowStep,
                                      int n, int rows, uint32_t mask) {
   const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
-  const __m128i m4 = _mm_set1_epi32(static_cast<int>(mask));
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
+  // Destination words i to i + 7 of the row whose source is `from`.
+  const auto oct = [m, reverse](const uint32_t* from, std::ptrdiff_t i) PLIM_AVX2_TARGET {
     if constexpr (kStep == 1) {
-      // Stores that never straddle a cache line (the screen's rows start 16
-      // bytes past one): a half step up to 32-byte alignment, whole steps,
-      // then the rest; the source is read unaligned, which costs less.
-      int i = 0;
-      if ((reinterpret_cast<std::uintptr_t>(d) & 31) == 16) {
-        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_and_si128(q, m4));
-        i = 4;
-      }
-      for (; i + 8 <= n; i += 8) {
-        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(q, m));
-      }
-      if (i + 4 <= n) {
-        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(q, m4));
-        i += 4;
-      }
-      for (; i < n; ++i) d[i] = s[i] & mask;
+      return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)), m);
     } else {
-      // From the right end of the destination, so that the source is read
-      // upwards, as the cache fetches ahead best.
-      int i = n;
-      for (; i >= 8; i -= 8) {
-        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - (i - 1)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i - 8),
-                            _mm256_and_si256(_mm256_permutevar8x32_epi32(q, reverse), m));
-      }
-      for (; i > 0; --i) d[i - 1] = s[-(i - 1)] & mask;
+      return _mm256_and_si256(
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - i - 7)), reverse), m);
     }
+  };
+  // Words before the row's first boundary.
+  const auto lead = [](const uint32_t* p) {
+    return static_cast<std::ptrdiff_t>((0 - (reinterpret_cast<std::uintptr_t>(p) >> 2)) & 7);
+  };
+  const std::ptrdiff_t last = n - 8;
+  // Every row starts and ends on a boundary, as tiles on the screen do: the
+  // loop has nothing else to decide.
+  if ((dStride & 7) == 0 && lead(d) == 0 && (n & 7) == 0) {
+    for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
+      if constexpr (kStep == 1) {
+        for (std::ptrdiff_t i = 0; i <= last; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), oct(s, i));
+      } else {
+        // From the right end, so that the source is read upwards.
+        for (std::ptrdiff_t i = last; i >= 0; i -= 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), oct(s, i));
+      }
+    }
+    return;
+  }
+  for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
+    const std::ptrdiff_t head = lead(d);
+    if (head) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), oct(s, 0));
+    std::ptrdiff_t i = head;
+    for (; i <= last; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), oct(s, i));
+    if (i < n) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + last), oct(s, last));
   }
 }
 #endif
