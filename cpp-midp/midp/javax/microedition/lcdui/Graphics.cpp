@@ -436,12 +436,17 @@ PLIM_AVX2_TARGET void opaqueRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const 
   // loop has nothing else to decide.
   if ((dStride & 7) == 0 && lead(d) == 0 && (n & 7) == 0) {
     for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
-      if constexpr (kStep == 1) {
-        for (std::ptrdiff_t i = 0; i <= last; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), oct(s, i));
-      } else {
-        // From the right end, so that the source is read upwards.
-        for (std::ptrdiff_t i = last; i >= 0; i -= 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), oct(s, i));
+      // Four loads before their four stores, a tile's row of 32 words at a
+      // time.
+      std::ptrdiff_t i = 0;
+      for (; i + 32 <= n; i += 32) {
+        const __m256i q0 = oct(s, i), q1 = oct(s, i + 8), q2 = oct(s, i + 16), q3 = oct(s, i + 24);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), q0);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 8), q1);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 16), q2);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 24), q3);
       }
+      for (; i <= last; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), oct(s, i));
     }
     return;
   }
@@ -463,36 +468,49 @@ PLIM_AVX2_TARGET void transposedBlocksAvx2(uint32_t* d, std::ptrdiff_t dStride, 
                                            std::ptrdiff_t pixelStep, uint32_t mask) {
   const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
   constexpr std::ptrdiff_t kRowStep = kDown ? -1 : 1;
-  for (int row = 0; row + 8 <= rows; row += 8, s += 8 * kRowStep, d += 8 * dStride) {
+  // The block of eight by eight whose source runs start at p, stored at q.
+  const auto block = [m, pixelStep, dStride](const uint32_t* p, uint32_t* q) PLIM_AVX2_TARGET {
+    // Run j holds output column j. Lane halves pair runs j and j + 4 (the
+    // high half taken by the load itself), so that a four-by-four turn
+    // within each lane gives whole output rows: no shuffles across lanes.
+    __m256i a[4], b[4];
+    for (int j = 0; j < 4; ++j) {
+      const uint32_t* lo = p + j * pixelStep;
+      const uint32_t* hi = p + (j + 4) * pixelStep;
+      a[j] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+      b[j] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + 4))),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + 4)), 1);
+    }
+    const auto turn = [&](const __m256i* v, int first) PLIM_AVX2_TARGET {
+      const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
+      const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
+      const __m256i rowsOut[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+                                  _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+      for (int k = 0; k < 4; ++k) {
+        const int out = kDown ? 7 - (first + k) : first + k;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + out * dStride), _mm256_and_si256(rowsOut[k], m));
+      }
+    };
+    turn(a, 0);
+    turn(b, 4);
+  };
+  // Sixteen output rows at a time where there are, so that the sixteen
+  // words each source run gives (a whole line of the source, at a tile's
+  // edge) are used up while the line is at hand: eight output rows take
+  // half of it, and with a source row a power of two long, as tile sheets
+  // are, the other half would meet its line evicted by the time it came.
+  int row = 0;
+  for (; row + 16 <= rows; row += 16, s += 16 * kRowStep, d += 16 * dStride) {
     const uint32_t* p = kDown ? s - 7 : s;
     for (int i = 0; i < n; i += 8, p += 8 * pixelStep) {
-      // Run j holds output column j. Lane halves pair runs j and j + 4 (the
-      // high half taken by the load itself), so that a four-by-four turn
-      // within each lane gives whole output rows: no shuffles across lanes.
-      __m256i a[4], b[4];
-      for (int j = 0; j < 4; ++j) {
-        const uint32_t* lo = p + j * pixelStep;
-        const uint32_t* hi = p + (j + 4) * pixelStep;
-        a[j] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
-        b[j] = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + 4))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + 4)), 1);
-      }
-      uint32_t* q = d + i;
-      const auto turn = [&](const __m256i* v, int first) PLIM_AVX2_TARGET {
-        const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
-        const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
-        const __m256i rowsOut[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
-                                    _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
-        for (int k = 0; k < 4; ++k) {
-          const int out = kDown ? 7 - (first + k) : first + k;
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + out * dStride), _mm256_and_si256(rowsOut[k], m));
-        }
-      };
-      turn(a, 0);
-      turn(b, 4);
+      block(p, d + i);
+      block(p + 8 * kRowStep, d + 8 * dStride + i);
     }
+  }
+  if (row + 8 <= rows) {
+    const uint32_t* p = kDown ? s - 7 : s;
+    for (int i = 0; i < n; i += 8, p += 8 * pixelStep) block(p, d + i);
   }
 }
 
