@@ -470,17 +470,15 @@ PLIM_AVX2_TARGET void transposedBlocksAvx2(uint32_t* d, std::ptrdiff_t dStride, 
   constexpr std::ptrdiff_t kRowStep = kDown ? -1 : 1;
   // The block of eight by eight whose source runs start at p, stored at q.
   const auto block = [m, pixelStep, dStride](const uint32_t* p, uint32_t* q) PLIM_AVX2_TARGET {
-    // Run j holds output column j. Lane halves pair runs j and j + 4 (the
-    // high half taken by the load itself), so that a four-by-four turn
-    // within each lane gives whole output rows: no shuffles across lanes.
+    // Run j holds output column j. Lane halves pair runs j and j + 4, so
+    // that a four-by-four turn within each lane gives whole output rows:
+    // one exchange of halves per pair of runs, no other shuffle across lanes.
     __m256i a[4], b[4];
     for (int j = 0; j < 4; ++j) {
-      const uint32_t* lo = p + j * pixelStep;
-      const uint32_t* hi = p + (j + 4) * pixelStep;
-      a[j] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
-      b[j] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + 4))),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + 4)), 1);
+      const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j * pixelStep));
+      const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (j + 4) * pixelStep));
+      a[j] = _mm256_permute2x128_si256(lo, hi, 0x20);
+      b[j] = _mm256_permute2x128_si256(lo, hi, 0x31);
     }
     const auto turn = [&](const __m256i* v, int first) PLIM_AVX2_TARGET {
       const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
