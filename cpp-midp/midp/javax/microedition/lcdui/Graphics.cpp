@@ -438,15 +438,28 @@ PLIM_AVX2_TARGET void opaqueRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const 
     for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
       // Four loads before their four stores, a tile's row of 32 words at a
       // time.
-      std::ptrdiff_t i = 0;
-      for (; i + 32 <= n; i += 32) {
-        const __m256i q0 = oct(s, i), q1 = oct(s, i + 8), q2 = oct(s, i + 16), q3 = oct(s, i + 24);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), q0);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 8), q1);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 16), q2);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 24), q3);
+      if constexpr (kStep == 1) {
+        std::ptrdiff_t i = 0;
+        for (; i + 32 <= n; i += 32) {
+          const __m256i q0 = oct(s, i), q1 = oct(s, i + 8), q2 = oct(s, i + 16), q3 = oct(s, i + 24);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), q0);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 8), q1);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 16), q2);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 24), q3);
+        }
+        for (; i <= last; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), oct(s, i));
+      } else {
+        // From the right end, so that the source is read upwards.
+        std::ptrdiff_t i = n;
+        for (; i >= 32; i -= 32) {
+          const __m256i q3 = oct(s, i - 8), q2 = oct(s, i - 16), q1 = oct(s, i - 24), q0 = oct(s, i - 32);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i - 32), q0);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i - 24), q1);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i - 16), q2);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i - 8), q3);
+        }
+        for (; i >= 8; i -= 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i - 8), oct(s, i - 8));
       }
-      for (; i <= last; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), oct(s, i));
     }
     return;
   }
