@@ -417,14 +417,14 @@ template <int kStep>
 PLIM_AVX2_TARGET void opaqueRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, std::ptrdiff_t rowStep,
                                      int n, int rows, uint32_t mask) {
   const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
-  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   // Destination words i to i + 7 of the row whose source is `from`.
-  const auto oct = [m, reverse](const uint32_t* from, std::ptrdiff_t i) PLIM_AVX2_TARGET {
+  const auto oct = [m](const uint32_t* from, std::ptrdiff_t i) PLIM_AVX2_TARGET {
     if constexpr (kStep == 1) {
       return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)), m);
     } else {
-      return _mm256_and_si256(
-          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - i - 7)), reverse), m);
+      // Reversed within each half, then the halves exchanged.
+      const __m256i q = _mm256_shuffle_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - i - 7)), 0x1B);
+      return _mm256_and_si256(_mm256_permute2x128_si256(q, q, 0x01), m);
     }
   };
   // Words before the row's first boundary.
