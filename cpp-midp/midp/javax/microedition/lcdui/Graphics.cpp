@@ -482,7 +482,9 @@ PLIM_AVX2_TARGET void transposedBlocksAvx2(uint32_t* d, std::ptrdiff_t dStride, 
   const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
   constexpr std::ptrdiff_t kRowStep = kDown ? -1 : 1;
   // The block of eight by eight whose source runs start at p, stored at q.
-  const auto block = [m, pixelStep, dStride](const uint32_t* p, uint32_t* q) PLIM_AVX2_TARGET {
+  // The eight output rows, in order, of the block of eight by eight whose
+  // source runs start at p.
+  const auto turned = [m, pixelStep](const uint32_t* p, __m256i* out) PLIM_AVX2_TARGET {
     // Run j holds output column j. Lane halves pair runs j and j + 4, so
     // that a four-by-four turn within each lane gives whole output rows:
     // one exchange of halves per pair of runs, no other shuffle across lanes.
@@ -498,13 +500,26 @@ PLIM_AVX2_TARGET void transposedBlocksAvx2(uint32_t* d, std::ptrdiff_t dStride, 
       const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
       const __m256i rowsOut[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
                                   _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
-      for (int k = 0; k < 4; ++k) {
-        const int out = kDown ? 7 - (first + k) : first + k;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + out * dStride), _mm256_and_si256(rowsOut[k], m));
-      }
+      for (int k = 0; k < 4; ++k) out[kDown ? 7 - (first + k) : first + k] = _mm256_and_si256(rowsOut[k], m);
     };
     turn(a, 0);
     turn(b, 4);
+  };
+  const auto block = [&](const uint32_t* p, uint32_t* q) PLIM_AVX2_TARGET {
+    __m256i out[8];
+    turned(p, out);
+    for (int k = 0; k < 8; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + k * dStride), out[k]);
+  };
+  // Two blocks side by side: each output row's sixteen words (a whole line
+  // where the row is aligned) stored together.
+  const auto pair = [&](const uint32_t* p, uint32_t* q) PLIM_AVX2_TARGET {
+    __m256i left[8], right[8];
+    turned(p, left);
+    turned(p + 8 * pixelStep, right);
+    for (int k = 0; k < 8; ++k) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + k * dStride), left[k]);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + k * dStride + 8), right[k]);
+    }
   };
   // Sixteen output rows at a time where there are, so that the sixteen
   // words each source run gives (a whole line of the source, at a tile's
@@ -514,7 +529,12 @@ PLIM_AVX2_TARGET void transposedBlocksAvx2(uint32_t* d, std::ptrdiff_t dStride, 
   int row = 0;
   for (; row + 16 <= rows; row += 16, s += 16 * kRowStep, d += 16 * dStride) {
     const uint32_t* p = kDown ? s - 7 : s;
-    for (int i = 0; i < n; i += 8, p += 8 * pixelStep) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16, p += 16 * pixelStep) {
+      pair(p, d + i);
+      pair(p + 8 * kRowStep, d + 8 * dStride + i);
+    }
+    if (i < n) {
       block(p, d + i);
       block(p + 8 * kRowStep, d + 8 * dStride + i);
     }
