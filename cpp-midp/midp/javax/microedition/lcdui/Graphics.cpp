@@ -546,8 +546,8 @@ PLIM_AVX2_TARGET void transposedBlocksAvx2(uint32_t* d, std::ptrdiff_t dStride, 
 }
 
 // The columns split so that the eight-word stores never straddle a cache
-// line (the screen's rows start 16 bytes past one): four columns by SSE2 up
-// to 32-byte alignment, blocks of eight, the rest by SSE2 again.
+// line where the rows start 16 bytes past one: four columns by SSE2 up to
+// 32-byte alignment, blocks of eight, the rest by SSE2 again.
 PLIM_AVX2_TARGET void transposedRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, int n, int rows,
                                          std::ptrdiff_t pixelStep, std::ptrdiff_t rowStep, uint32_t mask) {
   if (n >= 12 && (reinterpret_cast<std::uintptr_t>(d) & 31) == 16) {
