@@ -481,7 +481,6 @@ PLIM_AVX2_TARGET void transposedBlocksAvx2(uint32_t* d, std::ptrdiff_t dStride, 
                                            std::ptrdiff_t pixelStep, uint32_t mask) {
   const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
   constexpr std::ptrdiff_t kRowStep = kDown ? -1 : 1;
-  // The block of eight by eight whose source runs start at p, stored at q.
   // The eight output rows, in order, of the block of eight by eight whose
   // source runs start at p.
   const auto turned = [m, pixelStep](const uint32_t* p, __m256i* out) PLIM_AVX2_TARGET {
