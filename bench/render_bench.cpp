@@ -36,9 +36,15 @@ using com::kestrovane::memory::ArrayReference;
 constexpr int kW = 320;
 constexpr int kH = 480;
 
+// The target: a pixel block as the game's back buffer is, so that the rows
+// start on cache lines as the ones the game draws into do.
 struct Screen {
-  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kW * kH, 0x00336699u);
-  Reference<Graphics> g{new Graphics(pixels.data(), kW, kH, 24, true)};
+  struct Free {
+    void operator()(std::uint32_t* p) const { javax::microedition::lcdui::deletePixelBlock(p); }
+  };
+  std::unique_ptr<std::uint32_t[], Free> block{javax::microedition::lcdui::newPixelBlock(kW * kH)};
+  std::uint32_t* pixels = block.get();
+  Reference<Graphics> g{new Graphics(pixels, kW, kH, 24, true)};
 };
 
 // Source contents.
@@ -156,7 +162,7 @@ void runOurs(benchmark::State& st, const Pair* p) {
   if (p->mismatch) st.SkipWithError("pixman's picture differs from ours");
   Screen s;
   const std::vector<std::uint32_t> start = startScreen();
-  std::copy(start.begin(), start.end(), s.pixels.begin());
+  std::copy(start.begin(), start.end(), s.pixels);
   for (auto _ : st) {
     p->ours(*s.g);
     benchmark::ClobberMemory();
@@ -167,10 +173,14 @@ void runOurs(benchmark::State& st, const Pair* p) {
 #ifdef PLIM_HAVE_PIXMAN
 void runPeer(benchmark::State& st, const Pair* p) {
   if (p->mismatch) st.SkipWithError("pixman's picture differs from ours");
-  std::vector<std::uint32_t> px = startScreen();
-  PixmanImage dst = own(pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, px.data(), kW * 4));
+  // The same kind of block as ours.
+  Screen target;
+  const std::vector<std::uint32_t> start = startScreen();
+  std::copy(start.begin(), start.end(), target.pixels);
+  std::uint32_t* px = target.pixels;
+  PixmanImage dst = own(pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, px, kW * 4));
   for (auto _ : st) {
-    p->peer(dst.get(), px.data());
+    p->peer(dst.get(), px);
     benchmark::ClobberMemory();
   }
   st.SetItemsProcessed(st.iterations() * kW * kH);
@@ -181,11 +191,13 @@ void runPeer(benchmark::State& st, const Pair* p) {
 bool differs(const Pair& p) {
   Screen s;
   const std::vector<std::uint32_t> start = startScreen();
-  std::copy(start.begin(), start.end(), s.pixels.begin());
+  std::copy(start.begin(), start.end(), s.pixels);
   p.ours(*s.g);
-  std::vector<std::uint32_t> px = startScreen();
-  PixmanImage dst = own(pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, px.data(), kW * 4));
-  p.peer(dst.get(), px.data());
+  Screen target;
+  std::copy(start.begin(), start.end(), target.pixels);
+  std::uint32_t* px = target.pixels;
+  PixmanImage dst = own(pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, px, kW * 4));
+  p.peer(dst.get(), px);
   int worst = 0;
   for (int i = 0; i < kW * kH; ++i) {
     for (int shift : {0, 8, 16}) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace {
 using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 using javax::microedition::lcdui::Image;
+using javax::microedition::lcdui::deletePixelBlock;
+using javax::microedition::lcdui::newPixelBlock;
 namespace pixelpaths = javax::microedition::lcdui::pixelpaths;
 using render_test::Graphics;
 using render_test::Target;
@@ -129,7 +132,7 @@ std::vector<std::uint32_t> drawnSprites(bool screen, unsigned seed, pixelpaths::
   Graphics& g = t.g();
   for (int i = 0; i < 150; ++i) {
     const int w = r(1, 140), h = r(1, 40);
-    auto* block = new std::uint32_t[static_cast<size_t>(w) * h];
+    std::uint32_t* block = newPixelBlock(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
       const int a = r(0, w), b = r(0, 3) == 0 ? a : r(a, w);
       for (int x = 0; x < w; ++x) block[y * w + x] = x >= a && x < b ? sourceWord(rng, false) : rng() & 0x00FFFFFFu;
@@ -167,10 +170,75 @@ TEST(PixelPaths, DecodedSpritesDrawThePixelsOfThePlainLoops) {
   }
 }
 
+// Opaque tiles on targets whose rows start on cache lines, as the screen's
+// do, at columns on and off the 32-byte steps: the loops that store whole
+// aligned steps and the ones that mend ragged ends. The plain loops and the
+// others draw in step, compared after every tile; guard words on both sides.
+class LineAlignedTarget {
+ public:
+  static constexpr int kW = 96, kH = 72, kGuard = 16;
+  LineAlignedTarget(bool screen, unsigned seed) : block_(newPixelBlock(kW * kH + 2 * kGuard)) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < kW * kH + 2 * kGuard; ++i) block_[i] = render_test::kGuard;
+    for (int i = 0; i < kW * kH; ++i) pixels()[i] = static_cast<std::uint32_t>(rng());
+    g = Reference<Graphics>(new Graphics(pixels(), kW, kH, 24, screen));
+  }
+  std::uint32_t* pixels() { return block_.get() + kGuard; }
+  bool guardsIntact() {
+    for (int i = 0; i < kGuard; ++i) {
+      if (block_[i] != render_test::kGuard || block_[kGuard + kW * kH + i] != render_test::kGuard) return false;
+    }
+    return true;
+  }
+  Reference<Graphics> g;
+
+ private:
+  struct Free {
+    void operator()(std::uint32_t* p) const { deletePixelBlock(p); }
+  };
+  std::unique_ptr<std::uint32_t[], Free> block_;
+};
+
+TEST(PixelPaths, OpaqueTilesOnLineAlignedRowsMatchThePlainLoops) {
+  using pixelpaths::Level;
+  if (pixelpaths::best() == Level::Plain) GTEST_SKIP() << "only the plain loops on this machine";
+  constexpr int kW = LineAlignedTarget::kW, kH = LineAlignedTarget::kH;
+  const int sizes[] = {8, 16, 24, 32, 12, 9};
+  for (Level level : {Level::Sse2, Level::Avx2}) {
+    if (static_cast<int>(level) > static_cast<int>(pixelpaths::best())) continue;
+    for (bool screen : {false, true}) {
+      std::mt19937 rng(7);
+      Reference<Image> sheet = sourceImage(64, 64, true, rng);
+      LineAlignedTarget plain(screen, 3), simd(screen, 3);
+      for (int t = 0; t < 8; ++t) {
+        for (int k = 0; k < 12; ++k) {
+          const int w = sizes[(t + k) % 6], h = sizes[(t + 2 * k) % 6];
+          const int x = k % 3 == 2 ? static_cast<int>(rng() % 80) : 8 * static_cast<int>(rng() % 10);
+          const int y = static_cast<int>(rng() % 60);
+          const int sx = static_cast<int>(rng() % (65 - w)), sy = static_cast<int>(rng() % (65 - h));
+          pixelpaths::use(Level::Plain);
+          plain.g->drawRegion(sheet, sx, sy, w, h, t, x, y, 0);
+          pixelpaths::use(level);
+          simd.g->drawRegion(sheet, sx, sy, w, h, t, x, y, 0);
+          pixelpaths::use(pixelpaths::best());
+          for (int i = 0; i < kW * kH; ++i) {
+            ASSERT_EQ(simd.pixels()[i], plain.pixels()[i])
+                << (level == Level::Avx2 ? "AVX2" : "SSE2") << ", " << (screen ? "screen" : "image") << " target, "
+                << w << "x" << h << " tile, transform " << t << " at " << x << "," << y << ", pixel " << i % kW
+                << "," << i / kW;
+          }
+          ASSERT_TRUE(simd.guardsIntact());
+        }
+      }
+    }
+  }
+}
+
 // A picture drawn, then drawn into and drawn again, shows what was drawn
 // into it: what its first draw passed over as transparent is not skipped.
 TEST(PixelPaths, ADecodedPictureDrawnIntoShowsTheNewPixels) {
-  auto* block = new std::uint32_t[16 * 16]();
+  std::uint32_t* block = newPixelBlock(16 * 16);
+  std::fill(block, block + 16 * 16, 0u);
   Reference<Image> img(new Image(block, 16, 16, Image::COLOR_SCHEME_24, false));
   Target t(16, 16, true, 0x123456u);
   t.g().drawRegion(img, 0, 0, 16, 16, 0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 #include "java/lang/String.h"
 #include "javax/microedition/lcdui/FontUtils.h"
@@ -475,46 +476,67 @@ PLIM_AVX2_TARGET void overSpanAvx2(uint32_t* d, const uint32_t* s, int n, uint32
 #endif
 
 #ifdef PLIM_AVX2
-// Rows of an opaque source through the mask, eight words a step: taken in
-// order (step 1) or from right to left (step -1).
+// Rows of at least eight words of an opaque source through the mask, eight
+// words a step: taken in order (step 1) or from right to left (step -1).
+// The stores between the row's first and last 32-byte boundaries are
+// aligned, so that none straddles a cache line; a ragged start or end takes
+// one more store of eight words over its neighbour's, with the same words.
 template <int kStep>
 PLIM_AVX2_TARGET void opaqueRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, std::ptrdiff_t rowStep,
                                      int n, int rows, uint32_t mask) {
   const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
-  const __m128i m4 = _mm_set1_epi32(static_cast<int>(mask));
-  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
+  // Destination words i to i + 7 of the row whose source is `from`.
+  const auto oct = [m](const uint32_t* from, std::ptrdiff_t i) PLIM_AVX2_TARGET {
     if constexpr (kStep == 1) {
-      // Stores that never straddle a cache line (the screen's rows start 16
-      // bytes past one): a half step up to 32-byte alignment, whole steps,
-      // then the rest; the source is read unaligned, which costs less.
-      int i = 0;
-      if ((reinterpret_cast<std::uintptr_t>(d) & 31) == 16) {
-        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_and_si128(q, m4));
-        i = 4;
-      }
-      for (; i + 8 <= n; i += 8) {
-        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(q, m));
-      }
-      if (i + 4 <= n) {
-        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(q, m4));
-        i += 4;
-      }
-      for (; i < n; ++i) d[i] = s[i] & mask;
+      return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)), m);
     } else {
-      // From the right end of the destination, so that the source is read
-      // upwards, as the cache fetches ahead best.
-      int i = n;
-      for (; i >= 8; i -= 8) {
-        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - (i - 1)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i - 8),
-                            _mm256_and_si256(_mm256_permutevar8x32_epi32(q, reverse), m));
-      }
-      for (; i > 0; --i) d[i - 1] = s[-(i - 1)] & mask;
+      // Reversed within each half, then the halves exchanged.
+      const __m256i q = _mm256_shuffle_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - i - 7)), 0x1B);
+      return _mm256_and_si256(_mm256_permute2x128_si256(q, q, 0x01), m);
     }
+  };
+  // Words before the row's first boundary.
+  const auto lead = [](const uint32_t* p) {
+    return static_cast<std::ptrdiff_t>((0 - (reinterpret_cast<std::uintptr_t>(p) >> 2)) & 7);
+  };
+  const std::ptrdiff_t last = n - 8;
+  // Every row starts and ends on a boundary, as tiles on the screen do: the
+  // loop has nothing else to decide.
+  if ((dStride & 7) == 0 && lead(d) == 0 && (n & 7) == 0) {
+    for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
+      // Four loads before their four stores, a tile's row of 32 words at a
+      // time.
+      if constexpr (kStep == 1) {
+        std::ptrdiff_t i = 0;
+        for (; i + 32 <= n; i += 32) {
+          const __m256i q0 = oct(s, i), q1 = oct(s, i + 8), q2 = oct(s, i + 16), q3 = oct(s, i + 24);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), q0);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 8), q1);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 16), q2);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 24), q3);
+        }
+        for (; i <= last; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), oct(s, i));
+      } else {
+        // From the right end, so that the source is read upwards.
+        std::ptrdiff_t i = n;
+        for (; i >= 32; i -= 32) {
+          const __m256i q3 = oct(s, i - 8), q2 = oct(s, i - 16), q1 = oct(s, i - 24), q0 = oct(s, i - 32);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i - 32), q0);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i - 24), q1);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i - 16), q2);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(d + i - 8), q3);
+        }
+        for (; i >= 8; i -= 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i - 8), oct(s, i - 8));
+      }
+    }
+    return;
+  }
+  for (int row = 0; row < rows; ++row, s += rowStep, d += dStride) {
+    const std::ptrdiff_t head = lead(d);
+    if (head) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), oct(s, 0));
+    std::ptrdiff_t i = head;
+    for (; i <= last; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), oct(s, i));
+    if (i < n) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + last), oct(s, last));
   }
 }
 #endif
@@ -527,42 +549,72 @@ PLIM_AVX2_TARGET void transposedBlocksAvx2(uint32_t* d, std::ptrdiff_t dStride, 
                                            std::ptrdiff_t pixelStep, uint32_t mask) {
   const __m256i m = _mm256_set1_epi32(static_cast<int>(mask));
   constexpr std::ptrdiff_t kRowStep = kDown ? -1 : 1;
-  for (int row = 0; row + 8 <= rows; row += 8, s += 8 * kRowStep, d += 8 * dStride) {
-    const uint32_t* p = kDown ? s - 7 : s;
-    for (int i = 0; i < n; i += 8, p += 8 * pixelStep) {
-      // Run j holds output column j. Lane halves pair runs j and j + 4 (the
-      // high half taken by the load itself), so that a four-by-four turn
-      // within each lane gives whole output rows: no shuffles across lanes.
-      __m256i a[4], b[4];
-      for (int j = 0; j < 4; ++j) {
-        const uint32_t* lo = p + j * pixelStep;
-        const uint32_t* hi = p + (j + 4) * pixelStep;
-        a[j] = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
-                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
-        b[j] = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + 4))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + 4)), 1);
-      }
-      uint32_t* q = d + i;
-      const auto turn = [&](const __m256i* v, int first) PLIM_AVX2_TARGET {
-        const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
-        const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
-        const __m256i rowsOut[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
-                                    _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
-        for (int k = 0; k < 4; ++k) {
-          const int out = kDown ? 7 - (first + k) : first + k;
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + out * dStride), _mm256_and_si256(rowsOut[k], m));
-        }
-      };
-      turn(a, 0);
-      turn(b, 4);
+  // The eight output rows, in order, of the block of eight by eight whose
+  // source runs start at p.
+  const auto turned = [m, pixelStep](const uint32_t* p, __m256i* out) PLIM_AVX2_TARGET {
+    // Run j holds output column j. Lane halves pair runs j and j + 4, so
+    // that a four-by-four turn within each lane gives whole output rows:
+    // one exchange of halves per pair of runs, no other shuffle across lanes.
+    __m256i a[4], b[4];
+    for (int j = 0; j < 4; ++j) {
+      const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j * pixelStep));
+      const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + (j + 4) * pixelStep));
+      a[j] = _mm256_permute2x128_si256(lo, hi, 0x20);
+      b[j] = _mm256_permute2x128_si256(lo, hi, 0x31);
     }
+    const auto turn = [&](const __m256i* v, int first) PLIM_AVX2_TARGET {
+      const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
+      const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
+      const __m256i rowsOut[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+                                  _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+      for (int k = 0; k < 4; ++k) out[kDown ? 7 - (first + k) : first + k] = _mm256_and_si256(rowsOut[k], m);
+    };
+    turn(a, 0);
+    turn(b, 4);
+  };
+  const auto block = [&](const uint32_t* p, uint32_t* q) PLIM_AVX2_TARGET {
+    __m256i out[8];
+    turned(p, out);
+    for (int k = 0; k < 8; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + k * dStride), out[k]);
+  };
+  // Two blocks side by side: each output row's sixteen words (a whole line
+  // where the row is aligned) stored together.
+  const auto pair = [&](const uint32_t* p, uint32_t* q) PLIM_AVX2_TARGET {
+    __m256i left[8], right[8];
+    turned(p, left);
+    turned(p + 8 * pixelStep, right);
+    for (int k = 0; k < 8; ++k) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + k * dStride), left[k]);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + k * dStride + 8), right[k]);
+    }
+  };
+  // Sixteen output rows at a time where there are, so that the sixteen
+  // words each source run gives (a whole line of the source, at a tile's
+  // edge) are used up while the line is at hand: eight output rows take
+  // half of it, and with a source row a power of two long, as tile sheets
+  // are, the other half would meet its line evicted by the time it came.
+  int row = 0;
+  for (; row + 16 <= rows; row += 16, s += 16 * kRowStep, d += 16 * dStride) {
+    const uint32_t* p = kDown ? s - 7 : s;
+    int i = 0;
+    for (; i + 16 <= n; i += 16, p += 16 * pixelStep) {
+      pair(p, d + i);
+      pair(p + 8 * kRowStep, d + 8 * dStride + i);
+    }
+    if (i < n) {
+      block(p, d + i);
+      block(p + 8 * kRowStep, d + 8 * dStride + i);
+    }
+  }
+  if (row + 8 <= rows) {
+    const uint32_t* p = kDown ? s - 7 : s;
+    for (int i = 0; i < n; i += 8, p += 8 * pixelStep) block(p, d + i);
   }
 }
 
 // The columns split so that the eight-word stores never straddle a cache
-// line (the screen's rows start 16 bytes past one): four columns by SSE2 up
-// to 32-byte alignment, blocks of eight, the rest by SSE2 again.
+// line where the rows start 16 bytes past one: four columns by SSE2 up to
+// 32-byte alignment, blocks of eight, the rest by SSE2 again.
 PLIM_AVX2_TARGET void transposedRowsAvx2(uint32_t* d, std::ptrdiff_t dStride, const uint32_t* s, int n, int rows,
                                          std::ptrdiff_t pixelStep, std::ptrdiff_t rowStep, uint32_t mask) {
   if (n >= 12 && (reinterpret_cast<std::uintptr_t>(d) & 31) == 16) {
@@ -741,6 +793,16 @@ void use(Level level) {
 }
 Level inUse() { return gAvx2 ? Level::Avx2 : gSimd ? Level::Sse2 : Level::Plain; }
 }  // namespace pixelpaths
+
+namespace {
+constexpr std::align_val_t kPixelBlockAlignment{64};
+}  // namespace
+
+std::uint32_t* newPixelBlock(std::size_t words) {
+  return new (kPixelBlockAlignment) std::uint32_t[words ? words : 1];
+}
+
+void deletePixelBlock(std::uint32_t* block) { ::operator delete[](block, kPixelBlockAlignment); }
 
 Graphics::Graphics(std::uint32_t* pixels, int width, int height, int colorScheme, bool screenTarget)
     : pixels(pixels),

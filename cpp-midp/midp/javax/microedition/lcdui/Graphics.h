@@ -1,6 +1,7 @@
 #pragma once
 // The software renderer: a drawing context over a block of 32-bit pixels
 // (0xAARRGGBB) that it borrows from a screen back buffer or a mutable image.
+#include <cstddef>
 #include <cstdint>
 
 #include "com/kestrovane/memory/ArrayReference.h"
@@ -118,5 +119,12 @@ class Graphics : public java::lang::Object {
   template <bool kFill>
   void ellipse(int cx, int cy, int rx, int ry);
 };
+
+// Blocks of pixel words that start on a 64-byte cache line, for the screen's
+// back buffer and images: the opaque copies then store whole lines wherever
+// a row or a 16-pixel column starts, instead of splitting one at each end.
+// Not cleared; a block is freed only by deletePixelBlock.
+std::uint32_t* newPixelBlock(std::size_t words);
+void deletePixelBlock(std::uint32_t* block);
 
 }  // namespace javax::microedition::lcdui

@@ -25,7 +25,7 @@ Image::Image(std::uint32_t* pixels, int width, int height, int colorScheme, bool
     : pixels(pixels), width(width), height(height), colorScheme(colorScheme), isMutable(isMutable) {}
 
 Image::~Image() {
-  delete[] pixels;
+  deletePixelBlock(pixels);
   pixels = nullptr;
 }
 
@@ -71,7 +71,7 @@ Reference<Image> Image::createImage(int w, int h) {
     w = 0;
     h = 0;
   }
-  auto* block = new std::uint32_t[static_cast<size_t>(n ? n : 1)];
+  std::uint32_t* block = newPixelBlock(static_cast<size_t>(n));
   for (long long i = 0; i < n; ++i) block[i] = 0xFF000000u;
   Reference<Image> img(new Image(block, w, h, COLOR_SCHEME_24, true));
   img->opaque = true;
@@ -471,7 +471,8 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
   const int kept = inflated > 0 ? inflated : 0;
   std::memset(filtered->data + kept, 0, static_cast<size_t>(filteredSize + 1 - kept));
 
-  auto* out = new std::uint32_t[static_cast<size_t>(pixelCount)];
+  // Every word is written below.
+  std::uint32_t* out = newPixelBlock(static_cast<size_t>(pixelCount));
   // Whether every pixel has alpha 255, gathered row by row.
   std::uint32_t all = 0xFF000000u;
   if (!bytesPerPixel) {

@@ -24,7 +24,7 @@ class Image : public java::lang::Object {
  public:
   static constexpr int COLOR_SCHEME_24 = 24;
 
-  // Owned; width × height words.
+  // Owned, from newPixelBlock; width × height words.
   std::uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
@@ -45,7 +45,7 @@ class Image : public java::lang::Object {
   // `opaque` holds for code that writes `pixels` directly.
   const std::uint64_t* inkedBits();
 
-  // Takes ownership of the pixel block.
+  // Takes ownership of the pixel block, which came from newPixelBlock.
   Image(std::uint32_t* pixels, int width, int height, int colorScheme, bool isMutable);
   ~Image() override;
 

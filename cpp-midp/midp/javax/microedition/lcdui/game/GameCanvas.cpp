@@ -1,5 +1,7 @@
 #include "javax/microedition/lcdui/game/GameCanvas.h"
 
+#include <cstring>
+
 #include "GraphicsFlusher.h"
 #include "host/Screen.h"
 #include "java/lang/String.h"
@@ -13,7 +15,9 @@ using javax::microedition::lcdui::Image;
 GameCanvas::GameCanvas(bool) {
   bufferWidth = getWidth();
   bufferHeight = getHeight();
-  pixels = new std::uint32_t[static_cast<size_t>(bufferWidth) * static_cast<size_t>(bufferHeight)]();
+  const size_t words = static_cast<size_t>(bufferWidth) * static_cast<size_t>(bufferHeight);
+  pixels = newPixelBlock(words);
+  std::memset(pixels, 0, words * sizeof *pixels);
 
   // The start-up picture shows with the first flush unless the game has drawn
   // over it by then. A missing picture leaves the buffer black.
@@ -24,7 +28,7 @@ GameCanvas::GameCanvas(bool) {
 }
 
 GameCanvas::~GameCanvas() {
-  delete[] pixels;
+  deletePixelBlock(pixels);
   pixels = nullptr;
 }
 
