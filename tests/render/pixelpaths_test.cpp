@@ -131,7 +131,9 @@ std::vector<std::uint32_t> drawnSprites(bool screen, unsigned seed, pixelpaths::
     for (int x = 0; x < t.width(); ++x) t.set(x, y, static_cast<std::uint32_t>(rng()));
   Graphics& g = t.g();
   for (int i = 0; i < 150; ++i) {
-    const int w = r(1, 140), h = r(1, 40);
+    // Narrow ones too: a one-pixel column turned a quarter walks the source
+    // by single words, as a row does.
+    const int w = r(0, 4) == 0 ? r(1, 3) : r(1, 140), h = r(1, 40);
     std::uint32_t* block = newPixelBlock(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
       const int a = r(0, w), b = r(0, 3) == 0 ? a : r(a, w);

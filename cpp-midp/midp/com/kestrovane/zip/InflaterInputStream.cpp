@@ -830,7 +830,8 @@ int InflaterInputStream::read(ArrayReference<char> b) { return read(b, 0, b->len
 
 int InflaterInputStream::copyStoredDirectly(char* out, int len) {
   java::io::ByteArrayInputStream* s = memorySource;
-  if (!s || !s->buf || len < windowSize) return 0;
+  // (An empty source array has no block at all.)
+  if (!s || !s->buf || !s->buf->data || len < windowSize) return 0;
   // Inside a stored block, or before a block header at a byte boundary (the
   // start of the data, or after a stored block).
   const bool inBlock = inflateState == 1 && copyLength > 0;
@@ -864,7 +865,7 @@ int InflaterInputStream::copyStoredDirectly(char* out, int len) {
       markLength = left;
       markLast = last;
     }
-    copyBytes(out + done, buf + pos, static_cast<size_t>(n));
+    if (n > 0) copyBytes(out + done, buf + pos, static_cast<size_t>(n));
     done += n;
     pos += left;
     if (last || done >= most || s->count - pos < 5) break;

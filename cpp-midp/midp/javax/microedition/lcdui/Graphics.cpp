@@ -1420,10 +1420,11 @@ void Graphics::drawPixelRegion(const std::uint32_t* src, int srcWidth, int xSrc,
     }
     return;
   }
-  if (inked && (pixelStep == 1 || pixelStep == -1)) {
+  if (inked && !swapped) {
     // Rows of the source (turns of a half and mirrors): only the pixels
     // from the row's first to its last of alpha above 0. Destination
-    // pixel i is source column col - i when mirrored.
+    // pixel i is source column col - i when mirrored. (A quarter turn of a
+    // one-pixel column also steps one word a pixel, but down the column.)
     const std::ptrdiff_t words = (srcWidth + 63) / 64;
     const int col = xSrc + static_cast<int>(a);
     const int lo = pixelStep == 1 ? col : col - n + 1;

@@ -121,8 +121,9 @@ class Graphics : public java::lang::Object {
 };
 
 // Blocks of pixel words that start on a 64-byte cache line, for the screen's
-// back buffer and images: the opaque copies then store whole lines wherever
-// a row or a 16-pixel column starts, instead of splitting one at each end.
+// back buffer and images: on the screen, whose rows are whole lines, the
+// opaque copies then store whole lines wherever a 16-pixel column starts,
+// instead of splitting one at each end.
 // Not cleared; a block is freed only by deletePixelBlock.
 std::uint32_t* newPixelBlock(std::size_t words);
 void deletePixelBlock(std::uint32_t* block);
