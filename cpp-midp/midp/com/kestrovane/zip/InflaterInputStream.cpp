@@ -7,15 +7,9 @@
 #include <cstring>
 #include <typeinfo>
 
+// Long copies in AVX2 registers where the machine has them.
+#include "com/kestrovane/platform/Cpu.h"
 #include "java/io/ByteArrayInputStream.h"
-
-#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// Long copies in AVX2 registers where the machine has them, chosen at run
-// time.
-#include <immintrin.h>
-#define PLIM_AVX2 1
-#define PLIM_AVX2_TARGET __attribute__((target("avx2")))
-#endif
 
 namespace com::kestrovane::zip {
 
@@ -38,14 +32,10 @@ constexpr ReverseTable kReverse;
 
 inline int minInt(int a, int b) { return a < b ? a : b; }
 
-#ifdef PLIM_AVX2
-// Asked during static initialisation, so the processor's features are
-// read first rather than left to the support library's own constructor.
-const bool kAvx2Present = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool kAvx2Present = com::kestrovane::platform::cpuHasAvx2();
 bool gAvx2 = kAvx2Present;
+
+#ifdef PLIM_AVX2
 
 // n (64 or more) bytes between blocks that do not overlap: unaligned loads,
 // aligned stores, four registers a step; the ends are loaded first and
@@ -76,9 +66,6 @@ PLIM_AVX2_TARGET void copyWide(char* dst, const char* src, size_t n) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), head);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 32), tail);
 }
-#else
-const bool kAvx2Present = false;
-bool gAvx2 = false;
 #endif
 
 // A plain copy of n bytes between blocks that do not overlap. Large copies

@@ -16,13 +16,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define PLIM_SSE2 1
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// Eight pixels a register where the machine has AVX2, chosen at run time.
-#include <immintrin.h>
-#define PLIM_AVX2 1
-#define PLIM_AVX2_TARGET __attribute__((target("avx2")))
 #endif
-#endif
+// Eight pixels a register where the machine has AVX2.
+#include "com/kestrovane/platform/Cpu.h"
 
 namespace javax::microedition::lcdui {
 
@@ -35,18 +31,8 @@ bool gSimd = true;
 #else
 bool gSimd = false;
 #endif
-#ifdef PLIM_AVX2
-// Asked during static initialisation, so the processor's features are
-// read first rather than left to the support library's own constructor.
-const bool kAvx2Present = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool kAvx2Present = com::kestrovane::platform::cpuHasAvx2();
 bool gAvx2 = kAvx2Present;
-#else
-const bool kAvx2Present = false;
-bool gAvx2 = false;
-#endif
 #ifdef PLIM_SSE2
 constexpr bool gSimdBuilt = true;
 #else
