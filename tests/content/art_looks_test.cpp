@@ -242,3 +242,32 @@ TEST(ArtLooks, ANewStarStandsOffTheSplatterBehindIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The painted-percentage badge: the heads-up display draws the percentage
+// in font 5 (fill 0xE8F6FF) centred one pixel left of the badge's centre,
+// about 22 by 12 pixels for "100%". Under that text every badge, in each
+// of the seven colours, must be dark enough to read it.
+TEST(ArtLooks, ThePercentageBadgeCarriesItsLightText) {
+  ASSERT_TRUE(realArt().ok());
+  constexpr std::uint32_t kFont5Fill = 0xE8F6FF;
+  for (int outfit = 159; outfit <= 165; ++outfit) {
+    Cell badge = cellOf(outfit, 0);
+    ASSERT_GT(badge.width, 0) << outfit;
+    int cx = badge.width / 2 - 1, cy = badge.height / 2;
+    int weak = 0, samples = 0;
+    for (int y = cy - 5; y <= cy + 5; ++y) {
+      for (int x = cx - 9; x <= cx + 9; ++x) {
+        std::uint32_t p = badge.at(x, y);
+        if ((p >> 24) < 128) continue;  // the city shows there, under the text's own outline
+        ++samples;
+        if (contrast(over(p, 0x000000), kFont5Fill) < 4.5) ++weak;
+      }
+    }
+    EXPECT_GT(samples, 100) << outfit;
+    EXPECT_EQ(weak, 0) << "outfit " << outfit << ": of " << samples << " pixels under the percentage";
+  }
+}
+
+}  // namespace

@@ -188,10 +188,22 @@ void disc(cairo_t* cr, const PaintContext& pc) {
     cairo_stroke(cr);
     return;
   }
-  if (style == "crown") {  // most coloured: a paint drop on a ribbon disc
+  if (style == "crown") {  // most coloured: a disc of the colour with a dark band
+    // The heads-up display writes the painted percentage across its middle
+    // in a light font, so that band stays dark in every colour.
     ellipse(cr, cx, cy, r, r);
-    outlined(cr, 0xFFFFFF);
-    paintDrop(cr, cx, cy + r * 0.35, r * 0.45, c);
+    rgb(cr, c);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, cy - 7, pc.width, 14);
+    rgb(cr, mix(c, kInk, 0.8));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    ellipse(cr, cx, cy, r, r);
+    rgb(cr, kInk);
+    cairo_set_line_width(cr, kLine);
+    cairo_stroke(cr);
     return;
   }
   paintBall(cr, cx, cy, r, c);
