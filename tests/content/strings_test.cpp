@@ -169,6 +169,49 @@ TEST(StringCompiler, TheViewFlowAddsRulesForItsTextBoxesAndLabels) {
   EXPECT_EQ(rules, expected);
 }
 
+// A question's text box that scrolls offers More on the primary key in
+// place of Yes: the question must show whole, and a line whose bottom
+// reaches the box's bottom edge counts as cut off. SMALL_TEXT_BOX_CONTENT
+// is 86 pixels high.
+TEST(StringCompiler, AQuestionAnsweredByYesShowsWholeWithoutMore) {
+  struct Case {
+    const char* what;
+    const char* view;
+    const char* answers;
+    int lineHeight;
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {"four lines of 20", "VIEW_CONFIRM_EXIT", "on CMD_YES -> TARGET_QUIT\n  on CMD_NO -> TARGET_BACK\n", 20, "a|b|c|d", false},
+      {"five lines of 20", "VIEW_CONFIRM_EXIT", "on CMD_YES -> TARGET_QUIT\n  on CMD_NO -> TARGET_BACK\n", 20, "a|b|c|d|e", true},
+      {"two lines of 43 end on the edge", "VIEW_CONFIRM_EXIT", "on CMD_YES -> TARGET_QUIT\n  on CMD_NO -> TARGET_BACK\n", 43, "a|b", true},
+      {"two lines of 42", "VIEW_CONFIRM_EXIT", "on CMD_YES -> TARGET_QUIT\n  on CMD_NO -> TARGET_BACK\n", 42, "a|b", false},
+      {"no question: OK pages on", "VIEW_TRAINING_INFO", "on CMD_OK -> TARGET_BACK\n  on CMD_BACK -> TARGET_BACK\n", 20, "a|b|c|d|e", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    contentc::CompiledFlow flow = contentc::compileFlow(
+        {{"t.flow", std::string("command CMD_OK COMMAND_SLOT_PRIMARY\ncommand CMD_YES COMMAND_SLOT_PRIMARY\n"
+                                "command CMD_NO COMMAND_SLOT_SECONDARY\ncommand CMD_BACK COMMAND_SLOT_SECONDARY\n"
+                                "view ") +
+                        c.view + "\n  textbox 1 string 102\n  " + c.answers}},
+        {});
+    ASSERT_TRUE(flow.ok()) << flow.diagnostics[0].text();
+    contentc::CompiledFonts fonts = measuringFonts();
+    fonts.fonts[2].lineHeight = c.lineHeight;
+    fonts.fonts[11] = fonts.fonts[2];
+    contentc::StringTable table;
+    std::vector<Diagnostic> d;
+    ASSERT_TRUE(contentc::parseStrings("en.txt", std::string("@groups basic\n@check none\n13 = OK\n17 = Yes\n102 = ") +
+                                                    c.text + "\n",
+                                       false, table, d));
+    contentc::checkStrings(flow.model, fonts, table, d);
+    bool refused = false;
+    for (const Diagnostic& x : d) refused = refused || x.message.find("More would stand in for Yes") != std::string::npos;
+    EXPECT_EQ(refused, c.refused) << (d.empty() ? "" : d[0].text());
+  }
+}
+
 TEST(StringCompiler, TextIsWrittenAsModifiedUtf8) {
   std::vector<std::uint8_t> b = contentc::encodeStrings({{1, u"A\u00e9\u2022"}, {2, std::u16string(1, u'\0')}});
   std::vector<std::uint8_t> expected = {'S', 'T', 'R', 0, 2,

@@ -609,6 +609,32 @@ void checkStrings(const FlowModel& flow, const CompiledFonts& fonts, StringTable
     }
   }
 
+  // A question answered by Yes: while its text box can scroll further, the
+  // box's More command takes the primary key and Yes is not offered, so the
+  // whole question must show at once. The box counts a line whose bottom
+  // reaches its bottom edge as cut off.
+  for (int view = 0; view < 70; ++view) {
+    const ViewDef& v = flow.views[view];
+    if (!v.defined || v.componentKind != defaultpkg::COMPONENT_TEXT_BOX || v.textStringId == 0) continue;
+    bool asks = false;
+    for (const Transition& t : v.transitions) asks = asks || t.trigger == defaultpkg::CMD_YES;
+    auto e = table.entries.find(v.textStringId + defaultpkg::VIEW_TEXT_STRING_OFFSET);
+    if (!asks || e == table.entries.end()) continue;
+    const Box& b = boxes[v.textBoxIndex];
+    if (fonts.fonts[b.normal].advance.empty() || fonts.fonts[b.heading].advance.empty()) continue;
+    const auto [width, boxHeight] = elementSize(elementIndex(b.element));
+    int height = 0;
+    for (const Line& l : layOut(fonts, width, e->second.text, b.heading, b.normal)) {
+      height += fonts.fonts[l.font].lineHeight;
+    }
+    if (height >= boxHeight) {
+      diagnostics.push_back(Diagnostic{
+          e->second.where, "the question of view " + std::to_string(view) + " is " + std::to_string(height) +
+                               " pixels high in a box of " + std::to_string(boxHeight) +
+                               ": More would stand in for Yes until it is paged"});
+    }
+  }
+
   static const std::set<std::u16string> markup = {u"h", u"c", u"l", u"i", u"r", u"t", u"p", u"u"};
   for (auto& [id, e] : table.entries) {
     // A copy of the location: a structured binding cannot be captured
