@@ -121,6 +121,95 @@ TEST(StringUses, TheHelpSaysWhatOpensFreeSplash) {
   paragraph = paragraph.substr(0, paragraph.find('|'));
   EXPECT_NE(paragraph.find("training"), std::string::npos) << paragraph;
   EXPECT_NE(paragraph.find("revolution"), std::string::npos) << paragraph;
+  // Winning a block in free splash opens the next one there as well.
+  EXPECT_NE(paragraph.find("winning a block, in free splash"), std::string::npos) << paragraph;
+}
+
+// The words a player first meets in the play menu, "block" and
+// "revolution", have a help paragraph that says what they are.
+TEST(StringUses, TheHelpExplainsBlocksAndRevolutions) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
+  std::string text = stringText(table, 116);
+  std::size_t head = text.find("Blocks and revolutions|");
+  ASSERT_NE(head, std::string::npos) << text;
+  std::string paragraph = text.substr(head + 23);
+  paragraph = paragraph.substr(0, paragraph.find('|'));
+  EXPECT_NE(paragraph.find("a block is one level"), std::string::npos) << paragraph;
+  EXPECT_NE(paragraph.find("A revolution plays"), std::string::npos) << paragraph;
+}
+
+std::string filled(std::string text, const std::map<int, std::string>& values) {
+  for (const auto& [tag, value] : values) {
+    std::string t = "{" + std::to_string(tag) + "}";
+    for (std::size_t at = text.find(t); at != std::string::npos; at = text.find(t, at + value.size())) {
+      text.replace(at, t.size(), value);
+    }
+  }
+  return text;
+}
+
+// Texts the game fills in where a plain reading would say something false:
+// each case gives the string, the values the game fills in a situation the
+// string must stay true for, words that would be false there and words the
+// text needs to stay true.
+TEST(StringUses, FilledTextsStayTrueInEveryCaseTheGameShowsThem) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
+  struct Case {
+    int id;
+    std::map<int, std::string> values;
+    std::vector<std::string> falseWords, neededWords;
+    const char* why;
+  } cases[] = {
+      {294, {{0, "5"}}, {"or more", "more than"}, {}, "5 is the most stars a block gives"},
+      {294, {{0, "1"}}, {"1 stars"}, {}, "the one-star trophy"},
+      {122, {}, {"goes to the high score list"}, {" if "}, "a score below the list's lowest entry stays out of it"},
+      {238, {{2, "0"}, {3, "2:30"}}, {"Your best"}, {}, "a block never won: 0 and its time limit"},
+      // Shown for 2.5 s while the score moves on: said as what was reached.
+      {264, {{0, "450"}, {1, "12"}}, {}, {"reached"}, "a percentage that goes stale"},
+  };
+  for (const Case& c : cases) {
+    std::string text = filled(stringText(table, c.id), c.values);
+    for (const std::string& w : c.falseWords) {
+      EXPECT_EQ(text.find(w), std::string::npos) << c.id << " (" << c.why << "): " << text;
+    }
+    for (const std::string& w : c.neededWords) {
+      EXPECT_NE(text.find(w), std::string::npos) << c.id << " (" << c.why << "): " << text;
+    }
+  }
+}
+
+// A new game message that starts with the same five characters as the one
+// on screen replaces it at once; any other waits its turn. The percentage
+// announcements and the exit-score one share their start, so a later one
+// never waits behind an earlier one and shows a figure gone stale.
+TEST(StringUses, TheExitScoreAnnouncementsReplaceEachOther) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
+  const std::string shown = filled(stringText(table, 264), {{0, "450"}, {1, "12"}});
+  for (const std::string& next :
+       {filled(stringText(table, 264), {{0, "1100"}, {1, "55"}}), filled(stringText(table, 265), {{0, "2100"}})}) {
+    EXPECT_EQ(shown.substr(0, 5), next.substr(0, 5)) << shown << " / " << next;
+  }
+}
+
+// A {u} highlights one word, up to the next space: a district intro names
+// its district with every word of the name highlighted.
+TEST(StringUses, DistrictIntrosHighlightTheWholeName) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
+  for (int district = 0; district < 4; ++district) {
+    std::string name = stringText(table, 86 + district), intro = stringText(table, 234 + district);
+    std::string marked;
+    std::istringstream words(name);
+    for (std::string w; words >> w;) marked += (marked.empty() ? "{u}" : " {u}") + w;
+    EXPECT_NE(intro.find(marked), std::string::npos) << intro << " should hold " << marked;
+  }
 }
 
 }  // namespace
