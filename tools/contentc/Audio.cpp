@@ -889,8 +889,8 @@ CompiledSounds compileSounds(const std::vector<SoundSource>& sources, const Soun
                               share(loud.peak) + " of full scale and " + (blameMusic ? "effect " : "music ") +
                               other.slot->name + " (" + other.slot->where.file + ":" +
                               std::to_string(other.slot->where.line) + ") at " + share(other.peak) +
-                              ": together they pass full scale and the mix clips (music peaks at " +
-                              share(static_cast<int>(std::lround(kMusicPeak * 32767))) + ", effects at " +
+                              ": together they pass full scale and the mix clips (without \"peak\", a song peaks under " +
+                              share(static_cast<int>(std::lround(kMusicPeak * 32767))) + " and an effect at " +
                               share(static_cast<int>(std::lround(kEffectPeak * 32767))) + ")"});
   }
   return result;
