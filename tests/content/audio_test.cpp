@@ -1,6 +1,7 @@
 // The sound compiler's checks, and the built bundle's sounds: the index read
 // by the game's own reader, the groups table, and every WAV file measured
-// with sox (no clipping, none silent, one music loudness, seamless loops).
+// with sox (each within its peak budget, none silent, one music loudness,
+// seamless loops).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +80,59 @@ TEST(ContentAudio, TheCompilerRefusesWhatTheGameCannotPlay) {
   EXPECT_EQ(missing.find("an effect from slot 11"), std::string::npos) << missing;
   std::string wrongChannel = faultsOf("effect 0 x groups game" + tone, true);
   EXPECT_NE(wrongChannel.find("music from slot 0"), std::string::npos) << "an effect cannot stand for music";
+}
+
+// A small song and effects in two files, as the bundle's are.
+std::string headroomFaults(const std::string& songHeader, const std::string& effects, bool render) {
+  contentc::SoundOptions options;
+  options.render = render;
+  const std::string song = songHeader +
+                           "\ntempo 240\ninstrument lead program 12 velocity 127\npattern p bars 1\n"
+                           "  lead c5+e5+g5/4 e5 g5 c6\n  drum kick x...x...x...x...\nplay p\n";
+  std::string all;
+  for (const auto& d : contentc::compileSounds({{"m.song", song}, {"e.sound", effects}}, options).diagnostics) {
+    all += d.text() + "\n";
+  }
+  return all;
+}
+
+TEST(ContentAudio, TheLoudestMusicAndTheLoudestEffectTogetherStayUnderFullScale) {
+  // A click in a long quiet tail: nothing holds its peak down but the budget.
+  const std::string click = "\n  tone square 0 0.02 freq 880 attack 0.001 release 0.005\n  tone sine 0.6 0.02 freq 220 level 0.001\n";
+  const std::string effects = "effect 11 a priority 5 groups game" + click + "effect 12 b priority 5 groups game" + click;
+  struct Case {
+    const char* what;
+    std::string song;
+    std::string effects;
+    const char* where;  // the source blamed; null: no fault
+  };
+  const Case cases[] = {
+      {"each at its kind's peak", "song 0 s groups basic", effects, nullptr},
+      {"a song asking for more room", "song 0 s groups basic peak 0.7", effects, "m.song:1: music s peaks at 0.70"},
+      {"an effect asking for more room", "song 0 s groups basic",
+       "effect 11 a groups game" + click + "\neffect 12 b groups game peak 0.62" + click,
+       "e.sound:5: effect b peaks at 0.62"},
+      {"both quieter than their kinds", "song 0 s groups basic peak 0.5", "effect 11 a groups game peak 0.45" + click,
+       nullptr},
+  };
+  for (bool render : {false, true}) {
+    for (const Case& c : cases) {
+      std::string faults = headroomFaults(c.song, c.effects, render);
+      if (!c.where) {
+        EXPECT_EQ(faults, "") << c.what << (render ? " (rendered)" : "");
+        continue;
+      }
+      // As rendered a song's peak is what its loudness gives, at most what it asks for.
+      std::string where = c.where;
+      if (render && where.rfind("m.song", 0) == 0) where = "m.song:1: music s peaks at 0.";
+      EXPECT_NE(faults.find(where), std::string::npos) << c.what << (render ? " (rendered)" : "") << ":\n" << faults;
+      EXPECT_NE(faults.find("pass full scale"), std::string::npos) << c.what << ":\n" << faults;
+    }
+  }
+  for (const char* bad : {"0", "1.5", "loud"}) {
+    std::string faults = headroomFaults(std::string("song 0 s groups basic peak ") + bad, effects, false);
+    EXPECT_NE(faults.find("m.song:1: a peak is 0.05 to 1"), std::string::npos) << bad << ":\n" << faults;
+  }
 }
 
 TEST(ContentAudio, TheBundlesIndexHasEverySlotTheGameRequests) {
@@ -165,6 +219,7 @@ TEST(ContentAudio, EverySoundIsCleanAndTheMusicIsOneLoudness) {
   if (run("command -v sox").empty()) GTEST_SKIP() << "sox is not installed";
   std::map<int, Stats> music;
   int files = 0;
+  double loudestMusic = 0, loudestEffect = 0;
   for (const auto& entry : fs::directory_iterator(kBundle)) {
     std::string name = entry.path().filename().string();
     if (name.rfind("au", 0) != 0 || entry.path().extension() != ".wav") continue;
@@ -174,15 +229,18 @@ TEST(ContentAudio, EverySoundIsCleanAndTheMusicIsOneLoudness) {
     EXPECT_NE(s.encoding.find("Signed Integer PCM"), std::string::npos) << name << ": " << s.encoding;
     EXPECT_EQ(s.channels, 1) << name;
     EXPECT_EQ(s.rate, 22050) << name;
-    EXPECT_LT(s.peakDb, -0.5) << name << " clips";
-    EXPECT_GT(s.rmsDb, -24) << name << " is too quiet";
+    const double peak = std::pow(10.0, s.peakDb / 20);
+    EXPECT_GT(s.rmsDb, -28) << name << " is too quiet";
     EXPECT_LT(s.rmsDb, -10) << name << " is too loud";
     int slot = std::atoi(name.c_str() + 2);
-    if (std::find(contentc::requestedMusicSlots().begin(), contentc::requestedMusicSlots().end(), slot) !=
-        contentc::requestedMusicSlots().end()) {
-      music[slot] = s;
-    }
+    const bool isMusic = std::find(contentc::requestedMusicSlots().begin(), contentc::requestedMusicSlots().end(),
+                                   slot) != contentc::requestedMusicSlots().end();
+    // The budgets that keep one music and one effect under the mixer's clamp.
+    EXPECT_LE(peak, (isMusic ? 0.54 : 0.42) + 0.5 / 32767) << name << " is past its peak";
+    (isMusic ? loudestMusic : loudestEffect) = std::max(isMusic ? loudestMusic : loudestEffect, peak);
+    if (isMusic) music[slot] = s;
   }
+  EXPECT_LT(loudestMusic + loudestEffect, 1.0) << "the loudest music and effect together clip";
   EXPECT_GE(files, 20);
   ASSERT_EQ(music.size(), contentc::requestedMusicSlots().size());
   double lo = 0, hi = -100;

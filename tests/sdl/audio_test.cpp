@@ -4,11 +4,13 @@
 
 #ifdef PLIM_HAVE_HOST_SDL
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -96,6 +98,78 @@ TEST(SdlMixerTest, MixesSoundsAtTheDeviceRateSampleForSample) {
   std::vector<std::int16_t> out(8, 99);
   mixer.mix(out.data(), 4);
   EXPECT_EQ(out, (std::vector<std::int16_t>{0, 0, 16384, 16384, -16384, -16384, 0, 0}));
+}
+
+// The bundle's mono 16-bit WAV at 22.05 kHz, as its samples.
+std::vector<std::int16_t> bundleSamples(const std::string& name) {
+  std::vector<std::int16_t> out;
+  FILE* f = std::fopen((std::string(PLIM_BUILD_DIR) + "/bundle/" + name).c_str(), "rb");
+  if (!f) return out;
+  std::vector<std::uint8_t> b;
+  std::uint8_t buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) b.insert(b.end(), buffer, buffer + n);
+  std::fclose(f);
+  for (std::size_t i = 44; i + 1 < b.size(); i += 2) out.push_back(static_cast<std::int16_t>(b[i] | b[i + 1] << 8));
+  return out;
+}
+
+std::size_t peakIndex(const std::vector<std::int16_t>& s, int sign) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (sign * s[i] > sign * s[at]) at = i;
+  }
+  return at;
+}
+
+TEST(SdlMixerTest, TheLoudestMusicAndEffectOfTheBundleNeverReachTheClamp) {
+  // The worst one music and one effect can do: both at full volume, the
+  // effect's peak landing on the music's, with the same sign.
+  std::vector<std::int16_t> music, effect;
+  std::string musicName, effectName;
+  auto loudness = [](const std::vector<std::int16_t>& s) {
+    int p = 0;
+    for (std::int16_t x : s) p = std::max(p, std::abs(static_cast<int>(x)));
+    return p;
+  };
+  for (int slot = 0; slot < 33; ++slot) {
+    std::string name = "au" + std::to_string(slot) + ".wav";
+    std::vector<std::int16_t> s = bundleSamples(name);
+    if (s.empty()) continue;
+    bool isMusic = slot == 0 || (slot >= 6 && slot <= 10);
+    auto& loudest = isMusic ? music : effect;
+    if (loudness(s) > loudness(loudest)) {
+      loudest = s;
+      (isMusic ? musicName : effectName) = name;
+    }
+  }
+  ASSERT_FALSE(music.empty()) << "no music in the bundle";
+  ASSERT_FALSE(effect.empty()) << "no effect in the bundle";
+  for (int sign : {1, -1}) {
+    const std::size_t m = peakIndex(music, sign), e = peakIndex(effect, sign);
+    const std::size_t lead = std::min(m, e), frames = std::min(music.size() - m, effect.size() - e) + lead;
+    MixRig r;
+    SdlAudioQueues mixer{r.h.clock, r.h.runLoop, 22050};
+    auto feed = [&](const std::vector<std::int16_t>& s, std::size_t from) {
+      AudioQueueRef q = 0;
+      mixer.newOutput(pcm(22050, 1, 16), [](AudioQueueRef, AudioQueueBuffer*) {}, &q);
+      AudioQueueBuffer* b = nullptr;
+      const std::uint32_t bytes = static_cast<std::uint32_t>(frames * 2);
+      mixer.allocateBuffer(q, bytes, &b);
+      std::memcpy(b->audioData, s.data() + from, bytes);
+      b->audioDataByteSize = bytes;
+      mixer.enqueueBuffer(q, b, 0, nullptr);
+      mixer.setParameter(q, host::kAudioQueueParamVolume, 1.0f);
+      mixer.start(q);
+    };
+    feed(music, m - lead);
+    feed(effect, e - lead);
+    std::vector<std::int16_t> out(frames * 2);
+    mixer.mix(out.data(), static_cast<int>(frames));
+    int top = 0;
+    for (std::int16_t x : out) top = std::max(top, sign * static_cast<int>(x));
+    EXPECT_GT(top, sign * music[m]) << "the two sounds are heard together";
+    EXPECT_LT(top, 32767) << musicName << " and " << effectName << " reach the clamp";
+  }
 }
 
 // The share of a signal's energy above a frequency (a plain DFT).

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,15 +24,20 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Effects peak here at most, and a long loud one is held to an effect
-// loudness; music is brought to one loudness, its rare peaks rounded off
-// above a knee so that nothing clips.
-constexpr double kEffectPeak = 0.71;
-constexpr double kEffectRms = 0.2;
-constexpr double kMusicRms = 0.14;
-constexpr double kMusicKnee = 0.7;
-constexpr double kMusicCeiling = 0.89;
-// A song's peaks are lifted at most this far past the ceiling by its gain.
+// Headroom: the mixer clamps its sum, so the loudest music and the loudest
+// effect together must stay under full scale, or an effect over a loud bar
+// clicks. Each sound is brought to its kind's peak (a source may ask for
+// another with "peak"); a long loud effect is held to an effect loudness;
+// music is brought to one loudness, its rare peaks rounded off above a knee
+// so that none passes its peak.
+constexpr double kMusicPeak = 0.54;
+constexpr double kEffectPeak = 0.42;
+// Below its peak by these shares, a song's loudness and the knee of its
+// limiter, and the loudness an effect is held to.
+constexpr double kMusicRmsShare = 0.157;
+constexpr double kMusicKneeShare = 0.79;
+constexpr double kEffectRmsShare = 0.28;
+// A song's peaks are lifted at most this far past its peak by its gain.
 constexpr double kMusicMaxOvershoot = 1.6;
 constexpr int kStepsPerBar = 16;
 
@@ -88,6 +95,7 @@ struct Slot {
   int priority = 0;
   int groups = 0;
   int shares = -1;
+  double peak = 0;  // share of full scale; 0: the kind's own
   std::vector<Layer> layers;  // effects
   // Songs
   int tempo = 120;
@@ -249,6 +257,10 @@ class SoundParser {
         auto p = integer(words_[i++]);
         if (!p) return fail("\"shares\" needs a slot number");
         s.shares = *p;
+      } else if (key == "peak" && i < words_.size()) {
+        auto p = number(words_[i++]);
+        if (!p || *p < 0.05 || *p > 1) return fail("a peak is 0.05 to 1 of full scale");
+        s.peak = *p;
       } else if (key == "groups") {
         while (i < words_.size()) {
           auto g = resourceGroupNames().find(words_[i]);
@@ -640,20 +652,24 @@ std::vector<double> renderSong(const Slot& s, const SoundOptions& options, std::
   return mono;
 }
 
+double peakBudget(const Slot& s) { return s.peak > 0 ? s.peak : s.music ? kMusicPeak : kEffectPeak; }
+
 // Above the knee a sample is bent smoothly toward the ceiling.
-double softLimit(double x) {
+double softLimit(double x, double ceiling) {
   double a = std::fabs(x);
-  if (a <= kMusicKnee) return x;
-  double room = kMusicCeiling - kMusicKnee;
-  double bent = kMusicKnee + room * std::tanh((a - kMusicKnee) / room);
+  double knee = ceiling * kMusicKneeShare;
+  if (a <= knee) return x;
+  double room = ceiling - knee;
+  double bent = knee + room * std::tanh((a - knee) / room);
   return x < 0 ? -bent : bent;
 }
 
-std::vector<std::int16_t> toPcm(const std::vector<double>& v, double gain, bool limit) {
+// A ceiling of 0 leaves the samples unbent.
+std::vector<std::int16_t> toPcm(const std::vector<double>& v, double gain, double ceiling) {
   std::vector<std::int16_t> out(v.size());
   for (size_t i = 0; i < v.size(); ++i) {
     double x = v[i] * gain;
-    if (limit) x = softLimit(x);
+    if (ceiling > 0) x = softLimit(x, ceiling);
     x = std::clamp(x, -1.0, 1.0);
     out[i] = static_cast<std::int16_t>(std::lround(x * 32767));
   }
@@ -813,30 +829,69 @@ CompiledSounds compileSounds(const std::vector<SoundSource>& sources, const Soun
     result.index.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(s->shares >= 0 ? s->shares : audioformat::OWN_FILE)));
   }
 
+  // The loudest music and the loudest effect, as built (or, with nothing
+  // rendered, as asked for): their sum must not reach the mixer's clamp.
+  struct Loudest {
+    const Slot* slot = nullptr;
+    int peak = 0;  // of 32767
+  };
+  Loudest music, effect;
+  auto weigh = [&](const Slot& s, int peak) {
+    Loudest& l = s.music ? music : effect;
+    if (peak > l.peak) l = Loudest{&s, peak};
+  };
   for (const Slot& s : slots) {
-    if (s.shares >= 0 || !options.render) continue;
+    if (s.shares >= 0) continue;
+    if (!options.render) {
+      weigh(s, static_cast<int>(std::lround(peakBudget(s) * 32767)));
+      continue;
+    }
     std::vector<double> signal;
     double gain = 1;
+    const double budget = peakBudget(s);
     if (s.music) {
       signal = renderSong(s, options, result.diagnostics);
       if (signal.empty()) continue;
       double rms = rmsOf(signal);
       double peak = peakOf(signal);
-      gain = rms > 0 ? kMusicRms / rms : 1;
-      if (peak * gain > kMusicCeiling * kMusicMaxOvershoot) gain = kMusicCeiling * kMusicMaxOvershoot / peak;
+      gain = rms > 0 ? budget * kMusicRmsShare / rms : 1;
+      if (peak * gain > budget * kMusicMaxOvershoot) gain = budget * kMusicMaxOvershoot / peak;
     } else {
       signal = synthesise(s, options.sampleRate);
       double peak = peakOf(signal);
       double rms = rmsOf(signal);
-      gain = peak > 0 ? kEffectPeak / peak : 1;
-      if (rms * gain > kEffectRms) gain = kEffectRms / rms;
+      gain = peak > 0 ? budget / peak : 1;
+      if (rms * gain > budget * kEffectRmsShare) gain = budget * kEffectRmsShare / rms;
     }
     if (rmsOf(signal) == 0) {
       result.diagnostics.push_back(Diagnostic{s.where, "sound " + s.name + " is silent"});
       continue;
     }
+    std::vector<std::int16_t> pcm = toPcm(signal, gain, s.music ? budget : 0);
+    int peak = 0;
+    for (std::int16_t x : pcm) peak = std::max(peak, std::abs(static_cast<int>(x)));
+    weigh(s, peak);
     result.files.push_back(SoundFile{std::string(audioformat::FILE_PREFIX + 1) + std::to_string(s.slot) + ".wav",
-                                     encodeWav(toPcm(signal, gain, s.music), options.sampleRate, 1)});
+                                     encodeWav(pcm, options.sampleRate, 1)});
+  }
+  if (music.slot && effect.slot && music.peak + effect.peak > 32767) {
+    // The fault goes to the one further past its kind's share.
+    bool blameMusic = music.peak / kMusicPeak >= effect.peak / kEffectPeak;
+    const Loudest& loud = blameMusic ? music : effect;
+    const Loudest& other = blameMusic ? effect : music;
+    auto share = [](int peak) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%.2f", peak / 32767.0);
+      return std::string(text);
+    };
+    result.diagnostics.push_back(Diagnostic{
+        loud.slot->where, std::string(blameMusic ? "music " : "effect ") + loud.slot->name + " peaks at " +
+                              share(loud.peak) + " of full scale and " + (blameMusic ? "effect " : "music ") +
+                              other.slot->name + " (" + other.slot->where.file + ":" +
+                              std::to_string(other.slot->where.line) + ") at " + share(other.peak) +
+                              ": together they pass full scale and the mix clips (without \"peak\", a song peaks under " +
+                              share(static_cast<int>(std::lround(kMusicPeak * 32767))) + " and an effect at " +
+                              share(static_cast<int>(std::lround(kEffectPeak * 32767))) + ")"});
   }
   return result;
 }

@@ -11,6 +11,11 @@
 //     noise START LENGTH [level ...] (the same envelope and filter keys)
 //   effect SLOT NAME shares SLOT2 priority P groups G...  (plays SLOT2's file)
 // WAVE is sine, square, triangle or saw; times are seconds, frequencies Hz.
+// Every effect is brought to one peak, 0.42 of full scale, every song to one
+// loudness with its peaks held under 0.54, so that one music and one effect
+// sum under full scale; "peak F" after the slot and name asks for another
+// peak (0.05 to 1), and the compiler refuses a set whose loudest music and
+// loudest effect together pass full scale.
 //
 // A song (one per file):
 //   song SLOT NAME priority P groups G...
