@@ -4,6 +4,8 @@
 // each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/MIDletEnvironment.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/StringFormat.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessScript.h"
 #include "plimAppDelegate.h"
@@ -325,12 +328,13 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
       {"a new revolution's first level, paused, resumed and quit",
        {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
         {Step::Entry, CMD_REVOLUTION, VIEW_REVOLUTION_MENU},
-        // The first level of a district tells the district's story first.
+        // The first level of a district tells the district's story first;
+        // the question about the control follows it, ahead of the goal.
         {Step::Entry, CMD_NEW_GAME, VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT},
-        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-        // The fade's 1200 ms, counted from the loading view's end, and a tick.
-        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+        // The fade's 1200 ms, counted from the question's end, and a tick.
+        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_GAME},
         {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
         // Every way out of the pause menu that comes back to it.
@@ -352,18 +356,17 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
       {"tilt switched on from the pause menu and calibrated; a level restarted",
        {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
         {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
-        // No: switch the control, which turns tilt on and calibrates it.
+        // No: switch the control, which turns tilt on and calibrates it;
+        // then the level's first words, not the question again.
         {Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
         {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
-        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_GAME},
         {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
         {Step::Entry, CMD_CALIBRATE, VIEW_CALIBRATE_TILT_CONTROLS},
         {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
-        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
         {Step::Primary, 0, VIEW_GAME},
         {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
         {Step::Entry, CMD_TILT_OFF, VIEW_IN_GAME_PAUSE},
@@ -386,13 +389,13 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
 TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
   const std::vector<Step> toTheTraining{{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
                                         {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-                                        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-                                        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
                                         {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM}};
+  const std::vector<Step> toTheGame{{Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}, {Step::Primary, 0, VIEW_GAME}};
+  // Calibrated, tried, calibrated again and kept: the view after the last OK
+  // is the caller's to check.
   const std::vector<Step> calibrated{{Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
                                      {Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
-                                     {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
-                                     {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM}};
+                                     {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM}};
   const std::vector<Step> quitToTheMainMenuAndBack{{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
                                                    {Step::Entry, CMD_QUIT_GAME, VIEW_CONFIRM_QUIT_GAME},
                                                    {Step::Primary, 0, VIEW_MAIN_MENU},
@@ -410,7 +413,8 @@ TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
     walk(toTheTraining);
     if (startUpTilt) {
       // No before the first level: touch at once.
-      walk({{Step::Secondary, 0, VIEW_GAME}});
+      walk({{Step::Secondary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+      walk(toTheGame);
       EXPECT_FALSE(AppQELplim::accelerometerEnabled);
       // Switched back by the pause menu: calibrated, tried, kept.
       walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}, {Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}});
@@ -423,7 +427,8 @@ TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
       EXPECT_FALSE(AppQELplim::accelerometerEnabled);
       walk({{Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS}});
       walk(calibrated);
-      walk({{Step::Primary, 0, VIEW_GAME}});
+      walk({{Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+      walk(toTheGame);
     }
     ASSERT_TRUE(AppQELplim::accelerometerEnabled);
     walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}});
@@ -439,39 +444,93 @@ TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
     walk({{Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}, {Step::Secondary, 0, VIEW_IN_GAME_PAUSE}});
     EXPECT_FALSE(AppQELplim::accelerometerEnabled);
     EXPECT_EQ(menuItems(), byTouch);
-    // On, calibrated, then No on the question: touch again, in the level.
+    // On and calibrated: the level plays on by tilt, nothing asked.
     walk({{Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}});
     walk(calibrated);
+    walk({{Step::Primary, 0, VIEW_GAME}});
     EXPECT_TRUE(AppQELplim::accelerometerEnabled);
-    walk({{Step::Secondary, 0, VIEW_GAME}});
-    EXPECT_FALSE(AppQELplim::accelerometerEnabled);
-    // Calibrating again does not ask before the first level any more.
     walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}, {Step::Entry, CMD_RESUME_GAME, VIEW_GAME}});
     // The menus' own way back is whole after all this.
     walk(quitToTheMainMenuAndBack);
   }
 }
 
+// The control is chosen before the level's first words, so the training's
+// first lesson speaks of the control the player kept or switched to; a
+// choice made in the pause menu is not questioned again.
+TEST_F(FlowWalkTest, TheControlIsAskedBeforeTheFirstLessonAndNotAfterAPauseMenuChoice) {
+  struct Case {
+    const char* name;
+    bool startUpTilt;
+    Step::Kind answer;
+    bool tiltAfter;
+  } cases[] = {
+      {"touch kept", false, Step::Primary, false},
+      {"touch switched to tilt", false, Step::Secondary, true},
+      {"tilt kept", true, Step::Primary, true},
+      {"tilt switched to touch", true, Step::Secondary, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    reachMainMenu(c.startUpTilt);
+    walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU}, {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO}});
+    // From the briefing through the loading: the question, no lesson yet.
+    touch(primaryX(), softKeyY());
+    ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
+    if (c.answer == Step::Primary) {
+      walk({{Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+    } else if (c.tiltAfter) {
+      walk({{Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
+            {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+            {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+    } else {
+      walk({{Step::Secondary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+    }
+    walk({{Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
+    ASSERT_EQ(AppQELplim::accelerometerEnabled, c.tiltAfter);
+    const int lesson = c.tiltAfter ? stringformat::TUTORIAL_MESSAGE_1_TILT : stringformat::TUTORIAL_MESSAGE_1_TOUCH;
+    EXPECT_TRUE(AppQELplim::Instance->getTextForView_LevelStartConfirm()->equals(AppQELplim::_loadedStrings[lesson]));
+    walk({{Step::Primary, 0, VIEW_GAME}});
+    EXPECT_FALSE(AppQELplim::firstLevelLaunch);
+    // Tilt switched on (or calibrated again) from the pause menu and kept:
+    // the level goes on at once.
+    walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+          {Step::Entry, c.tiltAfter ? CMD_CALIBRATE : CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
+          {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+          {Step::Primary, 0, VIEW_GAME}});
+    EXPECT_TRUE(AppQELplim::accelerometerEnabled);
+    walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+          {Step::Entry, CMD_CALIBRATE, VIEW_CALIBRATE_TILT_CONTROLS},
+          {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+          {Step::Primary, 0, VIEW_GAME}});
+    // A restarted level is not the first of this start: no question.
+    walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+          {Step::Entry, CMD_RESTART_LEVEL, VIEW_CONFIRM_LEVEL_RESTART},
+          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+  }
+}
+
 // A tap whose press and release fall between the same two ticks, as a quick
 // click makes it, works on the screens that repaint only on demand too: the
-// speech bubble of a level's start and the question after it.
+// question before the first level and the speech bubble of a level's start.
 TEST_F(FlowWalkTest, AOneTickTapWorksOnTheScreensThatRepaintOnDemand) {
   reachMainMenu();
   walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
         {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
+        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM}});
   ScriptEvent tap;
   tap.kind = ScriptEvent::Tap;
   tap.x = primaryX();
   tap.y = softKeyY();
   HeadlessScript::deliver(tap, *host);
   ticks(6);
-  ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
-  tap.x = secondaryX();
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_TO_LEVEL_START_CONFIRM);
+  walk({{Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
   HeadlessScript::deliver(tap, *host);
   ticks(6);
-  EXPECT_EQ(AppQELplim::_currentView, VIEW_CALIBRATE_TILT_CONTROLS);
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_GAME);
 }
 
 // After the tilt paths of a level, the level's end still returns to the
@@ -484,9 +543,9 @@ TEST_F(FlowWalkTest, AfterTheTiltPathsTheTrainingsEndLeadsBackToThePlayMenu) {
     reachMainMenu(startUpTilt);
     walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
           {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+          {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
           {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
           {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
-          {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
           {Step::Primary, 0, VIEW_GAME},
           {Step::Slide, 0, VIEW_IN_GAME_PAUSE}});
     walk({{Step::Entry, startUpTilt ? CMD_CALIBRATE : CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
@@ -519,6 +578,8 @@ TEST_F(FlowWalkTest, TheDistrictMusicPlaysFromTheLevelsFirstWords) {
   ticks(2);
   EXPECT_TRUE(districtMusicPlays()) << "the district's story";
   touch(primaryX(), softKeyY());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
+  touch(primaryX(), softKeyY());
   ticks(1300 / 60 + 1);
   ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_START_CONFIRM);
   EXPECT_TRUE(districtMusicPlays()) << "the level's goal";
@@ -528,6 +589,8 @@ TEST_F(FlowWalkTest, TheDistrictMusicPlaysFromTheLevelsFirstWords) {
   reachMainMenu();
   touchEntry(CMD_PLAY);
   ASSERT_TRUE(touchEntry(CMD_TRAINING));
+  touch(primaryX(), softKeyY());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
   touch(primaryX(), softKeyY());
   ticks(1300 / 60 + 1);
   ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_START_CONFIRM);
