@@ -512,6 +512,57 @@ TEST_F(FlowWalkTest, TheControlIsAskedBeforeTheFirstLessonAndNotAfterAPauseMenuC
   }
 }
 
+// Calibrated and tried with the device lying still: the ball of the try
+// screen rests on the crosshair of its target, to the pixel.
+TEST_F(FlowWalkTest, TheCalibrationBallRestsOnTheCrosshairWhileTheDeviceLiesStill) {
+  ticks(kToSoundQuestion);
+  auto lyingStill = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ScriptEvent e;
+      e.kind = ScriptEvent::Tilt;
+      e.z = -1.0;
+      HeadlessScript::deliver(e, *host);
+      ticks(1);
+    }
+  };
+  lyingStill(4);
+  touch(primaryX(), softKeyY());
+  walk({{Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS}});
+  lyingStill(10);
+  // The calibration screen shows the target alone, the try screen the ball
+  // over it: where the two differ within the target is the ball.
+  host::FrameRef target = host->screen.lastFrame();
+  walk({{Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM}});
+  lyingStill(10);
+  host::FrameRef frame = host->screen.lastFrame();
+  ASSERT_TRUE(target && target->taken() && frame && frame->taken());
+  auto at = [](const host::FrameRef& f, int x, int y) { return f->pixels[static_cast<size_t>(y) * f->width + x]; };
+  auto dark = [](std::uint32_t c) { return ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255) < 200; };
+  // The crosshair: the row and the column of the target with the most ink.
+  const int x0 = 60, x1 = 260, y0 = 180, y1 = 400;
+  int crossX = -1, crossY = -1, best = 0;
+  for (int y = y0; y < y1; ++y) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) n += dark(at(target, x, y));
+    if (n > best) best = n, crossY = y;
+  }
+  best = 0;
+  for (int x = x0; x < x1; ++x) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) n += dark(at(target, x, y));
+    if (n > best) best = n, crossX = x;
+  }
+  // The ball's extent; its middle, in half pixels, is left + right.
+  int left = x1, right = -1, top = y1, bottom = -1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (at(frame, x, y) != at(target, x, y))
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GE(right, left) << "no ball on the screen";
+  EXPECT_EQ(left + right, 2 * crossX) << "ball " << left << ".." << right << ", crosshair column " << crossX;
+  EXPECT_EQ(top + bottom, 2 * crossY) << "ball " << top << ".." << bottom << ", crosshair row " << crossY;
+}
+
 // A tap whose press and release fall between the same two ticks, as a quick
 // click makes it, works on the screens that repaint only on demand too: the
 // question before the first level and the speech bubble of a level's start.
