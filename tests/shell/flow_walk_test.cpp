@@ -604,12 +604,42 @@ TEST_F(FlowWalkTest, AfterTheTiltPathsTheTrainingsEndLeadsBackToThePlayMenu) {
           {Step::Entry, CMD_HELP, VIEW_IN_GAME_HELP_MENU},
           {Step::Secondary, 0, VIEW_IN_GAME_PAUSE},
           {Step::Entry, CMD_RESUME_GAME, VIEW_GAME}});
-    // The level ends as the cheats end it.
+    // The level is won as the cheats end it.
+    AppQELplim::levelEnded = AppQELplim::levelCompleted = true;
     AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
     walk({{Step::Wait, 1300, VIEW_LEVEL_END_CONFIRM},
           {Step::Entry, CMD_CONTINUE, VIEW_TRAINING_LEVEL_SUMMARY},
           {Step::Primary, 0, VIEW_PLAY_MENU},
           {Step::Secondary, 0, VIEW_MAIN_MENU}});
+  }
+}
+
+// A won training offers the level's end list, whose Continue counts it and
+// opens the first block; one whose time ran out is over at once: its
+// summary comes straight after the fade, and nothing opens.
+TEST_F(FlowWalkTest, ATrainingLostOnTimeGoesStraightToItsSummaryAndOpensNothing) {
+  for (bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost on time");
+    TearDown();
+    SetUp();
+    reachMainMenu();
+    walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+          {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+          {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+          {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
+          {Step::Primary, 0, VIEW_GAME}});
+    AppQELplim::levelEnded = true;
+    AppQELplim::levelCompleted = won;
+    AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
+    if (won) {
+      walk({{Step::Wait, 1300, VIEW_LEVEL_END_CONFIRM}, {Step::Entry, CMD_CONTINUE, VIEW_TRAINING_LEVEL_SUMMARY}});
+    } else {
+      walk({{Step::Wait, 1300, VIEW_TRAINING_LEVEL_SUMMARY}});
+    }
+    EXPECT_EQ(AppQELplim::unlockedFreeSplashLevels[0], won);
+    EXPECT_EQ(AppQELplim::unlockedRevolutionLevels[0], won);
+    walk({{Step::Primary, 0, VIEW_PLAY_MENU}});
   }
 }
 
