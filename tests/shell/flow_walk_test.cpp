@@ -4,6 +4,8 @@
 // each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/MIDletEnvironment.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/StringFormat.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessScript.h"
 #include "plimAppDelegate.h"
@@ -325,12 +328,13 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
       {"a new revolution's first level, paused, resumed and quit",
        {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
         {Step::Entry, CMD_REVOLUTION, VIEW_REVOLUTION_MENU},
-        // The first level of a district tells the district's story first.
+        // The first level of a district tells the district's story first;
+        // the question about the control follows it, ahead of the goal.
         {Step::Entry, CMD_NEW_GAME, VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT},
-        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-        // The fade's 1200 ms, counted from the loading view's end, and a tick.
-        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+        // The fade's 1200 ms, counted from the question's end, and a tick.
+        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_GAME},
         {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
         // Every way out of the pause menu that comes back to it.
@@ -352,18 +356,17 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
       {"tilt switched on from the pause menu and calibrated; a level restarted",
        {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
         {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
-        // No: switch the control, which turns tilt on and calibrates it.
+        // No: switch the control, which turns tilt on and calibrates it;
+        // then the level's first words, not the question again.
         {Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
         {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
-        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_GAME},
         {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
         {Step::Entry, CMD_CALIBRATE, VIEW_CALIBRATE_TILT_CONTROLS},
         {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
-        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
         {Step::Primary, 0, VIEW_GAME},
         {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
         {Step::Entry, CMD_TILT_OFF, VIEW_IN_GAME_PAUSE},
@@ -386,13 +389,13 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
 TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
   const std::vector<Step> toTheTraining{{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
                                         {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-                                        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-                                        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
                                         {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM}};
+  const std::vector<Step> toTheGame{{Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}, {Step::Primary, 0, VIEW_GAME}};
+  // Calibrated, tried, calibrated again and kept: the view after the last OK
+  // is the caller's to check.
   const std::vector<Step> calibrated{{Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
                                      {Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
-                                     {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
-                                     {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM}};
+                                     {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM}};
   const std::vector<Step> quitToTheMainMenuAndBack{{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
                                                    {Step::Entry, CMD_QUIT_GAME, VIEW_CONFIRM_QUIT_GAME},
                                                    {Step::Primary, 0, VIEW_MAIN_MENU},
@@ -410,7 +413,8 @@ TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
     walk(toTheTraining);
     if (startUpTilt) {
       // No before the first level: touch at once.
-      walk({{Step::Secondary, 0, VIEW_GAME}});
+      walk({{Step::Secondary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+      walk(toTheGame);
       EXPECT_FALSE(AppQELplim::accelerometerEnabled);
       // Switched back by the pause menu: calibrated, tried, kept.
       walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}, {Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}});
@@ -423,7 +427,8 @@ TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
       EXPECT_FALSE(AppQELplim::accelerometerEnabled);
       walk({{Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS}});
       walk(calibrated);
-      walk({{Step::Primary, 0, VIEW_GAME}});
+      walk({{Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+      walk(toTheGame);
     }
     ASSERT_TRUE(AppQELplim::accelerometerEnabled);
     walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}});
@@ -439,39 +444,144 @@ TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
     walk({{Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}, {Step::Secondary, 0, VIEW_IN_GAME_PAUSE}});
     EXPECT_FALSE(AppQELplim::accelerometerEnabled);
     EXPECT_EQ(menuItems(), byTouch);
-    // On, calibrated, then No on the question: touch again, in the level.
+    // On and calibrated: the level plays on by tilt, nothing asked.
     walk({{Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}});
     walk(calibrated);
+    walk({{Step::Primary, 0, VIEW_GAME}});
     EXPECT_TRUE(AppQELplim::accelerometerEnabled);
-    walk({{Step::Secondary, 0, VIEW_GAME}});
-    EXPECT_FALSE(AppQELplim::accelerometerEnabled);
-    // Calibrating again does not ask before the first level any more.
     walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}, {Step::Entry, CMD_RESUME_GAME, VIEW_GAME}});
     // The menus' own way back is whole after all this.
     walk(quitToTheMainMenuAndBack);
   }
 }
 
+// The control is chosen before the level's first words, so the training's
+// first lesson speaks of the control the player kept or switched to; a
+// choice made in the pause menu is not questioned again.
+TEST_F(FlowWalkTest, TheControlIsAskedBeforeTheFirstLessonAndNotAfterAPauseMenuChoice) {
+  struct Case {
+    const char* name;
+    bool startUpTilt;
+    Step::Kind answer;
+    bool tiltAfter;
+  } cases[] = {
+      {"touch kept", false, Step::Primary, false},
+      {"touch switched to tilt", false, Step::Secondary, true},
+      {"tilt kept", true, Step::Primary, true},
+      {"tilt switched to touch", true, Step::Secondary, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    reachMainMenu(c.startUpTilt);
+    walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU}, {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO}});
+    // From the briefing through the loading: the question, no lesson yet.
+    touch(primaryX(), softKeyY());
+    ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
+    if (c.answer == Step::Primary) {
+      walk({{Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+    } else if (c.tiltAfter) {
+      walk({{Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
+            {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+            {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+    } else {
+      walk({{Step::Secondary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+    }
+    walk({{Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
+    ASSERT_EQ(AppQELplim::accelerometerEnabled, c.tiltAfter);
+    const int lesson = c.tiltAfter ? stringformat::TUTORIAL_MESSAGE_1_TILT : stringformat::TUTORIAL_MESSAGE_1_TOUCH;
+    EXPECT_TRUE(AppQELplim::Instance->getTextForView_LevelStartConfirm()->equals(AppQELplim::_loadedStrings[lesson]));
+    walk({{Step::Primary, 0, VIEW_GAME}});
+    EXPECT_FALSE(AppQELplim::firstLevelLaunch);
+    // Tilt switched on (or calibrated again) from the pause menu and kept:
+    // the level goes on at once.
+    walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+          {Step::Entry, c.tiltAfter ? CMD_CALIBRATE : CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
+          {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+          {Step::Primary, 0, VIEW_GAME}});
+    EXPECT_TRUE(AppQELplim::accelerometerEnabled);
+    walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+          {Step::Entry, CMD_CALIBRATE, VIEW_CALIBRATE_TILT_CONTROLS},
+          {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
+          {Step::Primary, 0, VIEW_GAME}});
+    // A restarted level is not the first of this start: no question.
+    walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+          {Step::Entry, CMD_RESTART_LEVEL, VIEW_CONFIRM_LEVEL_RESTART},
+          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+  }
+}
+
+// Calibrated and tried with the device lying still: the ball of the try
+// screen rests on the crosshair of its target, to the pixel.
+TEST_F(FlowWalkTest, TheCalibrationBallRestsOnTheCrosshairWhileTheDeviceLiesStill) {
+  ticks(kToSoundQuestion);
+  auto lyingStill = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ScriptEvent e;
+      e.kind = ScriptEvent::Tilt;
+      e.z = -1.0;
+      HeadlessScript::deliver(e, *host);
+      ticks(1);
+    }
+  };
+  lyingStill(4);
+  touch(primaryX(), softKeyY());
+  walk({{Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS}});
+  lyingStill(10);
+  // The calibration screen shows the target alone, the try screen the ball
+  // over it: where the two differ within the target is the ball.
+  host::FrameRef target = host->screen.lastFrame();
+  walk({{Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM}});
+  lyingStill(10);
+  host::FrameRef frame = host->screen.lastFrame();
+  ASSERT_TRUE(target && target->taken() && frame && frame->taken());
+  auto at = [](const host::FrameRef& f, int x, int y) { return f->pixels[static_cast<size_t>(y) * f->width + x]; };
+  auto dark = [](std::uint32_t c) { return ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255) < 200; };
+  // The crosshair: the row and the column of the target with the most ink.
+  const int x0 = 60, x1 = 260, y0 = 180, y1 = 400;
+  int crossX = -1, crossY = -1, best = 0;
+  for (int y = y0; y < y1; ++y) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) n += dark(at(target, x, y));
+    if (n > best) best = n, crossY = y;
+  }
+  best = 0;
+  for (int x = x0; x < x1; ++x) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) n += dark(at(target, x, y));
+    if (n > best) best = n, crossX = x;
+  }
+  // The ball's extent; its middle, in half pixels, is left + right.
+  int left = x1, right = -1, top = y1, bottom = -1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (at(frame, x, y) != at(target, x, y))
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GE(right, left) << "no ball on the screen";
+  EXPECT_EQ(left + right, 2 * crossX) << "ball " << left << ".." << right << ", crosshair column " << crossX;
+  EXPECT_EQ(top + bottom, 2 * crossY) << "ball " << top << ".." << bottom << ", crosshair row " << crossY;
+}
+
 // A tap whose press and release fall between the same two ticks, as a quick
 // click makes it, works on the screens that repaint only on demand too: the
-// speech bubble of a level's start and the question after it.
+// question before the first level and the speech bubble of a level's start.
 TEST_F(FlowWalkTest, AOneTickTapWorksOnTheScreensThatRepaintOnDemand) {
   reachMainMenu();
   walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
         {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
+        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM}});
   ScriptEvent tap;
   tap.kind = ScriptEvent::Tap;
   tap.x = primaryX();
   tap.y = softKeyY();
   HeadlessScript::deliver(tap, *host);
   ticks(6);
-  ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
-  tap.x = secondaryX();
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_TO_LEVEL_START_CONFIRM);
+  walk({{Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
   HeadlessScript::deliver(tap, *host);
   ticks(6);
-  EXPECT_EQ(AppQELplim::_currentView, VIEW_CALIBRATE_TILT_CONTROLS);
+  EXPECT_EQ(AppQELplim::_currentView, VIEW_GAME);
 }
 
 // After the tilt paths of a level, the level's end still returns to the
@@ -484,9 +594,9 @@ TEST_F(FlowWalkTest, AfterTheTiltPathsTheTrainingsEndLeadsBackToThePlayMenu) {
     reachMainMenu(startUpTilt);
     walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
           {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+          {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
           {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
           {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
-          {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
           {Step::Primary, 0, VIEW_GAME},
           {Step::Slide, 0, VIEW_IN_GAME_PAUSE}});
     walk({{Step::Entry, startUpTilt ? CMD_CALIBRATE : CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
@@ -494,12 +604,42 @@ TEST_F(FlowWalkTest, AfterTheTiltPathsTheTrainingsEndLeadsBackToThePlayMenu) {
           {Step::Entry, CMD_HELP, VIEW_IN_GAME_HELP_MENU},
           {Step::Secondary, 0, VIEW_IN_GAME_PAUSE},
           {Step::Entry, CMD_RESUME_GAME, VIEW_GAME}});
-    // The level ends as the cheats end it.
+    // The level is won as the cheats end it.
+    AppQELplim::levelEnded = AppQELplim::levelCompleted = true;
     AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
     walk({{Step::Wait, 1300, VIEW_LEVEL_END_CONFIRM},
           {Step::Entry, CMD_CONTINUE, VIEW_TRAINING_LEVEL_SUMMARY},
           {Step::Primary, 0, VIEW_PLAY_MENU},
           {Step::Secondary, 0, VIEW_MAIN_MENU}});
+  }
+}
+
+// A won training offers the level's end list, whose Continue counts it and
+// opens the first block; one whose time ran out is over at once: its
+// summary comes straight after the fade, and nothing opens.
+TEST_F(FlowWalkTest, ATrainingLostOnTimeGoesStraightToItsSummaryAndOpensNothing) {
+  for (bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost on time");
+    TearDown();
+    SetUp();
+    reachMainMenu();
+    walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+          {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+          {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+          {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
+          {Step::Primary, 0, VIEW_GAME}});
+    AppQELplim::levelEnded = true;
+    AppQELplim::levelCompleted = won;
+    AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
+    if (won) {
+      walk({{Step::Wait, 1300, VIEW_LEVEL_END_CONFIRM}, {Step::Entry, CMD_CONTINUE, VIEW_TRAINING_LEVEL_SUMMARY}});
+    } else {
+      walk({{Step::Wait, 1300, VIEW_TRAINING_LEVEL_SUMMARY}});
+    }
+    EXPECT_EQ(AppQELplim::unlockedFreeSplashLevels[0], won);
+    EXPECT_EQ(AppQELplim::unlockedRevolutionLevels[0], won);
+    walk({{Step::Primary, 0, VIEW_PLAY_MENU}});
   }
 }
 
@@ -519,6 +659,8 @@ TEST_F(FlowWalkTest, TheDistrictMusicPlaysFromTheLevelsFirstWords) {
   ticks(2);
   EXPECT_TRUE(districtMusicPlays()) << "the district's story";
   touch(primaryX(), softKeyY());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
+  touch(primaryX(), softKeyY());
   ticks(1300 / 60 + 1);
   ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_START_CONFIRM);
   EXPECT_TRUE(districtMusicPlays()) << "the level's goal";
@@ -528,6 +670,8 @@ TEST_F(FlowWalkTest, TheDistrictMusicPlaysFromTheLevelsFirstWords) {
   reachMainMenu();
   touchEntry(CMD_PLAY);
   ASSERT_TRUE(touchEntry(CMD_TRAINING));
+  touch(primaryX(), softKeyY());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
   touch(primaryX(), softKeyY());
   ticks(1300 / 60 + 1);
   ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_START_CONFIRM);

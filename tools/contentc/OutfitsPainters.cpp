@@ -1,5 +1,6 @@
 #include "contentc/OutfitsPainters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -1162,8 +1163,13 @@ void panel(cairo_t* cr, const PaintContext& pc) {
     cairo_mask(cr, fade);
     cairo_pattern_destroy(fade);
   } else if (look == "target") {
+    // Rings round the crosshair pixel (dx, dy) off the middle pixel (the one
+    // a centre anchor puts at the drawing point), as large as the image allows.
+    const double cx = std::floor(w / 2) + pc.number("dx", 0) + 0.5;
+    const double cy = std::floor(h / 2) + pc.number("dy", 0) + 0.5;
+    const double r = std::min(std::min(cx, w - cx), std::min(cy, h - cy)) - 2;
     for (int i = 4; i >= 1; --i) {
-      ellipse(cr, w / 2, h / 2, (w / 2 - 2) * i / 4, (h / 2 - 2) * i / 4);
+      ellipse(cr, cx, cy, r * i / 4, r * i / 4);
       rgb(cr, i % 2 ? kGrey : kGreyLight, 0.92);
       cairo_fill_preserve(cr);
       rgb(cr, kInk, 0.6);
@@ -1172,10 +1178,10 @@ void panel(cairo_t* cr, const PaintContext& pc) {
     }
     rgb(cr, kInk);
     cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, w / 2 + 0.5, 4);
-    cairo_line_to(cr, w / 2 + 0.5, h - 4);
-    cairo_move_to(cr, 4, h / 2 + 0.5);
-    cairo_line_to(cr, w - 4, h / 2 + 0.5);
+    cairo_move_to(cr, cx, cy - r + 2);
+    cairo_line_to(cr, cx, cy + r - 2);
+    cairo_move_to(cr, cx - r + 2, cy);
+    cairo_line_to(cr, cx + r - 2, cy);
     cairo_stroke(cr);
   } else if (look == "dot") {
     paintBall(cr, w / 2, h / 2, w / 2 - 1.5, kPlimColors[2][2]);
