@@ -5,11 +5,14 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
+#include "contentc/Numbers.h"
 #include "contentc/OutfitsPainters.h"
 #include "contentc/Png.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -32,16 +35,12 @@ std::vector<std::string> splitWords(const std::string& line) {
   return words;
 }
 
+// Any number that fits the int it is read into; each caller checks its field.
 bool parseInt(const std::string& s, int& out) {
-  try {
-    size_t used = 0;
-    long long v = std::stoll(s, &used, 0);
-    if (used != s.size() || v < -(1LL << 31) || v > (1LL << 32)) return false;
-    out = static_cast<int>(v);
-    return true;
-  } catch (...) {
-    return false;
-  }
+  std::optional<long long> v = readWhole(s, NumberForm::CStyle);
+  if (!v || *v < INT_MIN || *v > INT_MAX) return false;
+  out = static_cast<int>(*v);
+  return true;
 }
 
 bool parseAnchor(const std::string& s, int& out) {
@@ -116,6 +115,7 @@ bool drawPicture(const PictureDef& def, int index, DrawnPicture& out, std::strin
       pc.index = index;
       pc.params = &def.draw.params;
       if (!paintCell(def.draw.painter, cr, pc)) error = "no painter named \"" + def.draw.painter + "\"";
+      if (error.empty()) error = pc.error;
     }
     cairo_restore(cr);
   }
