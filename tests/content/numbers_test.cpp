@@ -53,9 +53,8 @@ TEST(ContentNumbers, AWordIsReadWholeInItsForm) {
       {"-0x10", NumberForm::Prefixed, true, -16},
       {"010", NumberForm::Prefixed, true, 10},  // no octal
       {"0x", NumberForm::Prefixed, false, 0},
-      {"010", NumberForm::CStyle, true, 8},
-      {"09", NumberForm::CStyle, false, 0},
-      {"0XfF", NumberForm::CStyle, true, 255},
+      {"0XfF", NumberForm::Prefixed, true, 255},
+      {"0x1g", NumberForm::Prefixed, false, 0},
       {"ff8000", NumberForm::Hex, true, 0xff8000},
       {"-12345", NumberForm::Hex, false, 0},
       {"0xff", NumberForm::Hex, false, 0},

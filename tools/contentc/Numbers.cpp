@@ -29,11 +29,9 @@ std::optional<long long> readWhole(const std::string& word, NumberForm form) {
   if (negative) at = 1;
   int base = form == NumberForm::Hex ? 16 : 10;
   const bool prefix = word.size() > at + 2 && word[at] == '0' && (word[at + 1] == 'x' || word[at + 1] == 'X');
-  if (prefix && (form == NumberForm::Prefixed || form == NumberForm::CStyle)) {
+  if (prefix && form == NumberForm::Prefixed) {
     base = 16;
     at += 2;
-  } else if (form == NumberForm::CStyle && word.size() > at + 1 && word[at] == '0') {
-    base = 8;
   }
   if (at >= word.size()) return std::nullopt;
   for (std::size_t i = at; i < word.size(); ++i) {

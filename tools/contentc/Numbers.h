@@ -9,7 +9,6 @@ namespace contentc {
 enum class NumberForm {
   Decimal,   // [-]digits
   Prefixed,  // decimal, or hexadecimal after 0x; a leading 0 is not octal
-  CStyle,    // decimal, 0x hexadecimal or 0 octal, as the C library reads it
   Hex,       // hexadecimal digits only, no prefix
 };
 

@@ -37,7 +37,7 @@ std::vector<std::string> splitWords(const std::string& line) {
 
 // Any number that fits the int it is read into; each caller checks its field.
 bool parseInt(const std::string& s, int& out) {
-  std::optional<long long> v = readWhole(s, NumberForm::CStyle);
+  std::optional<long long> v = readWhole(s, NumberForm::Prefixed);
   if (!v || *v < INT_MIN || *v > INT_MAX) return false;
   out = static_cast<int>(*v);
   return true;

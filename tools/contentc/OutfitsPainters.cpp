@@ -1287,7 +1287,7 @@ std::string PaintContext::param(const std::string& key, const std::string& other
 int PaintContext::number(const std::string& key, int otherwise, int lo, int hi) const {
   if (!params || !params->count(key)) return otherwise;
   std::string why;
-  std::optional<long long> v = readWhole(param(key), lo, hi, "\"" + key + "\"", why, NumberForm::CStyle);
+  std::optional<long long> v = readWhole(param(key), lo, hi, "\"" + key + "\"", why, NumberForm::Prefixed);
   if (!v) {
     if (error.empty()) error = why;
     return otherwise;
