@@ -122,10 +122,19 @@ bool HeadlessScript::load(const std::string& path, std::vector<ScriptEvent>& eve
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const bool folder = S_ISDIR(st.st_mode);
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
     ::close(fd);
-    error = folder ? path + " is a folder, not a script" : path + " is not a regular file, not a script";
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    const char* what = "no regular file";
+    if (S_ISDIR(st.st_mode)) what = "a folder";
+    if (S_ISFIFO(st.st_mode)) what = "a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) what = "a device";
+    if (S_ISSOCK(st.st_mode)) what = "a socket";
+    error = path + " is " + what + ", not a script";
     return false;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

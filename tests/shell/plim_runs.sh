@@ -100,7 +100,7 @@ case $mode in
       timeout 60 "$plim" --headless --script "$src" 2>"$work/err"
       status=$?
       [ $status -eq 2 ] || fail "--script $src ended with status $status"
-      grep -q "$src is not a regular file" "$work/err" || fail "--script $src is not named: $(cat "$work/err")"
+      grep -Eq "$src is a (device|FIFO), not a script" "$work/err" || fail "--script $src is not named: $(cat "$work/err")"
     done
     # A script that cannot be read is an error with its reason, not an empty script.
     "$plim" --headless --script /proc/self/mem 2>"$work/err"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/headless/HeadlessHost.h"
@@ -179,11 +180,11 @@ TEST(HeadlessScriptFile, OnlyARegularFileIsRead) {
   const std::string fifo = ::testing::TempDir() + "script_test_fifo";
   ::unlink(fifo.c_str());
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+  for (const auto& [path, what] : {std::pair{fifo, "a FIFO"}, std::pair{std::string("/dev/zero"), "a device"}}) {
     std::vector<ScriptEvent> ev;
     std::string error;
     EXPECT_FALSE(HeadlessScript::load(path, ev, error));
-    EXPECT_EQ(error, path + " is not a regular file, not a script");
+    EXPECT_EQ(error, path + " is " + what + ", not a script");
   }
   ::unlink(fifo.c_str());
 }
