@@ -351,6 +351,9 @@ int frameTimeByte(int ms, bool tens, bool& ok) {
   return 0;
 }
 
+// A drawing's faults are its "draw" or "svg" line's, where there is one.
+Location drawLine(const PictureDef& p) { return p.draw.where.line > 0 ? p.draw.where : p.where; }
+
 // Whether drawing takes the picture as a sheet of cells of the outfit's size.
 bool isSheet(int w, int h, int iw, int ih) { return w != 0 && h != 0 && !(w >= iw && h >= ih) && !(w >= ih && h >= iw); }
 
@@ -476,7 +479,7 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
       drawn = *elsewhere->second;
       drawn.name = blockPictures[b]->name;
     } else if (!drawPicture(*blockPictures[b], blockIndex[b], drawn, error)) {
-      fail(blockPictures[b]->where, error);
+      fail(drawLine(*blockPictures[b]), error);
       continue;
     }
     drawn.png = encodePng(drawn.width, drawn.height, drawn.argb, true);
@@ -493,7 +496,7 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
     DrawnPicture drawn;
     std::string error;
     if (!drawPicture(p, 0, drawn, error)) {
-      fail(p.where, error);
+      fail(drawLine(p), error);
       continue;
     }
     drawn.png = encodePng(drawn.width, drawn.height, drawn.argb, true);
