@@ -136,6 +136,8 @@ TEST(ContentNumbers, TheArtSourceRefusesNumbersItsFieldsCannotHold) {
           {"a colour that is no number", outfit + "  draw swatch color=red\n", "t.art:4: \"color\" \"red\" is not a whole number"},
           {"a frame time past an int", outfit + "  frames 2 time 4294967296\n  draw swatch\n",
            "t.art:4: expected \"frames N time MS\""},
+          {"columns past the cells", "outfit 5 x\n  size 4 4\n  cells 2 columns 2147483647\n  draw swatch\n",
+           "t.art:3: expected \"cells N [columns C]\" with N 1 to 255 and C 1 to N"},
           {"a size that wraps to 1", "outfit 5 x\n  size 4294967297 4\n  draw swatch\n", "t.art:2: expected \"size A B\""},
       },
       [](const std::string& text) {

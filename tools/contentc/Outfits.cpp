@@ -283,8 +283,11 @@ class ArtParser {
     } else if (k == "cells") {
       bool ok = (words_.size() == 2 || (words_.size() == 4 && words_[2] == "columns")) &&
                 parseInt(words_[1], o.sheet.cells) && o.sheet.cells >= 1 && o.sheet.cells <= 255;
-      if (ok && words_.size() == 4) ok = parseInt(words_[3], o.sheet.columns) && o.sheet.columns >= 1;
-      if (!ok) fail("expected \"cells N [columns C]\" with N 1 to 255");
+      // More columns than cells would only widen the sheet (past what an int holds).
+      if (ok && words_.size() == 4) {
+        ok = parseInt(words_[3], o.sheet.columns) && o.sheet.columns >= 1 && o.sheet.columns <= o.sheet.cells;
+      }
+      if (!ok) fail("expected \"cells N [columns C]\" with N 1 to 255 and C 1 to N");
     } else if (k == "frames") {
       int n = 0;
       int value = 0;
