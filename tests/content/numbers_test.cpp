@@ -111,7 +111,7 @@ TEST(ContentNumbers, TheFontSourceRefusesNumbersItsFieldsCannotHold) {
            "f.txt:2: bad font setting"},
           {"a signed colour", chars + "font 0 bitmap Face 12 fill=-12345\n", "f.txt:2: bad font setting \"fill=-12345\""},
           {"an outfit with a tail", chars + "font 0 bitmap Face 12 outfit=1x\n",
-           "f.txt:2: a glyph outfit takes one of the free outfit ids"},
+           "f.txt:2: bad font setting \"outfit=1x\""},
       },
       [](const std::string& text) {
         contentc::CompiledFonts fonts;

@@ -347,7 +347,7 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
         const std::size_t dash = w[i].find('-');
         std::optional<long long> a = readWhole(w[i].substr(0, dash));
         std::optional<long long> z = dash == std::string::npos ? a : readWhole(w[i].substr(dash + 1));
-        if (!a || w[i][0] == '-') {
+        if (!a) {
           fail("bad character \"" + w[i] + "\"");
           continue;
         }
@@ -408,8 +408,10 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
         } else if (key == "shadow") {
           ok = parseLayer(value, s.shadow, true);
         } else if (key == "outfit") {
+          // Which ids are free is checked below; here only that it is an id.
           std::optional<long long> outfit = readWhole(value);
-          s.outfit = outfit && *outfit >= 0 && *outfit <= 255 ? static_cast<int>(*outfit) : 0;
+          ok = outfit && *outfit >= 0 && *outfit <= 255;
+          if (ok) s.outfit = static_cast<int>(*outfit);
         } else if (key == "gap") {
           std::optional<long long> gap = readWhole(value);
           ok = gap && *gap >= 0 && *gap <= 20;
