@@ -138,6 +138,8 @@ TEST(ContentNumbers, TheArtSourceRefusesNumbersItsFieldsCannotHold) {
            "t.art:4: expected \"frames N time MS\""},
           {"columns past the cells", "outfit 5 x\n  size 4 4\n  cells 2 columns 2147483647\n  draw swatch\n",
            "t.art:3: expected \"cells N [columns C]\" with N 1 to 255 and C 1 to N"},
+          {"a leading zero read as decimal, not octal (0300, not 192)", "outfit 5 x\n  size 0300 4\n  draw swatch\n",
+           "t.art:2: a cell is 1 to 255 pixels wide and high"},
           {"a size that wraps to 1", "outfit 5 x\n  size 4294967297 4\n  draw swatch\n", "t.art:2: expected \"size A B\""},
       },
       [](const std::string& text) {
