@@ -1,9 +1,7 @@
 #include "contentc/Numbers.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 namespace contentc {
 
@@ -13,12 +11,6 @@ bool isDigit(char c, int base) {
   if (c >= '0' && c <= '9') return c - '0' < base;
   if (base != 16) return false;
   return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-std::string shown(double v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
 }
 
 }  // namespace
@@ -55,23 +47,6 @@ std::optional<long long> readWhole(const std::string& word, long long lo, long l
   }
   if (*v < lo || *v > hi) {
     error = what + " \"" + word + "\" is not between " + std::to_string(lo) + " and " + std::to_string(hi);
-    return std::nullopt;
-  }
-  return v;
-}
-
-std::optional<double> readDecimal(const std::string& word, double lo, double hi, const std::string& what,
-                                  std::string& error) {
-  errno = 0;
-  char* end = nullptr;
-  const bool plain = !word.empty() && word[0] != ' ' && word[0] != '\t' && word[0] != '+';
-  double v = plain ? std::strtod(word.c_str(), &end) : 0.0;
-  if (!plain || end == word.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
-    error = what + " \"" + word + "\" is not a number";
-    return std::nullopt;
-  }
-  if (v < lo || v > hi) {
-    error = what + " \"" + word + "\" is not between " + shown(lo) + " and " + shown(hi);
     return std::nullopt;
   }
   return v;

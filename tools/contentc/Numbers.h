@@ -22,8 +22,4 @@ std::optional<long long> readWhole(const std::string& word, NumberForm form = Nu
 std::optional<long long> readWhole(const std::string& word, long long lo, long long hi, const std::string& what,
                                    std::string& error, NumberForm form = NumberForm::Decimal);
 
-// A decimal fraction ("0.5", "-3", "1e-2"), finite, within lo..hi.
-std::optional<double> readDecimal(const std::string& word, double lo, double hi, const std::string& what,
-                                  std::string& error);
-
 }  // namespace contentc
