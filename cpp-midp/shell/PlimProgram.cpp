@@ -44,7 +44,8 @@ const char* plimUsage() {
          "                   headless: a fresh temporary folder)\n"
          "  --help           this text\n"
          "exit status: 0 the run ended as asked, 1 the bundle, a resource, the display, a\n"
-         "frame or the temporary folder failed, 2 bad options or a bad script\n";
+         "frame or the temporary folder failed, 2 bad options or a bad or unreadable script;\n"
+         "a headless run stopped after cleaning up: 130 SIGINT, 143 SIGTERM\n";
 }
 
 bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error) {

@@ -1,9 +1,13 @@
 #include "host/headless/HeadlessScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "host/headless/HeadlessHost.h"
@@ -110,23 +114,47 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
 }
 
 bool HeadlessScript::load(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + " is a folder, not a script";
+  // Opened as the file layer opens files: without waiting (a FIFO would wait
+  // for a writer for ever), then read only when it is a regular file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    ::close(fd);
     return false;
   }
-  // Read up to one byte past the limit, so that an endless source (a device,
-  // a pipe that never closes its end) is refused instead of filling memory.
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    const char* what = "no regular file";
+    if (S_ISDIR(st.st_mode)) what = "a folder";
+    if (S_ISFIFO(st.st_mode)) what = "a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) what = "a device";
+    if (S_ISSOCK(st.st_mode)) what = "a socket";
+    error = path + " is " + what + ", not a script";
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Read up to one byte past the limit: a file that grows while it is read
+  // is still refused instead of filling memory.
   std::string all;
   char chunk[65536];
-  while (all.size() <= kMaxScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0) {
-    all.append(chunk, static_cast<size_t>(in.gcount()));
+  while (all.size() <= kMaxScriptBytes) {
+    ssize_t k = ::read(fd, chunk, sizeof chunk);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) {
+      // A script read only in part must not run as a shorter one.
+      error = "cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (k == 0) break;
+    all.append(chunk, static_cast<size_t>(k));
   }
+  ::close(fd);
   if (all.size() > kMaxScriptBytes) {
     error = path + " is longer than a script may be (" + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB)";
     return false;

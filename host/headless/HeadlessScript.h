@@ -50,6 +50,8 @@ class HeadlessScript {
   static bool parse(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
   // The longest script load reads (a whole revolution's is far below it).
   static constexpr size_t kMaxScriptBytes = 16u * 1024 * 1024;
+  // Reads a regular file only (a FIFO, device or folder is refused at once);
+  // false with the reason when it cannot be read whole or is no script.
   static bool load(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
 
   // Puts every event on the host's run loop at origin + its time, delivered

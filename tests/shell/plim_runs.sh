@@ -93,10 +93,25 @@ case $mode in
     LC_ALL=C grep -q '[^[:print:][:space:]]' "$work/err" && fail "raw bytes in the message: $(cat -v "$work/err")"
     "$plim" --headless --bundle "$work/none" >/dev/null 2>&1
     [ $? -eq 1 ] || fail "a missing bundle did not end with status 1"
-    # An endless script is refused at its size limit, not read until memory runs out.
-    timeout 60 "$plim" --headless --script /dev/zero 2>"$work/err"
-    [ $? -eq 2 ] || fail "--script /dev/zero did not end with status 2"
-    grep -q "longer than a script may be" "$work/err" || fail "the endless script is not named: $(cat "$work/err")"
+    # Only a regular file is a script: an endless device and a FIFO without a
+    # writer are refused at once, not read until memory runs out or waited on.
+    mkfifo "$work/fifo"
+    for src in /dev/zero "$work/fifo"; do
+      timeout 60 "$plim" --headless --script "$src" 2>"$work/err"
+      status=$?
+      [ $status -eq 2 ] || fail "--script $src ended with status $status"
+      grep -Eq "$src is a (device|FIFO), not a script" "$work/err" || fail "--script $src is not named: $(cat "$work/err")"
+    done
+    # A script that cannot be read is an error with its reason, not an empty script.
+    "$plim" --headless --script /proc/self/mem 2>"$work/err"
+    [ $? -eq 2 ] || fail "--script /proc/self/mem did not end with status 2"
+    grep -q "cannot read /proc/self/mem: Input/output error" "$work/err" || fail "no reason given: $(cat "$work/err")"
+    # A file past the size limit is refused before it fills memory.
+    printf 't1 tap 1 1\n' > "$work/long.txt"
+    truncate -s 17M "$work/long.txt"
+    "$plim" --headless --script "$work/long.txt" 2>"$work/err"
+    [ $? -eq 2 ] || fail "a script past the limit did not end with status 2"
+    grep -q "longer than a script may be" "$work/err" || fail "the long script is not named: $(cat "$work/err")"
     "$plim" --help | grep -q -- "--headless" || fail "no usage"
     ;;
   save)

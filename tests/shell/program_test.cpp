@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,25 @@ TEST(PlimOptionsTest, RejectsBadOptions) {
     EXPECT_FALSE(parse(c.args, o, error)) << c.args[0];
     EXPECT_EQ(error, c.error);
   }
+}
+
+// --help and the README's table give the same exit statuses, the signal
+// ones of a stopped headless run too.
+TEST(PlimOptionsTest, HelpAndReadmeNameEveryExitStatus) {
+  const std::string usage = plimUsage();
+  const std::string tail = usage.substr(usage.find("exit status:"));
+  std::ifstream in(std::string(PLIM_TEST_DATA_DIR) + "/../../README.md");
+  ASSERT_TRUE(in);
+  std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string table = readme.substr(readme.find("Exit status:"), 1200);
+  for (const char* status : {"0 ", "1 ", "2 ", "130 ", "143 "}) {
+    EXPECT_NE(tail.find(std::string(" ") + status), std::string::npos) << "--help lacks " << status;
+  }
+  for (const char* status : {"| 0 |", "| 1 |", "| 2 |", "SIGINT (130)", "SIGTERM (143)"}) {
+    EXPECT_NE(table.find(status), std::string::npos) << "the README lacks " << status;
+  }
+  EXPECT_NE(tail.find("130 SIGINT"), std::string::npos);
+  EXPECT_NE(tail.find("143 SIGTERM"), std::string::npos);
 }
 
 TEST(PlimOptionsTest, DataFolderFollowsXdg) {

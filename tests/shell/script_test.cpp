@@ -2,8 +2,13 @@
 // virtual time through the host's application, accelerometer and session.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/headless/HeadlessHost.h"
@@ -162,11 +167,50 @@ TEST(HeadlessScriptFile, AFolderIsNoScript) {
   EXPECT_EQ(error, dir + " is a folder, not a script");
 }
 
-TEST(HeadlessScriptFile, MissingFileIsAnError) {
+TEST(HeadlessScriptFile, MissingFileIsAnErrorWithItsReason) {
   std::vector<ScriptEvent> ev;
   std::string error;
   EXPECT_FALSE(HeadlessScript::load("/nonexistent/dir/script.txt", ev, error));
-  EXPECT_EQ(error, "cannot read /nonexistent/dir/script.txt");
+  EXPECT_EQ(error, "cannot read /nonexistent/dir/script.txt: No such file or directory");
+}
+
+// What is not a regular file is refused at once: a FIFO without a writer
+// (opening it plainly would wait for ever) and an endless device.
+TEST(HeadlessScriptFile, OnlyARegularFileIsRead) {
+  const std::string fifo = ::testing::TempDir() + "script_test_fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& [path, what] : {std::pair{fifo, "a FIFO"}, std::pair{std::string("/dev/zero"), "a device"}}) {
+    std::vector<ScriptEvent> ev;
+    std::string error;
+    EXPECT_FALSE(HeadlessScript::load(path, ev, error));
+    EXPECT_EQ(error, path + " is " + what + ", not a script");
+  }
+  ::unlink(fifo.c_str());
+}
+
+// A read that fails part-way is an error with its reason, never a shorter
+// (here: empty) script. The process's own memory file reads nothing at 0.
+TEST(HeadlessScriptFile, AReadErrorIsNamed) {
+  std::vector<ScriptEvent> ev;
+  std::string error;
+  EXPECT_FALSE(HeadlessScript::load("/proc/self/mem", ev, error));
+  EXPECT_EQ(error, "cannot read /proc/self/mem: Input/output error");
+  EXPECT_TRUE(ev.empty());
+}
+
+TEST(HeadlessScriptFile, ARegularFileOverTheLimitIsRefused) {
+  const std::string path = ::testing::TempDir() + "script_test_long";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "t1 tap 1 1\n";
+  }
+  std::filesystem::resize_file(path, HeadlessScript::kMaxScriptBytes + 1);
+  std::vector<ScriptEvent> ev;
+  std::string error;
+  EXPECT_FALSE(HeadlessScript::load(path, ev, error));
+  EXPECT_EQ(error, path + " is longer than a script may be (16 MiB)");
+  std::filesystem::remove(path);
 }
 
 }  // namespace

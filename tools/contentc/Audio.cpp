@@ -1,5 +1,6 @@
 #include "contentc/Audio.h"
 #include "contentc/Groups.h"
+#include "contentc/Numbers.h"
 
 #include <fluidsynth.h>
 
@@ -131,9 +132,10 @@ std::optional<double> number(const std::string& s) {
   return v;
 }
 
+// Digits only: "1e1" or "2.0" is no count, slot or key.
 std::optional<int> integer(const std::string& s) {
-  auto v = number(s);
-  if (!v || *v != std::floor(*v) || std::fabs(*v) > 1e9) return std::nullopt;
+  auto v = readWhole(s);
+  if (!v || std::llabs(*v) > 1000000000) return std::nullopt;
   return static_cast<int>(*v);
 }
 
@@ -255,7 +257,9 @@ class SoundParser {
         s.priority = *p;
       } else if (key == "shares" && i < words_.size() && !music) {
         auto p = integer(words_[i++]);
-        if (!p) return fail("\"shares\" needs a slot number");
+        if (!p || *p < 0 || *p >= audioformat::SLOT_COUNT) {
+          return fail("\"shares\" needs a slot number 0 to " + std::to_string(audioformat::SLOT_COUNT - 1));
+        }
         s.shares = *p;
       } else if (key == "peak" && i < words_.size()) {
         auto p = number(words_[i++]);
@@ -767,6 +771,18 @@ bool readSoundSources(const std::string& dir, std::vector<SoundSource>& out, std
   return true;
 }
 
+namespace {
+
+// The folder the sources were read from (their own name when they come
+// from no folder).
+std::string soundFolder(const std::vector<SoundSource>& sources) {
+  if (sources.empty()) return "the sound sources";
+  std::string folder = fs::path(sources[0].file).parent_path().string();
+  return folder.empty() ? sources[0].file : folder;
+}
+
+}  // namespace
+
 CompiledSounds compileSounds(const std::vector<SoundSource>& sources, const SoundOptions& options) {
   CompiledSounds result;
   std::vector<Slot> slots;
@@ -794,23 +810,34 @@ CompiledSounds compileSounds(const std::vector<SoundSource>& sources, const Soun
     }
   }
   if (options.complete) {
-    Location product{"(product)", 0};
-    for (int m : requestedMusicSlots()) {
-      if (!bySlot[m] || !bySlot[m]->music) {
-        result.diagnostics.push_back(Diagnostic{product, "the game plays music from slot " + std::to_string(m)});
+    // A slot of the wrong kind is named where it is written; a missing one
+    // belongs in the sound folder.
+    auto missing = [&](int slot, bool music) {
+      const Slot* s = bySlot[slot];
+      const std::string what = music ? "music" : "an effect";
+      if (s) {
+        result.diagnostics.push_back(Diagnostic{s->where, "the game plays " + what + " from slot " +
+                                                              std::to_string(slot) + ", not " +
+                                                              (music ? "an effect" : "music")});
+      } else {
+        result.diagnostics.push_back(Diagnostic{Location{soundFolder(sources), 0}, "the game plays " + what +
+                                                                                        " from slot " +
+                                                                                        std::to_string(slot) +
+                                                                                        ", which no source defines"});
       }
+    };
+    for (int m : requestedMusicSlots()) {
+      if (!bySlot[m] || !bySlot[m]->music) missing(m, true);
     }
     for (int e : requestedEffectSlots()) {
-      if (!bySlot[e] || bySlot[e]->music) {
-        result.diagnostics.push_back(Diagnostic{product, "the game plays an effect from slot " + std::to_string(e)});
-      }
+      if (!bySlot[e] || bySlot[e]->music) missing(e, false);
     }
   }
   if (!result.ok()) return result;
 
   // The index: every slot, looped music, effects played once.
   result.index = {'P', 'A', 'U', static_cast<std::uint8_t>(audioformat::SLOT_COUNT)};
-  result.groups.where = Location{"(sounds)", 0};
+  result.groups.where = Location{soundFolder(sources), 0};
   result.groups.id = defaultpkg::DB_SOUND_GROUPS;
   result.groups.columns = 1;
   for (int i = 0; i < audioformat::SLOT_COUNT; ++i) {

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <map>
 #include <sstream>
 
+#include "contentc/Numbers.h"
 #include "contentc/Outfits.h"
 #include "defaultpkg/formats/FontFormat.h"
 
@@ -66,11 +69,9 @@ void putTable(std::vector<std::uint8_t>& b, const std::vector<std::pair<int, int
 }
 
 bool parseColour(const std::string& s, std::uint32_t& out) {
-  if (s.size() != 6) return false;
-  char* end = nullptr;
-  unsigned long v = std::strtoul(s.c_str(), &end, 16);
-  if (*end) return false;
-  out = static_cast<std::uint32_t>(v);
+  std::optional<long long> v = s.size() == 6 ? readWhole(s, NumberForm::Hex) : std::nullopt;
+  if (!v) return false;
+  out = static_cast<std::uint32_t>(*v);
   return true;
 }
 
@@ -78,15 +79,21 @@ bool parseColour(const std::string& s, std::uint32_t& out) {
 bool parseLayer(const std::string& s, Layer& layer, bool shadow) {
   std::size_t colon = s.find(':');
   if (colon == std::string::npos || !parseColour(s.substr(0, colon), layer.colour)) return false;
-  std::istringstream in(s.substr(colon + 1));
-  char comma = 0;
+  const std::string rest = s.substr(colon + 1);
   if (shadow) {
-    if (!(in >> layer.dx >> comma >> layer.dy) || comma != ',') return false;
-  } else if (!(in >> layer.radius)) {
-    return false;
+    std::size_t comma = rest.find(',');
+    if (comma == std::string::npos) return false;
+    std::optional<long long> dx = readWhole(rest.substr(0, comma)), dy = readWhole(rest.substr(comma + 1));
+    if (!dx || !dy || std::abs(*dx) > 4 || std::abs(*dy) > 4) return false;
+    layer.dx = static_cast<int>(*dx);
+    layer.dy = static_cast<int>(*dy);
+  } else {
+    std::optional<long long> radius = readWhole(rest);
+    if (!radius || *radius < 0 || *radius > 4) return false;
+    layer.radius = static_cast<int>(*radius);
   }
   layer.on = true;
-  return layer.radius >= 0 && layer.radius <= 4 && std::abs(layer.dx) <= 4 && std::abs(layer.dy) <= 4;
+  return true;
 }
 
 // Source-over of a straight-alpha colour onto a straight-alpha pixel.
@@ -336,17 +343,23 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
     if (w[0] == "chars" || w[0] == "undefined") {
       std::vector<int>& into = w[0] == "chars" ? chars : undefinedChars;
       for (std::size_t i = 1; i < w.size(); ++i) {
-        int a = 0, z = 0;
-        char dash = 0;
-        std::istringstream in(w[i]);
-        if (!(in >> a)) {
+        // A character never takes a sign, so "-" only joins a range.
+        const std::size_t dash = w[i].find('-');
+        std::optional<long long> a = readWhole(w[i].substr(0, dash));
+        std::optional<long long> z = dash == std::string::npos ? a : readWhole(w[i].substr(dash + 1));
+        if (!a) {
           fail("bad character \"" + w[i] + "\"");
           continue;
         }
-        z = a;
-        if (in >> dash && !(dash == '-' && in >> z)) fail("bad range \"" + w[i] + "\"");
-        if (a < 32 || z < a || z > ff::MAX_CHAR) fail("characters lie between 32 and 32767");
-        for (int c = a; c <= z; ++c) into.push_back(c);
+        if (!z || (dash != std::string::npos && w[i][dash + 1] == '-')) {
+          fail("bad range \"" + w[i] + "\"");
+          continue;
+        }
+        if (*a < 32 || *z < *a || *z > ff::MAX_CHAR) {
+          fail("characters lie between 32 and 32767");
+          continue;
+        }
+        for (int c = static_cast<int>(*a); c <= *z; ++c) into.push_back(c);
       }
       continue;
     }
@@ -356,21 +369,34 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
     }
     Spec s;
     s.where = where;
-    s.id = std::atoi(w[1].c_str());
+    std::optional<long long> id = readWhole(w[1]);
+    s.id = id && *id >= 0 && *id < ff::FONT_COUNT ? static_cast<int>(*id) : -1;
     s.kind = w[2];
-    if (s.id < 0 || s.id >= ff::FONT_COUNT || specs.count(s.id)) {
+    if (s.id < 0 || specs.count(s.id)) {
       fail("a font id is 0 to 12 and given once");
       continue;
     }
     if (s.kind == "alias" && w.size() == 4) {
-      s.alias = std::atoi(w[3].c_str());
+      std::optional<long long> alias = readWhole(w[3]);
+      s.alias = alias && *alias >= 0 && *alias < ff::FONT_COUNT ? static_cast<int>(*alias) : -1;
       if (s.alias < 0 || s.alias >= ff::FONT_COUNT || s.alias == s.id) fail("an alias names another font 0 to 12");
     } else if (s.kind == "fixed" && w.size() == 7) {
-      for (int k = 0; k < 4; ++k) s.fixed[k] = std::atoi(w[3 + k].c_str());
+      // Each metric is one byte of the font record.
+      static const char* const kMetric[] = {"a fixed height", "a fixed baseline", "a fixed first advance",
+                                            "a fixed next advance"};
+      for (int k = 0; k < 4; ++k) {
+        std::string error;
+        if (std::optional<long long> v = readWhole(w[3 + k], 0, 255, kMetric[k], error)) {
+          s.fixed[k] = static_cast<int>(*v);
+        } else {
+          fail(error);
+        }
+      }
     } else if (s.kind == "bitmap" && w.size() >= 5) {
       s.face = w[3];
-      s.size = std::atoi(w[4].c_str());
-      if (s.size < 6 || s.size > 64) fail("a face size is 6 to 64 pixels");
+      std::optional<long long> size = readWhole(w[4]);
+      s.size = size && *size >= 6 && *size <= 64 ? static_cast<int>(*size) : 0;
+      if (s.size == 0) fail("a face size is 6 to 64 pixels");
       for (std::size_t i = 5; i < w.size(); ++i) {
         std::size_t eq = w[i].find('=');
         std::string key = w[i].substr(0, eq), value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
@@ -382,10 +408,14 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
         } else if (key == "shadow") {
           ok = parseLayer(value, s.shadow, true);
         } else if (key == "outfit") {
-          s.outfit = std::atoi(value.c_str());
+          // Which ids are free is checked below; here only that it is an id.
+          std::optional<long long> outfit = readWhole(value);
+          ok = outfit && *outfit >= 0 && *outfit <= 255;
+          if (ok) s.outfit = static_cast<int>(*outfit);
         } else if (key == "gap") {
-          s.gap = std::atoi(value.c_str());
-          ok = s.gap >= 0 && s.gap <= 20;
+          std::optional<long long> gap = readWhole(value);
+          ok = gap && *gap >= 0 && *gap <= 20;
+          if (ok) s.gap = static_cast<int>(*gap);
         } else {
           ok = false;
         }

@@ -79,7 +79,7 @@ void applyLevelRows(const std::vector<CompiledLevel>& levels, FlowModel& model, 
     if (t.id == defaultpkg::DB_LEVELS) table = &t;
   }
   if (!table) {
-    errors.push_back({{"(product)", 0}, "table DB_LEVELS is not defined"});
+    errors.push_back({tablesFile(model), "table DB_LEVELS is not defined"});
     return;
   }
   for (const CompiledLevel& l : levels) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "contentc/LevelCompiler.h"
+#include "contentc/Numbers.h"
 
 namespace contentc {
 
@@ -71,17 +72,8 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
-std::optional<long long> number(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  size_t used = 0;
-  try {
-    long long v = std::stoll(s, &used, 10);
-    if (used != s.size()) return std::nullopt;
-    return v;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
+// Every caller checks the value against its own field.
+std::optional<long long> number(const std::string& s) { return readWhole(s); }
 
 std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> out;

@@ -93,4 +93,9 @@ struct FlowModel {
   bool hasProperties = false;
 };
 
+// Where a definition the game needs but the sources lack belongs: the file
+// that holds the other views (tables), line 0; a bare name when there are none.
+Location viewsFile(const FlowModel& model);
+Location tablesFile(const FlowModel& model);
+
 }  // namespace contentc

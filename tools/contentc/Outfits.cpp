@@ -5,11 +5,14 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
+#include "contentc/Numbers.h"
 #include "contentc/OutfitsPainters.h"
 #include "contentc/Png.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -32,16 +35,12 @@ std::vector<std::string> splitWords(const std::string& line) {
   return words;
 }
 
+// Any number that fits the int it is read into; each caller checks its field.
 bool parseInt(const std::string& s, int& out) {
-  try {
-    size_t used = 0;
-    long long v = std::stoll(s, &used, 0);
-    if (used != s.size() || v < -(1LL << 31) || v > (1LL << 32)) return false;
-    out = static_cast<int>(v);
-    return true;
-  } catch (...) {
-    return false;
-  }
+  std::optional<long long> v = readWhole(s, NumberForm::Prefixed);
+  if (!v || *v < INT_MIN || *v > INT_MAX) return false;
+  out = static_cast<int>(*v);
+  return true;
 }
 
 bool parseAnchor(const std::string& s, int& out) {
@@ -116,6 +115,7 @@ bool drawPicture(const PictureDef& def, int index, DrawnPicture& out, std::strin
       pc.index = index;
       pc.params = &def.draw.params;
       if (!paintCell(def.draw.painter, cr, pc)) error = "no painter named \"" + def.draw.painter + "\"";
+      if (error.empty()) error = pc.error;
     }
     cairo_restore(cr);
   }
@@ -283,8 +283,11 @@ class ArtParser {
     } else if (k == "cells") {
       bool ok = (words_.size() == 2 || (words_.size() == 4 && words_[2] == "columns")) &&
                 parseInt(words_[1], o.sheet.cells) && o.sheet.cells >= 1 && o.sheet.cells <= 255;
-      if (ok && words_.size() == 4) ok = parseInt(words_[3], o.sheet.columns) && o.sheet.columns >= 1;
-      if (!ok) fail("expected \"cells N [columns C]\" with N 1 to 255");
+      // More columns than cells would only widen the sheet (past what an int holds).
+      if (ok && words_.size() == 4) {
+        ok = parseInt(words_[3], o.sheet.columns) && o.sheet.columns >= 1 && o.sheet.columns <= o.sheet.cells;
+      }
+      if (!ok) fail("expected \"cells N [columns C]\" with N 1 to 255 and C 1 to N");
     } else if (k == "frames") {
       int n = 0;
       int value = 0;
@@ -350,6 +353,9 @@ int frameTimeByte(int ms, bool tens, bool& ok) {
   ok = false;
   return 0;
 }
+
+// A drawing's faults are its "draw" or "svg" line's, where there is one.
+Location drawLine(const PictureDef& p) { return p.draw.where.line > 0 ? p.draw.where : p.where; }
 
 // Whether drawing takes the picture as a sheet of cells of the outfit's size.
 bool isSheet(int w, int h, int iw, int ih) { return w != 0 && h != 0 && !(w >= iw && h >= ih) && !(w >= ih && h >= iw); }
@@ -476,7 +482,7 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
       drawn = *elsewhere->second;
       drawn.name = blockPictures[b]->name;
     } else if (!drawPicture(*blockPictures[b], blockIndex[b], drawn, error)) {
-      fail(blockPictures[b]->where, error);
+      fail(drawLine(*blockPictures[b]), error);
       continue;
     }
     drawn.png = encodePng(drawn.width, drawn.height, drawn.argb, true);
@@ -493,7 +499,7 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
     DrawnPicture drawn;
     std::string error;
     if (!drawPicture(p, 0, drawn, error)) {
-      fail(p.where, error);
+      fail(drawLine(p), error);
       continue;
     }
     drawn.png = encodePng(drawn.width, drawn.height, drawn.argb, true);

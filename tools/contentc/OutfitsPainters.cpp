@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "contentc/ArtKit.h"
 #include "contentc/GroundPainters.h"
+#include "contentc/Numbers.h"
 
 namespace contentc {
 
@@ -170,11 +172,19 @@ void disc(cairo_t* cr, const PaintContext& pc) {
       entries.push_back(list.substr(at, comma - at));
       at = comma + 1;
     }
-    const std::string& e = entries[static_cast<size_t>(colour) % entries.size()];
-    if (e == "n") {
+    // Every entry is checked, also those this cell does not use.
+    std::vector<int> hues;
+    for (const std::string& e : entries) {
+      std::string why;
+      std::optional<long long> n = e == "n" ? -1 : readWhole(e, 0, 8, "a colour of \"colors\"", why);
+      if (!n && pc.error.empty()) pc.error = why + " (or n for none)";
+      hues.push_back(n ? static_cast<int>(*n) : 0);
+    }
+    const int hue = hues[static_cast<size_t>(colour) % hues.size()];
+    if (hue < 0) {
       style = "none";
     } else {
-      colour = std::atoi(e.c_str());
+      colour = hue;
     }
   }
   unsigned c = kGameColors[((colour % 9) + 9) % 9];
@@ -341,7 +351,7 @@ void isoBox(cairo_t* cr, const IsoTile& t, double u0, double v0, double u1, doub
 void zone(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height;
   bool level = pc.param("kind") == "level";
-  int frame = pc.number("frame", pc.cell);
+  int frame = pc.number("frame", pc.cell, 0, 10);  // three tiles: 3 + 5 + 3 frames
   int tile = frame >= 8 ? 2 : frame >= 3 ? 1 : 0;
   int state = (frame - (tile == 2 ? 8 : 0)) % 3;  // 0 open, 1 locked, 2 done
   IsoTile t{w / 2, h - 4 - 50, 45, 25};
@@ -496,7 +506,7 @@ void triangle(cairo_t* cr, const PaintContext& pc) {
 // bezel lit from the upper right.
 void dial(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width;
-  const double hx = w / 2, hy = pc.number("hub", 78);
+  const double hx = w / 2, hy = pc.number("hub", 78, 0, pc.height);
   const double face = w / 2 - 3;
   auto at = [&](double percent) { return (2.7 * percent - 225) * kPi / 180; };  // cairo angle
   groundShadow(cr, hx - 3, hy + 4, face + 2, face + 2, 0.45);
@@ -1206,7 +1216,7 @@ void panel(cairo_t* cr, const PaintContext& pc) {
 // the full button.
 void attack(cairo_t* cr, const PaintContext& pc) {
   const double w = pc.width, h = pc.height, cx = w / 2, cy = h / 2;
-  int step = pc.number("step", 1);
+  int step = pc.number("step", 1, 1, 8);
   auto face = [&](double r, unsigned c, unsigned burst) {
     paintBall(cr, cx, cy, r, c);
     starPath(cr, cx, cy + 1, r * 0.55, 0.42, 8);
@@ -1247,7 +1257,7 @@ void attack(cairo_t* cr, const PaintContext& pc) {
 
 void swatch(cairo_t* cr, const PaintContext& pc) {
   // Fixtures: a flat colour per cell.
-  unsigned c = static_cast<unsigned>(std::stoul(pc.param("color", "0xFF0000"), nullptr, 0));
+  unsigned c = static_cast<unsigned>(pc.number("color", 0xFF0000, 0, 0xFFFFFF));
   c = (c + static_cast<unsigned>(pc.cell) * 0x000010) & 0xFFFFFF;
   rgb(cr, c);
   cairo_paint(cr);
@@ -1292,14 +1302,15 @@ std::string PaintContext::param(const std::string& key, const std::string& other
   return it == params->end() ? otherwise : it->second;
 }
 
-int PaintContext::number(const std::string& key, int otherwise) const {
-  std::string v = param(key);
-  if (v.empty()) return otherwise;
-  try {
-    return std::stoi(v, nullptr, 0);
-  } catch (...) {
+int PaintContext::number(const std::string& key, int otherwise, int lo, int hi) const {
+  if (!params || !params->count(key)) return otherwise;
+  std::string why;
+  std::optional<long long> v = readWhole(param(key), lo, hi, "\"" + key + "\"", why, NumberForm::Prefixed);
+  if (!v) {
+    if (error.empty()) error = why;
     return otherwise;
   }
+  return static_cast<int>(*v);
 }
 
 bool isPainter(const std::string& painter) { return painters().count(painter) != 0; }

@@ -16,7 +16,11 @@ struct PaintContext {
   const std::map<std::string, std::string>* params = nullptr;
 
   std::string param(const std::string& key, const std::string& otherwise = "") const;
-  int number(const std::string& key, int otherwise) const;
+  // The whole number given for key, within lo..hi; otherwise when it is not
+  // given. A value that is no such number is kept in error (the first one
+  // only) and reads as otherwise.
+  int number(const std::string& key, int otherwise, int lo, int hi) const;
+  mutable std::string error;
 };
 
 // False when there is no painter of that name.

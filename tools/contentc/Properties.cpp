@@ -1,7 +1,11 @@
 #include "contentc/Properties.h"
 
+#include <climits>
 #include <cstdio>
 #include <map>
+#include <optional>
+
+#include "contentc/Numbers.h"
 
 namespace contentc {
 namespace {
@@ -89,10 +93,12 @@ void checkProperties(const std::string& file, const std::string& bytes,
     if (!values.count(key)) fail(line, std::string("the game reads ") + key + ", which is missing");
   }
   if (values.count("MIDlet-Data-Size")) {
+    // Digits only, and within the int the runtime reads it into.
     const std::string& size = values["MIDlet-Data-Size"];
-    bool digits = !size.empty();
-    for (char c : size) digits = digits && c >= '0' && c <= '9';
-    if (!digits) fail(firstLine["MIDlet-Data-Size"], "MIDlet-Data-Size must be a decimal byte count");
+    std::optional<long long> bytes = size.empty() || size[0] == '-' ? std::nullopt : readWhole(size);
+    if (!bytes || *bytes > INT_MAX) {
+      fail(firstLine["MIDlet-Data-Size"], "MIDlet-Data-Size must be a decimal byte count from 0 to 2147483647");
+    }
   }
   if (values.count("Enable-Cheats") && values["Enable-Cheats"] == "TRUE") {
     fail(firstLine["Enable-Cheats"], "cheats must be off in the shipped property file");

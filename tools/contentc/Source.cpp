@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "contentc/Codes.h"
+#include "contentc/Numbers.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/DbFormat.h"
 
@@ -15,8 +16,26 @@ namespace contentc {
 
 std::string Diagnostic::text() const {
   std::ostringstream out;
-  out << where.file << ":" << where.line << ": " << message;
+  // Line 0: the fault is the file's (or folder's) as a whole.
+  out << where.file;
+  if (where.line > 0) out << ":" << where.line;
+  out << ": " << message;
   return out.str();
+}
+
+Location viewsFile(const FlowModel& model) {
+  for (const ViewDef& v : model.views) {
+    if (v.defined && v.where.line > 0) return Location{v.where.file, 0};
+  }
+  return Location{"the view flow sources", 0};
+}
+
+Location tablesFile(const FlowModel& model) {
+  // Only declared tables: a built one's location is the file it is built from.
+  for (const TableDef& t : model.tables) {
+    if (t.where.line > 0) return Location{t.where.file, 0};
+  }
+  return Location{"the table sources", 0};
 }
 
 namespace {
@@ -29,27 +48,18 @@ std::vector<std::string> splitWords(const std::string& line) {
   return words;
 }
 
+// Decimal, or hexadecimal after 0x; a leading 0 is not octal here.
 std::optional<std::int64_t> parseNumber(const std::string& word) {
-  if (word.empty()) return std::nullopt;
-  const char* begin = word.c_str();
-  char* end = nullptr;
-  errno = 0;
-  // Decimal, or hexadecimal after 0x; a leading 0 is not octal here.
-  bool hex = word.size() > 2 && word[word[0] == '-' ? 1 : 0] == '0' &&
-             (word.find('x') != std::string::npos || word.find('X') != std::string::npos);
-  long long value = std::strtoll(begin, &end, hex ? 16 : 10);
-  if (errno != 0 || *end != '\0' || end == begin) return std::nullopt;
-  return value;
+  return readWhole(word, NumberForm::Prefixed);
 }
 
 std::optional<std::uint32_t> parseColour(const std::string& word) {
   if (word.size() != 8 && word.size() != 10) return std::nullopt;
   if (word[0] != '0' || (word[1] != 'x' && word[1] != 'X')) return std::nullopt;
-  char* end = nullptr;
-  unsigned long value = std::strtoul(word.c_str() + 2, &end, 16);
-  if (*end != '\0') return std::nullopt;
-  if (word.size() == 8) value |= 0xFF000000UL;  // 0xRRGGBB is opaque
-  return static_cast<std::uint32_t>(value);
+  std::optional<long long> value = readWhole(word.substr(2), NumberForm::Hex);
+  if (!value) return std::nullopt;
+  if (word.size() == 8) *value |= 0xFF000000LL;  // 0xRRGGBB is opaque
+  return static_cast<std::uint32_t>(*value);
 }
 
 bool isIdentifier(const std::string& word) {
@@ -263,6 +273,8 @@ class Parser {
       }
       auto box = parseNumber(words_[1]);
       if (!box) return fail("bad text box index \"" + words_[1] + "\"");
+      // Kept as an int: a value past it would wrap to a box that exists.
+      if (*box < INT_MIN || *box > INT_MAX) return fail("text box " + words_[1] + " does not exist (0 to 4)");
       view.componentKind = defaultpkg::COMPONENT_TEXT_BOX;
       view.componentWhere = where_;
       view.textBoxIndex = static_cast<int>(*box);
@@ -270,6 +282,9 @@ class Parser {
       if (byString) {
         auto id = parseNumber(words_[3]);
         if (!id) return fail("bad string id \"" + words_[3] + "\"");
+        if (*id < 0 || *id >= defaultpkg::STRING_COUNT) {
+          return fail("string " + words_[3] + " cannot be a view text (97 to 303)");
+        }
         // The view table stores the loaded string's id less 96.
         view.textStringId = static_cast<int>(*id - 96);
       }
@@ -371,7 +386,9 @@ class Parser {
       std::vector<std::int64_t> values;
       numbersFrom(i, values);
       if (key == "columns" && values.size() == 1) {
-        table.columns = static_cast<int>(values[0]);
+        // Out of range reads as 0, refused below, never wrapped into range.
+        const bool fits = values[0] >= 1 && values[0] <= defaultpkg::dbformat::MAX_COLUMNS;
+        table.columns = fits ? static_cast<int>(values[0]) : 0;
       } else if (key == "rows" && values.size() == 1) {
         rows = values[0];
       } else if (key == "fill") {

@@ -1,7 +1,9 @@
 #include "contentc/Groups.h"
+#include "contentc/Numbers.h"
 #include "contentc/Strings.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include "defaultpkg/formats/LayoutElements.h"
@@ -70,9 +72,10 @@ bool parseRule(const std::vector<std::string>& w, std::size_t at, CheckRule& rul
     return false;
   }
   rule.element = elementIndex(w[at + 1]);
-  char* end = nullptr;
-  rule.font = static_cast<int>(std::strtol(w[at + 2].c_str(), &end, 10));
-  return rule.element >= 0 && *end == 0 && rule.font >= 0 && rule.font < ff::FONT_COUNT;
+  std::optional<long long> font = readWhole(w[at + 2]);
+  if (!font || *font < 0 || *font >= ff::FONT_COUNT) return false;
+  rule.font = static_cast<int>(*font);
+  return rule.element >= 0;
 }
 
 // The tags of a text, as (position, contents); false when a '{' is left
@@ -467,10 +470,9 @@ bool parseStrings(const std::string& file, const std::string& text, bool complet
       for (std::size_t i = 1; i < w.size(); ++i) {
         std::size_t eq = w[i].find('=');
         const std::string name = eq == std::string::npos ? "" : w[i].substr(0, eq);
-        char* end = nullptr;
-        long tag = name.empty() ? -1 : std::strtol(name.c_str(), &end, 10);
+        const long long tag = readWhole(name).value_or(-1);
         std::u16string value;
-        if (tag < 0 || tag > 99 || *end != 0 || !decodeUtf8(w[i].substr(eq + 1), value) || value.empty()) {
+        if (tag < 0 || tag > 99 || !decodeUtf8(w[i].substr(eq + 1), value) || value.empty()) {
           fail("expected \"@fill TAG=WIDEST ...\" or \"@fill none\"");
           continue;
         }
@@ -518,16 +520,29 @@ bool parseStrings(const std::string& file, const std::string& text, bool complet
         continue;
       }
       std::istringstream tags(head.substr(paren + 1, close - paren - 1));
-      for (int t; tags >> t;) fills.insert(t);
+      bool tagsOk = true;
+      for (std::string t; tags >> t;) {
+        // The same tags as "@fill TAG=WIDEST" names.
+        std::string why;
+        if (std::optional<long long> n = readWhole(t, 0, 99, "a filled tag", why)) {
+          fills.insert(static_cast<int>(*n));
+        } else {
+          fail(why);
+          tagsOk = false;
+        }
+      }
+      if (!tagsOk) continue;
       head.resize(paren);
     }
-    char* end = nullptr;
-    long id = std::strtol(head.c_str(), &end, 10);
-    while (*end == ' ') ++end;
-    if (*end != 0 || head.empty()) {
+    const std::size_t idFrom = head.find_first_not_of(' ');
+    const std::size_t idTo = head.find_last_not_of(' ');
+    const std::optional<long long> parsedId =
+        idFrom == std::string::npos ? std::nullopt : readWhole(head.substr(idFrom, idTo - idFrom + 1));
+    if (!parsedId) {
       fail("bad string id \"" + head + "\"");
       continue;
     }
+    const long long id = *parsedId;
     if (id < 0 || id >= defaultpkg::STRING_COUNT) {
       fail("a string id is 0 to 303");
       continue;

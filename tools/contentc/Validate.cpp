@@ -91,8 +91,7 @@ class Checker {
       if (view.defined) {
         checkView(v, view);
       } else if (options_.complete) {
-        fail(Location{"(product)", 0},
-             std::string("view ") + viewName(v) + " is not defined");
+        fail(viewsFile(model_), std::string("view ") + viewName(v) + " is not defined");
       }
     }
     for (const CommandDef& c : model_.commands) {
@@ -360,7 +359,7 @@ class Checker {
         if (t.id == e.table) def = &t;
       }
       if (!def) {
-        fail(Location{"(product)", 0}, "table " + name + " is not defined");
+        fail(tablesFile(model_), "table " + name + " is not defined");
       } else if (def->columns != e.columns || def->rows.size() < static_cast<std::size_t>(e.rows)) {
         fail(def->where, "table " + name + " needs " + std::to_string(e.columns) +
                              " columns and at least " + std::to_string(e.rows) + " rows");

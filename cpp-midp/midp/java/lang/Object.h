@@ -24,5 +24,6 @@ class Object {
 
 }  // namespace java::lang
 
-// The translated code names the holders without their namespace.
+// The runtime's and the game's classes keep every object in a holder; one
+// short name for it, everywhere an object is held.
 using com::kestrovane::memory::Reference;
