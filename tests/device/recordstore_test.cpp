@@ -2,7 +2,13 @@
 // cases, damaged files, and a save that fails at any step of the write.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "device/DeviceTestUtil.h"
 #include "host/headless/HeadlessHost.h"
@@ -13,6 +19,19 @@ using namespace device_test;
 using Bytes = std::vector<unsigned char>;
 
 namespace {
+
+// The names in a folder, links and FIFOs among them.
+std::set<std::string> namesIn(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.insert(name);
+    }
+    ::closedir(d);
+  }
+  return names;
+}
 
 class RecordStoreTest : public ::testing::Test {
  protected:
@@ -238,8 +257,9 @@ TEST_F(RecordStoreTest, AFailedCreationLeavesNoStore) {
   EXPECT_TRUE(open(true));
 }
 
-// What a process that died in the middle of a save leaves beside the store
-// is never read, and the next save replaces it.
+// What a process that died in the middle of a save left beside the store
+// (an earlier version's fixed name among it) is never read, followed or
+// written through; the next save leaves nothing of its own beside.
 TEST_F(RecordStoreTest, AnInterruptedSaveLeftBesideTheStoreIsIgnored) {
   Reference<RecordStore> rs = open(true);
   rs->addRecord(bytes({1, 2, 3}), 0, 3);
@@ -249,7 +269,8 @@ TEST_F(RecordStoreTest, AnInterruptedSaveLeftBesideTheStoreIsIgnored) {
   EXPECT_EQ(reopened->getNumRecords(), 1);
   reopened->setRecord(1, bytes({6}), 0, 1);
   EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x01, 6}));
-  EXPECT_FALSE(fileExists(storeFile() + ".tmp"));
+  EXPECT_EQ(readFile(storeFile() + ".tmp"), (Bytes{0x7F, 0x00}));
+  EXPECT_EQ(namesIn(host.files.documentsDir()), (std::set<std::string>{"gamegd.rs", "gamegd.rs.tmp"}));
 }
 
 }  // namespace
