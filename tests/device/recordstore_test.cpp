@@ -273,6 +273,72 @@ TEST_F(RecordStoreTest, AnInterruptedSaveLeftBesideTheStoreIsIgnored) {
   EXPECT_EQ(namesIn(host.files.documentsDir()), (std::set<std::string>{"gamegd.rs", "gamegd.rs.tmp"}));
 }
 
+// A copy kept aside never replaces what is there: a taken name, be it a
+// file, a link or a FIFO, passes the copy on to the next number; a copy of
+// the same bytes already kept is the copy.
+TEST_F(RecordStoreTest, ACopyKeptAsideTakesTheFirstFreeNumberedName) {
+  const Bytes file = {0x01, 0x00, 0x02, 7, 8, 0x55};
+  writeFile(storeFile(), file);
+  Reference<RecordStore> rs = open(false);
+  ASSERT_TRUE(rs);
+  EXPECT_TRUE(rs->isDamaged());
+
+  Reference<java::lang::String> first = rs->keepCopy(S(u"gamegd-aside"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(U(first), u"gamegd-aside");
+  EXPECT_EQ(readFile(path("gamegd-aside.rs")), file);
+  // The same bytes again: no second copy.
+  EXPECT_EQ(U(rs->keepCopy(S(u"gamegd-aside"))), u"gamegd-aside");
+
+  // Other bytes: the first copy stays, the next name is taken. In the way of
+  // the names after it: a FIFO, a link to a file of the same bytes outside
+  // the folder, and a dangling link.
+  const Bytes other = {0x01, 0x00, 0x01, 9, 0xAA};
+  writeFile(storeFile(), other);
+  const std::string outside = host.files.documentsDir() + "-outside.rs";
+  writeFile(outside, other);
+  ASSERT_EQ(::mkfifo(path("gamegd-aside-2.rs").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), path("gamegd-aside-3.rs").c_str()), 0);
+  ASSERT_EQ(::symlink(path("nowhere.rs").c_str(), path("gamegd-aside-4.rs").c_str()), 0);
+  Reference<java::lang::String> next = open(false)->keepCopy(S(u"gamegd-aside"));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(U(next), u"gamegd-aside-5");
+  EXPECT_EQ(readFile(path("gamegd-aside-5.rs")), other);
+  EXPECT_EQ(readFile(path("gamegd-aside.rs")), file);
+  struct stat st {};
+  ASSERT_EQ(::lstat(path("gamegd-aside-2.rs").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(readFile(outside), other);
+  EXPECT_FALSE(fileExists(path("nowhere.rs")));
+  std::remove(outside.c_str());
+
+  // A store with nothing to copy, and a name that is no plain file name.
+  EXPECT_FALSE(RecordStore::openRecordStore(S(u"missing"), true)->keepCopy(Reference<java::lang::String>()));
+  EXPECT_FALSE(rs->keepCopy(S(u"../outside")));
+}
+
+// A copy that fails at any step leaves no file at its name, and says so.
+TEST_F(RecordStoreTest, AFailedCopyLeavesNothing) {
+  writeFile(storeFile(), {0x01, 0x00, 0x01, 9, 0xAA});
+  Reference<RecordStore> rs = open(false);
+  int failures = 0;
+  for (int step = 1; step < 20; ++step) {
+    long long before = host.files.writeStepsTaken();
+    host.files.failWriteStep(step);
+    Reference<java::lang::String> kept = rs->keepCopy(S(u"gamegd-aside"));
+    long long taken = host.files.writeStepsTaken() - before;
+    host.files.failWriteStep(0);
+    if (step > taken) {
+      EXPECT_TRUE(kept);
+      break;
+    }
+    ++failures;
+    EXPECT_FALSE(kept) << "failing step " << step;
+    EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"}) << "failing step " << step;
+  }
+  EXPECT_GE(failures, 4);
+}
+
 }  // namespace
 
 namespace {
