@@ -26,6 +26,7 @@ struct Game {
     host.files.keepFilesInMemory();
     defaultpkg::StaticInitializationService::__initStaticData();
     app = new AppQELplim();
+    AppQELplim::Instance = app;
     AppQELplim::initGameModes();
     AppQELplim::initLocalHighScoresAndTrophies();
   }
