@@ -13,8 +13,9 @@
 
 namespace defaultpkg::save {
 
-// A damaged record is copied into a store of the game store's name
-// followed by this, before anything can overwrite it.
+// A damaged save's file is copied into a store of the game store's name
+// followed by this (then "-2", "-3"... while that name is taken), before
+// anything can overwrite it.
 constexpr const char16_t* DAMAGED_STORE_SUFFIX = u"-damaged";
 constexpr int RECORD_ID = 1;
 
