@@ -4,8 +4,8 @@
 // Record 1 is taken over only when it is whole (formats/SaveFormat.h says
 // when); anything else counts as no record at all, so the game starts from
 // its defaults and nothing half-read is kept. Damage elsewhere in the file
-// (bytes after the records, a later record) costs nothing the game reads,
-// so record 1 is still taken over. Either way a damaged file is copied
+// (bytes after the records or after record 1's blocks, a later record)
+// costs nothing the game reads, so record 1 is still taken over. Either way a damaged file is copied
 // aside whole first, under a name no earlier copy has, because the next
 // store replaces it; when no copy can be made, nothing is stored over it.
 #include <cstdio>
@@ -166,6 +166,7 @@ void AppQELplim::restoreGameData(Reference<String> store) {
   // What the game reads is record 1; the rest of the file only decides
   // whether a copy is kept aside.
   const char* fault = nullptr;
+  int readRecordLength = 0;
   if (rs->getNumRecords() == 0) {
     fault = "the file is not a whole record store";
   } else {
@@ -174,11 +175,16 @@ void AppQELplim::restoreGameData(Reference<String> store) {
     if (held < statedLength) {
       fault = "the record store's file is cut short";
     } else {
-      fault = save::checkRecord(at(resourceBuffer, 0), held < 0 ? 0 : held);
+      readRecordLength = held < 0 ? 0 : held;
+      fault = save::checkRecord(at(resourceBuffer, 0), readRecordLength);
     }
   }
   bool restored = !fault;
-  if (restored && rs->isDamaged()) fault = "the file is not a whole record store after its first record";
+  if (restored && readRecordLength > save::blocksLength(at(resourceBuffer, 0))) {
+    fault = "the record is longer than its blocks";
+  } else if (restored && rs->isDamaged()) {
+    fault = "the file is not a whole record store after its first record";
+  }
   if (fault) {
     // The maintainer gets a line and the copy; the player the record, or a
     // fresh start.

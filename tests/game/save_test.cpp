@@ -445,8 +445,8 @@ TEST(SaveRecord, ADamagedFileThatCannotBeCopiedIsNotSavedOver) {
   EXPECT_NE(readFile(h.documentsPath(STORE_FILE)), damaged);
 }
 
-// Damage the game does not read (bytes after the records, a later record
-// broken) keeps record 1: it is restored, the file is kept aside and the
+// Damage the game does not read (bytes after the records or after record
+// 1's blocks, a later record broken) keeps record 1: it is restored, the file is kept aside and the
 // line says both; the next save writes a whole store.
 TEST(SaveRecord, AWholeFirstRecordIsRestoredWhateverFollowsIt) {
   ProgressHarness h;
@@ -475,6 +475,9 @@ TEST(SaveRecord, AWholeFirstRecordIsRestoredWhateverFollowsIt) {
       {"a second record of negative length", followedBy(counted(good, 2), {0x80, 0x00})},
       {"a count past the records", counted(good, 5)},
       {"a record without a game, then a byte", followedBy(storeFile(noGame), {0xFF})},
+      // The game never writes a record longer than its blocks.
+      {"a byte after the record's blocks", storeFile(followedBy(record, {0x5A}))},
+      {"the game-mode block after a record without a game", storeFile(followedBy(noGame, Bytes(78, 0)))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
