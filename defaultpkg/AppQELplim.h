@@ -59,6 +59,7 @@
   X(buildings)   /* pseudo-3D buildings and props, the colouring queue */ \
   X(spritepaint) /* the sprite painters' tables; the plim's colours */
 
+#include <set>
 #include <string>
 
 #include "com/kestrovane/memory/ArrayReference.h"
@@ -415,6 +416,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_6;
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_7;
   static Reference<Image> EXTRACONTENT_ATTACK_BUTTON_8;
+  // The names reportFallback has already named in this run.
+  static std::set<std::string> _reportedFallbacks;
 
   // True on the tick the run completes (the trigger is then set).
   static bool tickLoading(int groups, int custom);

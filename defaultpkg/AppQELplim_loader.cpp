@@ -37,6 +37,7 @@ Reference<Image> AppQELplim::EXTRACONTENT_ATTACK_BUTTON_5;
 Reference<Image> AppQELplim::EXTRACONTENT_ATTACK_BUTTON_6;
 Reference<Image> AppQELplim::EXTRACONTENT_ATTACK_BUTTON_7;
 Reference<Image> AppQELplim::EXTRACONTENT_ATTACK_BUTTON_8;
+std::set<std::string> AppQELplim::_reportedFallbacks;
 
 namespace {
 
@@ -68,12 +69,14 @@ void AppQELplim::_initStatics_loader() {
   _customResourcesLoaded = false;
   _nextResourceToLoad = 0;
   saveFailed = false;
+  _reportedFallbacks.clear();
 }
 
 void AppQELplim::_releaseStatics_loader() {
   if (_resourceStream) _resourceStream->close();
   _resourceStream.release();
   for (int i = 0; i < ATTACK_BUTTON_COUNT; ++i) attackButton(i)->release();
+  _reportedFallbacks.clear();
 }
 
 bool AppQELplim::tickLoading(int groups, int custom) {
@@ -209,8 +212,7 @@ void AppQELplim::loadAttackButtons() {
 }
 
 void AppQELplim::reportFallback(const std::string& what, const std::string& name, const char* fallback) {
-  static std::set<std::string>* reported = new std::set<std::string>();
-  if (!reported->insert(name).second) return;
+  if (!_reportedFallbacks.insert(name).second) return;
   std::fprintf(stderr, "plim: the %s \"%s\" is missing or damaged; %s\n", what.c_str(), name.c_str(), fallback);
 }
 

@@ -1,11 +1,13 @@
 // The save record: options, scores and progress as one byte record, record 1
 // of the game's record store, rewritten whole on every store.
 //
-// A record is taken over only when it is whole (formats/SaveFormat.h says
+// Record 1 is taken over only when it is whole (formats/SaveFormat.h says
 // when); anything else counts as no record at all, so the game starts from
-// its defaults and nothing half-read is kept. The damaged file is copied
-// aside whole first, because the next store replaces it; when no copy can be
-// made, nothing is stored over it.
+// its defaults and nothing half-read is kept. Damage elsewhere in the file
+// (bytes after the records or after record 1's blocks, a later record)
+// costs nothing the game reads, so record 1 is still taken over. Either way a damaged file is copied
+// aside whole first, under a name no earlier copy has, because the next
+// store replaces it; when no copy can be made, nothing is stored over it.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -87,9 +89,25 @@ int readRecord(const Reference<RecordStore>& rs, const ArrayReference<char>& dat
 bool damagedSaveInPlace = false;
 
 // Copies the damaged store's file aside, whole as it is, so that the next
-// store cannot destroy what is left of it.
-bool keepDamagedFile(const Reference<RecordStore>& rs, const Reference<String>& store) {
-  return rs->copyFileTo(store + Reference<String>(new String(save::DAMAGED_STORE_SUFFIX)));
+// store cannot destroy what is left of it; the copy's store name, or null.
+Reference<String> keepDamagedFile(const Reference<RecordStore>& rs, const Reference<String>& store) {
+  return rs->keepCopy(store + Reference<String>(new String(save::DAMAGED_STORE_SUFFIX)));
+}
+
+// Says on standard error what was wrong with the save and what came of it.
+void reportDamage(const Reference<String>& store, const char* fault, bool restored, const Reference<String>& aside) {
+  using com::kestrovane::platform::io::toPlatformString;
+  std::string name = toPlatformString(store);
+  const char* outcome = restored ? "its record is whole and restored" : "starting from the defaults";
+  if (aside) {
+    std::fprintf(stderr, "plim: the save %s.rs is damaged (%s); %s, the file kept aside as %s.rs\n", name.c_str(),
+                 fault, outcome, toPlatformString(aside).c_str());
+  } else {
+    std::fprintf(stderr,
+                 "plim: the save %s.rs is damaged (%s); %s; it could not be kept aside, so it is left as it is and "
+                 "nothing is saved over it\n",
+                 name.c_str(), fault, outcome);
+  }
 }
 
 }  // namespace
@@ -139,15 +157,17 @@ void AppQELplim::storeGameData(Reference<String> store) {
 
 void AppQELplim::restoreGameData(Reference<String> store) {
   Reference<RecordStore> rs = RecordStore::openRecordStore(store, false);
-  // A store of no record (the single count byte 0) is a save never made; a
-  // file that is not a store whole is a damaged save.
+  // A store of no record (the single count byte 0) is a save never made.
   if (!rs || (rs->getNumRecords() == 0 && !rs->isDamaged())) {
     if (rs) rs->closeRecordStore();
     Instance->restoringPersistentDataFailed(store);
     return;
   }
+  // What the game reads is record 1; the rest of the file only decides
+  // whether a copy is kept aside.
   const char* fault = nullptr;
-  if (rs->isDamaged()) {
+  int readRecordLength = 0;
+  if (rs->getNumRecords() == 0) {
     fault = "the file is not a whole record store";
   } else {
     int statedLength = 0;
@@ -155,31 +175,29 @@ void AppQELplim::restoreGameData(Reference<String> store) {
     if (held < statedLength) {
       fault = "the record store's file is cut short";
     } else {
-      fault = save::checkRecord(at(resourceBuffer, 0), held < 0 ? 0 : held);
+      readRecordLength = held < 0 ? 0 : held;
+      fault = save::checkRecord(at(resourceBuffer, 0), readRecordLength);
     }
+  }
+  bool restored = !fault;
+  if (restored && readRecordLength > save::blocksLength(at(resourceBuffer, 0))) {
+    fault = "the record is longer than its blocks";
+  } else if (restored && rs->isDamaged()) {
+    fault = "the file is not a whole record store after its first record";
   }
   if (fault) {
-    // The player sees a fresh start; the maintainer a line and the copy.
-    bool kept = keepDamagedFile(rs, store);
-    if (isGameDataStore(store)) damagedSaveInPlace = !kept;
-    std::string name = com::kestrovane::platform::io::toPlatformString(store);
-    if (kept) {
-      std::string aside = com::kestrovane::platform::io::toPlatformString(
-          store + Reference<String>(new String(save::DAMAGED_STORE_SUFFIX)));
-      std::fprintf(stderr, "plim: the save %s.rs is damaged (%s); starting from the defaults, the file kept aside as %s.rs\n",
-                   name.c_str(), fault, aside.c_str());
-    } else {
-      std::fprintf(stderr,
-                   "plim: the save %s.rs is damaged (%s); starting from the defaults; it could not be kept aside, so "
-                   "it is left as it is and nothing is saved over it\n",
-                   name.c_str(), fault);
-    }
-    rs->closeRecordStore();
-    Instance->restoringPersistentDataFailed(store);
-    return;
+    // The maintainer gets a line and the copy; the player the record, or a
+    // fresh start.
+    Reference<String> aside = keepDamagedFile(rs, store);
+    if (isGameDataStore(store)) damagedSaveInPlace = !aside;
+    reportDamage(store, fault, restored, aside);
   }
   rs->closeRecordStore();
-  Instance->restorePersistentData(store, resourceBuffer, 0);
+  if (restored) {
+    Instance->restorePersistentData(store, resourceBuffer, 0);
+  } else {
+    Instance->restoringPersistentDataFailed(store);
+  }
 }
 
 int AppQELplim::storePersistentData(Reference<String> store, ArrayReference<char> data, int offset) {

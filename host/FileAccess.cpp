@@ -1,14 +1,18 @@
 // File access shared by every backend: bundle lookup, Documents paths, free
-// space, buffered reading, direct writing and atomic replacement.
+// space, buffered reading, direct writing, atomic replacement and new files
+// that never take over a name.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "host/Files.h"
 
@@ -43,6 +47,39 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Makes a new name in the folder durable.
+void syncDirectoryOf(const std::string& path) {
+  int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+// Creates, for writing, a file of a name no entry of the folder has:
+// O_EXCL never opens what is there (a FIFO, a link), so a name that is
+// taken is only passed over. The name differs between runs and calls;
+// it need not be secret, as the exclusive creation is what makes it safe.
+int createTemporaryBeside(const std::string& path, std::string& temp) {
+  static std::atomic<std::uint64_t> calls{0};
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(now.tv_sec) << 30 ^
+                      static_cast<std::uint64_t>(::getpid()) << 40 ^ (++calls) * 0x9E3779B97F4A7C15u;
+    // splitmix64's finaliser, so that neighbouring inputs give unlike names.
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    x ^= x >> 31;
+    temp = path + ".tmp-";
+    for (int i = 0; i < 10; ++i, x /= 36) temp += kDigits[x % 36];
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool isPlainFileName(const std::string& name) {
@@ -66,6 +103,11 @@ std::string Files::documentsPath(const std::string& name) const {
 
 bool Files::isRegularFile(const std::string& path) const { return !path.empty() && host::isRegularFile(path); }
 
+bool Files::isSymbolicLink(const std::string& path) const {
+  struct stat st {};
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool Files::exists(const std::string& path) const {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
@@ -78,9 +120,9 @@ std::uint64_t Files::freeSpace() const {
 }
 
 bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_t size) {
-  std::string temp = path + ".tmp";
+  std::string temp;
   int fd = -1;
-  if (takeWriteStep()) fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (takeWriteStep()) fd = createTemporaryBeside(path, temp);
   if (fd < 0) return false;
   bool ok = takeWriteStep() && writeAll(fd, bytes, static_cast<long>(size));
   ok = ok && takeWriteStep() && ::fsync(fd) == 0;
@@ -93,12 +135,25 @@ bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_
     return false;
   }
   // Make the rename itself durable; the replacement has happened either way.
-  int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  syncDirectoryOf(path);
   return true;
+}
+
+Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, std::size_t size) {
+  if (!takeWriteStep()) return NewFile::Failed;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? NewFile::NameTaken : NewFile::Failed;
+  bool ok = takeWriteStep() && writeAll(fd, bytes, static_cast<long>(size));
+  ok = ok && takeWriteStep() && ::fsync(fd) == 0;
+  bool closed = ::close(fd) == 0;
+  ok = ok && takeWriteStep() && closed;
+  if (!ok) {
+    // Only the file made here is removed: the name was free before.
+    ::unlink(path.c_str());
+    return NewFile::Failed;
+  }
+  syncDirectoryOf(path);
+  return NewFile::Created;
 }
 
 InputFile::InputFile(const std::string& path) {

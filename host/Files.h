@@ -28,6 +28,8 @@ class Files {
   virtual bool exists(const std::string& path) const;
   // Whether a regular file (no folder, FIFO or device) is at the path now.
   virtual bool isRegularFile(const std::string& path) const;
+  // Whether the path itself names a symbolic link now (not followed).
+  virtual bool isSymbolicLink(const std::string& path) const;
   // Free bytes, for an unprivileged writer, of the volume holding Documents;
   // 0 when that cannot be found out.
   virtual std::uint64_t freeSpace() const;
@@ -35,10 +37,21 @@ class Files {
   // Replaces the file at path by the given bytes so that a failure at any
   // step leaves the old file as it was: writes beside it, flushes to disk,
   // renames over it. False when any step failed (nothing changed then).
+  // The bytes are written to a file of a fresh name beside it, created
+  // exclusively (never a file, link or FIFO that was there), and removed
+  // again on any failure.
   virtual bool atomicReplace(const std::string& path, const char* bytes, std::size_t size);
 
+  enum class NewFile { Created, NameTaken, Failed };
+  // Writes the bytes as a new file at path, flushed to disk, only when
+  // nothing at all (a file, a link, a FIFO) has that name: the name is taken
+  // exclusively and never followed. NameTaken when something had it (nothing
+  // is changed then); Failed when any step failed (the new file is removed).
+  virtual NewFile createNewFile(const std::string& path, const char* bytes, std::size_t size);
+
   // Counts one step that changes a file (opening it for writing, each write;
-  // for an atomic replacement also the flush, the close and the rename);
+  // for an atomic replacement also the flush, the close and the rename; for
+  // a new file the flush and the close);
   // false when that step is to fail. Always true here: the headless files
   // service of the tests makes chosen steps fail.
   virtual bool takeWriteStep() { return true; }

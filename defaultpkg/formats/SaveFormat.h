@@ -13,8 +13,9 @@
 
 namespace defaultpkg::save {
 
-// A damaged record is copied into a store of the game store's name
-// followed by this, before anything can overwrite it.
+// A damaged save's file is copied into a store of the game store's name
+// followed by this (then "-2", "-3"... while that name is taken), before
+// anything can overwrite it.
 constexpr const char16_t* DAMAGED_STORE_SUFFIX = u"-damaged";
 constexpr int RECORD_ID = 1;
 
@@ -88,11 +89,18 @@ inline void writeInt(unsigned char* p, int v) {
 
 inline int readSignedByte(const unsigned char* p) { return static_cast<signed char>(*p); }
 
+// The length of the blocks a record's game flag says it has (at least one
+// byte given).
+inline int blocksLength(const unsigned char* bytes) {
+  return bytes[OPTIONS_OFFSET + OPT_GAME_EXISTS] != 0 ? RECORD_SIZE_WITH_GAME : RECORD_SIZE_WITHOUT_GAME;
+}
+
 // Null when the first `length` bytes are a record the game can take over
 // whole; otherwise what is wrong with it. A record is whole when it holds
 // every block its game flag says it has, and every field that the game
 // indexes by or steps through is in its range. Longer records are read up
-// to their last block.
+// to their last block (the game never writes one: the bytes after it are
+// kept aside as damage).
 inline const char* checkRecord(const unsigned char* bytes, int length) {
   if (length < RECORD_SIZE_WITHOUT_GAME) return "the record is shorter than its options and scores";
   const unsigned char* options = bytes + OPTIONS_OFFSET;

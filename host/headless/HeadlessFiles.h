@@ -41,6 +41,7 @@ class HeadlessFiles : public Files {
   bool isRegularFile(const std::string& path) const override {
     return inMemory_ ? memory_.count(path) != 0 : Files::isRegularFile(path);
   }
+  bool isSymbolicLink(const std::string& path) const override { return !inMemory_ && Files::isSymbolicLink(path); }
   bool atomicReplace(const std::string& path, const char* bytes, std::size_t size) override {
     if (!inMemory_) return Files::atomicReplace(path, bytes, size);
     // The steps a replacement on disk takes, so that a chosen one can fail.
@@ -49,6 +50,16 @@ class HeadlessFiles : public Files {
     }
     memory_[path].assign(bytes, size);
     return true;
+  }
+  NewFile createNewFile(const std::string& path, const char* bytes, std::size_t size) override {
+    if (!inMemory_) return Files::createNewFile(path, bytes, size);
+    if (!takeWriteStep()) return NewFile::Failed;
+    if (memory_.count(path) != 0) return NewFile::NameTaken;
+    for (int step = 0; step < 3; ++step) {
+      if (!takeWriteStep()) return NewFile::Failed;
+    }
+    memory_[path].assign(bytes, size);
+    return NewFile::Created;
   }
   const std::string* memoryFile(const std::string& path) const override {
     if (!inMemory_) return nullptr;

@@ -2,7 +2,13 @@
 // cases, damaged files, and a save that fails at any step of the write.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "device/DeviceTestUtil.h"
 #include "host/headless/HeadlessHost.h"
@@ -13,6 +19,19 @@ using namespace device_test;
 using Bytes = std::vector<unsigned char>;
 
 namespace {
+
+// The names in a folder, links and FIFOs among them.
+std::set<std::string> namesIn(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.insert(name);
+    }
+    ::closedir(d);
+  }
+  return names;
+}
 
 class RecordStoreTest : public ::testing::Test {
  protected:
@@ -238,8 +257,9 @@ TEST_F(RecordStoreTest, AFailedCreationLeavesNoStore) {
   EXPECT_TRUE(open(true));
 }
 
-// What a process that died in the middle of a save leaves beside the store
-// is never read, and the next save replaces it.
+// What a process that died in the middle of a save left beside the store
+// (an earlier version's fixed name among it) is never read, followed or
+// written through; the next save leaves nothing of its own beside.
 TEST_F(RecordStoreTest, AnInterruptedSaveLeftBesideTheStoreIsIgnored) {
   Reference<RecordStore> rs = open(true);
   rs->addRecord(bytes({1, 2, 3}), 0, 3);
@@ -249,7 +269,74 @@ TEST_F(RecordStoreTest, AnInterruptedSaveLeftBesideTheStoreIsIgnored) {
   EXPECT_EQ(reopened->getNumRecords(), 1);
   reopened->setRecord(1, bytes({6}), 0, 1);
   EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x01, 6}));
-  EXPECT_FALSE(fileExists(storeFile() + ".tmp"));
+  EXPECT_EQ(readFile(storeFile() + ".tmp"), (Bytes{0x7F, 0x00}));
+  EXPECT_EQ(namesIn(host.files.documentsDir()), (std::set<std::string>{"gamegd.rs", "gamegd.rs.tmp"}));
+}
+
+// A copy kept aside never replaces what is there: a taken name, be it a
+// file, a link or a FIFO, passes the copy on to the next number; a copy of
+// the same bytes already kept is the copy.
+TEST_F(RecordStoreTest, ACopyKeptAsideTakesTheFirstFreeNumberedName) {
+  const Bytes file = {0x01, 0x00, 0x02, 7, 8, 0x55};
+  writeFile(storeFile(), file);
+  Reference<RecordStore> rs = open(false);
+  ASSERT_TRUE(rs);
+  EXPECT_TRUE(rs->isDamaged());
+
+  Reference<java::lang::String> first = rs->keepCopy(S(u"gamegd-aside"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(U(first), u"gamegd-aside");
+  EXPECT_EQ(readFile(path("gamegd-aside.rs")), file);
+  // The same bytes again: no second copy.
+  EXPECT_EQ(U(rs->keepCopy(S(u"gamegd-aside"))), u"gamegd-aside");
+
+  // Other bytes: the first copy stays, the next name is taken. In the way of
+  // the names after it: a FIFO, a link to a file of the same bytes outside
+  // the folder, and a dangling link.
+  const Bytes other = {0x01, 0x00, 0x01, 9, 0xAA};
+  writeFile(storeFile(), other);
+  const std::string outside = host.files.documentsDir() + "-outside.rs";
+  writeFile(outside, other);
+  ASSERT_EQ(::mkfifo(path("gamegd-aside-2.rs").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), path("gamegd-aside-3.rs").c_str()), 0);
+  ASSERT_EQ(::symlink(path("nowhere.rs").c_str(), path("gamegd-aside-4.rs").c_str()), 0);
+  Reference<java::lang::String> next = open(false)->keepCopy(S(u"gamegd-aside"));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(U(next), u"gamegd-aside-5");
+  EXPECT_EQ(readFile(path("gamegd-aside-5.rs")), other);
+  EXPECT_EQ(readFile(path("gamegd-aside.rs")), file);
+  struct stat st {};
+  ASSERT_EQ(::lstat(path("gamegd-aside-2.rs").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(readFile(outside), other);
+  EXPECT_FALSE(fileExists(path("nowhere.rs")));
+  std::remove(outside.c_str());
+
+  // A store with nothing to copy, and a name that is no plain file name.
+  EXPECT_FALSE(RecordStore::openRecordStore(S(u"missing"), true)->keepCopy(Reference<java::lang::String>()));
+  EXPECT_FALSE(rs->keepCopy(S(u"../outside")));
+}
+
+// A copy that fails at any step leaves no file at its name, and says so.
+TEST_F(RecordStoreTest, AFailedCopyLeavesNothing) {
+  writeFile(storeFile(), {0x01, 0x00, 0x01, 9, 0xAA});
+  Reference<RecordStore> rs = open(false);
+  int failures = 0;
+  for (int step = 1; step < 20; ++step) {
+    long long before = host.files.writeStepsTaken();
+    host.files.failWriteStep(step);
+    Reference<java::lang::String> kept = rs->keepCopy(S(u"gamegd-aside"));
+    long long taken = host.files.writeStepsTaken() - before;
+    host.files.failWriteStep(0);
+    if (step > taken) {
+      EXPECT_TRUE(kept);
+      break;
+    }
+    ++failures;
+    EXPECT_FALSE(kept) << "failing step " << step;
+    EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"}) << "failing step " << step;
+  }
+  EXPECT_GE(failures, 4);
 }
 
 }  // namespace

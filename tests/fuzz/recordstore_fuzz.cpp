@@ -1,6 +1,7 @@
 // Any bytes as a record store's file: opening it and reading every record
 // stays inside the file and the caller's arrays; a record written to a
-// damaged store reads back as written; a copy of the file is its bytes.
+// damaged store reads back as written; a copy of the file is its bytes and
+// replaces nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,11 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (got > RecordStore::MAX_RECORD_SIZE) __builtin_trap();
     if (id > n && got != -1) __builtin_trap();
   }
-  // A copy aside holds the file's bytes exactly.
+  // A copy aside holds the file's bytes exactly, under a name of its own
+  // while the first is taken by other bytes.
+  const std::string asideFile = files.documentsDir() + "/fuzz-aside.rs";
+  const std::string secondFile = files.documentsDir() + "/fuzz-aside-2.rs";
+  const std::string other = std::string(reinterpret_cast<const char*>(data), size) + "+";
+  files.putFile(asideFile, other);
+  files.removeFile(secondFile);
   Reference<java::lang::String> aside(new java::lang::String(u"fuzz-aside"));
-  if (!rs->copyFileTo(aside)) __builtin_trap();
-  const std::string* copied = files.memoryFile(files.documentsDir() + "/fuzz-aside.rs");
+  Reference<java::lang::String> kept = rs->keepCopy(aside);
+  if (!kept || !kept->equals(Reference<java::lang::String>(new java::lang::String(u"fuzz-aside-2")))) __builtin_trap();
+  const std::string* copied = files.memoryFile(secondFile);
   if (!copied || copied->size() != size || (size && std::memcmp(copied->data(), data, size) != 0)) __builtin_trap();
+  if (*files.memoryFile(asideFile) != other) __builtin_trap();
   {
     ArrayReference<char> record(new Array<char>(3));
     record[0] = 'a';

@@ -2,9 +2,12 @@
 // a record it accepts must be read by the game's block readers without a
 // fault, to the length its game flag gives, and written back to a record
 // that the check accepts and that reads and writes back to the same bytes.
+// The same bytes as the save's whole file: restoring from it ends without a
+// fault and leaves the file as it was, and a copy kept aside is its bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/StaticInitializationService.h"
@@ -20,8 +23,10 @@ struct Game {
   host::headless::HeadlessHost host;
   Reference<AppQELplim> app;
   Game() {
+    host.files.keepFilesInMemory();
     defaultpkg::StaticInitializationService::__initStaticData();
     app = new AppQELplim();
+    AppQELplim::Instance = app;
     AppQELplim::initGameModes();
     AppQELplim::initLocalHighScoresAndTrophies();
   }
@@ -34,12 +39,28 @@ Game& game() {
 
 }  // namespace
 
+// Restores the game from the bytes as its store file.
+void restoreFromFile(Game& g, const std::uint8_t* data, size_t size) {
+  const std::string docs = g.host.files.documentsDir();
+  const std::string store = docs + "/plimgd.rs";
+  const std::string aside = docs + "/plimgd-damaged.rs";
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  g.host.files.putFile(store, bytes);
+  g.host.files.removeFile(aside);
+  AppQELplim::restoreGameData(AppQELplim::GAME_DATA_STORE);
+  const std::string* after = g.host.files.memoryFile(store);
+  if (!after || *after != bytes) __builtin_trap();
+  const std::string* kept = g.host.files.memoryFile(aside);
+  if (kept && *kept != bytes) __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size > 4096) return 0;
+  Game& g = game();
+  restoreFromFile(g, data, size);
   int length = static_cast<int>(size);
   if (save::checkRecord(data, length) != nullptr) return 0;
 
-  Game& g = game();
   auto buffer = AppQELplim::resourceBuffer;
   std::memcpy(buffer->data, data, size);
   int expected = data[save::OPT_GAME_EXISTS] != 0 ? save::RECORD_SIZE_WITH_GAME : save::RECORD_SIZE_WITHOUT_GAME;

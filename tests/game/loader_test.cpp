@@ -244,4 +244,23 @@ TEST(Loader, TheGameRunLoadsItsDistrictAndTheAttackButtonsOnce) {
   AppQELplim::currentDistrict = 0;
 }
 
+// A missing picture is named once in a run; a game started again in the
+// same process (its statics released and set up anew) names it again.
+TEST(Loader, AMissingPictureIsNamedOncePerRun) {
+  auto linesNaming = [](const std::string& said) {
+    int n = 0;
+    for (size_t at = said.find("/no-such-picture"); at != std::string::npos; at = said.find("/no-such-picture", at + 1)) ++n;
+    return n;
+  };
+  for (int run = 0; run < 2; ++run) {
+    GameHarness game;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(AppQELplim::loadImage(Reference<java::lang::String>(new java::lang::String(u"/no-such-picture"))));
+    }
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linesNaming(said), 1) << "run " << run << ": " << said;
+  }
+}
+
 }  // namespace

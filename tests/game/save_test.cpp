@@ -2,6 +2,8 @@
 // the defaults of a first start, damaged and short records, failed writes
 // and a second run over the same saved data.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +16,7 @@
 
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/formats/SaveFormat.h"
+#include "javax/microedition/rms/RecordStore.h"
 #include "support/ProgressHarness.h"
 
 using defaultpkg::AppQELplim;
@@ -342,6 +345,7 @@ TEST(SaveRecord, AFileCutShortInsideItsRecordGivesTheDefaults) {
   std::vector<long long> defaults = defaultState();
   Bytes record = savedRecord(h);
   for (int kept : {0, 1, 200, 401}) {
+    std::remove(h.documentsPath(DAMAGED_FILE).c_str());
     Bytes part(record.begin(), record.begin() + kept);
     // The stated length is the whole record's; the file ends early.
     EXPECT_TRUE(restoresToDefaults(h, storeFile(part, 402), defaults)) << kept;
@@ -383,8 +387,8 @@ TEST(SaveRecord, ADamagedFileIsKeptAsideWholeBeforeItIsSavedOver) {
       {"cut to 1 byte", Bytes(good.begin(), good.begin() + 1)},
       {"cut to 2 bytes", Bytes(good.begin(), good.begin() + 2)},
       {"cut to 3 bytes", Bytes(good.begin(), good.begin() + 3)},
-      {"a byte after the record", [&] {
-         Bytes b = good;
+      {"a byte after a record out of range", [&] {
+         Bytes b = with(good, 5, 9);  // the music volume
          b.push_back(7);
          return b;
        }()},
@@ -439,6 +443,130 @@ TEST(SaveRecord, ADamagedFileThatCannotBeCopiedIsNotSavedOver) {
   EXPECT_FALSE(AppQELplim::saveFailed);
   EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), damaged);
   EXPECT_NE(readFile(h.documentsPath(STORE_FILE)), damaged);
+}
+
+// Damage the game does not read (bytes after the records or after record
+// 1's blocks, a later record broken) keeps record 1: it is restored, the file is kept aside and the
+// line says both; the next save writes a whole store.
+TEST(SaveRecord, AWholeFirstRecordIsRestoredWhateverFollowsIt) {
+  ProgressHarness h;
+  std::vector<long long> defaults = defaultState();
+  Bytes record = savedRecord(h);
+  std::vector<long long> saved = progressState();
+  Bytes noGame(record.begin(), record.begin() + 324);
+  noGame[0] = 0;
+  auto followedBy = [](Bytes file, const Bytes& tail) {
+    file.insert(file.end(), tail.begin(), tail.end());
+    return file;
+  };
+  auto counted = [](Bytes file, std::uint8_t count) {
+    file[0] = count;
+    return file;
+  };
+  const Bytes good = storeFile(record);
+  struct Case {
+    const char* what;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"one byte after the record", followedBy(good, {7})},
+      {"a zero-filled kilobyte after the record", followedBy(good, Bytes(1024, 0))},
+      {"a second record cut short", followedBy(counted(good, 2), {0x00, 0x64, 1, 2, 3})},
+      {"a second record of negative length", followedBy(counted(good, 2), {0x80, 0x00})},
+      {"a count past the records", counted(good, 5)},
+      {"a record without a game, then a byte", followedBy(storeFile(noGame), {0xFF})},
+      // The game never writes a record longer than its blocks.
+      {"a byte after the record's blocks", storeFile(followedBy(record, {0x5A}))},
+      {"the game-mode block after a record without a game", storeFile(followedBy(noGame, Bytes(78, 0)))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(h.documentsPath(DAMAGED_FILE).c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(restoresToDefaults(h, c.file, defaults));
+    std::string said = testing::internal::GetCapturedStderr();
+    // A record without a game keeps only its options.
+    EXPECT_EQ(progressState(), AppQELplim::gameExists ? saved : defaults);
+    EXPECT_EQ(AppQELplim::gameExists, c.file[3] != 0);
+    EXPECT_NE(said.find("plimgd.rs is damaged"), std::string::npos) << said;
+    EXPECT_NE(said.find("its record is whole and restored, the file kept aside as plimgd-damaged.rs"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), c.file);
+    EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), c.file);
+    AppQELplim::saveFailed = false;
+    store();
+    EXPECT_FALSE(AppQELplim::saveFailed);
+    Reference<javax::microedition::rms::RecordStore> rs =
+        javax::microedition::rms::RecordStore::openRecordStore(AppQELplim::GAME_DATA_STORE, false);
+    ASSERT_TRUE(rs);
+    EXPECT_FALSE(rs->isDamaged());
+    auto back = AppQELplim::resourceBuffer;
+    EXPECT_EQ(rs->getRecord(1, back, 0), AppQELplim::gameExists ? 402 : 324);
+    if (AppQELplim::gameExists) {
+      EXPECT_EQ(Bytes(back->data, back->data + record.size()), record);
+    }
+    EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), c.file);
+  }
+
+  // No room for the copy: the record is still restored, and nothing is
+  // saved over the file until a copy can be made.
+  std::remove(h.documentsPath(DAMAGED_FILE).c_str());
+  const Bytes damaged = followedBy(good, {7});
+  h.game.host.files.failWriteStep(1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(restoresToDefaults(h, damaged, defaults));
+  std::string said = testing::internal::GetCapturedStderr();
+  h.game.host.files.failWriteStep(0);
+  EXPECT_EQ(progressState(), saved);
+  EXPECT_NE(said.find("its record is whole and restored; it could not be kept aside"), std::string::npos) << said;
+  AppQELplim::saveFailed = false;
+  h.game.host.files.failWriteStep(1);
+  store();
+  h.game.host.files.failWriteStep(0);
+  EXPECT_TRUE(AppQELplim::saveFailed);
+  EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), damaged);
+  AppQELplim::saveFailed = false;
+  store();
+  EXPECT_FALSE(AppQELplim::saveFailed);
+  EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), damaged);
+  EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), good);
+}
+
+// Every damaged save gets a copy of its own, named in its line; a kept copy
+// is never replaced, and the same damaged file is kept only once.
+TEST(SaveRecord, EachDamagedSaveIsKeptUnderANameOfItsOwn) {
+  ProgressHarness h;
+  std::vector<long long> defaults = defaultState();
+  const Bytes good = storeFile(savedRecord(h));
+  const Bytes cut100(good.begin(), good.begin() + 100);
+  const Bytes cut300(good.begin(), good.begin() + 300);
+  auto restoreSaying = [&](const Bytes& file) {
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(restoresToDefaults(h, file, defaults));
+    return testing::internal::GetCapturedStderr();
+  };
+  EXPECT_NE(restoreSaying(cut100).find("kept aside as plimgd-damaged.rs"), std::string::npos);
+  std::string said = restoreSaying(cut300);
+  EXPECT_NE(said.find("kept aside as plimgd-damaged-2.rs"), std::string::npos) << said;
+  EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), cut100);
+  EXPECT_EQ(readFile(h.documentsPath("plimgd-damaged-2.rs")), cut300);
+  // The same file at a second start: it is already kept.
+  said = restoreSaying(cut300);
+  EXPECT_NE(said.find("kept aside as plimgd-damaged-2.rs"), std::string::npos) << said;
+  EXPECT_FALSE(h.game.host.files.exists(h.documentsPath("plimgd-damaged-3.rs")));
+  // A FIFO and a link in the way of the next names are passed over, never
+  // opened or written through.
+  const std::string outside = h.game.host.files.documentsDir() + "-outside.rs";
+  writeRaw(outside, {1, 2, 3});
+  ASSERT_EQ(::mkfifo(h.documentsPath("plimgd-damaged-3.rs").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), h.documentsPath("plimgd-damaged-4.rs").c_str()), 0);
+  const Bytes cut200(good.begin(), good.begin() + 200);
+  said = restoreSaying(cut200);
+  EXPECT_NE(said.find("kept aside as plimgd-damaged-5.rs"), std::string::npos) << said;
+  EXPECT_EQ(readFile(h.documentsPath("plimgd-damaged-5.rs")), cut200);
+  EXPECT_EQ(readFile(outside), (Bytes{1, 2, 3}));
+  std::remove(outside.c_str());
 }
 
 TEST(SaveRecord, FieldsOutOfRangeGiveTheDefaults) {

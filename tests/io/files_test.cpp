@@ -1,9 +1,17 @@
 // Bundle and Documents files, their streams, the free space, and the host's
 // atomic replacement with its fault hook.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "ByteFixtures.h"
@@ -41,6 +49,42 @@ Reference<File> file(const char16_t* name, bool resource) {
 }
 
 std::string utf8(const Reference<String>& s) { return com::kestrovane::platform::io::toPlatformString(s); }
+
+// The names in a folder, links and FIFOs among them.
+std::set<std::string> namesIn(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.insert(name);
+    }
+    ::closedir(d);
+  }
+  return names;
+}
+
+bool isFifo(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// Runs the operation on a thread of its own; false when it has not ended
+// within a few seconds (it waits on one of the FIFOs, which are then opened
+// at both ends so that it can end).
+bool endsInTime(const std::function<void()>& operation, const std::vector<std::string>& fifos) {
+  std::future<void> done = std::async(std::launch::async, operation);
+  if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+  std::vector<int> ends;
+  for (const std::string& fifo : fifos) {
+    ends.push_back(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+    ends.push_back(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+  }
+  done.wait();
+  for (int fd : ends) {
+    if (fd >= 0) ::close(fd);
+  }
+  return false;
+}
 
 class Files : public ::testing::Test {
  protected:
@@ -282,19 +326,93 @@ TEST_F(Files, AtomicReplaceKeepsTheOldFileWhenAnyStepFails) {
   ASSERT_TRUE(h.files.atomicReplace(docs("probe"), fresh.data(), fresh.size()));
   long long steps = h.files.writeStepsTaken() - before;
   EXPECT_GE(steps, 4);
+  const std::set<std::string> names = {"probe", "store.rs"};
   for (int n = 1; n <= steps; ++n) {
     h.files.failWriteStep(n);
     EXPECT_FALSE(h.files.atomicReplace(path, fresh.data(), fresh.size())) << n;
     EXPECT_EQ(slurp(path), "old content") << n;
-    EXPECT_FALSE(h.files.exists(path + ".tmp")) << n;
+    EXPECT_EQ(namesIn(h.files.documentsDir()), names) << n << ": the file written beside is left";
   }
   h.files.failWriteStep(0);
   EXPECT_TRUE(h.files.atomicReplace(path, fresh.data(), fresh.size()));
   EXPECT_EQ(slurp(path), fresh);
-  EXPECT_FALSE(h.files.exists(path + ".tmp"));
+  EXPECT_EQ(namesIn(h.files.documentsDir()), names);
   EXPECT_TRUE(h.files.atomicReplace(docs("empty"), "", 0));
   EXPECT_EQ(slurp(docs("empty")), "");
   EXPECT_FALSE(h.files.atomicReplace("/nonexistent/dir/x", "a", 1));
+}
+
+// Whatever lies beside the file under a name a replacement might use (an
+// earlier version's fixed one) is neither waited on, written through nor
+// replaced.
+TEST_F(Files, AtomicReplaceWritesBesideUnderAFreshName) {
+  const std::string fifoSave = docs("a.rs");
+  const std::string linkSave = docs("b.rs");
+  const std::string outside = h.files.documentsDir() + "-outside";
+  put(outside, "not to be written");
+  ASSERT_EQ(::mkfifo((fifoSave + ".tmp").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), (linkSave + ".tmp").c_str()), 0);
+  bool replaced[2] = {false, false};
+  EXPECT_TRUE(endsInTime(
+      [&] {
+        replaced[0] = h.files.atomicReplace(fifoSave, "fresh a", 7);
+        replaced[1] = h.files.atomicReplace(linkSave, "fresh b", 7);
+      },
+      {fifoSave + ".tmp"}))
+      << "waited on the FIFO";
+  EXPECT_TRUE(replaced[0]);
+  EXPECT_TRUE(replaced[1]);
+  EXPECT_EQ(slurp(fifoSave), "fresh a");
+  EXPECT_EQ(slurp(linkSave), "fresh b");
+  EXPECT_TRUE(isFifo(fifoSave + ".tmp"));
+  EXPECT_EQ(slurp(outside), "not to be written");
+  EXPECT_EQ(namesIn(h.files.documentsDir()), (std::set<std::string>{"a.rs", "a.rs.tmp", "b.rs", "b.rs.tmp"}));
+  std::remove(outside.c_str());
+}
+
+// A new file takes only a free name: a file, a FIFO or a link (dangling
+// too) there keep it, untouched and unfollowed.
+TEST_F(Files, ANewFileNeverTakesOverAName) {
+  using NewFile = host::Files::NewFile;
+  const std::string outside = h.files.documentsDir() + "-outside";
+  put(outside, "outside");
+  put(docs("file"), "there");
+  ASSERT_EQ(::mkfifo(docs("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), docs("link").c_str()), 0);
+  ASSERT_EQ(::symlink(docs("nowhere").c_str(), docs("dangling").c_str()), 0);
+  std::map<std::string, NewFile> results;
+  EXPECT_TRUE(endsInTime(
+      [&] {
+        for (const char* name : {"file", "fifo", "link", "dangling", "free"}) {
+          results[name] = h.files.createNewFile(docs(name), "new", 3);
+        }
+      },
+      {docs("fifo")}))
+      << "waited on the FIFO";
+  EXPECT_EQ(results["file"], NewFile::NameTaken);
+  EXPECT_EQ(results["fifo"], NewFile::NameTaken);
+  EXPECT_EQ(results["link"], NewFile::NameTaken);
+  EXPECT_EQ(results["dangling"], NewFile::NameTaken);
+  EXPECT_EQ(results["free"], NewFile::Created);
+  EXPECT_EQ(slurp(docs("free")), "new");
+  EXPECT_EQ(slurp(docs("file")), "there");
+  EXPECT_TRUE(isFifo(docs("fifo")));
+  EXPECT_EQ(slurp(outside), "outside");
+  EXPECT_FALSE(h.files.exists(docs("nowhere")));
+  std::remove(outside.c_str());
+
+  // A failure at any step leaves nothing at the name.
+  long long before = h.files.writeStepsTaken();
+  ASSERT_EQ(h.files.createNewFile(docs("probe"), "new", 3), NewFile::Created);
+  long long steps = h.files.writeStepsTaken() - before;
+  EXPECT_GE(steps, 3);
+  for (int n = 1; n <= steps; ++n) {
+    h.files.failWriteStep(n);
+    EXPECT_EQ(h.files.createNewFile(docs("failed"), "new", 3), NewFile::Failed) << n;
+    EXPECT_FALSE(h.files.exists(docs("failed"))) << n;
+  }
+  h.files.failWriteStep(0);
+  EXPECT_EQ(h.files.createNewFile("/nonexistent/dir/x", "a", 1), NewFile::Failed);
 }
 
 TEST_F(Files, FaultHookAlsoFailsPlainOutputFiles) {

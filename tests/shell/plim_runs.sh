@@ -7,7 +7,9 @@
 #             had is a clear error
 #   save      progress survives quitting: a second run over the same --data
 #             restores the first run's save and writes it back unchanged; a
-#             FIFO as the save is not waited on
+#             FIFO as the save is not waited on; a save with a byte after it
+#             is restored; damaged saves are each kept aside under a name of
+#             their own; FIFOs and links beside the save are left alone
 #   fallbacks a missing or damaged sound, picture or property file is named
 #             once on standard error and the run goes on
 #   nodisplay a window run without a display says so and ends with status 1
@@ -144,6 +146,46 @@ case $mode in
     [ "$status" -eq 0 ] || fail "a FIFO as the save: exit status $status"
     grep -q "plimgd.rs is damaged" "$work/err" || fail "the FIFO is not named: $(cat "$work/err")"
     [ -p "$work/fifo/plimgd.rs" ] || fail "the FIFO was replaced"
+    # A byte after the last record costs nothing the game reads: the record
+    # is restored and saved back whole, the file kept aside as it was.
+    mkdir "$work/tail"
+    { cat "$work/first.rs"; printf 'x'; } > "$work/tail/plimgd.rs"
+    cp "$work/tail/plimgd.rs" "$work/tail.rs"
+    "$plim" --headless --script "$(script options-and-back)" --data "$work/tail" 2>"$work/err" || fail "a byte after the save: exit status $?"
+    grep -q "plimgd.rs is damaged .*its record is whole and restored, the file kept aside as plimgd-damaged.rs" "$work/err" \
+      || fail "a byte after the save: $(cat "$work/err")"
+    cmp -s "$work/tail.rs" "$work/tail/plimgd-damaged.rs" || fail "the copy of the save with a byte after it differs"
+    changed=$(cmp -l "$work/first.rs" "$work/tail/plimgd.rs" 2>&1 | awk '$1 != 6')
+    [ -z "$changed" ] && [ "$(stat -c %s "$work/tail/plimgd.rs")" -eq 405 ] \
+      || fail "the save with a byte after it was not restored and saved whole: $changed"
+    # Two damaged saves one after the other: each is kept under a name of
+    # its own, named in its line. Anything at the names a copy or a save
+    # might take (a FIFO, a link out of the folder) is passed over, never
+    # waited on or written through.
+    mkdir "$work/two"
+    mkfifo "$work/two/plimgd.rs.tmp"
+    echo "outside" > "$work/outside"
+    ln -s "$work/outside" "$work/two/plimgd-damaged-2.rs"
+    ln -s "$work/outside" "$work/two/plimgd-damaged-2.rs.tmp"
+    head -c 100 "$work/first.rs" > "$work/two/plimgd.rs"
+    cp "$work/two/plimgd.rs" "$work/cut100.rs"
+    timeout 60 "$plim" --headless --script "$(script options-and-back)" --data "$work/two" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the first damaged save: exit status $status"
+    grep -q "damaged .*starting from the defaults, the file kept aside as plimgd-damaged.rs" "$work/err" || fail "first: $(cat "$work/err")"
+    [ "$(stat -c %s "$work/two/plimgd.rs")" -eq 327 ] || fail "no fresh save over the first damaged one"
+    head -c 300 "$work/first.rs" > "$work/two/plimgd.rs"
+    cp "$work/two/plimgd.rs" "$work/cut300.rs"
+    timeout 60 "$plim" --headless --script "$(script options-and-back)" --data "$work/two" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the second damaged save: exit status $status"
+    grep -q "damaged .*the file kept aside as plimgd-damaged-3.rs" "$work/err" || fail "second: $(cat "$work/err")"
+    cmp -s "$work/cut100.rs" "$work/two/plimgd-damaged.rs" || fail "the first copy was not kept"
+    cmp -s "$work/cut300.rs" "$work/two/plimgd-damaged-3.rs" || fail "the second copy was not kept"
+    [ -p "$work/two/plimgd.rs.tmp" ] || fail "the FIFO beside the save was replaced"
+    [ "$(cat "$work/outside")" = "outside" ] || fail "written through a link"
+    [ "$(ls "$work/two" | tr '\n' ' ')" = "plimgd-damaged-2.rs plimgd-damaged-2.rs.tmp plimgd-damaged-3.rs plimgd-damaged.rs plimgd.rs plimgd.rs.tmp " ] \
+      || fail "the data folder holds $(ls "$work/two" | tr '\n' ' ')"
     ;;
   fallbacks)
     # A bundle with resources the game can do without missing or damaged:

@@ -127,13 +127,27 @@ Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool
 
 bool RecordStore::isDamaged() { return damaged; }
 
-bool RecordStore::copyFileTo(Reference<String> otherName) {
+Reference<String> RecordStore::keepCopy(Reference<String> otherName) {
   std::vector<char> bytes;
-  if (!readWhole(fileName, bytes)) return false;
-  Reference<java::lang::StringBuffer> buffer(new java::lang::StringBuffer(16));
-  buffer->append(otherName);
-  buffer->append(Reference<String>(new String(u".rs")));
-  return replaceFile(buffer->toString(), bytes);
+  if (!otherName || !readWhole(fileName, bytes)) return Reference<String>();
+  for (int n = 1; n <= MAX_KEPT_COPIES; ++n) {
+    Reference<String> name = n == 1 ? otherName : otherName + Reference<String>(new String(u"-")) + n;
+    Reference<String> copyFile = name + Reference<String>(new String(u".rs"));
+    Reference<File> file(new File(copyFile, false));
+    if (!file->path) return Reference<String>();
+    std::string path = com::kestrovane::platform::io::toPlatformString(file->path);
+    std::vector<char> there;
+    if (!host::files().isSymbolicLink(path) && readWhole(copyFile, there) && there == bytes) return name;
+    switch (host::files().createNewFile(path, bytes.data(), bytes.size())) {
+      case host::Files::NewFile::Created:
+        return name;
+      case host::Files::NewFile::NameTaken:
+        break;
+      case host::Files::NewFile::Failed:
+        return Reference<String>();
+    }
+  }
+  return Reference<String>();
 }
 
 RecordStore::RecordStore(Reference<String> name, Reference<String> file, bool create, int count)

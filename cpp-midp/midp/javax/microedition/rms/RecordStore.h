@@ -37,9 +37,15 @@ class RecordStore : public java::lang::Object {
   // bytes after the last record, or no regular file that can be read. Its
   // count then reads as 0 or as far as the count byte says.
   bool isDamaged();
-  // Writes the file's bytes as they are, whole, as the file of the store
-  // otherName (replacing it at once); false when that could not be done.
-  bool copyFileTo(Reference<java::lang::String> otherName);
+  // Keeps the file's bytes, whole as they are, as the file of a store that
+  // was not there: otherName, else otherName followed by "-2", "-3" and so
+  // on up to MAX_KEPT_COPIES. A store of one of those names that already
+  // holds exactly these bytes (a plain file, not a link) is taken as the
+  // copy, so one file is never kept twice. Nothing at any of those names is
+  // replaced, followed or waited on. The name of the copy's store, or null
+  // when no copy could be made.
+  static constexpr int MAX_KEPT_COPIES = 999;
+  Reference<java::lang::String> keepCopy(Reference<java::lang::String> otherName);
   long long getSizeAvailable();
   // Copies at most what fits after offset (nothing for a negative offset) and
   // returns the stored length; 0 for an id of 0 or less; -1 for an id above
