@@ -1175,8 +1175,8 @@ void panel(cairo_t* cr, const PaintContext& pc) {
   } else if (look == "target") {
     // Rings round the crosshair pixel (dx, dy) off the middle pixel (the one
     // a centre anchor puts at the drawing point), as large as the image allows.
-    const double cx = std::floor(w / 2) + pc.number("dx", 0) + 0.5;
-    const double cy = std::floor(h / 2) + pc.number("dy", 0) + 0.5;
+    const double cx = std::floor(w / 2) + pc.number("dx", 0, -static_cast<int>(w) / 2, static_cast<int>(w) / 2) + 0.5;
+    const double cy = std::floor(h / 2) + pc.number("dy", 0, -static_cast<int>(h) / 2, static_cast<int>(h) / 2) + 0.5;
     const double r = std::min(std::min(cx, w - cx), std::min(cy, h - cy)) - 2;
     for (int i = 4; i >= 1; --i) {
       ellipse(cr, cx, cy, r * i / 4, r * i / 4);
