@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -267,6 +268,26 @@ TEST(ShippedLevels, NothingThePlayerUsesLiesUnderTheBars) {
     }
     EXPECT_EQ(hidden, 0);
   }
+}
+
+// The first district level teaches: its start and the streets around it
+// are free of units (they walk beyond the canal), so a newcomer rolls,
+// takes colour and paints before meeting one.
+TEST(ShippedLevels, TheFirstLevelsStartIsFreeOfUnits) {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  GameStep g(blocksOf(levels));
+  startBlock(g, 1);
+  const int sc = A::avatar->getCol(), sr = A::avatar->getRow();
+  int units = 0;
+  for (Sprite* s : World::list()) {
+    if (!s->isEnemy()) continue;
+    ++units;
+    EXPECT_GE(std::max(std::abs(s->getCol() - sc), std::abs(s->getRow() - sr)), 8)
+        << "a unit on " << s->getCol() << "," << s->getRow() << ", the start on " << sc << "," << sr;
+  }
+  EXPECT_GT(units, 0) << "the level brings units in further on";
 }
 
 // Once the level is won, void stops blocking and the plim rolls off the
