@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -225,6 +226,68 @@ TEST(ShippedLevels, TheCameraNeverShowsAVoidCell) {
     }
     EXPECT_EQ(shown, 0);
   }
+}
+
+// The game screen draws the score bar over the top 32 pixels (its art's
+// height) and, over the bottom 72, the pause knob's press zone and the
+// attack button. With the game's own camera following a plim on or beside
+// it, looking ahead either way, no cell the plim rolls on and nothing it
+// must find (the exit, every sprite the level starts with) lies under
+// them. The training is being laid out anew for this and is left out
+// until then.
+TEST(ShippedLevels, NothingThePlayerUsesLiesUnderTheBars) {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  GameStep g(blocksOf(levels));
+  constexpr int kBar = 32, kStrip = 72;
+  const int lookAhead = Unit::MAX_SPEED_FP / 50;
+  for (int b = 1; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+    SCOPED_TRACE("block " + std::to_string(b));
+    startBlock(g, b);
+    const int w = A::colCount, h = A::rowCount;
+    std::vector<std::pair<int, int>> things;
+    for (const int u : cellsReached([](int c, int r) { return !A::isCollidingCell(c, r); })) things.push_back({u % w, u / w});
+    for (Sprite* s : World::list()) things.push_back({s->getCol(), s->getRow()});
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) {
+        if ((A::getMarkerInsideGrid(c, r) & 0x7F) == lf::MARKER_EXIT) things.push_back({c, r});
+      }
+    }
+    int hidden = 0;
+    for (const auto& [c, r] : things) {
+      const int near = A::CELL_SIZE_FP + A::CELL_SIZE_FP / 2 + lookAhead;
+      for (int dy : {-near, 0, near}) {
+        A::updateAnchor(A::add(A::getCellCenter(c, r), A::vector(0, dy)), true);
+        A::updateViewportLocation();
+        const int top = r * 32 - A::currentAnchorY, bottom = top + 32;
+        if ((top < kBar || bottom > A::VIEWPORT_HEIGHT - kStrip) && ++hidden <= 3) {
+          ADD_FAILURE() << "the cell " << c << "," << r << " is drawn from y " << top << " to " << bottom;
+        }
+      }
+    }
+    EXPECT_EQ(hidden, 0);
+  }
+}
+
+// The first district level teaches: its start and the streets around it
+// are free of units (they walk beyond the canal), so a newcomer rolls,
+// takes colour and paints before meeting one.
+TEST(ShippedLevels, TheFirstLevelsStartIsFreeOfUnits) {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  GameStep g(blocksOf(levels));
+  startBlock(g, 1);
+  const int sc = A::avatar->getCol(), sr = A::avatar->getRow();
+  int units = 0;
+  for (Sprite* s : World::list()) {
+    if (!s->isEnemy()) continue;
+    ++units;
+    EXPECT_GE(std::max(std::abs(s->getCol() - sc), std::abs(s->getRow() - sr)), 8)
+        << "a unit on " << s->getCol() << "," << s->getRow() << ", the start on " << sc << "," << sr;
+  }
+  EXPECT_GT(units, 0) << "the level brings units in further on";
 }
 
 // Once the level is won, void stops blocking and the plim rolls off the
