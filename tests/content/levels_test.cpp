@@ -31,9 +31,14 @@ struct Result {
   }
 };
 
-Result compile(const std::string& text) {
+// Most fixtures are one screen without a border, so the bars cover their
+// edges: their layout faults are left out unless asked for.
+Result compile(const std::string& text, bool layout = false) {
   Result r;
   r.level = contentc::compileLevel("t.level", text, r.errors, r.warnings);
+  if (!layout) {
+    std::erase_if(r.errors, [](const Diagnostic& d) { return d.layout; });
+  }
   return r;
 }
 
@@ -379,6 +384,83 @@ TEST(LevelCompiler, WallsAreDrawnAndVoidInViewIsWarnedAbout) {
   EXPECT_FALSE(hidden.has(hidden.warnings, "void")) << hidden.all();
 }
 
+// What the camera, stopped at the level's top or bottom edge, leaves under
+// the score bar (the top row) or the bottom strip (the last three rows),
+// and the pockets that wedge a plim sliding along a face: refused with
+// their line. A level 12 x 19 with a walled top row and three walled rows
+// at the bottom, the start and the exit clear of them, passes.
+TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
+  struct Layout {
+    std::vector<std::string> tiles = std::vector<std::string>(19, ",,,,,,,,,,,,");
+    std::vector<std::string> markers = std::vector<std::string>(19, "............");
+    std::string text() const {
+      std::string s = "level 1\ndb time=6 exit=1 star_time=3 star_score=2\nsettings respawn=5 exit_gate=0\n"
+                      "tile , = ground 1\ntile x = wall\ntile A = building 0\ntile B = building 2\n"
+                      "marker S = start\nmarker E = exit\nmarker l = letter\nmarker p = patrol\n"
+                      "tiles\n";  // the tiles at line 13, the markers at line 33
+      for (const auto& t : tiles) s += t + "\n";
+      s += "markers\n";
+      for (const auto& m : markers) s += m + "\n";
+      return s;
+    }
+    Layout() {
+      tiles[0] = tiles[16] = tiles[17] = tiles[18] = "xxxxxxxxxxxx";
+      tiles[5] = ",AAAAAAAAAA,";
+      tiles[6] = ",AAAAAAAAAA,";
+      markers[2][4] = 'S';
+      markers[15][1] = 'E';
+    }
+  };
+  Result fine = compile(Layout().text(), true);
+  EXPECT_TRUE(fine.errors.empty()) << fine.all();
+  EXPECT_FALSE(fine.has(fine.warnings, "under the") || fine.has(fine.warnings, "notch")) << fine.all();
+
+  struct Case {
+    const char* what;
+    std::function<void(Layout&)> change;
+    const char* message;  // empty: no layout fault
+    int line;
+  } cases[] = {
+      {"a gap in the top wall", [](Layout& l) { l.tiles[0][6] = ','; },
+       "1 cell the plim reaches from column 6 lie under the score bar", 13},
+      {"the exit under the strip", [](Layout& l) { l.tiles[16] = ",xxxxxxxxxxx"; l.markers[15][1] = '.'; l.markers[16][0] = 'E'; },
+       "the exit at column 0 lies under the bottom strip", 49},
+      {"a unit on the third row from the bottom", [](Layout& l) { l.tiles[16][5] = ','; l.markers[16][5] = 'p'; },
+       "a unit at column 5 lies under the bottom strip", 49},
+      {"a letter on the top row", [](Layout& l) { l.tiles[0][3] = ','; l.markers[0][3] = 'l'; },
+       "a letter spot at column 3 lies under the score bar", 33},
+      {"a notch one cell wide", [](Layout& l) { l.tiles[6][5] = ','; },
+       "a notch 1 cell wide at column 5, row 6 wedges a plim sliding along the row", 19},
+      {"a notch two cells wide", [](Layout& l) { l.tiles[5][5] = l.tiles[5][6] = ','; },
+       "a notch 2 cells wide at column 5, row 5", 18},
+      {"a notch at a wall's end", [](Layout& l) { l.tiles[7] = "A,AAAAAAAAA,"; l.tiles[6][0] = l.tiles[5][0] = 'A'; },
+       "a notch 1 cell wide at column 1, row 7 wedges a plim sliding along the row", 20},
+      {"a dead end one cell wide", [](Layout& l) { l.tiles[8] = ",,,,,,,AAA,,"; l.tiles[9] = l.tiles[10] = ",,,,,,,A,A,,"; },
+       "a notch 1 cell wide at column 8, row 9 wedges a plim sliding along the row", 22},
+      {"three cells wide rolls out", [](Layout& l) { l.tiles[6][4] = l.tiles[6][5] = l.tiles[6][6] = ','; }, "", 0},
+      {"a way through the face", [](Layout& l) { l.tiles[5][5] = l.tiles[6][5] = ','; }, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout l;
+    c.change(l);
+    Result r = compile(l.text(), true);
+    if (*c.message) {
+      EXPECT_TRUE(r.has(r.errors, c.message, c.line)) << r.all();
+    } else {
+      EXPECT_FALSE(r.has(r.errors, "notch") || r.has(r.errors, "under the")) << r.all();
+    }
+  }
+  // The training warns of them while it is laid out anew.
+  Layout training;
+  training.tiles[0][6] = ',';
+  std::string text = training.text();
+  text.replace(0, 7, "level 0");
+  Result t = compile(text, true);
+  EXPECT_FALSE(t.has(t.errors, "under the score bar")) << t.all();
+  EXPECT_TRUE(t.has(t.warnings, "under the score bar")) << t.all();
+}
+
 // The estimate of one pass counts a building as what one bump colours,
 // bumping the grey ones row by row from the top: an L of one style is one
 // building, a connector makes its building change colour with the one it
@@ -472,6 +554,7 @@ TEST(LevelCompiler, TheBlocksOfADirectoryRunFromZero) {
   testsupport::writeFile(dir.string(), "02-b.level", std::vector<std::uint8_t>(twoText.begin(), twoText.end()));
   std::vector<Diagnostic> errors, warnings;
   auto levels = contentc::compileLevelDirectory(dir.string(), errors, warnings);
+  std::erase_if(errors, [](const Diagnostic& d) { return d.layout; });  // the fixture's edges
   EXPECT_EQ(levels.size(), 2u);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].message.find("block 2 comes after a missing block 1"), std::string::npos);
@@ -482,7 +565,12 @@ TEST(LevelCompiler, TheRealLevelsCompileWithoutFaults) {
   std::vector<Diagnostic> errors, warnings;
   auto levels = contentc::compileLevelDirectory(content_test::kContentDir + "/levels", errors, warnings);
   for (const auto& e : errors) ADD_FAILURE() << e.text();
-  for (const auto& w : warnings) ADD_FAILURE() << "warning " << w.text();
+  for (const auto& w : warnings) {
+    // The training's layout is being redone for the bars and notches;
+    // until then they only warn there.
+    if (w.layout && w.where.file.find("00-training.level") != std::string::npos) continue;
+    ADD_FAILURE() << "warning " << w.text();
+  }
   ASSERT_GE(levels.size(), 2u);
   EXPECT_EQ(levels[0].block, 0);
   EXPECT_EQ(levels[1].block, 1);

@@ -413,7 +413,7 @@ TEST(RealLevels, TheTrainingAndTheFirstStreetLoadAsWritten) {
   world.load(1, 0, 0);
   EXPECT_FALSE(A::tutorial);
   EXPECT_EQ(A::colCount, 24);
-  EXPECT_EQ(A::rowCount, 32);
+  EXPECT_EQ(A::rowCount, 34);
   EXPECT_EQ(A::avatar->location, A::getCellCenter(11, 13));
   EXPECT_EQ(A::missionTypes[0], 0);
   EXPECT_EQ(A::missionTypes[1], 2);

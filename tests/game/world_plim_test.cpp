@@ -525,3 +525,49 @@ TEST(PlimProperties, ThePlimStaysOnTheGridAndOutOfBlockingCellsButTheirCorners) 
 }
 
 }  // namespace
+
+// A plim pressed along a face of buildings slides past a flat face, but
+// rolls into a pocket one cell deep and bounces between its sides for as
+// long as the finger stays: one cell wide holds the two small sizes, two
+// wide the third (wider, the third stops at the far side as at any step).
+namespace {
+struct NotchCase {
+  const char* what;
+  int width;  // of the pocket at column 7 of the face, 0 none
+  int size;
+  bool pinned;
+};
+}  // namespace
+
+TEST(PlimCollision, APocketInAFacePinsAPlimSlidingAlongIt) {
+  const NotchCase cases[] = {
+      {"a flat face", 0, 0, false},       {"one wide, size 1", 1, 0, true}, {"one wide, size 2", 1, 1, true},
+      {"two wide, size 1", 2, 0, false},  {"two wide, size 3", 2, 2, true}, {"three wide, size 2", 3, 1, false},
+  };
+  for (const NotchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::pair<int, int>, char>> face;
+    for (int col = 1; col < 15; ++col) {
+      face.push_back({{col, 4}, 'A'});
+      if (col < 7 || col >= 7 + c.width) face.push_back({{col, 5}, 'A'});
+    }
+    GameStep g({walledGround(16, 16, 2, 6, "", {}, face)});
+    g.start();
+    g.ticks(2);
+    A::plimSize = c.size;
+    // The finger up and right of the plim, kept there as it rolls.
+    g.press(GameStep::screenX() + 106, GameStep::screenY() - 106);
+    for (int t = 0; t < 100; ++t) {
+      g.moveTo(GameStep::screenX() + 106, GameStep::screenY() - 106);
+      g.tick();
+    }
+    const int col = A::avatar->getCol(), row = A::avatar->getRow();
+    if (c.pinned) {
+      EXPECT_EQ(row, 5) << "in the pocket";
+      EXPECT_GE(col, 7);
+      EXPECT_LT(col, 7 + c.width);
+    } else {
+      EXPECT_GE(col, 12) << "slid along the face";
+    }
+  }
+}

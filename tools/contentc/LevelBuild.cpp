@@ -74,6 +74,8 @@ void LevelCompiler::build() {
 
   checkCells();
   checkVoidInView();
+  checkUnderTheBars();
+  checkNotches();
   checkWayOut();
   std::vector<Rect> objects;
   std::vector<int> types;
@@ -254,6 +256,104 @@ void LevelCompiler::checkVoidInView() {
       warn(tileRows_[static_cast<size_t>(r)].first,
            std::to_string(n) + " void cell" + (n > 1 ? "s" : "") + " from column " + std::to_string(first) +
                " show black in play; draw walls and borders as \"wall\"");
+    }
+  }
+}
+
+// What a player must see or touch: the marked things and every cell the
+// plim rolls on. At the level's top and bottom edges the camera stops, so
+// the rows there stay under the score bar or the bottom strip however the
+// plim moves; in mid-level a row passes under a bar only while the camera
+// scrolls away from it.
+void LevelCompiler::checkUnderTheBars() {
+  const std::vector<bool> reach = flood(true);
+  auto thing = [](int m) -> const char* {
+    if (m == lf::MARKER_AVATAR_START) return "the start";
+    if (m == lf::MARKER_EXIT) return "the exit";
+    if (m >= lf::MARKER_REVOLUTIONARY && m <= lf::MARKER_REVOLUTIONARY_LAST) return "a mission giver";
+    if (m >= lf::MARKER_PAINT_TARGET && m <= lf::MARKER_PAINT_TARGET_LAST) return "a paint target";
+    if (m >= lf::MARKER_LANDMARK && m <= lf::MARKER_LANDMARK_LAST) return "a landmark";
+    if (m == lf::MARKER_LETTER_SPOT) return "a letter spot";
+    if (m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_LEECH_BOT_BLUE) return "a leech bot";
+    if (m == lf::MARKER_CIVILIAN_SPAWN) return "a civilian";
+    if (m >= lf::MARKER_GRIX_PATROL && m <= lf::MARKER_BIG_VEHICLE) return "a unit";
+    if (m >= lf::MARKER_GATE && m <= lf::MARKER_GATE_LAST) return "a gate";
+    if (m >= lf::MARKER_WAYPOINT && m <= lf::MARKER_WAYPOINT_LAST) return "a race flag";
+    if (m >= lf::MARKER_BATTLE_SPAWN && m <= lf::MARKER_BATTLE_SPAWN_LAST) return "a battle spawn";
+    return nullptr;
+  };
+  const int height = rows_ * kCellPixels;
+  for (int r = 0; r < rows_; ++r) {
+    // The camera's centre while the plim is within a cell of this row and
+    // looks ahead, clamped as the game clamps it.
+    const int lo = kViewHeight / 2, hi = height - kViewHeight / 2;
+    auto clamp = [&](int y) { return y < lo ? lo : y > hi ? hi : y; };
+    const int top = r * kCellPixels, bottom = top + kCellPixels;
+    const int nearest = clamp((r - 1) * kCellPixels - kLookAhead), farthest = clamp((r + 2) * kCellPixels + kLookAhead);
+    // On the screen the row spans top - centre + half a view.
+    const bool underBar = top - nearest + kViewHeight / 2 < kTopBarPixels ||
+                          top - farthest + kViewHeight / 2 < kTopBarPixels;
+    const bool underStrip = bottom - nearest + kViewHeight / 2 > kViewHeight - kBottomStripPixels ||
+                            bottom - farthest + kViewHeight / 2 > kViewHeight - kBottomStripPixels;
+    if (!underBar && !underStrip) continue;
+    const char* where = underBar ? "under the score bar" : "under the bottom strip";
+    const std::string rule = "; keep the row " + std::string(underBar ? "at the top" : "near the bottom") +
+                             " walled (the camera stops at the level's edge)";
+    int first = -1, n = 0;
+    for (int c = 0; c < cols_; ++c) {
+      if (const char* what = thing(marker(c, r))) {
+        layoutFault(markerRows_[static_cast<size_t>(r)].first,
+             std::string(what) + " at column " + std::to_string(c) + " lies " + where + rule);
+      } else if (reach[at(c, r)]) {
+        if (first < 0) first = c;
+        ++n;
+      }
+    }
+    if (n > 0) {
+      layoutFault(tileRows_[static_cast<size_t>(r)].first,
+           std::to_string(n) + " cell" + (n > 1 ? "s" : "") + " the plim reaches from column " + std::to_string(first) +
+               " lie " + where + rule);
+    }
+  }
+}
+
+// A pocket one cell deep in a face of walls or buildings, one or two
+// cells wide: a plim pressed along the face rolls in and bounces between
+// the pocket's sides for as long as the finger stays (one cell wide holds
+// the two small sizes, two wide the third). Deeper or wider, it rolls out.
+void LevelCompiler::checkNotches() {
+  // The standing blockers only: bots, civilians and gates come and go.
+  auto closed = [&](int c, int r) {
+    if (c < 0 || r < 0 || c >= cols_ || r >= rows_) return true;
+    const int m = marker(c, r);
+    const bool sprite = m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_CIVILIAN_SPAWN;
+    return sprite ? (tile(c, r) & 0xDF) == 0 || isBuilding(c, r) : blocks(c, r, true);
+  };
+  const int backs[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+  std::set<int> reported;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (closed(c, r)) continue;
+      for (const auto& back : backs) {
+        const int bx = back[0], by = back[1];
+        const int ax = bx == 0 ? 1 : 0, ay = bx == 0 ? 0 : 1;  // along the face
+        if (!closed(c - ax, r - ay)) continue;
+        for (int width = 1; width <= 2; ++width) {
+          const int ex = c + ax * (width - 1), ey = r + ay * (width - 1);
+          if (closed(ex, ey)) break;
+          if (!closed(ex + ax, ey + ay)) continue;
+          bool pocket = true;
+          for (int i = 0; i < width && pocket; ++i) {
+            const int x = c + ax * i, y = r + ay * i;
+            pocket = closed(x + bx, y + by) && !closed(x - bx, y - by);
+          }
+          if (!pocket || !reported.insert(at(c, r)).second) continue;
+          layoutFault(tileRows_[static_cast<size_t>(r)].first,
+                      "a notch " + std::to_string(width) + " cell" + (width > 1 ? "s" : "") + " wide at column " +
+                          std::to_string(c) + ", row " + std::to_string(r) + " wedges a plim sliding along the " + (bx == 0 ? "row" : "column") +
+                          "; fill it or widen it to three cells");
+        }
+      }
     }
   }
 }

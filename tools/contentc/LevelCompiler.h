@@ -36,6 +36,11 @@ constexpr int kMaxDrawnObjects = 30;
 // What the camera shows around the plim: 320 x 480 pixels of 32-pixel
 // cells, and about a cell more the way it looks ahead.
 constexpr int kViewWidth = 320, kViewHeight = 480, kCellPixels = 32, kLookAhead = 32;
+// What the game screen draws over the world at its top and bottom: the
+// score and time bar (the bar's art, 32 pixels), and the strip of the
+// pause knob's press zone and the attack button (72 pixels up from the
+// bottom edge).
+constexpr int kTopBarPixels = 32, kBottomStripPixels = 72;
 
 // A wall or border: drawn with the plain ground's variant look, made
 // impassable by a block marker that the compiler puts on each of its
@@ -69,6 +74,12 @@ class LevelCompiler {
 
   void fail(int line, const std::string& message) { errors_.push_back({{file_, line}, message}); }
   void warn(int line, const std::string& message) { warnings_.push_back({{file_, line}, message}); }
+  // A fault of what the screen hides or where the plim wedges. The
+  // training is being laid out anew for these rules: until it is, they
+  // only warn about it.
+  void layoutFault(int line, const std::string& message) {
+    (level_.block == 0 ? warnings_ : errors_).push_back({{file_, line}, message, true});
+  }
 
   // key=value words from index `from`; a key given twice is a fault.
   std::map<std::string, std::string> options(const std::vector<std::string>& w, size_t from, int line);
@@ -115,6 +126,12 @@ class LevelCompiler {
 
   // No void cell within the camera's view of any cell the plim reaches.
   void checkVoidInView();
+
+  // Nothing the player uses lies under the top bar or the bottom strip.
+  void checkUnderTheBars();
+
+  // No pocket in a face of walls or buildings wedges the plim.
+  void checkNotches();
 
   // After the win the plim rolls off the grid toward the nearest edge.
   void checkWayOut();

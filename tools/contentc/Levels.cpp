@@ -106,7 +106,13 @@ CompiledLevel LevelCompiler::run(const std::string& text) {
   const size_t errorsBefore = errors_.size();
   parse(text);
   if (errors_.size() == errorsBefore) build();
-  if (errors_.size() != errorsBefore) level_.bytes.clear();
+  // A block whose only faults are of its layout on the screen is still
+  // whole, and the rules can be tried on it; any fault still stops the
+  // bundle's build.
+  if (std::any_of(errors_.begin() + static_cast<long>(errorsBefore), errors_.end(),
+                  [](const Diagnostic& d) { return !d.layout; })) {
+    level_.bytes.clear();
+  }
   return level_;
 }
 

@@ -16,6 +16,9 @@ struct Location {
 struct Diagnostic {
   Location where;
   std::string message;
+  // A fault of the screen's layout over the grid (what the bars hide, where
+  // the plim wedges): a level's content, not its rules.
+  bool layout = false;
   std::string text() const;  // "file:line: message"
 };
 
