@@ -460,6 +460,21 @@ TEST_F(Tutorial, NoLessonsTriggerCanBeRolledPast) {
   }
 }
 
+// A gap of one cell between walls and buildings is narrower than the
+// largest plim: it cannot pass, and a smaller one pressed along the face
+// wedges there. No cell the plim reaches lies between two blocked cells.
+TEST_F(Tutorial, NoCellThePlimReachesLiesInAGapOfOne) {
+  start();
+  ASSERT_GT(2 * Unit::PLIM_SIZES[3], 12 * 4096) << "the largest plim is wider than a cell";
+  const int w = A::colCount;
+  const auto blocked = [](int c, int r) { return A::isCollidingCell(c, r); };
+  for (int u : cellsReached([&](int c, int r) { return !blocked(c, r); })) {
+    const int c = u % w, r = u / w;
+    EXPECT_FALSE(blocked(c - 1, r) && blocked(c + 1, r)) << "between left and right at " << c << "," << r;
+    EXPECT_FALSE(blocked(c, r - 1) && blocked(c, r + 1)) << "between above and below at " << c << "," << r;
+  }
+}
+
 TEST_F(Tutorial, StepOneNeedsMoreThanThreeBuildingsInTwoColours) {
   struct Case {
     const char* what;
