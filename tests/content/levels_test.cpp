@@ -386,18 +386,21 @@ TEST(LevelCompiler, WallsAreDrawnAndVoidInViewIsWarnedAbout) {
 
 // What the camera, stopped at the level's top or bottom edge, leaves under
 // the score bar (the top row) or the bottom strip (the last three rows),
-// and the pockets that wedge a plim sliding along a face: refused with
-// their line. A level 12 x 19 with a walled top row and three walled rows
-// at the bottom, the start and the exit clear of them, passes.
+// the pockets that wedge a plim sliding along a face and the streets one
+// cell wide: refused with their line. A level 12 x 19 with a walled top
+// row and three walled rows at the bottom, the start and the exit clear of
+// them, two-cell streets round its block, passes.
 TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
   struct Layout {
     std::vector<std::string> tiles = std::vector<std::string>(19, ",,,,,,,,,,,,");
     std::vector<std::string> markers = std::vector<std::string>(19, "............");
+    bool extra_narrow = false;
     std::string text() const {
       std::string s = "level 1\ndb time=6 exit=1 star_time=3 star_score=2\nsettings respawn=5 exit_gate=0\n"
                       "tile , = ground 1\ntile x = wall\ntile A = building 0\ntile B = building 2\n"
-                      "marker S = start\nmarker E = exit\nmarker l = letter\nmarker p = patrol\n"
-                      "tiles\n";  // the tiles at line 13, the markers at line 33
+                      "marker S = start\nmarker E = exit\nmarker l = letter\nmarker p = patrol\n";
+      // The tiles at line 13, the markers at line 33.
+      s += extra_narrow ? "marker n = narrow\ntiles\n" : "tiles\n";
       for (const auto& t : tiles) s += t + "\n";
       s += "markers\n";
       for (const auto& m : markers) s += m + "\n";
@@ -405,8 +408,8 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
     }
     Layout() {
       tiles[0] = tiles[16] = tiles[17] = tiles[18] = "xxxxxxxxxxxx";
-      tiles[5] = ",AAAAAAAAAA,";
-      tiles[6] = ",AAAAAAAAAA,";
+      tiles[5] = ",,AAAAAAAA,,";
+      tiles[6] = ",,AAAAAAAA,,";
       markers[2][4] = 'S';
       markers[15][1] = 'E';
     }
@@ -433,12 +436,17 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
        "a notch 1 cell wide at column 5, row 6 wedges a plim sliding along the row", 19},
       {"a notch two cells wide", [](Layout& l) { l.tiles[5][5] = l.tiles[5][6] = ','; },
        "a notch 2 cells wide at column 5, row 5", 18},
-      {"a notch at a wall's end", [](Layout& l) { l.tiles[7] = "A,AAAAAAAAA,"; l.tiles[6][0] = l.tiles[5][0] = 'A'; },
-       "a notch 1 cell wide at column 1, row 7 wedges a plim sliding along the row", 20},
-      {"a dead end one cell wide", [](Layout& l) { l.tiles[8] = ",,,,,,,AAA,,"; l.tiles[9] = l.tiles[10] = ",,,,,,,A,A,,"; },
-       "a notch 1 cell wide at column 8, row 9 wedges a plim sliding along the row", 22},
+      {"a notch at a wall's end", [](Layout& l) { l.tiles[7] = "xx,AAAAAAA,,"; },
+       "a notch 1 cell wide at column 2, row 7 wedges a plim sliding along the row", 20},
+      {"a dead end one cell wide", [](Layout& l) { l.tiles[8] = ",,,,,,AAA,,,"; l.tiles[9] = l.tiles[10] = ",,,,,,A,A,,,"; },
+       "a notch 1 cell wide at column 7, row 9 wedges a plim sliding along the row", 22},
+      {"a street one cell wide", [](Layout& l) { l.tiles[5] = l.tiles[6] = ",AAAAAAAAA,,"; },
+       "a street one cell wide from column 0, row 5, 2 cells down, holds the largest plim", 18},
+      {"a lane one cell wide under the top wall", [](Layout& l) { l.tiles[2] = "AAAAAAA,,,,,"; l.markers[2][4] = '.'; l.markers[3][4] = 'S'; },
+       "a street one cell wide from column 1, row 1, 6 cells across", 14},
+      {"a narrow marker keeps the big sizes out", [](Layout& l) { l.extra_narrow = true; l.tiles[5] = l.tiles[6] = ",AAAAAAAAA,,"; l.markers[5][0] = l.markers[6][0] = 'n'; }, "", 0},
       {"three cells wide rolls out", [](Layout& l) { l.tiles[6][4] = l.tiles[6][5] = l.tiles[6][6] = ','; }, "", 0},
-      {"a way through the face", [](Layout& l) { l.tiles[5][5] = l.tiles[6][5] = ','; }, "", 0},
+      {"a way through the face", [](Layout& l) { l.tiles[5][5] = l.tiles[6][5] = l.tiles[5][6] = l.tiles[6][6] = ','; }, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -412,16 +412,16 @@ TEST(RealLevels, TheTrainingAndTheFirstStreetLoadAsWritten) {
   EXPECT_EQ(A::getMarkerInsideGrid(5, 13), 69);
   world.load(1, 0, 0);
   EXPECT_FALSE(A::tutorial);
-  EXPECT_EQ(A::colCount, 24);
-  EXPECT_EQ(A::rowCount, 34);
-  EXPECT_EQ(A::avatar->location, A::getCellCenter(11, 13));
+  EXPECT_EQ(A::colCount, 26);
+  EXPECT_EQ(A::rowCount, 35);
+  EXPECT_EQ(A::avatar->location, A::getCellCenter(12, 14));
   EXPECT_EQ(A::missionTypes[0], 0);
   EXPECT_EQ(A::missionTypes[1], 2);
   EXPECT_EQ(A::requiredColor[1], A::COLOR_YELLOW);
   EXPECT_EQ(A::landmarkRequiredColors[0], 0);
   EXPECT_EQ(A::borderCount, 1);
   EXPECT_EQ(A::borderTypes[0], 33);
-  EXPECT_EQ(A::getMarkerInsideGrid(4, 20), 92);
+  EXPECT_EQ(A::getMarkerInsideGrid(5, 21), 92);
   EXPECT_GT(A::totalBuildingTilesCount, 100);
 }
 

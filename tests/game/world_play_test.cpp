@@ -50,7 +50,7 @@ TEST(Play, TheFirstStreetIsColouredUntilTheTimeRunsOut) {
   g.start(1, 0, 0);
   A::plimColor = A::COLOR_RED;  // as a red leech bot leaves it
   const long long start = A::avatar->location;
-  const std::pair<int, int> script[] = {{-1, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {0, -1}};
+  const std::pair<int, int> script[] = {{1, -1}, {-1, 0}, {0, 1}, {-1, 0}, {-1, -1}, {0, -1}};
   for (const auto& [dx, dy] : script) {
     tilt(dx, dy);
     g.ticks(50);

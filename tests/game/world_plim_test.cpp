@@ -571,3 +571,41 @@ TEST(PlimCollision, APocketInAFacePinsAPlimSlidingAlongIt) {
     }
   }
 }
+
+// Between two blockers the largest plim touches both sides at every step,
+// and each touch holds its steering for 120 ms: along a street one cell
+// wide it rolls at half the pace or less (in a long one the steering is
+// held so often that it crawls), where two cells let it roll.
+TEST(PlimCollision, AStreetOneCellWideHoldsTheLargestPlim) {
+  struct Case {
+    const char* what;
+    int width;
+    int size;
+    double atLeast, atMost;  // cells rolled up the street in 100 steps
+  } cases[] = {
+      {"one wide, the largest", 1, 3, 0, 8},
+      {"two wide, the largest", 2, 3, 9, 20},
+      {"one wide, the smallest", 1, 0, 9, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::pair<int, int>, char>> sides;
+    for (int r = 3; r < 17; ++r) {
+      sides.push_back({{1, r}, 'A'});
+      for (int x = 2 + c.width; x < 5 + c.width; ++x) sides.push_back({{x, r}, 'A'});
+    }
+    GameStep g({walledGround(16, 20, 2, 17, "", {}, sides)});
+    g.start();
+    g.ticks(2);
+    A::plimSize = c.size;
+    const int y0 = A::y(A::avatar->location);
+    g.press(GameStep::screenX() + 20, GameStep::screenY() - 150);
+    for (int t = 0; t < 100 && A::avatar->getRow() > 3; ++t) {
+      g.moveTo(GameStep::screenX() + 20, GameStep::screenY() - 150);
+      g.tick();
+    }
+    const double rolled = (y0 - A::y(A::avatar->location)) / 49152.0;
+    EXPECT_GE(rolled, c.atLeast);
+    EXPECT_LE(rolled, c.atMost);
+  }
+}

@@ -317,10 +317,11 @@ void LevelCompiler::checkUnderTheBars() {
   }
 }
 
-// A pocket one cell deep in a face of walls or buildings, one or two
-// cells wide: a plim pressed along the face rolls in and bounces between
-// the pocket's sides for as long as the finger stays (one cell wide holds
-// the two small sizes, two wide the third). Deeper or wider, it rolls out.
+// A street one cell wide, and a pocket one cell deep in a face of walls or
+// buildings, one or two cells wide: a plim pressed along the face rolls in
+// and bounces between the pocket's sides for as long as the finger stays
+// (one cell wide holds the two small sizes, two wide the third). Deeper or
+// wider, it rolls out.
 void LevelCompiler::checkNotches() {
   // The standing blockers only: bots, civilians and gates come and go.
   auto closed = [&](int c, int r) {
@@ -350,8 +351,33 @@ void LevelCompiler::checkNotches() {
           if (!pocket || !reported.insert(at(c, r)).second) continue;
           layoutFault(tileRows_[static_cast<size_t>(r)].first,
                       "a notch " + std::to_string(width) + " cell" + (width > 1 ? "s" : "") + " wide at column " +
-                          std::to_string(c) + ", row " + std::to_string(r) + " wedges a plim sliding along the " + (bx == 0 ? "row" : "column") +
-                          "; fill it or widen it to three cells");
+                          std::to_string(c) + ", row " + std::to_string(r) + " wedges a plim sliding along the " +
+                          (bx == 0 ? "row" : "column") + "; fill it or widen it to three cells");
+        }
+      }
+      // Between two blockers the largest plim touches both sides at once,
+      // and each touch holds its steering for 120 ms: it creeps through at
+      // a walk. A narrow marker keeps the big sizes out on purpose. Each
+      // run of such cells is told once, from its first cell.
+      if (!reported.count(at(c, r)) && marker(c, r) != lf::MARKER_NARROW) {
+        auto across = [&](int x, int y) {
+          return !closed(x, y) && marker(x, y) != lf::MARKER_NARROW && closed(x - 1, y) && closed(x + 1, y);
+        };
+        auto down = [&](int x, int y) {
+          return !closed(x, y) && marker(x, y) != lf::MARKER_NARROW && closed(x, y - 1) && closed(x, y + 1);
+        };
+        const bool vertical = across(c, r), horizontal = !vertical && down(c, r);
+        if (vertical || horizontal) {
+          const int dx = vertical ? 0 : 1, dy = vertical ? 1 : 0;
+          auto same = [&](int x, int y) { return vertical ? across(x, y) : down(x, y); };
+          if (!same(c - dx, r - dy) || reported.count(at(c - dx, r - dy))) {
+            int n = 1;
+            while (same(c + dx * n, r + dy * n)) ++n;
+            layoutFault(tileRows_[static_cast<size_t>(r)].first,
+                        "a street one cell wide from column " + std::to_string(c) + ", row " + std::to_string(r) +
+                            ", " + std::to_string(n) + " cell" + (n > 1 ? "s" : "") + (vertical ? " down" : " across") +
+                            ", holds the largest plim; widen it to two cells");
+          }
         }
       }
     }

@@ -126,7 +126,8 @@ class LevelCompiler {
   // Nothing the player uses lies under the top bar or the bottom strip.
   void checkUnderTheBars();
 
-  // No pocket in a face of walls or buildings wedges the plim.
+  // No pocket in a face of walls or buildings, nor a street one cell
+  // wide, wedges the plim.
   void checkNotches();
 
   // After the win the plim rolls off the grid toward the nearest edge.
