@@ -227,6 +227,48 @@ TEST(ShippedLevels, TheCameraNeverShowsAVoidCell) {
   }
 }
 
+// The game screen draws the score bar over the top 32 pixels (its art's
+// height) and, over the bottom 72, the pause knob's press zone and the
+// attack button. With the game's own camera following a plim on or beside
+// it, looking ahead either way, no cell the plim rolls on and nothing it
+// must find (the exit, every sprite the level starts with) lies under
+// them. The training is being laid out anew for this and is left out
+// until then.
+TEST(ShippedLevels, NothingThePlayerUsesLiesUnderTheBars) {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  GameStep g(blocksOf(levels));
+  constexpr int kBar = 32, kStrip = 72;
+  const int lookAhead = Unit::MAX_SPEED_FP / 50;
+  for (int b = 1; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+    SCOPED_TRACE("block " + std::to_string(b));
+    startBlock(g, b);
+    const int w = A::colCount, h = A::rowCount;
+    std::vector<std::pair<int, int>> things;
+    for (const int u : cellsReached([](int c, int r) { return !A::isCollidingCell(c, r); })) things.push_back({u % w, u / w});
+    for (Sprite* s : World::list()) things.push_back({s->getCol(), s->getRow()});
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) {
+        if ((A::getMarkerInsideGrid(c, r) & 0x7F) == lf::MARKER_EXIT) things.push_back({c, r});
+      }
+    }
+    int hidden = 0;
+    for (const auto& [c, r] : things) {
+      const int near = A::CELL_SIZE_FP + A::CELL_SIZE_FP / 2 + lookAhead;
+      for (int dy : {-near, 0, near}) {
+        A::updateAnchor(A::add(A::getCellCenter(c, r), A::vector(0, dy)), true);
+        A::updateViewportLocation();
+        const int top = r * 32 - A::currentAnchorY, bottom = top + 32;
+        if ((top < kBar || bottom > A::VIEWPORT_HEIGHT - kStrip) && ++hidden <= 3) {
+          ADD_FAILURE() << "the cell " << c << "," << r << " is drawn from y " << top << " to " << bottom;
+        }
+      }
+    }
+    EXPECT_EQ(hidden, 0);
+  }
+}
+
 // Once the level is won, void stops blocking and the plim rolls off the
 // grid with a splash; the walls do not stop blocking, so the border lies
 // open by the exit. Under tilt the won plim rolls the way the device
