@@ -459,14 +459,13 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
       EXPECT_FALSE(r.has(r.errors, "notch") || r.has(r.errors, "under the")) << r.all();
     }
   }
-  // The training warns of them while it is laid out anew.
+  // The training has no exception.
   Layout training;
   training.tiles[0][6] = ',';
   std::string text = training.text();
   text.replace(0, 7, "level 0");
   Result t = compile(text, true);
-  EXPECT_FALSE(t.has(t.errors, "under the score bar")) << t.all();
-  EXPECT_TRUE(t.has(t.warnings, "under the score bar")) << t.all();
+  EXPECT_TRUE(t.has(t.errors, "under the score bar")) << t.all();
 }
 
 // The estimate of one pass counts a building as what one bump colours,
@@ -573,12 +572,7 @@ TEST(LevelCompiler, TheRealLevelsCompileWithoutFaults) {
   std::vector<Diagnostic> errors, warnings;
   auto levels = contentc::compileLevelDirectory(content_test::kContentDir + "/levels", errors, warnings);
   for (const auto& e : errors) ADD_FAILURE() << e.text();
-  for (const auto& w : warnings) {
-    // The training's layout is being redone for the bars and notches;
-    // until then they only warn there.
-    if (w.layout && w.where.file.find("00-training.level") != std::string::npos) continue;
-    ADD_FAILURE() << "warning " << w.text();
-  }
+  for (const auto& w : warnings) ADD_FAILURE() << "warning " << w.text();
   ASSERT_GE(levels.size(), 2u);
   EXPECT_EQ(levels[0].block, 0);
   EXPECT_EQ(levels[1].block, 1);

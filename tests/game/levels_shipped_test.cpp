@@ -233,8 +233,7 @@ TEST(ShippedLevels, TheCameraNeverShowsAVoidCell) {
 // attack button. With the game's own camera following a plim on or beside
 // it, looking ahead either way, no cell the plim rolls on and nothing it
 // must find (the exit, every sprite the level starts with) lies under
-// them. The training is being laid out anew for this and is left out
-// until then.
+// them.
 TEST(ShippedLevels, NothingThePlayerUsesLiesUnderTheBars) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
@@ -242,7 +241,7 @@ TEST(ShippedLevels, NothingThePlayerUsesLiesUnderTheBars) {
   GameStep g(blocksOf(levels));
   constexpr int kBar = 32, kStrip = 72;
   const int lookAhead = Unit::MAX_SPEED_FP / 50;
-  for (int b = 1; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+  for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
     SCOPED_TRACE("block " + std::to_string(b));
     startBlock(g, b);
     const int w = A::colCount, h = A::rowCount;

@@ -289,6 +289,49 @@ TEST_F(Tutorial, TheRulesDriveTheScriptOnTheTrainingLevel) {
   EXPECT_EQ(A::currentIndicatorCount, 0);
 }
 
+// The first lesson counts bots taken, and a taken bot comes back: the same
+// bot twice passes it as well as two. Whichever the plim takes of the bots
+// it reaches behind the first gate, it ends as the lesson's speech says:
+// in the first bot's paint, one size bigger.
+TEST_F(Tutorial, EveryWayThroughTheBotLessonLeavesThePlimAsItsSpeechSays) {
+  start();
+  const auto behindTheGate = [](int c, int r) {
+    const int m = A::getMarkerInsideGrid(c, r);
+    return !A::isCollidingCell(c, r) && (m < 21 || m > 28);
+  };
+  std::vector<std::pair<int, int>> botCells;
+  for (int u : cellsReached(behindTheGate)) {
+    for (Sprite* s : World::cell(u % A::colCount, u / A::colCount)) {
+      if (s->kind >= lf::KIND_LEECH_BOT_YELLOW && s->kind <= lf::KIND_LEECH_BOT_BLUE) botCells.emplace_back(s->col, s->row);
+    }
+  }
+  ASSERT_GE(botCells.size(), 2u) << "the first room has two bots";
+  const auto botOn = [](std::pair<int, int> cell) -> Sprite* {
+    for (Sprite* s : World::cell(cell.first, cell.second)) {
+      if (s->kind >= lf::KIND_LEECH_BOT_YELLOW && s->kind <= lf::KIND_LEECH_BOT_BLUE) return s;
+    }
+    return nullptr;
+  };
+  int firstColour = -1;
+  for (auto first : botCells) {
+    for (auto second : botCells) {
+      SCOPED_TRACE("bots on " + std::to_string(first.first) + "," + std::to_string(first.second) + " and " +
+                   std::to_string(second.first) + "," + std::to_string(second.second));
+      start();
+      A::accelerometerEnabled = false;
+      ASSERT_NE(botOn(first), nullptr);
+      botOn(first)->handleCollisionWithSprite(A::avatar);
+      if (firstColour < 0) firstColour = A::plimColor;
+      A::gameClock += A::leechBotRespawnTime + 60;
+      ASSERT_TRUE(botOn(second)->supportsCollisions()) << "back after its respawn time";
+      botOn(second)->handleCollisionWithSprite(A::avatar);
+      expectSpeech("S144");
+      EXPECT_EQ(A::plimColor, firstColour) << "the bots' one paint, unmixed";
+      EXPECT_EQ(A::plimSize, 1);
+    }
+  }
+}
+
 TEST_F(Tutorial, EventsOutOfTheirStepDoNothing) {
   start();
   struct Case {
@@ -414,6 +457,21 @@ TEST_F(Tutorial, NoLessonsTriggerCanBeRolledPast) {
       if (r > last && ++past == 1) ADD_FAILURE() << "the plim reaches " << c << "," << r << " around the trigger";
     }
     EXPECT_EQ(past, 0);
+  }
+}
+
+// A gap of one cell between walls and buildings is narrower than the
+// largest plim: it cannot pass, and a smaller one pressed along the face
+// wedges there. No cell the plim reaches lies between two blocked cells.
+TEST_F(Tutorial, NoCellThePlimReachesLiesInAGapOfOne) {
+  start();
+  ASSERT_GT(2 * Unit::PLIM_SIZES[3], 12 * 4096) << "the largest plim is wider than a cell";
+  const int w = A::colCount;
+  const auto blocked = [](int c, int r) { return A::isCollidingCell(c, r); };
+  for (int u : cellsReached([&](int c, int r) { return !blocked(c, r); })) {
+    const int c = u % w, r = u / w;
+    EXPECT_FALSE(blocked(c - 1, r) && blocked(c + 1, r)) << "between left and right at " << c << "," << r;
+    EXPECT_FALSE(blocked(c, r - 1) && blocked(c, r + 1)) << "between above and below at " << c << "," << r;
   }
 }
 

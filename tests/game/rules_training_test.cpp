@@ -57,7 +57,7 @@ TEST(Training, EnemiesWaterAndTheLandmark) {
   // Put the red plim two cells above the troop: the nearest walker comes and
   // darkens the plim.
   A::plimColor = A::COLOR_RED;
-  A::avatar->initializePlim(6, 39, 0);
+  A::avatar->initializePlim(6, 45, 0);
   Reference<Sprite> enemy = nearestEnemy();
   ASSERT_TRUE(enemy);
   const long long start = enemy->location;

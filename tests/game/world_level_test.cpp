@@ -396,8 +396,8 @@ TEST(RealLevels, TheTrainingAndTheFirstStreetLoadAsWritten) {
   world.load(0, 0, 0);
   EXPECT_TRUE(A::tutorial);
   EXPECT_EQ(A::colCount, 14);
-  EXPECT_EQ(A::rowCount, 54);
-  EXPECT_EQ(A::avatar->location, A::getCellCenter(2, 4));
+  EXPECT_EQ(A::rowCount, 62);
+  EXPECT_EQ(A::avatar->location, A::getCellCenter(2, 7));
   EXPECT_EQ(A::landmarkRequiredColors[0], A::COLOR_RED);
   EXPECT_EQ(A::landmarkRewards[0], 5000);
   int gates = 0, enemies = 0, letters = 0;
@@ -409,7 +409,7 @@ TEST(RealLevels, TheTrainingAndTheFirstStreetLoadAsWritten) {
   EXPECT_EQ(gates, 16);
   EXPECT_EQ(enemies, 4);
   EXPECT_EQ(letters, 4);
-  EXPECT_EQ(A::getMarkerInsideGrid(5, 10), 69);
+  EXPECT_EQ(A::getMarkerInsideGrid(5, 13), 69);
   world.load(1, 0, 0);
   EXPECT_FALSE(A::tutorial);
   EXPECT_EQ(A::colCount, 26);

@@ -74,12 +74,8 @@ class LevelCompiler {
 
   void fail(int line, const std::string& message) { errors_.push_back({{file_, line}, message}); }
   void warn(int line, const std::string& message) { warnings_.push_back({{file_, line}, message}); }
-  // A fault of what the screen hides or where the plim wedges. The
-  // training is being laid out anew for these rules: until it is, they
-  // only warn about it.
-  void layoutFault(int line, const std::string& message) {
-    (level_.block == 0 ? warnings_ : errors_).push_back({{file_, line}, message, true});
-  }
+  // A fault of what the screen hides or where the plim wedges.
+  void layoutFault(int line, const std::string& message) { errors_.push_back({{file_, line}, message, true}); }
 
   // key=value words from index `from`; a key given twice is a fault.
   std::map<std::string, std::string> options(const std::vector<std::string>& w, size_t from, int line);
