@@ -317,6 +317,21 @@ TEST_F(RecordStoreTest, ACopyKeptAsideTakesTheFirstFreeNumberedName) {
   EXPECT_FALSE(rs->keepCopy(S(u"../outside")));
 }
 
+// A file longer than any store is read only as far as a store can reach, so
+// no copy is made of it: a copy of its start would stand for all of it.
+TEST_F(RecordStoreTest, AFileLongerThanAnyStoreIsNotCopiedInPart) {
+  Bytes file = {0x01, 0x00, 0x02, 7, 8};
+  const std::size_t largest = 1 + static_cast<std::size_t>(RecordStore::MAX_RECORDS) * (2 + RecordStore::MAX_RECORD_SIZE);
+  file.resize(largest + 4096, 0x5A);
+  writeFile(storeFile(), file);
+  Reference<RecordStore> rs = open(false);
+  ASSERT_TRUE(rs);
+  EXPECT_TRUE(rs->isDamaged());
+  EXPECT_FALSE(rs->keepCopy(S(u"gamegd-aside")));
+  EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
+  EXPECT_EQ(readFile(storeFile()), file);
+}
+
 // A copy that fails at any step leaves no file at its name, and says so.
 TEST_F(RecordStoreTest, AFailedCopyLeavesNothing) {
   writeFile(storeFile(), {0x01, 0x00, 0x01, 9, 0xAA});
