@@ -2,7 +2,6 @@
 // cases, damaged files, and a save that fails at any step of the write.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "device/DeviceTestUtil.h"
 #include "host/headless/HeadlessHost.h"
 #include "javax/microedition/rms/RecordStore.h"
+#include "support/FolderNames.h"
 
 using javax::microedition::rms::RecordStore;
 using namespace device_test;
@@ -20,18 +20,7 @@ using Bytes = std::vector<unsigned char>;
 
 namespace {
 
-// The names in a folder, links and FIFOs among them.
-std::set<std::string> namesIn(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
+using test_support::namesIn;
 
 class RecordStoreTest : public ::testing::Test {
  protected:
