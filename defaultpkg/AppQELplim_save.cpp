@@ -5,9 +5,10 @@
 // when); anything else counts as no record at all, so the game starts from
 // its defaults and nothing half-read is kept. Damage elsewhere in the file
 // (bytes after the records or after record 1's blocks, a later record)
-// costs nothing the game reads, so record 1 is still taken over. Either way a damaged file is copied
-// aside whole first, under a name no earlier copy has, because the next
-// store replaces it; when no copy can be made, nothing is stored over it.
+// costs nothing the game reads, so record 1 is still taken over. Either way
+// a damaged file is copied aside whole first, under a name no earlier copy
+// has, because the next store replaces it; when no copy can be made,
+// nothing is stored over it.
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -2,7 +2,6 @@
 // cases, damaged files, and a save that fails at any step of the write.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "device/DeviceTestUtil.h"
 #include "host/headless/HeadlessHost.h"
 #include "javax/microedition/rms/RecordStore.h"
+#include "support/FolderNames.h"
 
 using javax::microedition::rms::RecordStore;
 using namespace device_test;
@@ -20,18 +20,7 @@ using Bytes = std::vector<unsigned char>;
 
 namespace {
 
-// The names in a folder, links and FIFOs among them.
-std::set<std::string> namesIn(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
+using test_support::namesIn;
 
 class RecordStoreTest : public ::testing::Test {
  protected:
@@ -315,6 +304,21 @@ TEST_F(RecordStoreTest, ACopyKeptAsideTakesTheFirstFreeNumberedName) {
   // A store with nothing to copy, and a name that is no plain file name.
   EXPECT_FALSE(RecordStore::openRecordStore(S(u"missing"), true)->keepCopy(Reference<java::lang::String>()));
   EXPECT_FALSE(rs->keepCopy(S(u"../outside")));
+}
+
+// A file longer than any store is read only as far as a store can reach, so
+// no copy is made of it: a copy of its start would stand for all of it.
+TEST_F(RecordStoreTest, AFileLongerThanAnyStoreIsNotCopiedInPart) {
+  Bytes file = {0x01, 0x00, 0x02, 7, 8};
+  const std::size_t largest = 1 + static_cast<std::size_t>(RecordStore::MAX_RECORDS) * (2 + RecordStore::MAX_RECORD_SIZE);
+  file.resize(largest + 4096, 0x5A);
+  writeFile(storeFile(), file);
+  Reference<RecordStore> rs = open(false);
+  ASSERT_TRUE(rs);
+  EXPECT_TRUE(rs->isDamaged());
+  EXPECT_FALSE(rs->keepCopy(S(u"gamegd-aside")));
+  EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
+  EXPECT_EQ(readFile(storeFile()), file);
 }
 
 // A copy that fails at any step leaves no file at its name, and says so.

@@ -446,8 +446,9 @@ TEST(SaveRecord, ADamagedFileThatCannotBeCopiedIsNotSavedOver) {
 }
 
 // Damage the game does not read (bytes after the records or after record
-// 1's blocks, a later record broken) keeps record 1: it is restored, the file is kept aside and the
-// line says both; the next save writes a whole store.
+// 1's blocks, a later record broken) keeps record 1: it is restored, the
+// file is kept aside and the line says both; the next save writes a whole
+// store.
 TEST(SaveRecord, AWholeFirstRecordIsRestoredWhateverFollowsIt) {
   ProgressHarness h;
   std::vector<long long> defaults = defaultState();

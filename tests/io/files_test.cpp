@@ -1,6 +1,5 @@
 // Bundle and Documents files, their streams, the free space, and the host's
 // atomic replacement with its fault hook.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,6 +20,7 @@
 #include "host/headless/HeadlessHost.h"
 #include "java/io/DataInputStream.h"
 #include "java/io/DataOutputStream.h"
+#include "support/FolderNames.h"
 
 using com::kestrovane::platform::io::File;
 using com::kestrovane::platform::io::FileInputStream;
@@ -32,6 +32,8 @@ using iotest::unsignedBytes;
 using java::lang::String;
 
 namespace {
+
+using test_support::namesIn;
 
 void put(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -49,19 +51,6 @@ Reference<File> file(const char16_t* name, bool resource) {
 }
 
 std::string utf8(const Reference<String>& s) { return com::kestrovane::platform::io::toPlatformString(s); }
-
-// The names in a folder, links and FIFOs among them.
-std::set<std::string> namesIn(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
 
 bool isFifo(const std::string& path) {
   struct stat st {};

@@ -130,6 +130,9 @@ bool RecordStore::isDamaged() { return damaged; }
 Reference<String> RecordStore::keepCopy(Reference<String> otherName) {
   std::vector<char> bytes;
   if (!otherName || !readWhole(fileName, bytes)) return Reference<String>();
+  // Only the first bytes of a longer file were read: a copy of them would
+  // stand for the whole file, whose rest the next store destroys.
+  if (bytes.size() > kLargestFile) return Reference<String>();
   for (int n = 1; n <= MAX_KEPT_COPIES; ++n) {
     Reference<String> name = n == 1 ? otherName : otherName + Reference<String>(new String(u"-")) + n;
     Reference<String> copyFile = name + Reference<String>(new String(u".rs"));

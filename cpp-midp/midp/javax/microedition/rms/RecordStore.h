@@ -43,7 +43,8 @@ class RecordStore : public java::lang::Object {
   // holds exactly these bytes (a plain file, not a link) is taken as the
   // copy, so one file is never kept twice. Nothing at any of those names is
   // replaced, followed or waited on. The name of the copy's store, or null
-  // when no copy could be made.
+  // when no copy could be made (also for a file longer than any store,
+  // which is not read whole).
   static constexpr int MAX_KEPT_COPIES = 999;
   Reference<java::lang::String> keepCopy(Reference<java::lang::String> otherName);
   long long getSizeAvailable();
