@@ -271,7 +271,9 @@ TEST(ShippedLevels, NothingThePlayerUsesLiesUnderTheBars) {
 
 // The first district level teaches: its start and the streets around it
 // are free of units (they walk beyond the canal), so a newcomer rolls,
-// takes colour and paints before meeting one.
+// takes colour and paints before meeting one, and the words a revolution
+// shows before it (a newcomer may come to it without the training) have
+// told the attack by then.
 TEST(ShippedLevels, TheFirstLevelsStartIsFreeOfUnits) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
@@ -287,6 +289,13 @@ TEST(ShippedLevels, TheFirstLevelsStartIsFreeOfUnits) {
         << "a unit on " << s->getCol() << "," << s->getRow() << ", the start on " << sc << "," << sr;
   }
   EXPECT_GT(units, 0) << "the level brings units in further on";
+
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> diagnostics;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", content_test::readText(content_test::kContentDir + "/strings/en.txt"),
+                                     true, table, diagnostics));
+  const std::string intro(table.entries.at(234).text.begin(), table.entries.at(234).text.end());
+  EXPECT_NE(intro.find("attack button"), std::string::npos) << "the first district's words: " << intro;
 }
 
 // Once the level is won, void stops blocking and the plim rolls off the
