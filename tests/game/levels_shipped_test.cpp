@@ -298,6 +298,29 @@ TEST(ShippedLevels, TheFirstLevelsStartIsFreeOfUnits) {
   EXPECT_NE(intro.find("attack button"), std::string::npos) << "the first district's words: " << intro;
 }
 
+// A district's opening words that speak of narrow passages are borne out
+// by its levels: one of them has cells that keep all but the smallest plim
+// out.
+TEST(ShippedLevels, ADistrictsWordsOfNarrowPassagesHoldInItsLevels) {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> diagnostics;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", content_test::readText(content_test::kContentDir + "/strings/en.txt"),
+                                     true, table, diagnostics));
+  for (int d = 0; d < 4; ++d) {
+    const auto& entry = table.entries.at(234 + d);
+    const std::string intro(entry.text.begin(), entry.text.end());
+    if (intro.find("narrow") == std::string::npos) continue;
+    SCOPED_TRACE(intro);
+    const bool narrow = std::any_of(levels.begin(), levels.end(), [&](const contentc::CompiledLevel& l) {
+      return l.block > 4 * d && l.block <= 4 * d + 4 && countMarkers(l, lf::MARKER_NARROW, lf::MARKER_NARROW) > 0;
+    });
+    EXPECT_TRUE(narrow) << "district " << d + 1;
+  }
+}
+
 // Once the level is won, void stops blocking and the plim rolls off the
 // grid with a splash; the walls do not stop blocking, so the border lies
 // open by the exit. Under tilt the won plim rolls the way the device
