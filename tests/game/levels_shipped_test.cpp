@@ -39,6 +39,16 @@ std::vector<Bytes> blocksOf(const std::vector<contentc::CompiledLevel>& levels) 
   return blocks;
 }
 
+// A string of the shipped table, its tags as written; empty when missing.
+std::string shippedString(int id) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> diagnostics;
+  contentc::parseStrings("en.txt", content_test::readText(content_test::kContentDir + "/strings/en.txt"), true, table,
+                         diagnostics);
+  const auto it = table.entries.find(id);
+  return it == table.entries.end() ? std::string() : std::string(it->second.text.begin(), it->second.text.end());
+}
+
 // The training in its own mode, the districts as revolution levels.
 void startBlock(GameStep& g, int b) {
   if (b == 0) {
@@ -290,11 +300,7 @@ TEST(ShippedLevels, TheFirstLevelsStartIsFreeOfUnits) {
   }
   EXPECT_GT(units, 0) << "the level brings units in further on";
 
-  contentc::StringTable table;
-  std::vector<contentc::Diagnostic> diagnostics;
-  ASSERT_TRUE(contentc::parseStrings("en.txt", content_test::readText(content_test::kContentDir + "/strings/en.txt"),
-                                     true, table, diagnostics));
-  const std::string intro(table.entries.at(234).text.begin(), table.entries.at(234).text.end());
+  const std::string intro = shippedString(234);
   EXPECT_NE(intro.find("attack button"), std::string::npos) << "the first district's words: " << intro;
 }
 
@@ -305,13 +311,8 @@ TEST(ShippedLevels, ADistrictsWordsOfNarrowPassagesHoldInItsLevels) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
   ASSERT_TRUE(errors.empty()) << errors.front().text();
-  contentc::StringTable table;
-  std::vector<contentc::Diagnostic> diagnostics;
-  ASSERT_TRUE(contentc::parseStrings("en.txt", content_test::readText(content_test::kContentDir + "/strings/en.txt"),
-                                     true, table, diagnostics));
   for (int d = 0; d < 4; ++d) {
-    const auto& entry = table.entries.at(234 + d);
-    const std::string intro(entry.text.begin(), entry.text.end());
+    const std::string intro = shippedString(234 + d);
     if (intro.find("narrow") == std::string::npos) continue;
     SCOPED_TRACE(intro);
     const bool narrow = std::any_of(levels.begin(), levels.end(), [&](const contentc::CompiledLevel& l) {
