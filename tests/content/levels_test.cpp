@@ -395,12 +395,14 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
     std::vector<std::string> tiles = std::vector<std::string>(19, ",,,,,,,,,,,,");
     std::vector<std::string> markers = std::vector<std::string>(19, "............");
     bool extra_narrow = false;
+    std::string extra;  // one more marker's line
     std::string text() const {
       std::string s = "level 1\ndb time=6 exit=1 star_time=3 star_score=2\nsettings respawn=5 exit_gate=0\n"
                       "tile , = ground 1\ntile x = wall\ntile A = building 0\ntile B = building 2\n"
                       "marker S = start\nmarker E = exit\nmarker l = letter\nmarker p = patrol\n";
-      // The tiles at line 13, the markers at line 33.
-      s += extra_narrow ? "marker n = narrow\ntiles\n" : "tiles\n";
+      // The tiles at line 13, the markers at line 33 (a line later with an
+      // extra marker).
+      s += extra_narrow ? "marker n = narrow\ntiles\n" : extra + "tiles\n";
       for (const auto& t : tiles) s += t + "\n";
       s += "markers\n";
       for (const auto& m : markers) s += m + "\n";
@@ -426,6 +428,12 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
   } cases[] = {
       {"a gap in the top wall", [](Layout& l) { l.tiles[0][6] = ','; },
        "1 cell the plim reaches from column 6 lie under the score bar", 13},
+      {"a gap in the top wall behind a leech bot",
+       [](Layout& l) { l.extra = "marker y = leech_yellow\n"; l.tiles[0][6] = ','; l.markers[1][6] = 'y'; },
+       "1 cell the plim reaches from column 6 lie under the score bar", 14},
+      {"a gap in the top wall behind a heavy block",
+       [](Layout& l) { l.extra = "marker o = big_obstacle\n"; l.tiles[0][6] = ','; l.markers[1][6] = 'o'; },
+       "1 cell the plim reaches from column 6 lie under the score bar", 14},
       {"the exit under the strip", [](Layout& l) { l.tiles[16] = ",xxxxxxxxxxx"; l.markers[15][1] = '.'; l.markers[16][0] = 'E'; },
        "the exit at column 0 lies under the bottom strip", 49},
       {"a unit on the third row from the bottom", [](Layout& l) { l.tiles[16][5] = ','; l.markers[16][5] = 'p'; },

@@ -39,6 +39,16 @@ std::vector<Bytes> blocksOf(const std::vector<contentc::CompiledLevel>& levels) 
   return blocks;
 }
 
+// A string of the shipped table, its tags as written; empty when missing.
+std::string shippedString(int id) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> diagnostics;
+  contentc::parseStrings("en.txt", content_test::readText(content_test::kContentDir + "/strings/en.txt"), true, table,
+                         diagnostics);
+  const auto it = table.entries.find(id);
+  return it == table.entries.end() ? std::string() : std::string(it->second.text.begin(), it->second.text.end());
+}
+
 // The training in its own mode, the districts as revolution levels.
 void startBlock(GameStep& g, int b) {
   if (b == 0) {
@@ -271,7 +281,9 @@ TEST(ShippedLevels, NothingThePlayerUsesLiesUnderTheBars) {
 
 // The first district level teaches: its start and the streets around it
 // are free of units (they walk beyond the canal), so a newcomer rolls,
-// takes colour and paints before meeting one.
+// takes colour and paints before meeting one, and the words a revolution
+// shows before it (a newcomer may come to it without the training) have
+// told the attack by then.
 TEST(ShippedLevels, TheFirstLevelsStartIsFreeOfUnits) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
@@ -287,6 +299,27 @@ TEST(ShippedLevels, TheFirstLevelsStartIsFreeOfUnits) {
         << "a unit on " << s->getCol() << "," << s->getRow() << ", the start on " << sc << "," << sr;
   }
   EXPECT_GT(units, 0) << "the level brings units in further on";
+
+  const std::string intro = shippedString(234);
+  EXPECT_NE(intro.find("attack button"), std::string::npos) << "the first district's words: " << intro;
+}
+
+// A district's opening words that speak of narrow passages are borne out
+// by its levels: one of them has cells that keep all but the smallest plim
+// out.
+TEST(ShippedLevels, ADistrictsWordsOfNarrowPassagesHoldInItsLevels) {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  for (int d = 0; d < 4; ++d) {
+    const std::string intro = shippedString(234 + d);
+    if (intro.find("narrow") == std::string::npos) continue;
+    SCOPED_TRACE(intro);
+    const bool narrow = std::any_of(levels.begin(), levels.end(), [&](const contentc::CompiledLevel& l) {
+      return l.block > 4 * d && l.block <= 4 * d + 4 && countMarkers(l, lf::MARKER_NARROW, lf::MARKER_NARROW) > 0;
+    });
+    EXPECT_TRUE(narrow) << "district " << d + 1;
+  }
 }
 
 // Once the level is won, void stops blocking and the plim rolls off the

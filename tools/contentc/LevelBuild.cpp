@@ -266,7 +266,14 @@ void LevelCompiler::checkVoidInView() {
 // plim moves; in mid-level a row passes under a bar only while the camera
 // scrolls away from it.
 void LevelCompiler::checkUnderTheBars() {
-  const std::vector<bool> reach = flood(true);
+  // The plim also rolls through the cells of bots and civilians and, grown,
+  // through the obstacles it breaks: what lies behind them is reached too.
+  const std::vector<bool> reach = floodWhere([&](int c, int r) {
+    const int m = marker(c, r);
+    const bool passable = (m >= lf::MARKER_SMALL_OBSTACLE && m <= lf::MARKER_SMALL_OBSTACLE + 1) ||
+                          (m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_BIG_OBSTACLE + 1);
+    return passable ? (tile(c, r) & 0xDF) == 0 || isBuilding(c, r) : blocks(c, r, true);
+  });
   auto thing = [](int m) -> const char* {
     if (m == lf::MARKER_AVATAR_START) return "the start";
     if (m == lf::MARKER_EXIT) return "the exit";
