@@ -267,7 +267,7 @@ TEST(ShippedLevels, NothingThePlayerUsesLiesUnderTheBars) {
     }
     const int screenW = A::VIEWPORT_WIDTH - A::VIEWPORT_X;  // as the heads-up display measures it
     const int discs[2][4] = {{35 - 12, 84 - 12, 35 + 12, 84 + 12},  // left, top, right, bottom
-                             {screenW - 30 - 16, 69 - 12, screenW - 30 + 12, 69 + 12}};
+                             {screenW - 31 - 20, 69 - 12, screenW - 31 + 20, 69 + 12}};
     int hidden = 0;
     for (const auto& [c, r] : things) {
       const int near = A::CELL_SIZE_FP + A::CELL_SIZE_FP / 2 + lookAhead;
