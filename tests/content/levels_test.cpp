@@ -386,10 +386,12 @@ TEST(LevelCompiler, WallsAreDrawnAndVoidInViewIsWarnedAbout) {
 
 // What the camera, stopped at the level's top or bottom edge, leaves under
 // the score bar (the top row) or the bottom strip (the last three rows),
-// the pockets that wedge a plim sliding along a face and the streets one
-// cell wide: refused with their line. A level 12 x 19 with a walled top
-// row and three walled rows at the bottom, the start and the exit clear of
-// them, two-cell streets round its block, passes.
+// and, stopped in a top corner, under the two discs below the bar, the
+// pockets that wedge a plim sliding along a face and the streets one cell
+// wide: refused with their line. A level 12 x 19 with a walled top row,
+// walled corners below it (two by two) and three walled rows at the
+// bottom, the start and the exit clear of them, two-cell streets round its
+// block, passes.
 TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
   struct Layout {
     std::vector<std::string> tiles = std::vector<std::string>(19, ",,,,,,,,,,,,");
@@ -410,6 +412,7 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
     }
     Layout() {
       tiles[0] = tiles[16] = tiles[17] = tiles[18] = "xxxxxxxxxxxx";
+      tiles[1] = tiles[2] = "xx,,,,,,,,xx";
       tiles[5] = ",,AAAAAAAA,,";
       tiles[6] = ",,AAAAAAAA,,";
       markers[2][4] = 'S';
@@ -434,6 +437,12 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
       {"a gap in the top wall behind a heavy block",
        [](Layout& l) { l.extra = "marker o = big_obstacle\n"; l.tiles[0][6] = ','; l.markers[1][6] = 'o'; },
        "1 cell the plim reaches from column 6 lie under the score bar", 14},
+      {"the plim in the top left corner", [](Layout& l) { l.tiles[2][1] = ','; },
+       "the cell the plim reaches at column 1, row 2 lies under the colour disc at the top left", 15},
+      {"the plim under the badge beside the right wall", [](Layout& l) { l.tiles[1][10] = ','; },
+       "the cell the plim reaches at column 10, row 1 lies under the painted badge at the top right", 14},
+      {"a letter under the badge", [](Layout& l) { l.tiles[2][10] = ','; l.markers[2][10] = 'l'; },
+       "a letter spot at column 10, row 2 lies under the painted badge at the top right", 35},
       {"the exit under the strip", [](Layout& l) { l.tiles[16] = ",xxxxxxxxxxx"; l.markers[15][1] = '.'; l.markers[16][0] = 'E'; },
        "the exit at column 0 lies under the bottom strip", 49},
       {"a unit on the third row from the bottom", [](Layout& l) { l.tiles[16][5] = ','; l.markers[16][5] = 'p'; },
@@ -450,7 +459,7 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
        "a notch 1 cell wide at column 7, row 9 wedges a plim sliding along the row", 22},
       {"a street one cell wide", [](Layout& l) { l.tiles[5] = l.tiles[6] = ",AAAAAAAAA,,"; },
        "a street one cell wide from column 0, row 5, 2 cells down, holds the largest plim", 18},
-      {"a lane one cell wide under the top wall", [](Layout& l) { l.tiles[2] = "AAAAAAA,,,,,"; l.markers[2][4] = '.'; l.markers[3][4] = 'S'; },
+      {"a lane one cell wide under the top wall", [](Layout& l) { l.tiles[1] = ",,,,,,,,,,xx"; l.tiles[2] = "AAAAAAA,,,xx"; l.markers[2][4] = '.'; l.markers[3][4] = 'S'; },
        "a street one cell wide from column 1, row 1, 6 cells across", 14},
       {"a narrow marker keeps the big sizes out", [](Layout& l) { l.extra_narrow = true; l.tiles[5] = l.tiles[6] = ",AAAAAAAAA,,"; l.markers[5][0] = l.markers[6][0] = 'n'; }, "", 0},
       {"three cells wide rolls out", [](Layout& l) { l.tiles[6][4] = l.tiles[6][5] = l.tiles[6][6] = ','; }, "", 0},

@@ -240,10 +240,12 @@ TEST(ShippedLevels, TheCameraNeverShowsAVoidCell) {
 
 // The game screen draws the score bar over the top 32 pixels (its art's
 // height) and, over the bottom 72, the pause knob's press zone and the
-// attack button. With the game's own camera following a plim on or beside
-// it, looking ahead either way, no cell the plim rolls on and nothing it
-// must find (the exit, every sprite the level starts with) lies under
-// them.
+// attack button; below the bar hang the colour disc at (35, 84) and the
+// painted badge at (W - 30, 69), 24-pixel discs drawn about their centres,
+// and the badge's percentage, wider than its disc. With the game's own
+// camera following a plim on or beside it, looking ahead either way, no
+// cell the plim rolls on and nothing it must find (the exit, every sprite
+// the level starts with) lies under them.
 TEST(ShippedLevels, NothingThePlayerUsesLiesUnderTheBars) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
@@ -263,15 +265,24 @@ TEST(ShippedLevels, NothingThePlayerUsesLiesUnderTheBars) {
         if ((A::getMarkerInsideGrid(c, r) & 0x7F) == lf::MARKER_EXIT) things.push_back({c, r});
       }
     }
+    const int screenW = A::VIEWPORT_WIDTH - A::VIEWPORT_X;  // as the heads-up display measures it
+    const int discs[2][4] = {{35 - 12, 84 - 12, 35 + 12, 84 + 12},  // left, top, right, bottom
+                             {screenW - 31 - 20, 69 - 12, screenW - 31 + 20, 69 + 12}};
     int hidden = 0;
     for (const auto& [c, r] : things) {
       const int near = A::CELL_SIZE_FP + A::CELL_SIZE_FP / 2 + lookAhead;
-      for (int dy : {-near, 0, near}) {
-        A::updateAnchor(A::add(A::getCellCenter(c, r), A::vector(0, dy)), true);
-        A::updateViewportLocation();
-        const int top = r * 32 - A::currentAnchorY, bottom = top + 32;
-        if ((top < kBar || bottom > A::VIEWPORT_HEIGHT - kStrip) && ++hidden <= 3) {
-          ADD_FAILURE() << "the cell " << c << "," << r << " is drawn from y " << top << " to " << bottom;
+      for (int i = -4; i <= 4; ++i) {
+        for (int j = -4; j <= 4; ++j) {
+          A::updateAnchor(A::add(A::getCellCenter(c, r), A::vector(near * j / 4, near * i / 4)), true);
+          A::updateViewportLocation();
+          const int top = r * 32 - A::currentAnchorY, bottom = top + 32;
+          const int left = c * 32 - A::currentAnchorX, right = left + 32;
+          bool under = top < kBar || bottom > A::VIEWPORT_HEIGHT - kStrip;
+          for (const auto& d : discs) under = under || (left < d[2] && right > d[0] && top < d[3] && bottom > d[1]);
+          if (under && ++hidden <= 3) {
+            ADD_FAILURE() << "the cell " << c << "," << r << " is drawn at " << left << "," << top << " to " << right
+                          << "," << bottom;
+          }
         }
       }
     }

@@ -322,6 +322,35 @@ void LevelCompiler::checkUnderTheBars() {
                " lie " + where + rule);
     }
   }
+  // The discs below the bar cover cells only where the camera stops at a
+  // top corner. A cell's screen span, over every camera centre a plim in or
+  // near it brings (clamped on each axis on its own), meets a disc's.
+  auto span = [](int v, int cells, int view) {
+    const int lo = view / 2, hi = cells * kCellPixels - view / 2;
+    auto clamp = [&](int x) { return x < lo ? lo : x > hi ? hi : x; };
+    const int nearest = clamp((v - 1) * kCellPixels - kLookAhead), farthest = clamp((v + 2) * kCellPixels + kLookAhead);
+    return std::pair<int, int>{v * kCellPixels - farthest + view / 2, v * kCellPixels - nearest + view / 2 + kCellPixels};
+  };
+  const struct {
+    ScreenRect rect;
+    const char* name;
+  } discs[] = {{kColourDisc, "the colour disc at the top left"}, {kBadgeDisc, "the painted badge at the top right"}};
+  for (int r = 0; r < rows_; ++r) {
+    const auto [y0, y1] = span(r, rows_, kViewHeight);
+    for (int c = 0; c < cols_; ++c) {
+      const auto [x0, x1] = span(c, cols_, kViewWidth);
+      for (const auto& disc : discs) {
+        if (x1 <= disc.rect.left || x0 >= disc.rect.right || y1 <= disc.rect.top || y0 >= disc.rect.bottom) continue;
+        const std::string cell = "column " + std::to_string(c) + ", row " + std::to_string(r);
+        const std::string rule = " lies under " + std::string(disc.name) + " (the camera stops in the corner); wall it";
+        if (const char* what = thing(marker(c, r))) {
+          layoutFault(markerRows_[static_cast<size_t>(r)].first, std::string(what) + " at " + cell + rule);
+        } else if (reach[at(c, r)]) {
+          layoutFault(tileRows_[static_cast<size_t>(r)].first, "the cell the plim reaches at " + cell + rule);
+        }
+      }
+    }
+  }
 }
 
 // A street one cell wide, and a pocket one cell deep in a face of walls or

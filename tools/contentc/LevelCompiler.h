@@ -41,6 +41,17 @@ constexpr int kViewWidth = 320, kViewHeight = 480, kCellPixels = 32, kLookAhead 
 // pause knob's press zone and the attack button (72 pixels up from the
 // bottom edge).
 constexpr int kTopBarPixels = 32, kBottomStripPixels = 72;
+// The two discs the heads-up display hangs below the bar (left, top,
+// right, bottom on the screen): the plim's colour and size at (35, 84)
+// and the most-coloured badge with the painted percentage at (W - 30, 69),
+// 24-pixel outfits drawn about their centres; the percentage's text,
+// centred at W - 31, is wider than its disc ("100%" in the small heads-up
+// font with its outline, about 38 pixels).
+struct ScreenRect {
+  int left, top, right, bottom;
+};
+constexpr ScreenRect kColourDisc{35 - 12, 84 - 12, 35 + 12, 84 + 12};
+constexpr ScreenRect kBadgeDisc{kViewWidth - 31 - 20, 69 - 12, kViewWidth - 31 + 20, 69 + 12};
 
 // A wall or border: drawn with the plain ground's variant look, made
 // impassable by a block marker that the compiler puts on each of its
