@@ -288,6 +288,23 @@ Bytes savedRecord(ProgressHarness& h) {
 // Restores a store file over a state unlike any record used here and tells
 // whether it was refused (true: the defaults, and the options as they were)
 // or taken over (false).
+// A damaged file that could not be kept aside: a save with still no room
+// writes nothing over it; with room again the copy is made first, then the
+// save.
+void expectNothingSavedOverUntilKeptAside(ProgressHarness& h, const Bytes& damaged) {
+  AppQELplim::saveFailed = false;
+  h.game.host.files.failWriteStep(1);
+  store();
+  h.game.host.files.failWriteStep(0);
+  EXPECT_TRUE(AppQELplim::saveFailed);
+  EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), damaged);
+  EXPECT_FALSE(h.game.host.files.exists(h.documentsPath(DAMAGED_FILE)));
+  AppQELplim::saveFailed = false;
+  store();
+  EXPECT_FALSE(AppQELplim::saveFailed);
+  EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), damaged);
+}
+
 bool restoresToDefaults(ProgressHarness& h, const Bytes& file, const std::vector<long long>& defaults) {
   writeRaw(h.documentsPath(STORE_FILE), file);
   setDistinctState();
@@ -429,19 +446,7 @@ TEST(SaveRecord, ADamagedFileThatCannotBeCopiedIsNotSavedOver) {
   EXPECT_EQ(said.find("kept aside as"), std::string::npos) << said;
   EXPECT_FALSE(h.game.host.files.exists(h.documentsPath(DAMAGED_FILE)));
 
-  // Still no room at the next save: nothing is written.
-  AppQELplim::saveFailed = false;
-  h.game.host.files.failWriteStep(1);
-  store();
-  h.game.host.files.failWriteStep(0);
-  EXPECT_TRUE(AppQELplim::saveFailed);
-  EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), damaged);
-  EXPECT_FALSE(h.game.host.files.exists(h.documentsPath(DAMAGED_FILE)));
-  // With room again, the copy is made first, then the save.
-  AppQELplim::saveFailed = false;
-  store();
-  EXPECT_FALSE(AppQELplim::saveFailed);
-  EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), damaged);
+  expectNothingSavedOverUntilKeptAside(h, damaged);
   EXPECT_NE(readFile(h.documentsPath(STORE_FILE)), damaged);
 }
 
@@ -521,16 +526,7 @@ TEST(SaveRecord, AWholeFirstRecordIsRestoredWhateverFollowsIt) {
   h.game.host.files.failWriteStep(0);
   EXPECT_EQ(progressState(), saved);
   EXPECT_NE(said.find("its record is whole and restored; it could not be kept aside"), std::string::npos) << said;
-  AppQELplim::saveFailed = false;
-  h.game.host.files.failWriteStep(1);
-  store();
-  h.game.host.files.failWriteStep(0);
-  EXPECT_TRUE(AppQELplim::saveFailed);
-  EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), damaged);
-  AppQELplim::saveFailed = false;
-  store();
-  EXPECT_FALSE(AppQELplim::saveFailed);
-  EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), damaged);
+  expectNothingSavedOverUntilKeptAside(h, damaged);
   EXPECT_EQ(readFile(h.documentsPath(STORE_FILE)), good);
 }
 
