@@ -8,7 +8,9 @@
 // costs nothing the game reads, so record 1 is still taken over. Either way
 // a damaged file is copied aside whole first, under a name no earlier copy
 // has, because the next store replaces it; when no copy can be made,
-// nothing is stored over it.
+// nothing is stored over it. A file that is there but cannot be read to its
+// end is no damaged file: what it holds is unknown, so the game plays from
+// its defaults and stores nothing over it for the rest of the run.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -89,6 +91,10 @@ int readRecord(const Reference<RecordStore>& rs, const ArrayReference<char>& dat
 // a later store, may find room).
 bool damagedSaveInPlace = false;
 
+// Why the game's save could not be read at start, or empty: stores are
+// refused for the whole run then, as the file may hold the player's progress.
+std::string unreadableSave;
+
 // Copies the damaged store's file aside, whole as it is, so that the next
 // store cannot destroy what is left of it; the copy's store name, or null.
 Reference<String> keepDamagedFile(const Reference<RecordStore>& rs, const Reference<String>& store) {
@@ -105,10 +111,23 @@ void reportDamage(const Reference<String>& store, const char* fault, bool restor
                  fault, outcome, toPlatformString(aside).c_str());
   } else {
     std::fprintf(stderr,
-                 "plim: the save %s.rs is damaged (%s); %s; it could not be kept aside, so it is left as it is and "
-                 "nothing is saved over it\n",
-                 name.c_str(), fault, outcome);
+                 "plim: the save %s.rs is damaged (%s); %s; it could not be kept aside (%s), so it is left as it is "
+                 "and nothing is saved over it\n",
+                 name.c_str(), fault, outcome, RecordStore::lastFailure().c_str());
   }
+}
+
+// A failed store: the line names the path and the cause once; the player
+// gets the save-failed view.
+void storingFailed(const Reference<String>& store, const std::string& cause) {
+  std::fprintf(stderr, "plim: the game could not be saved: %s\n", cause.c_str());
+  App::Instance->storingPersistentDataFailed(store);
+}
+
+// The cause of the last failed record-store operation on rs's file.
+std::string storeFailure(const Reference<RecordStore>& rs, const char* otherwise) {
+  if (!RecordStore::lastFailure().empty()) return RecordStore::lastFailure();
+  return rs->filePath() + ": " + otherwise;
 }
 
 }  // namespace
@@ -116,6 +135,7 @@ void reportDamage(const Reference<String>& store, const char* fault, bool restor
 void AppQELplim::_initStatics_save() {
   gameExists = false;
   damagedSaveInPlace = false;
+  unreadableSave.clear();
 }
 
 void AppQELplim::_releaseStatics_save() {}
@@ -127,7 +147,18 @@ void AppQELplim::storeGameData(Reference<String> store) {
   int length = Instance->storePersistentData(store, resourceBuffer, 0);
   Reference<RecordStore> rs = RecordStore::openRecordStore(store, true);
   if (!rs) {
-    Instance->storingPersistentDataFailed(store);
+    storingFailed(store, RecordStore::lastFailure());
+    return;
+  }
+  if (isGameDataStore(store) && !unreadableSave.empty()) {
+    rs->closeRecordStore();
+    storingFailed(store, "the save could not be read at start (" + unreadableSave +
+                             "), so nothing is saved over it in this run");
+    return;
+  }
+  if (rs->isUnreadable()) {
+    rs->closeRecordStore();
+    storingFailed(store, "the save cannot be read (" + RecordStore::lastFailure() + "), so nothing is saved over it");
     return;
   }
   if (isGameDataStore(store) && damagedSaveInPlace) {
@@ -135,13 +166,16 @@ void AppQELplim::storeGameData(Reference<String> store) {
       damagedSaveInPlace = false;
     } else {
       rs->closeRecordStore();
-      Instance->storingPersistentDataFailed(store);
+      storingFailed(store, "the damaged save could not be kept aside (" + RecordStore::lastFailure() +
+                               "), so nothing is saved over it");
       return;
     }
   }
-  if (rs->getSizeAvailable() < requiredDataSize()) {
+  long long room = rs->getSizeAvailable();
+  if (room < requiredDataSize()) {
     rs->closeRecordStore();
-    Instance->storingPersistentDataFailed(store);
+    storingFailed(store, rs->filePath() + ": " + std::to_string(room < 0 ? 0 : room) + " bytes free, " +
+                             std::to_string(requiredDataSize()) + " needed");
     return;
   }
   if (rs->getNumRecords() > 0) {
@@ -151,13 +185,24 @@ void AppQELplim::storeGameData(Reference<String> store) {
   }
   // The store replaces its file in one step, so a failed write leaves the
   // previous record as it was; it only has to be noticed.
+  std::string failure = storeFailure(rs, "the record did not read back as written");
   bool written = readsBack(rs, resourceBuffer, length);
   rs->closeRecordStore();
-  if (!written) Instance->storingPersistentDataFailed(store);
+  if (!written) storingFailed(store, failure);
 }
 
 void AppQELplim::restoreGameData(Reference<String> store) {
   Reference<RecordStore> rs = RecordStore::openRecordStore(store, false);
+  if (rs && rs->isUnreadable()) {
+    std::fprintf(stderr,
+                 "plim: the save %s.rs cannot be read (%s); starting from the defaults, and nothing is saved over "
+                 "it in this run\n",
+                 com::kestrovane::platform::io::toPlatformString(store).c_str(), RecordStore::lastFailure().c_str());
+    if (isGameDataStore(store)) unreadableSave = RecordStore::lastFailure();
+    rs->closeRecordStore();
+    Instance->restoringPersistentDataFailed(store);
+    return;
+  }
   // A store of no record (the single count byte 0) is a save never made.
   if (!rs || (rs->getNumRecords() == 0 && !rs->isDamaged())) {
     if (rs) rs->closeRecordStore();

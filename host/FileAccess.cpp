@@ -1,7 +1,9 @@
 // File access shared by every backend: bundle lookup, Documents paths, free
 // space, buffered reading, direct writing, atomic replacement and new files
 // that never take over a name.
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -80,6 +82,66 @@ int createTemporaryBeside(const std::string& path, std::string& temp) {
   return -1;
 }
 
+std::string nameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes what runs killed between writing and renaming left: the regular
+// files of the folder whose names start with the prefix. Links, FIFOs and
+// folders of such names are left as they are.
+void removeLeftTemporaries(const std::string& folder, const std::string& prefix) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  DIR* entries = ::fdopendir(dir);
+  if (!entries) {
+    ::close(dir);
+    return;
+  }
+  while (struct dirent* e = ::readdir(entries)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    struct stat st {};
+    if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      ::unlinkat(dir, e->d_name, 0);
+    }
+  }
+  ::closedir(entries);
+}
+
+// Gives path the file at temp without replacing anything at path: a hard
+// link, else (a file system without them) a rename that refuses a taken
+// name. EEXIST in errno when the name was taken.
+bool linkWithoutReplacing(const std::string& temp, const std::string& path) {
+  if (::link(temp.c_str(), path.c_str()) == 0) return true;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return false;
+  return ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+// The steps of one write, taken in order until one fails; keeps the
+// system's reason of that one (EIO for a step the tests make fail).
+class WriteSteps {
+ public:
+  explicit WriteSteps(Files& files) : files_(files) {}
+  template <class Step>
+  bool take(Step&& step) {
+    if (error_ != 0) return false;
+    if (!files_.takeWriteStep()) {
+      error_ = EIO;
+      return false;
+    }
+    errno = 0;
+    if (step()) return true;
+    error_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+
+ private:
+  Files& files_;
+  int error_ = 0;
+};
+
 }  // namespace
 
 bool isPlainFileName(const std::string& name) {
@@ -108,6 +170,12 @@ bool Files::isSymbolicLink(const std::string& path) const {
   return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+int Files::documentsError() const {
+  struct stat st {};
+  if (::stat(documentsDir().c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
 bool Files::exists(const std::string& path) const {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
@@ -120,36 +188,56 @@ std::uint64_t Files::freeSpace() const {
 }
 
 bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_t size) {
+  WriteSteps steps(*this);
   std::string temp;
   int fd = -1;
-  if (takeWriteStep()) fd = createTemporaryBeside(path, temp);
-  if (fd < 0) return false;
-  bool ok = takeWriteStep() && writeAll(fd, bytes, static_cast<long>(size));
-  ok = ok && takeWriteStep() && ::fsync(fd) == 0;
+  if (!steps.take([&] { return (fd = createTemporaryBeside(path, temp)) >= 0; })) {
+    setLastError(steps.error());
+    return false;
+  }
+  steps.take([&] { return writeAll(fd, bytes, static_cast<long>(size)); });
+  steps.take([&] { return ::fsync(fd) == 0; });
   // The descriptor is closed whatever happened; only a clean close counts.
   bool closed = ::close(fd) == 0;
-  ok = ok && takeWriteStep() && closed;
-  ok = ok && takeWriteStep() && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
+  int closeError = errno;
+  steps.take([&] { return (errno = closeError, closed); });
+  steps.take([&] { return ::rename(temp.c_str(), path.c_str()) == 0; });
+  if (steps.failed()) {
     ::unlink(temp.c_str());
+    setLastError(steps.error());
     return false;
   }
   // Make the rename itself durable; the replacement has happened either way.
   syncDirectoryOf(path);
+  removeLeftTemporaries(directoryOf(path), nameOf(path) + ".tmp-");
   return true;
 }
 
-Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, std::size_t size) {
-  if (!takeWriteStep()) return NewFile::Failed;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EEXIST ? NewFile::NameTaken : NewFile::Failed;
-  bool ok = takeWriteStep() && writeAll(fd, bytes, static_cast<long>(size));
-  ok = ok && takeWriteStep() && ::fsync(fd) == 0;
+Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, std::size_t size,
+                                    const std::string& tempBeside) {
+  // A taken name costs no write; the link below still never replaces one
+  // taken meanwhile.
+  struct stat there {};
+  if (::lstat(path.c_str(), &there) == 0) return NewFile::NameTaken;
+  WriteSteps steps(*this);
+  std::string temp;
+  int fd = -1;
+  if (!steps.take([&] { return (fd = createTemporaryBeside(tempBeside.empty() ? path : tempBeside, temp)) >= 0; })) {
+    setLastError(steps.error());
+    return NewFile::Failed;
+  }
+  steps.take([&] { return writeAll(fd, bytes, static_cast<long>(size)); });
+  steps.take([&] { return ::fsync(fd) == 0; });
   bool closed = ::close(fd) == 0;
-  ok = ok && takeWriteStep() && closed;
-  if (!ok) {
-    // Only the file made here is removed: the name was free before.
-    ::unlink(path.c_str());
+  int closeError = errno;
+  steps.take([&] { return (errno = closeError, closed); });
+  steps.take([&] { return linkWithoutReplacing(temp, path); });
+  // Only the temporary name is removed: what is at path now is the copy,
+  // or was never this call's.
+  ::unlink(temp.c_str());
+  if (steps.error() == EEXIST) return NewFile::NameTaken;
+  if (steps.failed()) {
+    setLastError(steps.error());
     return NewFile::Failed;
   }
   syncDirectoryOf(path);
@@ -157,7 +245,18 @@ Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, 
 }
 
 InputFile::InputFile(const std::string& path) {
-  if (const std::string* kept = path.empty() ? nullptr : files().memoryFile(path)) {
+  if (path.empty()) return;
+  long after = -1;
+  int fault = 0;
+  if (files().readFault(path, &after, &fault)) {
+    if (after < 0) {
+      error_ = fault;
+      return;
+    }
+    faultAt_ = after;
+    faultError_ = fault;
+  }
+  if (const std::string* kept = files().memoryFile(path)) {
     inMemory_ = true;
     memory_ = *kept;
     end_ = static_cast<long>(memory_.size());
@@ -165,18 +264,23 @@ InputFile::InputFile(const std::string& path) {
   }
   // Only a regular file is read: opening a FIFO would wait for a writer for
   // ever, and a device may never end. Opened without waiting, then checked.
-  if (!path.empty()) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ >= 0) {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd_);
-      fd_ = -1;
-    } else {
-      ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    }
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
   }
-  if (fd_ >= 0) buf_ = static_cast<char*>(std::malloc(kReadBufferSize));
-  if (fd_ >= 0 && !buf_) close();
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  buf_ = static_cast<char*>(std::malloc(kReadBufferSize));
+  if (!buf_) {
+    close();
+    error_ = ENOMEM;
+  }
 }
 
 InputFile::~InputFile() { close(); }
@@ -191,26 +295,40 @@ void InputFile::close() {
   pos_ = end_ = 0;
 }
 
+bool InputFile::faulted() {
+  if (faultAt_ < 0 || delivered_ < faultAt_) return false;
+  error_ = faultError_;
+  return true;
+}
+
 bool InputFile::fill() {
   if (fd_ < 0) return false;
   pos_ = end_ = 0;
   for (;;) {
     ssize_t k = ::read(fd_, buf_, kReadBufferSize);
     if (k < 0 && errno == EINTR) continue;
+    if (k < 0) error_ = errno;
     if (k <= 0) return false;
     end_ = k;
     return true;
   }
 }
 
-bool InputFile::hasBytesAvailable() { return pos_ < end_ || (!inMemory_ && fill()); }
+bool InputFile::hasBytesAvailable() {
+  if (error_ != 0 || faulted()) return false;
+  return pos_ < end_ || (!inMemory_ && fill());
+}
 
 long InputFile::read(char* dst, long max) {
+  if (error_ != 0 || faulted()) return 0;
+  // A test's fault stops the reading exactly where it was set.
+  if (faultAt_ >= 0 && max > faultAt_ - delivered_) max = faultAt_ - delivered_;
   if (inMemory_) {
     long k = max < end_ - pos_ ? max : end_ - pos_;
     if (k <= 0) return 0;
     std::memcpy(dst, memory_.data() + pos_, static_cast<size_t>(k));
     pos_ += k;
+    delivered_ += k;
     return k;
   }
   long done = 0;
@@ -220,6 +338,7 @@ long InputFile::read(char* dst, long max) {
       if (max - done >= kReadBufferSize && fd_ >= 0) {
         ssize_t k = ::read(fd_, dst + done, static_cast<size_t>(max - done));
         if (k < 0 && errno == EINTR) continue;
+        if (k < 0) error_ = errno;
         if (k <= 0) break;
         done += k;
         continue;
@@ -232,20 +351,25 @@ long InputFile::read(char* dst, long max) {
     pos_ += k;
     done += k;
   }
+  delivered_ += done;
   return done;
 }
 
 long InputFile::skip(long n) {
+  if (error_ != 0 || faulted()) return 0;
+  if (faultAt_ >= 0 && n > faultAt_ - delivered_) n = faultAt_ - delivered_;
   if (inMemory_) {
     long k = n < end_ - pos_ ? n : end_ - pos_;
     if (k <= 0) return 0;
     pos_ += k;
+    delivered_ += k;
     return k;
   }
   if (n <= 0 || fd_ < 0) return 0;
   long inBuffer = end_ - pos_;
   if (n <= inBuffer) {
     pos_ += n;
+    delivered_ += n;
     return n;
   }
   long done = inBuffer;
@@ -253,11 +377,16 @@ long InputFile::skip(long n) {
   // Beyond the buffer: move the file position, never past the end.
   off_t here = ::lseek(fd_, 0, SEEK_CUR);
   struct stat st {};
-  if (here < 0 || ::fstat(fd_, &st) != 0) return done;
+  if (here < 0 || ::fstat(fd_, &st) != 0) {
+    error_ = errno;
+    delivered_ += done;
+    return done;
+  }
   off_t left = st.st_size > here ? st.st_size - here : 0;
   off_t step = n - done;
   if (step > left) step = left;
   if (step > 0 && ::lseek(fd_, step, SEEK_CUR) >= 0) done += static_cast<long>(step);
+  delivered_ += done;
   return done;
 }
 

@@ -30,6 +30,9 @@ class Files {
   virtual bool isRegularFile(const std::string& path) const;
   // Whether the path itself names a symbolic link now (not followed).
   virtual bool isSymbolicLink(const std::string& path) const;
+  // 0 when the Documents directory is a folder now, else the system's error
+  // number of looking at it (ENOTDIR for something that is no folder).
+  virtual int documentsError() const;
   // Free bytes, for an unprivileged writer, of the volume holding Documents;
   // 0 when that cannot be found out.
   virtual std::uint64_t freeSpace() const;
@@ -39,15 +42,30 @@ class Files {
   // renames over it. False when any step failed (nothing changed then).
   // The bytes are written to a file of a fresh name beside it, created
   // exclusively (never a file, link or FIFO that was there), and removed
-  // again on any failure.
+  // again on any failure. Once the file is in place, the regular files of
+  // its temporary prefix (path's name + ".tmp-") that runs killed before
+  // their rename left in the folder are removed; links are not followed.
   virtual bool atomicReplace(const std::string& path, const char* bytes, std::size_t size);
 
   enum class NewFile { Created, NameTaken, Failed };
-  // Writes the bytes as a new file at path, flushed to disk, only when
-  // nothing at all (a file, a link, a FIFO) has that name: the name is taken
-  // exclusively and never followed. NameTaken when something had it (nothing
-  // is changed then); Failed when any step failed (the new file is removed).
-  virtual NewFile createNewFile(const std::string& path, const char* bytes, std::size_t size);
+  // Puts the bytes in place as a new file at path only when nothing at all
+  // (a file, a link, a FIFO) has that name; the name is never followed. The
+  // file is written and flushed under a temporary name beside tempBeside
+  // (path when empty), then linked to path, which fails rather than replace
+  // anything: the file appears whole or not at all. NameTaken when something
+  // had the name (nothing is changed then); Failed when any step failed
+  // (the temporary file is removed).
+  virtual NewFile createNewFile(const std::string& path, const char* bytes, std::size_t size,
+                                const std::string& tempBeside = "");
+
+  // The system's error number of the last atomicReplace or createNewFile
+  // that failed (EIO for a step made to fail), 0 before any.
+  int lastError() const { return lastError_; }
+
+  // A read that is to fail, for the tests: true when reading the file at
+  // path fails with *error, at opening it (*after negative) or once *after
+  // bytes were read. Never here.
+  virtual bool readFault(const std::string&, long*, int*) const { return false; }
 
   // Counts one step that changes a file (opening it for writing, each write;
   // for an atomic replacement also the flush, the close and the rename; for
@@ -64,9 +82,13 @@ class Files {
   // or null for the disk.
   virtual std::string* memoryFileForWriting(const std::string&, bool) { return nullptr; }
 
+ protected:
+  void setLastError(int error) { lastError_ = error; }
+
  private:
   std::string bundle_;
   std::string documents_;
+  int lastError_ = 0;
 };
 
 Files& files();
@@ -79,7 +101,9 @@ bool makeDirectories(const std::string& path);
 bool isPlainFileName(const std::string& name);
 
 // A file read from its start through a buffer of its own. A file that could
-// not be opened reads as ended.
+// not be opened reads as ended, and so does one after a failed read; error()
+// tells those from a file read to its end. A file that is no regular file
+// (a folder, a FIFO, a device) is not opened and reads as ended, with no error.
 class InputFile {
  public:
   explicit InputFile(const std::string& path);
@@ -94,11 +118,20 @@ class InputFile {
   // Moves on by up to n bytes without reading them; returns how many.
   long skip(long n);
   void close();
+  // The system's error number when the file could not be opened or a read
+  // failed; 0 otherwise.
+  int error() const { return error_; }
 
  private:
   bool fill();
+  // Whether a read fault of the tests stops the reading here (error_ is set).
+  bool faulted();
 
   int fd_ = -1;
+  int error_ = 0;
+  long delivered_ = 0;  // bytes read or skipped so far
+  long faultAt_ = -1;   // a test's read fault: after this many bytes
+  int faultError_ = 0;
   char* buf_ = nullptr;
   long pos_ = 0;
   long end_ = 0;

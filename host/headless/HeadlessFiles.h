@@ -1,5 +1,6 @@
 #pragma once
 // The files service of headless runs, with the fault hooks of the tests.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -18,6 +19,24 @@ class HeadlessFiles : public Files {
   long long writeStepsTaken() const { return stepsTaken_; }
   // A fixed free-space figure instead of the volume's; negative = the volume's.
   void setFreeSpaceOverride(long long bytes) { freeSpaceOverride_ = bytes; }
+
+  // Reading the file at path fails from now on with the error: at opening it
+  // (afterBytes negative) or once that many bytes were read. An error of 0
+  // ends the fault.
+  void failReading(const std::string& path, long afterBytes, int error) {
+    if (error == 0) {
+      readFaults_.erase(path);
+    } else {
+      readFaults_[path] = {afterBytes, error};
+    }
+  }
+  bool readFault(const std::string& path, long* after, int* error) const override {
+    auto it = readFaults_.find(path);
+    if (it == readFaults_.end()) return false;
+    *after = it->second.first;
+    *error = it->second.second;
+    return true;
+  }
 
   bool takeWriteStep() override { return ++stepsTaken_ != failAt_; }
   std::uint64_t freeSpace() const override {
@@ -46,17 +65,24 @@ class HeadlessFiles : public Files {
     if (!inMemory_) return Files::atomicReplace(path, bytes, size);
     // The steps a replacement on disk takes, so that a chosen one can fail.
     for (int step = 0; step < 5; ++step) {
-      if (!takeWriteStep()) return false;
+      if (!takeWriteStep()) {
+        setLastError(EIO);
+        return false;
+      }
     }
     memory_[path].assign(bytes, size);
     return true;
   }
-  NewFile createNewFile(const std::string& path, const char* bytes, std::size_t size) override {
-    if (!inMemory_) return Files::createNewFile(path, bytes, size);
-    if (!takeWriteStep()) return NewFile::Failed;
+  NewFile createNewFile(const std::string& path, const char* bytes, std::size_t size,
+                        const std::string& tempBeside = "") override {
+    if (!inMemory_) return Files::createNewFile(path, bytes, size, tempBeside);
     if (memory_.count(path) != 0) return NewFile::NameTaken;
-    for (int step = 0; step < 3; ++step) {
-      if (!takeWriteStep()) return NewFile::Failed;
+    // The steps a new file on disk takes.
+    for (int step = 0; step < 5; ++step) {
+      if (!takeWriteStep()) {
+        setLastError(EIO);
+        return NewFile::Failed;
+      }
     }
     memory_[path].assign(bytes, size);
     return NewFile::Created;
@@ -79,6 +105,7 @@ class HeadlessFiles : public Files {
   long long stepsTaken_ = 0;
   long long failAt_ = 0;
   long long freeSpaceOverride_ = -1;
+  std::map<std::string, std::pair<long, int>> readFaults_;
 };
 
 }  // namespace host::headless

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ namespace javax::microedition::rms {
 using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 using com::kestrovane::platform::io::File;
+using com::kestrovane::platform::io::FileInputStream;
+using com::kestrovane::platform::io::toPlatformString;
 using java::io::DataInputStream;
 using java::io::DataOutputStream;
 using java::io::InputStream;
@@ -52,16 +55,35 @@ Reference<InputStream> openForReading(const Reference<String>& fileName) {
 constexpr std::size_t kLargestFile =
     1 + static_cast<std::size_t>(RecordStore::MAX_RECORDS) * (2 + RecordStore::MAX_RECORD_SIZE);
 
+std::string failureText;
+
+void fail(std::string what) { failureText = std::move(what); }
+
+std::string withReason(const std::string& path, int error) { return path + ": " + std::strerror(error); }
+
+std::string platformPath(const Reference<String>& fileName) {
+  Reference<File> file(new File(fileName, false));
+  return file->path ? toPlatformString(file->path) : toPlatformString(fileName);
+}
+
+enum class Reading { Whole, NoRegularFile, Failed };
+
 // The file's bytes, up to one more than the format allows (so that a longer
-// file is seen as one); false when it cannot be opened.
-bool readWhole(const Reference<String>& fileName, std::vector<char>& bytes) {
+// file is seen as one). NoRegularFile when there is none (also a folder or
+// a FIFO); Failed, with the failure noted, when the file is there but could
+// not be opened or a read failed: what was read is then not all of it.
+Reading readWhole(const Reference<String>& fileName, std::vector<char>& bytes) {
   bytes.clear();
   Reference<File> file(new File(fileName, false));
-  if (!file->path || !host::files().isRegularFile(com::kestrovane::platform::io::toPlatformString(file->path))) {
-    return false;
+  if (!file->path) return Reading::NoRegularFile;
+  std::string path = toPlatformString(file->path);
+  if (!host::files().isRegularFile(path)) return Reading::NoRegularFile;
+  Reference<FileInputStream> stream = file->read();
+  if (!stream) {
+    if (file->openError == 0) return Reading::NoRegularFile;  // gone meanwhile
+    fail(withReason(path, file->openError));
+    return Reading::Failed;
   }
-  Reference<InputStream> stream = openForReading(fileName);
-  if (!stream) return false;
   ArrayReference<char> chunk(new Array<char>(4096));
   while (bytes.size() <= kLargestFile) {
     int n = stream->read(chunk, 0, chunk->length);
@@ -69,7 +91,11 @@ bool readWhole(const Reference<String>& fileName, std::vector<char>& bytes) {
     bytes.insert(bytes.end(), chunk->data, chunk->data + n);
   }
   stream->close();
-  return true;
+  if (stream->failure() != 0) {
+    fail(withReason(path, stream->failure()) + " after " + std::to_string(bytes.size()) + " bytes");
+    return Reading::Failed;
+  }
+  return Reading::Whole;
 }
 
 // Whether the bytes are a store file whole: a count of 0 to MAX_RECORDS,
@@ -93,9 +119,14 @@ bool readsWhole(const std::vector<char>& bytes) {
 
 bool replaceFile(const Reference<String>& fileName, const std::vector<char>& bytes) {
   Reference<File> file(new File(fileName, false));
-  if (!file->path) return false;
-  std::string path = com::kestrovane::platform::io::toPlatformString(file->path);
-  return host::files().atomicReplace(path, bytes.data(), bytes.size());
+  if (!file->path) {
+    fail("\"" + toPlatformString(fileName) + "\": not a plain file name");
+    return false;
+  }
+  std::string path = toPlatformString(file->path);
+  if (host::files().atomicReplace(path, bytes.data(), bytes.size())) return true;
+  fail(withReason(path, host::files().lastError()));
+  return false;
 }
 
 }  // namespace
@@ -105,14 +136,28 @@ Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool
   buffer->append(name);
   buffer->append(Reference<String>(new String(u".rs")));
   Reference<String> fileName = buffer->toString();
+  failureText.clear();
 
   Reference<File> file(new File(fileName, false));
   Reference<InputStream> stream = file->read();
+  if (!stream && file->openError != 0) {
+    // There, but not to be opened: no missing store, so never created over.
+    fail(withReason(toPlatformString(file->path), file->openError));
+    Reference<RecordStore> store(new RecordStore(name, fileName, create, 0));
+    store->damaged = store->unreadable = true;
+    return store;
+  }
   if (!stream && create) {
-    if (com::kestrovane::platform::io::FileSystem::getFreeSpace() <= 0) return Reference<RecordStore>();
+    if (com::kestrovane::platform::io::FileSystem::getFreeSpace() <= 0) {
+      const std::string folder = host::files().documentsDir();
+      int error = host::files().documentsError();
+      fail(error != 0 ? withReason(folder, error) : folder + ": no free space");
+      return Reference<RecordStore>();
+    }
     // A fresh store is the single byte 0, put in place whole.
     if (!replaceFile(fileName, std::vector<char>{0})) return Reference<RecordStore>();
     stream = openForReading(fileName);
+    if (!stream) fail(platformPath(fileName) + ": not to be read back once created");
   }
   if (!stream) return Reference<RecordStore>();
 
@@ -121,35 +166,73 @@ Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool
   in->close();
   Reference<RecordStore> store(new RecordStore(name, fileName, create, count));
   std::vector<char> bytes;
-  store->damaged = !readWhole(fileName, bytes) || !readsWhole(bytes);
+  Reading reading = readWhole(fileName, bytes);
+  store->unreadable = reading == Reading::Failed;
+  store->damaged = reading != Reading::Whole || !readsWhole(bytes);
   return store;
 }
 
 bool RecordStore::isDamaged() { return damaged; }
 
+bool RecordStore::isUnreadable() { return unreadable; }
+
+const std::string& RecordStore::lastFailure() { return failureText; }
+
+std::string RecordStore::filePath() { return platformPath(fileName); }
+
 Reference<String> RecordStore::keepCopy(Reference<String> otherName) {
+  failureText.clear();
   std::vector<char> bytes;
-  if (!otherName || !readWhole(fileName, bytes)) return Reference<String>();
+  const std::string from = platformPath(fileName);
+  if (!otherName) {
+    fail(from + ": no name for a copy");
+    return Reference<String>();
+  }
+  switch (readWhole(fileName, bytes)) {
+    case Reading::Whole:
+      break;
+    case Reading::NoRegularFile:
+      fail(from + ": not a regular file");
+      return Reference<String>();
+    case Reading::Failed:
+      return Reference<String>();
+  }
   // Only the first bytes of a longer file were read: a copy of them would
   // stand for the whole file, whose rest the next store destroys.
-  if (bytes.size() > kLargestFile) return Reference<String>();
+  if (bytes.size() > kLargestFile) {
+    fail(from + ": longer than any record store");
+    return Reference<String>();
+  }
+  std::string firstPath;
   for (int n = 1; n <= MAX_KEPT_COPIES; ++n) {
     Reference<String> name = n == 1 ? otherName : otherName + Reference<String>(new String(u"-")) + n;
     Reference<String> copyFile = name + Reference<String>(new String(u".rs"));
     Reference<File> file(new File(copyFile, false));
-    if (!file->path) return Reference<String>();
-    std::string path = com::kestrovane::platform::io::toPlatformString(file->path);
+    if (!file->path) {
+      fail("\"" + toPlatformString(copyFile) + "\": not a plain file name");
+      return Reference<String>();
+    }
+    std::string path = toPlatformString(file->path);
+    if (n == 1) firstPath = path;
     std::vector<char> there;
-    if (!host::files().isSymbolicLink(path) && readWhole(copyFile, there) && there == bytes) return name;
-    switch (host::files().createNewFile(path, bytes.data(), bytes.size())) {
+    if (!host::files().isSymbolicLink(path) && readWhole(copyFile, there) == Reading::Whole && there == bytes) {
+      failureText.clear();
+      return name;
+    }
+    // Written beside the store's own file, so that what a killed run leaves
+    // carries the store's temporary prefix and goes with the next store.
+    switch (host::files().createNewFile(path, bytes.data(), bytes.size(), from)) {
       case host::Files::NewFile::Created:
+        failureText.clear();
         return name;
       case host::Files::NewFile::NameTaken:
         break;
       case host::Files::NewFile::Failed:
+        fail(withReason(path, host::files().lastError()));
         return Reference<String>();
     }
   }
+  fail(firstPath + " and its numbered names up to -" + std::to_string(MAX_KEPT_COPIES) + ": all taken");
   return Reference<String>();
 }
 
@@ -185,6 +268,7 @@ int RecordStore::getRecord(int recordId, ArrayReference<char> buffer, int offset
 }
 
 void RecordStore::setRecord(int recordId, ArrayReference<char> data, int offset, int numBytes) {
+  failureText.clear();
   // A longer record would be stored with a negative length and garble every
   // record after it when read back.
   if (numBytes < 0 || numBytes > MAX_RECORD_SIZE) return;
@@ -193,9 +277,15 @@ void RecordStore::setRecord(int recordId, ArrayReference<char> data, int offset,
   // The records now in the file. Its count is taken as the truth, so a file
   // changed under this store never loses records or overruns the slots.
   std::vector<ArrayReference<char>> slots;
-  Reference<InputStream> stream = openForReading(fileName);
+  Reference<File> file(new File(fileName, false));
+  Reference<FileInputStream> stream = file->read();
+  // Records that cannot be read would be lost by the rewrite.
+  if (!stream && file->openError != 0) {
+    fail(withReason(toPlatformString(file->path), file->openError));
+    return;
+  }
   if (stream) {
-    Reference<DataInputStream> in(new DataInputStream(stream));
+    Reference<DataInputStream> in(new DataInputStream(Reference<InputStream>(stream)));
     int count = nonNegative(in->readByte());
     for (int i = 1; i <= count; ++i) {
       int length = nonNegative(in->readShort());
@@ -206,6 +296,10 @@ void RecordStore::setRecord(int recordId, ArrayReference<char> data, int offset,
       slots.push_back(i == recordId ? data : bytes);
     }
     in->close();
+    if (stream->failure() != 0) {
+      fail(withReason(toPlatformString(file->path), stream->failure()));
+      return;
+    }
   }
   int previousCount = numRecords;
   numRecords = static_cast<int>(slots.size());

@@ -5,6 +5,8 @@
 // The file: one count byte, then per record a big-endian signed 16-bit length
 // and that many bytes. A store therefore holds at most 127 records of at most
 // 32767 bytes each.
+#include <string>
+
 #include "com/kestrovane/memory/Array.h"
 #include "java/lang/String.h"
 
@@ -21,9 +23,12 @@ class RecordStore : public java::lang::Object {
   bool createIfNecessary = false;
   int numRecords = 0;
   bool damaged = false;
+  bool unreadable = false;
 
   // Null when the store does not exist and create is false, or when it
   // cannot be created (no free space, the file cannot be written or reread).
+  // A file that is there but cannot be read is never created over: its
+  // store is unreadable (and damaged), with no records.
   static Reference<RecordStore> openRecordStore(Reference<java::lang::String> recordStoreName,
                                                 bool createIfNecessary);
 
@@ -37,14 +42,27 @@ class RecordStore : public java::lang::Object {
   // bytes after the last record, or no regular file that can be read. Its
   // count then reads as 0 or as far as the count byte says.
   bool isDamaged();
+  // Whether the file, when the store was opened, was there but could not be
+  // opened or read to its end; lastFailure() said why then. Such a store is
+  // never written over: setRecord refuses a file it cannot read whole.
+  bool isUnreadable();
+  // What made the last openRecordStore, setRecord or keepCopy of any store
+  // fail, for the terminal: the path it concerns and the reason, as in
+  // "/path: Permission denied"; empty when it did not fail (an unreadable
+  // store's opening does fail in this sense).
+  static const std::string& lastFailure();
+  // The platform path of the store's file.
+  std::string filePath();
   // Keeps the file's bytes, whole as they are, as the file of a store that
   // was not there: otherName, else otherName followed by "-2", "-3" and so
   // on up to MAX_KEPT_COPIES. A store of one of those names that already
   // holds exactly these bytes (a plain file, not a link) is taken as the
   // copy, so one file is never kept twice. Nothing at any of those names is
-  // replaced, followed or waited on. The name of the copy's store, or null
-  // when no copy could be made (also for a file longer than any store,
-  // which is not read whole).
+  // replaced, followed or waited on; a copy appears whole or not at all. The
+  // name of the copy's store, or null when no copy could be made (lastFailure
+  // says why): the file is no regular file, could not be read to its end or
+  // is longer than any store (which is not read whole), every name is taken,
+  // or writing failed.
   static constexpr int MAX_KEPT_COPIES = 999;
   Reference<java::lang::String> keepCopy(Reference<java::lang::String> otherName);
   long long getSizeAvailable();
@@ -54,7 +72,8 @@ class RecordStore : public java::lang::Object {
   int getRecord(int recordId, com::kestrovane::memory::ArrayReference<char> buffer, int offset);
   // Replaces record recordId, or appends a record when recordId is above the
   // count. The file is replaced as a whole: a failure at any step leaves the
-  // previous file and the count as they were. A record longer than
+  // previous file and the count as they were, and so does a file that is
+  // there but cannot be read to the last record. A record longer than
   // MAX_RECORD_SIZE, one more than MAX_RECORDS, or a range reaching outside
   // the array is not written.
   void setRecord(int recordId, com::kestrovane::memory::ArrayReference<char> data, int offset, int numBytes);

@@ -36,8 +36,15 @@ bool File::exists() {
 }
 
 Reference<FileInputStream> File::read() {
+  openError = 0;
   if (!exists()) return Reference<FileInputStream>();
-  return Reference<FileInputStream>(new FileInputStream(path));
+  Reference<FileInputStream> stream(new FileInputStream(path));
+  // A stream over a file that cannot be opened would read as an empty file.
+  if (stream->failure() != 0) {
+    openError = stream->failure();
+    return Reference<FileInputStream>();
+  }
+  return stream;
 }
 
 Reference<FileOutputStream> File::write(bool append) {

@@ -16,8 +16,11 @@ int FileInputStream::available() {
   return nativeStream && nativeStream->hasBytesAvailable() ? 1 : 0;
 }
 
+int FileInputStream::failure() const { return nativeStream ? nativeStream->error() : failureAtClose_; }
+
 void FileInputStream::close() {
   if (!nativeStream) return;
+  failureAtClose_ = nativeStream->error();
   nativeStream->close();
   delete nativeStream;
   nativeStream = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// Reads a file from its start. A file that could not be opened, and a closed
-// stream, read as ended.
+// Reads a file from its start. A file that could not be opened, a failed
+// read and a closed stream read as ended; failure() tells a failure from the
+// end of the file.
 #include "java/io/InputStream.h"
 #include "java/lang/String.h"
 
@@ -26,6 +27,12 @@ class FileInputStream : public java::io::InputStream {
   int read(com::kestrovane::memory::ArrayReference<char> b, int off, int len) override;
   // -1 at the end; only the low 32 bits of n count, and 0 or less moves nothing.
   long long skip(long long n) override;
+  // The system's error number when the file could not be opened or a read
+  // failed (kept after close()); 0 otherwise.
+  int failure() const;
+
+ private:
+  int failureAtClose_ = 0;
 };
 
 }  // namespace com::kestrovane::platform::io
