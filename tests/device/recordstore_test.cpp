@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -341,6 +343,129 @@ TEST_F(RecordStoreTest, AFailedCopyLeavesNothing) {
     EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"}) << "failing step " << step;
   }
   EXPECT_GE(failures, 4);
+}
+
+// A file that is there but cannot be opened, or whose read fails part way,
+// is no store to start afresh from: it is never created over, rewritten or
+// copied in part, and the failure names the file and the system's reason.
+TEST_F(RecordStoreTest, AFileThatCannotBeReadIsNeverWrittenOverNorCopiedInPart) {
+  const Bytes file = {0x02, 0x00, 0x02, 7, 8, 0x00, 0x01, 9};
+  struct Case {
+    const char* what;
+    long after;
+    int error;
+  };
+  const Case cases[] = {
+      {"cannot be opened", -1, EACCES},
+      {"fails at its first byte", 0, EIO},
+      {"fails after 4 bytes", 4, EIO},
+      {"fails at its last byte", 7, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(storeFile(), file);
+    host.files.failReading(storeFile(), c.after, c.error);
+    Reference<RecordStore> rs = open(false);
+    ASSERT_TRUE(rs);
+    EXPECT_TRUE(rs->isUnreadable());
+    const std::string reason = storeFile() + ": " + std::strerror(c.error);
+    EXPECT_NE(RecordStore::lastFailure().find(reason), std::string::npos) << RecordStore::lastFailure();
+    EXPECT_FALSE(rs->keepCopy(S(u"gamegd-aside")));
+    rs->setRecord(1, bytes({5}), 0, 1);
+    EXPECT_NE(RecordStore::lastFailure().find(reason), std::string::npos) << RecordStore::lastFailure();
+    rs->addRecord(bytes({6}), 0, 1);
+    // Opened to save into: not taken for a missing store.
+    Reference<RecordStore> toSave = open(true);
+    ASSERT_TRUE(toSave);
+    EXPECT_TRUE(toSave->isUnreadable());
+    toSave->addRecord(bytes({6}), 0, 1);
+    host.files.failReading(storeFile(), 0, 0);
+    EXPECT_EQ(readFile(storeFile()), file);
+    EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
+  }
+  // Read whole when opened, failing when copied: no copy, and why.
+  const Bytes damaged = {0x01, 0x00, 0x09, 1, 2, 3};
+  writeFile(storeFile(), damaged);
+  Reference<RecordStore> rs = open(false);
+  ASSERT_TRUE(rs);
+  EXPECT_TRUE(rs->isDamaged());
+  EXPECT_FALSE(rs->isUnreadable());
+  host.files.failReading(storeFile(), 5, EIO);
+  EXPECT_FALSE(rs->keepCopy(S(u"gamegd-aside")));
+  EXPECT_NE(RecordStore::lastFailure().find(storeFile() + ": " + std::strerror(EIO) + " after 5 bytes"),
+            std::string::npos)
+      << RecordStore::lastFailure();
+  host.files.failReading(storeFile(), 0, 0);
+  EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
+  EXPECT_TRUE(rs->keepCopy(S(u"gamegd-aside")));
+  EXPECT_EQ(readFile(path("gamegd-aside.rs")), damaged);
+}
+
+// What the folder holds at every step of a copy: a run killed at any of
+// them leaves either no file at the copy's name or the whole copy.
+class WatchingFiles : public host::headless::HeadlessFiles {
+ public:
+  std::string copy;
+  std::vector<long> sizesSeen;  // -1: nothing at the copy's name
+  std::set<std::string> namesSeen;
+  bool takeWriteStep() override {
+    struct stat st {};
+    sizesSeen.push_back(::lstat(copy.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1);
+    for (const std::string& name : namesIn(documentsDir())) namesSeen.insert(name);
+    return HeadlessFiles::takeWriteStep();
+  }
+};
+
+TEST_F(RecordStoreTest, AKeptCopyAppearsWholeOrNotAtAll) {
+  const Bytes file = {0x01, 0x00, 0x09, 1, 2, 3};
+  writeFile(storeFile(), file);
+  WatchingFiles watching;
+  watching.setBundleDir(host.files.bundleDir());
+  watching.setDocumentsDir(host.files.documentsDir());
+  watching.copy = path("gamegd-aside.rs");
+  host::installFiles(&watching);
+  Reference<java::lang::String> kept = open(false)->keepCopy(S(u"gamegd-aside"));
+  host::installFiles(&host.files);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(readFile(watching.copy), file);
+  ASSERT_FALSE(watching.sizesSeen.empty());
+  for (long size : watching.sizesSeen) EXPECT_EQ(size, -1) << "the copy's name was taken before the copy was whole";
+  // Written under the store's own temporary prefix, which the next store
+  // clears, and gone once the copy is in place.
+  EXPECT_TRUE(std::any_of(watching.namesSeen.begin(), watching.namesSeen.end(),
+                          [](const std::string& n) { return n.rfind("gamegd.rs.tmp-", 0) == 0; }));
+  EXPECT_EQ(namesIn(host.files.documentsDir()), (std::set<std::string>{"gamegd.rs", "gamegd-aside.rs"}));
+}
+
+// What saves and copies killed before their rename left (regular files of
+// the store's temporary prefix) goes once a save is in place; nothing else
+// is removed, followed or waited on, and a failed save removes nothing.
+TEST_F(RecordStoreTest, WhatKilledSavesLeftGoesWithTheNextSave) {
+  Reference<RecordStore> rs = open(true);
+  rs->addRecord(bytes({1, 2, 3}), 0, 3);
+  writeFile(storeFile() + ".tmp-0123456789", {0x01, 0x00});
+  writeFile(storeFile() + ".tmp-", {});
+  const std::string outside = host.files.documentsDir() + "-outside";
+  writeFile(outside, {7});
+  writeFile(storeFile() + ".tmp", {7});
+  writeFile(path("othergd.rs.tmp-0123456789"), {7});
+  ASSERT_EQ(::symlink(outside.c_str(), (storeFile() + ".tmp-link").c_str()), 0);
+  ASSERT_EQ(::mkfifo((storeFile() + ".tmp-fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((storeFile() + ".tmp-dir").c_str(), 0700), 0);
+  const std::set<std::string> others = {"gamegd.rs", "gamegd.rs.tmp", "othergd.rs.tmp-0123456789",
+                                        "gamegd.rs.tmp-link", "gamegd.rs.tmp-fifo", "gamegd.rs.tmp-dir"};
+  std::set<std::string> all = others;
+  all.insert({"gamegd.rs.tmp-0123456789", "gamegd.rs.tmp-"});
+
+  host.files.failWriteStep(5);  // the rename
+  rs->setRecord(1, bytes({4}), 0, 1);
+  host.files.failWriteStep(0);
+  EXPECT_EQ(namesIn(host.files.documentsDir()), all);
+  rs->setRecord(1, bytes({5}), 0, 1);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x01, 5}));
+  EXPECT_EQ(namesIn(host.files.documentsDir()), others);
+  EXPECT_EQ(readFile(outside), Bytes{7});
+  std::remove(outside.c_str());
 }
 
 }  // namespace

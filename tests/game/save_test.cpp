@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -285,9 +288,6 @@ Bytes savedRecord(ProgressHarness& h) {
   return recordOf(readFile(h.documentsPath(STORE_FILE)));
 }
 
-// Restores a store file over a state unlike any record used here and tells
-// whether it was refused (true: the defaults, and the options as they were)
-// or taken over (false).
 // A damaged file that could not be kept aside: a save with still no room
 // writes nothing over it; with room again the copy is made first, then the
 // save.
@@ -305,6 +305,9 @@ void expectNothingSavedOverUntilKeptAside(ProgressHarness& h, const Bytes& damag
   EXPECT_EQ(readFile(h.documentsPath(DAMAGED_FILE)), damaged);
 }
 
+// Restores a store file over a state unlike any record used here and tells
+// whether it was refused (true: the defaults, and the options as they were)
+// or taken over (false).
 bool restoresToDefaults(ProgressHarness& h, const Bytes& file, const std::vector<long long>& defaults) {
   writeRaw(h.documentsPath(STORE_FILE), file);
   setDistinctState();
@@ -564,6 +567,128 @@ TEST(SaveRecord, EachDamagedSaveIsKeptUnderANameOfItsOwn) {
   EXPECT_EQ(readFile(h.documentsPath("plimgd-damaged-5.rs")), cut200);
   EXPECT_EQ(readFile(outside), (Bytes{1, 2, 3}));
   std::remove(outside.c_str());
+}
+
+// How often the text occurs in the lines.
+int countOf(const std::string& lines, const std::string& text) {
+  int n = 0;
+  for (size_t at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++n;
+  return n;
+}
+
+// A save that cannot be opened, or whose read fails part way, is no damaged
+// save: the line says it cannot be read and why, the game plays from the
+// defaults, and nothing is saved over it in that run, not even once it can
+// be read again; the next run restores it.
+TEST(SaveRecord, ASaveThatCannotBeReadIsNeverSavedOverInThatRun) {
+  struct Case {
+    const char* what;
+    long after;
+    int error;
+  };
+  const Case cases[] = {{"cannot be opened", -1, EACCES}, {"fails after 100 bytes", 100, EIO}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes good;
+    std::vector<long long> saved;
+    {
+      ProgressHarness h;
+      std::vector<long long> defaults = defaultState();
+      good = storeFile(savedRecord(h));
+      saved = progressState();
+      const std::string path = h.documentsPath(STORE_FILE);
+      h.game.host.files.failReading(path, c.after, c.error);
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(restoresToDefaults(h, good, defaults));
+      std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_NE(said.find("the save plimgd.rs cannot be read (" + path + ": " + std::strerror(c.error)),
+                std::string::npos)
+          << said;
+      EXPECT_NE(said.find("starting from the defaults, and nothing is saved over it in this run"), std::string::npos)
+          << said;
+      EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+      EXPECT_FALSE(h.game.host.files.exists(h.documentsPath(DAMAGED_FILE)));
+      for (bool readableAgain : {false, true}) {
+        if (readableAgain) h.game.host.files.failReading(path, 0, 0);
+        AppQELplim::saveFailed = false;
+        testing::internal::CaptureStderr();
+        store();
+        said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(AppQELplim::saveFailed) << readableAgain;
+        EXPECT_EQ(readFile(path), good) << readableAgain;
+        EXPECT_EQ(countOf(said, "could not be saved"), 1) << said;
+        EXPECT_EQ(countOf(said, path), 1) << said;
+      }
+    }
+    ProgressHarness next;
+    writeRaw(next.documentsPath(STORE_FILE), good);
+    restore();
+    EXPECT_EQ(progressState(), saved);
+  }
+}
+
+// Whatever stops a save, the player is told it failed and the terminal
+// line names the path and the cause once.
+TEST(SaveRecord, AFailedSaveSaysWhereAndWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(ProgressHarness&)> setUp;
+    std::string (*where)(ProgressHarness&);
+    std::string why;
+  };
+  auto save = [](ProgressHarness& h) { return h.documentsPath(STORE_FILE); };
+  const Case cases[] = {
+      {"a folder at the save's name",
+       [](ProgressHarness& h) { ASSERT_EQ(::mkdir(h.documentsPath(STORE_FILE).c_str(), 0700), 0); }, save,
+       "not a regular file"},
+      {"a FIFO at the save's name",
+       [](ProgressHarness& h) { ASSERT_EQ(::mkfifo(h.documentsPath(STORE_FILE).c_str(), 0600), 0); }, save,
+       "not a regular file"},
+      {"a save folder under a regular file",
+       [](ProgressHarness& h) {
+         const std::string file = h.documentsPath("file");
+         writeRaw(file, {1});
+         h.game.host.files.setDocumentsDir(file);
+       },
+       [](ProgressHarness& h) { return h.game.host.files.documentsDir() + "/" + STORE_FILE; },
+       std::strerror(ENOTDIR)},
+      {"every name for a copy of a damaged save taken",
+       [](ProgressHarness& h) {
+         writeRaw(h.documentsPath(STORE_FILE), {0x80});
+         writeRaw(h.documentsPath(DAMAGED_FILE), {0xEE});
+         for (int n = 2; n <= javax::microedition::rms::RecordStore::MAX_KEPT_COPIES; ++n) {
+           writeRaw(h.documentsPath("plimgd-damaged-" + std::to_string(n) + ".rs"), {0xEE});
+         }
+       },
+       [](ProgressHarness& h) { return h.documentsPath(DAMAGED_FILE); }, "taken, and so are all its numbered names up to -999"},
+      {"no free space",
+       [](ProgressHarness& h) { h.game.host.files.setFreeSpaceOverride(0); },
+       [](ProgressHarness& h) { return h.game.host.files.documentsDir(); }, "no free space"},
+      {"less free space than the data size",
+       [](ProgressHarness& h) {
+         store();
+         h.game.host.files.setFreeSpaceOverride(100);
+       },
+       save, "100 bytes free, 4096 needed"},
+      {"a failing write",
+       [](ProgressHarness& h) { h.game.host.files.failWriteStep(2); }, save, std::strerror(EIO)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgressHarness h;
+    c.setUp(h);
+    restore();
+    AppQELplim::saveFailed = false;
+    testing::internal::CaptureStderr();
+    store();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(AppQELplim::saveFailed);
+    EXPECT_EQ(countOf(said, "plim: the game could not be saved"), 1) << said;
+    EXPECT_EQ(countOf(said, c.where(h)), 1) << said;
+    EXPECT_NE(said.find(c.where(h) + ": "), std::string::npos) << said;
+    EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    h.game.host.files.failWriteStep(0);
+  }
 }
 
 TEST(SaveRecord, FieldsOutOfRangeGiveTheDefaults) {

@@ -232,7 +232,7 @@ Reference<String> RecordStore::keepCopy(Reference<String> otherName) {
         return Reference<String>();
     }
   }
-  fail(firstPath + " and its numbered names up to -" + std::to_string(MAX_KEPT_COPIES) + ": all taken");
+  fail(firstPath + ": taken, and so are all its numbered names up to -" + std::to_string(MAX_KEPT_COPIES));
   return Reference<String>();
 }
 
