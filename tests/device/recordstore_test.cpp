@@ -401,6 +401,37 @@ TEST_F(RecordStoreTest, AFileThatCannotBeReadIsNeverWrittenOverNorCopiedInPart) 
   EXPECT_EQ(readFile(path("gamegd-aside.rs")), damaged);
 }
 
+// Fails the first read of one file only, as a passing fault of the device.
+class FailingOnce : public host::headless::HeadlessFiles {
+ public:
+  std::string target;
+  mutable int left = 1;
+  bool readFault(const std::string& path, long* after, int* error) const override {
+    if (path != target || left == 0) return false;
+    --left;
+    *after = 0;
+    *error = EIO;
+    return true;
+  }
+};
+
+// A count byte that could not be read is no store of no records, even when
+// the file reads whole afterwards: a store of none would be saved over it.
+TEST_F(RecordStoreTest, ACountByteThatFailedToReadIsNoEmptyStore) {
+  const Bytes file = {0x01, 0x00, 0x02, 7, 8};
+  writeFile(storeFile(), file);
+  FailingOnce failing;
+  failing.setBundleDir(host.files.bundleDir());
+  failing.setDocumentsDir(host.files.documentsDir());
+  failing.target = storeFile();
+  host::installFiles(&failing);
+  Reference<RecordStore> rs = open(false);
+  host::installFiles(&host.files);
+  ASSERT_TRUE(rs);
+  EXPECT_TRUE(rs->isUnreadable());
+  EXPECT_NE(RecordStore::lastFailure().find(storeFile() + ": " + std::strerror(EIO)), std::string::npos);
+}
+
 // What the folder holds at every step of a copy: a run killed at any of
 // them leaves either no file at the copy's name or the whole copy.
 class WatchingFiles : public host::headless::HeadlessFiles {

@@ -139,14 +139,15 @@ Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool
   failureText.clear();
 
   Reference<File> file(new File(fileName, false));
-  Reference<InputStream> stream = file->read();
-  if (!stream && file->openError != 0) {
-    // There, but not to be opened: no missing store, so never created over.
-    fail(withReason(toPlatformString(file->path), file->openError));
+  Reference<FileInputStream> stream = file->read();
+  // There, but not to be read: no missing store, so never created over.
+  auto unreadableStore = [&](int error) {
+    fail(withReason(toPlatformString(file->path), error));
     Reference<RecordStore> store(new RecordStore(name, fileName, create, 0));
     store->damaged = store->unreadable = true;
     return store;
-  }
+  };
+  if (!stream && file->openError != 0) return unreadableStore(file->openError);
   if (!stream && create) {
     if (com::kestrovane::platform::io::FileSystem::getFreeSpace() <= 0) {
       const std::string folder = host::files().documentsDir();
@@ -156,14 +157,16 @@ Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool
     }
     // A fresh store is the single byte 0, put in place whole.
     if (!replaceFile(fileName, std::vector<char>{0})) return Reference<RecordStore>();
-    stream = openForReading(fileName);
+    stream = file->read();
     if (!stream) fail(platformPath(fileName) + ": not to be read back once created");
   }
   if (!stream) return Reference<RecordStore>();
 
-  Reference<DataInputStream> in(new DataInputStream(stream));
+  Reference<DataInputStream> in(new DataInputStream(Reference<InputStream>(stream)));
   int count = nonNegative(in->readByte());
   in->close();
+  // A count byte that failed to read is no count of 0.
+  if (stream->failure() != 0) return unreadableStore(stream->failure());
   Reference<RecordStore> store(new RecordStore(name, fileName, create, count));
   std::vector<char> bytes;
   Reading reading = readWhole(fileName, bytes);
