@@ -9,7 +9,10 @@
 #             restores the first run's save and writes it back unchanged; a
 #             FIFO as the save is not waited on; a save with a byte after it
 #             is restored; damaged saves are each kept aside under a name of
-#             their own; FIFOs and links beside the save are left alone
+#             their own; FIFOs and links beside the save are left alone; a
+#             save the player cannot read, or whose read fails, is never
+#             saved over; a run killed while copying or saving leaves no
+#             partial copy, and what it left goes with the next save
 #   fallbacks a missing or damaged sound, picture or property file is named
 #             once on standard error and the run goes on
 #   nodisplay a window run without a display says so and ends with status 1
@@ -145,7 +148,62 @@ case $mode in
     status=$?
     [ "$status" -eq 0 ] || fail "a FIFO as the save: exit status $status"
     grep -q "plimgd.rs is damaged" "$work/err" || fail "the FIFO is not named: $(cat "$work/err")"
+    grep -q "the game could not be saved: .*/fifo/plimgd.rs: not a regular file" "$work/err" \
+      || fail "the failed save over the FIFO is not told: $(cat "$work/err")"
     [ -p "$work/fifo/plimgd.rs" ] || fail "the FIFO was replaced"
+    # A save the player may not read (another owner's, mode 600): said so
+    # with the system's reason, and never saved over. Root reads anything, so
+    # the run is made as nobody where it can be.
+    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+      unread=$(mktemp -d /tmp/plim-unread-XXXXXX)
+      chmod 755 "$unread"
+      mkdir "$unread/data"
+      cp "$work/first.rs" "$unread/data/plimgd.rs"
+      chmod 600 "$unread/data/plimgd.rs"
+      chown nobody "$unread/data"
+      cp "$(script options-and-back)" "$unread/script.txt"
+      chmod 644 "$unread/script.txt"
+      setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        "$plim" --headless --script "$unread/script.txt" --data "$unread/data" 2>"$work/err"
+      status=$?
+      cmp -s "$work/first.rs" "$unread/data/plimgd.rs"; same=$?
+      names=$(ls "$unread/data" | tr '\n' ' ')
+      rm -rf "$unread"
+      [ "$status" -eq 0 ] || fail "an unreadable save: exit status $status"
+      grep -q "the save plimgd.rs cannot be read (.*/plimgd.rs: Permission denied); starting from the defaults" "$work/err" \
+        || fail "the unreadable save is not told: $(cat "$work/err")"
+      grep -q "could not be saved: the save could not be read at start" "$work/err" || fail "no failed save told: $(cat "$work/err")"
+      [ "$same" -eq 0 ] || fail "the unreadable save was saved over"
+      [ "$names" = "plimgd.rs " ] || fail "beside the unreadable save: $names"
+    fi
+    # Faults of a real device, made by strace where it may trace: a read
+    # that fails, and a run killed at the flush of a copy or of a save.
+    if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; then
+      mkdir "$work/eio"
+      cp "$work/first.rs" "$work/eio/plimgd.rs"
+      strace -f -qq -o /dev/null -P "$work/eio/plimgd.rs" -e trace=read -e inject=read:error=EIO:when=2 \
+        "$plim" --headless --script "$(script options-and-back)" --data "$work/eio" 2>"$work/err"
+      grep -q "the save plimgd.rs cannot be read (.*: Input/output error" "$work/err" || fail "the failed read is not told: $(cat "$work/err")"
+      cmp -s "$work/first.rs" "$work/eio/plimgd.rs" || fail "the save that failed to read was saved over"
+      [ "$(ls "$work/eio" | tr '\n' ' ')" = "plimgd.rs " ] || fail "beside the save that failed to read: $(ls "$work/eio")"
+      mkdir "$work/killed"
+      head -c 100 "$work/first.rs" > "$work/killed/plimgd.rs"
+      cp "$work/killed/plimgd.rs" "$work/cut.rs"
+      strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=KILL:when=1 \
+        "$plim" --headless --script "$(script options-and-back)" --data "$work/killed" 2>/dev/null
+      [ ! -e "$work/killed/plimgd-damaged.rs" ] || fail "a run killed while copying left a copy of $(stat -c %s "$work/killed/plimgd-damaged.rs") bytes"
+      cmp -s "$work/cut.rs" "$work/killed/plimgd.rs" || fail "a run killed while copying changed the save"
+      "$plim" --headless --script "$(script options-and-back)" --data "$work/killed" 2>/dev/null || fail "after a killed copy: exit status $?"
+      cmp -s "$work/cut.rs" "$work/killed/plimgd-damaged.rs" || fail "the copy after a killed one is not whole"
+      [ "$(ls "$work/killed" | tr '\n' ' ')" = "plimgd-damaged.rs plimgd.rs " ] || fail "after a killed copy: $(ls "$work/killed" | tr '\n' ' ')"
+      cp "$work/killed/plimgd.rs" "$work/saved.rs"
+      strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:signal=KILL:when=1 \
+        "$plim" --headless --script "$(script options-and-back)" --data "$work/killed" 2>/dev/null
+      cmp -s "$work/saved.rs" "$work/killed/plimgd.rs" || fail "a run killed while saving changed the save"
+      ls "$work/killed" | grep -q '^plimgd.rs.tmp-' || fail "the killed save left nothing to clear: $(ls "$work/killed")"
+      "$plim" --headless --script "$(script options-and-back)" --data "$work/killed" 2>/dev/null || fail "after a killed save: exit status $?"
+      [ "$(ls "$work/killed" | tr '\n' ' ')" = "plimgd-damaged.rs plimgd.rs " ] || fail "after a killed save: $(ls "$work/killed" | tr '\n' ' ')"
+    fi
     # A byte after the last record costs nothing the game reads: the record
     # is restored and saved back whole, the file kept aside as it was.
     mkdir "$work/tail"
