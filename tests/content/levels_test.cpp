@@ -627,6 +627,12 @@ TEST(LevelCompiler, ExitCellsOnGroundTakeTheExitsLookPointingOut) {
   shut.markers[1][9] = 'E';
   Result r = compile(shut.text());
   EXPECT_TRUE(r.has(r.errors, "leads up or down but has no ground above or below")) << r.all();
+
+  Source lookalike;
+  lookalike.extra = "tile 7 = ground 7\n";  // the tiles start a line later
+  lookalike.tiles[6] = ",,,,,7,,,,,,";
+  Result l = compile(lookalike.text());
+  EXPECT_TRUE(l.has(l.warnings, "ground 7 at column 5 looks like the exit", 17 + 6)) << l.all();
 }
 
 TEST(LevelCompiler, TheRealLevelsCompileWithoutFaults) {

@@ -227,6 +227,11 @@ void LevelCompiler::lookOfExits() {
     for (int c = 0; c < cols_; ++c) {
       const int t = tile(c, r);
       const int type = t & lf::TILE_TYPE_MASK;
+      if (marker(c, r) != lf::MARKER_EXIT && !(t & lf::TILE_BUILDING) &&
+          (type == lf::GROUND_EXIT_ACROSS || type == lf::GROUND_EXIT_ALONG)) {
+        warn(tileRows_[static_cast<size_t>(r)].first, "ground " + std::to_string(type) + " at column " +
+                                                          std::to_string(c) + " looks like the exit; it is no exit");
+      }
       if (marker(c, r) != lf::MARKER_EXIT || (t & lf::TILE_BUILDING) || t == kWallTile) continue;
       if (type < 1 || type > 11 || type == lf::GROUND_GREY_GRASS) continue;  // water, grass, void keep theirs
       // The edge the game steers the won plim to from this cell; from the
