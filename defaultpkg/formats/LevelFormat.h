@@ -66,6 +66,12 @@ constexpr int GROUND_GREY_GRASS = 10;
 constexpr int GROUND_WATER = 12;
 constexpr int GROUND_ANY = 13;
 constexpr int GROUND_PAINTED_GRASS = 14;
+// The exit's look, which the level compiler gives every exit cell on
+// ground: a piece that joins east and west for an exit the won plim leaves
+// sideways, north and south for one it leaves up or down; the variant
+// points west or up.
+constexpr int GROUND_EXIT_ACROSS = 4;
+constexpr int GROUND_EXIT_ALONG = 7;
 // Ground types above this one roll but enemies do not walk on them.
 constexpr int GROUND_LAST_WALKABLE = 14;
 

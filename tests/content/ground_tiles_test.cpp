@@ -133,7 +133,7 @@ TEST(GroundTiles, WallsAreDarkerThanEveryStreetOfTheirDistrict) {
   };
   for (int d = 0; d < 4; ++d) {
     const long wall = brightness(21 + d, 0);
-    // Plain ground, roads, footways, slabs and setts, crossings, plazas,
+    // Plain ground, roads, footways, slabs and setts, exits, plazas,
     // each joined on every side; grey grass.
     const std::pair<int, int> streets[] = {{17, 0}, {25, 15}, {33, 10}, {41, 0}, {41, 1}, {73, 10}, {81, 15}, {49, 15}};
     for (const auto& [base, cell] : streets) {
@@ -141,6 +141,61 @@ TEST(GroundTiles, WallsAreDarkerThanEveryStreetOfTheirDistrict) {
         if (base == 17 && variant) continue;  // the plain ground's variant is the wall
         EXPECT_LT(wall * 10, brightness(base + d + variant, cell) * 7)
             << "district " << d << " against outfit " << base + d + variant;
+      }
+    }
+  }
+}
+
+// The exit's ground reads as a way out in every district: its band is in
+// the colour of the arrow that points to the exit, which no other ground
+// shows, and its white chevrons point the way out (east, down, then as the
+// variants west, up), whichever neighbours the piece joins.
+TEST(GroundTiles, TheExitIsPinkAndPointsTheWayOut) {
+  ASSERT_TRUE(realArt().ok());
+  auto pinkShare = [](int outfit, int cell) {
+    int n = 0;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) n += distance(pixel(outfit, cell, x, y), 0xF712AE) < 40;
+    }
+    return n * 100 / (32 * 32);
+  };
+  // Where the chevrons' white lies along the way out: in the middle line
+  // (their tips) against the lines a quarter off it (their arms).
+  auto pointing = [](int outfit, int cell, bool along) {
+    double tips = 0, arms = 0;
+    int nt = 0, na = 0;
+    for (int a = 0; a < 32; ++a) {
+      for (int b = 0; b < 32; ++b) {
+        const int x = along ? b : a, y = along ? a : b;
+        if (distance(pixel(outfit, cell, x, y), 0xFFFFFF) > 30) continue;
+        if (b >= 15 && b <= 16) tips += a, ++nt;
+        if (b <= 10 || b >= 21) arms += a, ++na;
+      }
+    }
+    return nt && na ? tips / nt - arms / na : 0.0;
+  };
+  struct Piece {
+    int frame;
+    bool along;
+  };
+  const Piece pieces[] = {{0, false}, {2, false}, {8, false}, {10, false}, {1, true}, {4, true}, {5, true}};
+  for (int d = 0; d < 4; ++d) {
+    for (int variant : {0, 4}) {
+      const int outfit = 73 + d + variant;
+      for (const Piece& p : pieces) {
+        SCOPED_TRACE("outfit " + std::to_string(outfit) + " frame " + std::to_string(p.frame));
+        EXPECT_GE(pinkShare(outfit, p.frame), 25);
+        const double way = pointing(outfit, p.frame, p.along);
+        EXPECT_GT(variant ? -way : way, 2.0) << "the chevrons point " << way;
+      }
+    }
+    // No street of the district is that pink.
+    const std::pair<int, int> others[] = {{17, 0}, {21, 0}, {25, 15}, {33, 10}, {41, 0}, {41, 1},
+                                          {49, 15}, {57, 15}, {81, 15}, {89, 15}};
+    for (const auto& [base, cell] : others) {
+      for (int variant : {0, 4}) {
+        if (base <= 21 && variant) continue;  // plain ground and walls are one outfit each
+        EXPECT_LT(pinkShare(base + d + variant, cell), 2) << "outfit " << base + d + variant;
       }
     }
   }

@@ -585,6 +585,56 @@ TEST(LevelCompiler, TheBlocksOfADirectoryRunFromZero) {
   fs::remove_all(dir);
 }
 
+// The exit's look: every exit cell on ground becomes the exit's piece,
+// sideways (4) or up and down (7), its variant pointing west or up, as the
+// game steers the won plim from that cell; on water it stays water; a piece
+// that leads up or down must join ground above or below, or the game draws
+// it as the sideways one.
+TEST(LevelCompiler, ExitCellsOnGroundTakeTheExitsLookPointingOut) {
+  struct Case {
+    const char* what;
+    int col, row;
+    int tile;
+  };
+  const Case cases[] = {
+      {"by the west edge", 1, 7, 4 | 0x20},
+      {"by the top", 7, 1, 7 | 0x20},
+      {"by the bottom", 7, 13, 7},
+      {"by the east edge", 10, 7, 4},
+      {"in the middle: the nearest edge", 6, 6, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source src;
+    src.markers[0] = "S.y.........";
+    src.markers[static_cast<size_t>(c.row)][static_cast<size_t>(c.col)] = 'E';
+    Result r = compile(src.text());
+    ASSERT_TRUE(r.errors.empty()) << r.all();
+    EXPECT_EQ(r.level.tiles[static_cast<size_t>(c.row * 12 + c.col)], c.tile);
+    EXPECT_EQ(r.level.tiles[static_cast<size_t>(c.row * 12 + c.col + 1)], 1) << "its neighbour keeps its ground";
+  }
+  Source water;
+  water.markers[0] = "S.y.........";
+  water.markers[10][1] = 'E';
+  Result wet = compile(water.text());
+  EXPECT_EQ(wet.level.tiles[10 * 12 + 1], 12) << wet.all();
+
+  Source shut;
+  shut.tiles[0] = ",,,,,,,wwww,";
+  shut.tiles[1] = ",,,,,,,,,,,,";
+  shut.tiles[2] = ",,AA,,BB,ww,";
+  shut.markers[0] = "S.y.........";
+  shut.markers[1][9] = 'E';
+  Result r = compile(shut.text());
+  EXPECT_TRUE(r.has(r.errors, "leads up or down but has no ground above or below")) << r.all();
+
+  Source lookalike;
+  lookalike.extra = "tile 7 = ground 7\n";  // the tiles start a line later
+  lookalike.tiles[6] = ",,,,,7,,,,,,";
+  Result l = compile(lookalike.text());
+  EXPECT_TRUE(l.has(l.warnings, "ground 7 at column 5 looks like the exit", 17 + 6)) << l.all();
+}
+
 TEST(LevelCompiler, TheRealLevelsCompileWithoutFaults) {
   std::vector<Diagnostic> errors, warnings;
   auto levels = contentc::compileLevelDirectory(content_test::kContentDir + "/levels", errors, warnings);

@@ -333,33 +333,50 @@ void footway(cairo_t* cr, const Tile& t) {
   border(cr, edgesOf(t.frame), 4, shade(t.d.stone, 1.15), 8, true);
 }
 
-// Pedestrian crossings (types 4 and 7): stripes across the asphalt, laid
-// along the piece's direction.
-void crossing(cairo_t* cr, const Tile& t) {
+// The exit (types 4 and 7, which the level compiler gives every exit
+// cell): a band in the colour of the arrow that points to the exit, laid
+// along the way out and joined to the exit's other cells, with white
+// chevrons pointing off the level (the variant to the west or up).
+void exitWay(cairo_t* cr, const Tile& t) {
   asphalt(cr, t);
-  bool vertical = t.frame & (kNorth | kSouth);
-  bool horizontal = t.frame & (kEast | kWest);
-  if (!vertical && !horizontal) vertical = horizontal = true;
-  unsigned paint = t.variant ? 0xD6D4CC : 0xE8E6DE;
-  double alpha = t.district == 2 ? 0.72 : 0.88;
-  rgb(cr, paint, alpha);
-  // Margins where the crossing ends.
-  double n = t.frame & kNorth ? 0 : 4, s = t.frame & kSouth ? 32 : 28;
-  double w = t.frame & kWest ? 0 : 4, e = t.frame & kEast ? 32 : 28;
-  if (vertical) {
-    for (int y = 2; y < 32; y += 8) {
-      double y0 = std::max<double>(y, n), y1 = std::min<double>(y + 4, s);
-      if (y1 > y0) cairo_rectangle(cr, 4, y0, 24, y1 - y0);
-    }
-  }
-  if (horizontal && !vertical) {
-    for (int x = 2; x < 32; x += 8) {
-      double x0 = std::max<double>(x, w), x1 = std::min<double>(x + 4, e);
-      if (x1 > x0) cairo_rectangle(cr, x0, 4, x1 - x0, 24);
-    }
-  }
+  const bool along = t.frame == 1 || t.frame == 4 || t.frame == 5;
+  const bool back = t.variant;
+  // Work in the piece's own frame: the way out runs to +x, so the sides
+  // the band joins are its ends and the other two its edges.
+  cairo_save(cr);
+  cairo_translate(cr, 16, 16);
+  cairo_rotate(cr, (along ? (back ? -0.5 : 0.5) : (back ? 1.0 : 0.0)) * 3.14159265358979);
+  cairo_translate(cr, -16, -16);
+  const bool joinsOut = along ? (t.frame & (back ? kNorth : kSouth)) : (t.frame & (back ? kWest : kEast));
+  const bool joinsIn = along ? (t.frame & (back ? kSouth : kNorth)) : (t.frame & (back ? kEast : kWest));
+  const double x0 = joinsIn ? 0 : 3, x1 = joinsOut ? 32 : 29;
+  constexpr unsigned kExitPink = 0xF712AE;
+  // The band's lit and shaded rims, then the band.
+  cairo_rectangle(cr, x0, 3, x1 - x0, 26);
+  rgb(cr, shade(kExitPink, 0.55));
   cairo_fill(cr);
-  if (t.variant) speckle(cr, t.seed + 5, t.d.asphalt, 20, 0.3, 0.9);  // worn paint
+  cairo_rectangle(cr, x0, 4, x1 - x0, 24);
+  rgb(cr, kExitPink);
+  cairo_fill(cr);
+  cairo_rectangle(cr, x0, 4, x1 - x0, 1.5);
+  rgb(cr, mix(kExitPink, 0xFFFFFF, 0.45));
+  cairo_fill(cr);
+  // Two chevrons each tile, so a row of exit cells reads as one arrow
+  // track; a dark outline keeps them clear on the band.
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (double x : {6.0, 18.0}) {
+    cairo_move_to(cr, x, 8);
+    cairo_line_to(cr, x + 7, 16);
+    cairo_line_to(cr, x, 24);
+  }
+  rgb(cr, shade(kExitPink, 0.4));
+  cairo_set_line_width(cr, 5.5);
+  cairo_stroke_preserve(cr);
+  rgb(cr, 0xFFFFFF);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_restore(cr);
 }
 
 // A city square (type 9): two tones of big slabs with a rosette where four
@@ -473,8 +490,8 @@ void paintGround(cairo_t* cr, const PaintContext& pc) {
     grass(cr, t, 0);
   } else if (kind == "painted") {
     grass(cr, t, pc.param("set") == "2" ? 2 : 1);
-  } else if (kind == "walk") {
-    crossing(cr, t);
+  } else if (kind == "exit") {
+    exitWay(cr, t);
   } else if (kind == "plaza") {
     plaza(cr, t);
   } else if (kind == "water") {

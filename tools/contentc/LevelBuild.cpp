@@ -65,6 +65,7 @@ void LevelCompiler::build() {
     return;
   }
   blockWalls();
+  lookOfExits();
   spreadLandmarkMarkers();
   level_.cols = cols_;
   level_.rows = rows_;
@@ -216,6 +217,57 @@ void LevelCompiler::blockWalls() {
       } else if (m != lf::MARKER_BLOCK_2) {
         fail(markerRows_[static_cast<size_t>(r)].first,
              "the wall at column " + std::to_string(c) + " carries marker " + std::to_string(m) + "; a wall takes none");
+      }
+    }
+  }
+}
+
+void LevelCompiler::lookOfExits() {
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int t = tile(c, r);
+      const int type = t & lf::TILE_TYPE_MASK;
+      if (marker(c, r) != lf::MARKER_EXIT && !(t & lf::TILE_BUILDING) &&
+          (type == lf::GROUND_EXIT_ACROSS || type == lf::GROUND_EXIT_ALONG)) {
+        warn(tileRows_[static_cast<size_t>(r)].first, "ground " + std::to_string(type) + " at column " +
+                                                          std::to_string(c) + " looks like the exit; it is no exit");
+      }
+      if (marker(c, r) != lf::MARKER_EXIT || (t & lf::TILE_BUILDING) || t == kWallTile) continue;
+      if (type < 1 || type > 11 || type == lf::GROUND_GREY_GRASS) continue;  // water, grass, void keep theirs
+      // The edge the game steers the won plim to from this cell; from the
+      // middle of a level (which the edge check warns of), the nearest.
+      const int west = c, north = r, south = rows_ - 1 - r, east = cols_ - 1 - c;
+      bool across, back;
+      if (c <= 4) {
+        across = true, back = true;
+      } else if (r <= 4) {
+        across = false, back = true;
+      } else if (r > rows_ - 5) {
+        across = false, back = false;
+      } else if (c > cols_ - 5) {
+        across = true, back = false;
+      } else {
+        const int nearest = std::min(std::min(west, east), std::min(north, south));
+        across = nearest == west || nearest == east;
+        back = nearest == west || (!across && nearest == north);
+      }
+      tiles_[at(c, r)] = static_cast<std::uint8_t>((across ? lf::GROUND_EXIT_ACROSS : lf::GROUND_EXIT_ALONG) |
+                                                   (back ? lf::TILE_VARIANT : 0));
+    }
+  }
+  // The game tells the two pieces apart by the neighbours they join: one
+  // that joins neither way draws as the sideways one.
+  auto joins = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= cols_ || y >= rows_) return true;
+    const int b = tile(x, y) & ~lf::TILE_VARIANT;
+    return b == 0 || (b >= 1 && b <= 9);
+  };
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if ((tile(c, r) & lf::TILE_TYPE_MASK) != lf::GROUND_EXIT_ALONG || marker(c, r) != lf::MARKER_EXIT) continue;
+      if (!joins(c, r - 1) && !joins(c, r + 1)) {
+        fail(markerRows_[static_cast<size_t>(r)].first,
+             "the exit at column " + std::to_string(c) + " leads up or down but has no ground above or below it");
       }
     }
   }

@@ -130,6 +130,9 @@ class LevelCompiler {
 
   // Walls carry their block marker.
   void blockWalls();
+  // Gives every exit cell on ground the exit's look, pointing the way the
+  // won plim leaves.
+  void lookOfExits();
 
   // No void cell within the camera's view of any cell the plim reaches.
   void checkVoidInView();
