@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/Files.h"
 #include "host/PngWriter.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessScript.h"
@@ -40,12 +43,15 @@ const char* plimUsage() {
          "                   standard output)\n"
          "  --record FILE    window: write the player's input to FILE as a headless script\n"
          "  --bundle DIR     the application bundle (default: bundle/ beside the program)\n"
-         "  --data DIR       the saved data (default: $XDG_DATA_HOME/plim or ~/.local/share/plim;\n"
-         "                   headless: a fresh temporary folder)\n"
+         "  --data DIR       the saved data, a folder to write in, made when missing (default:\n"
+         "                   $XDG_DATA_HOME/plim or ~/.local/share/plim; headless: a fresh\n"
+         "                   temporary folder)\n"
          "  --help           this text\n"
          "exit status: 0 the run ended as asked, 1 the bundle, a resource, the display, a\n"
-         "frame or the temporary folder failed, 2 bad options or a bad or unreadable script;\n"
-         "a headless run stopped after cleaning up: 130 SIGINT, 143 SIGTERM\n";
+         "frame (also one asked for that the run never reached), the checksums, the data\n"
+         "folder or the temporary folder failed, 2 bad options (also an empty value, or a\n"
+         "--data folder that cannot be made or written in) or a bad or unreadable script;\n"
+         "a headless run stopped after cleaning up: 129 SIGHUP, 130 SIGINT, 143 SIGTERM\n";
 }
 
 bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error) {
@@ -57,6 +63,11 @@ bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error)
         return false;
       }
       out = argv[++i];
+      // An empty value would read as the option not given.
+      if (out.empty()) {
+        error = a + " needs a value, not an empty one";
+        return false;
+      }
       return true;
     };
     std::string v;
@@ -135,6 +146,24 @@ std::string defaultDataDir() {
   return ".plim";
 }
 
+std::string dataDirProblem(const std::string& dir) {
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(dir.c_str(), &st) != 0) {
+    const int why = errno;
+    std::error_code ec;
+    std::string target = std::filesystem::read_symlink(dir, ec).string();
+    return dir + " is a link to " + (target.empty() ? std::string("nothing") : target) + ", which cannot be reached (" +
+           std::strerror(why) + ")";
+  }
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) return dir + " is not a folder";
+  } else if (!host::makeDirectories(dir)) {
+    return "cannot make the folder " + dir + ": " + std::strerror(errno);
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return "cannot write in " + dir + ": " + std::strerror(errno);
+  return "";
+}
+
 FrameRecorder::FrameRecorder(const PlimOptions& o) : dir_(o.framesDir), every_(o.every), pending_(o.frameAt) {
   if (every_ == 0 && pending_.empty()) every_ = 1;
   if (!dir_.empty() && !host::makeDirectories(dir_)) {
@@ -194,7 +223,13 @@ bool FrameRecorder::writeChecksums(const std::string& path) const {
     std::snprintf(line, sizeof line, "%lld %08x\n", tick, sum);
     text += line;
   }
-  if (path == "-") return std::fputs(text.c_str(), stdout) >= 0;
+  if (path == "-") {
+    // Only the flush tells whether the lines reached the device.
+    bool ok = std::fputs(text.c_str(), stdout) >= 0;
+    ok = std::fflush(stdout) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "plim: cannot write the checksums to standard output: %s\n", std::strerror(errno));
+    return ok;
+  }
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) {
     std::fprintf(stderr, "plim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
@@ -206,6 +241,22 @@ bool FrameRecorder::writeChecksums(const std::string& path) const {
   return ok;
 }
 
+bool FrameRecorder::tookEveryChosenFrame() const {
+  if (pending_.empty()) return true;
+  const long long first = *pending_.begin();
+  const long long last = tickSource ? tickSource() : -1;
+  std::string more;
+  if (pending_.size() > 1) more = " (and " + std::to_string(pending_.size() - 1) + " more)";
+  if (first > last) {
+    std::fprintf(stderr, "plim: no frame of tick %lld%s for --frame-at: the run ended at tick %lld\n", first,
+                 more.c_str(), last);
+  } else {
+    std::fprintf(stderr, "plim: no frame of tick %lld%s for --frame-at: none was presented in that tick\n", first,
+                 more.c_str());
+  }
+  return false;
+}
+
 namespace {
 
 // The signal that asked a headless run to stop, or 0.
@@ -213,18 +264,21 @@ volatile std::sig_atomic_t gStopSignal = 0;
 
 void onStopSignal(int sig) { gStopSignal = sig; }
 
-// SIGINT and SIGTERM end a headless run at the next event, so its temporary
-// folder is removed as at a normal end; the old handlers come back after.
+// SIGINT, SIGTERM and SIGHUP (its terminal gone) end a headless run at the
+// next event, so its temporary folder is removed as at a normal end; the old
+// handlers come back after.
 class StopSignals {
  public:
   StopSignals() {
     gStopSignal = 0;
     catchUnlessIgnored(SIGINT, oldInt_);
     catchUnlessIgnored(SIGTERM, oldTerm_);
+    catchUnlessIgnored(SIGHUP, oldHup_);
   }
   ~StopSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
+    sigaction(SIGHUP, &oldHup_, nullptr);
   }
   static int caught() { return gStopSignal; }
 
@@ -241,6 +295,7 @@ class StopSignals {
   }
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
+  struct sigaction oldHup_ {};
 };
 
 }  // namespace
@@ -297,6 +352,7 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
     h.application.setDelegate(nullptr);
     h.screen.setFrameObserver(nullptr);
     failed = recorder.failed();
+    if (!failed && StopSignals::caught() == 0) failed = !recorder.tookEveryChosenFrame();
     if (input && !input->finish()) {
       std::fprintf(stderr, "plim: %s\n", input->error().c_str());
       failed = true;
@@ -313,6 +369,18 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
 }
 
 int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game) {
+  // A standard stream started closed gets /dev/null, so that no file the
+  // run opens (a save, a frame) takes its number and receives its text.
+  bool outputClosed = false;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == 1) outputClosed = true;
+    int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
   PlimOptions o;
   std::string error;
   if (!parsePlimOptions(argc, argv, o, error)) {
@@ -323,22 +391,40 @@ int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame&
     std::fputs(plimUsage(), stdout);
     return 0;
   }
+  if (outputClosed && o.checksumsPath == "-") {
+    std::fprintf(stderr, "plim: cannot write the checksums to standard output: it is closed\n");
+    return 1;
+  }
   if (o.bundleDir.empty()) o.bundleDir = defaultBundleDir();
   if (!std::filesystem::is_directory(o.bundleDir)) {
     std::fprintf(stderr, "plim: no bundle at %s (build it, or give --bundle DIR)\n", o.bundleDir.c_str());
     return 1;
   }
   std::error_code ec;
-  if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
-    std::fprintf(stderr, "plim: --data %s is not a folder\n%s", o.dataDir.c_str(), plimUsage());
-    return 2;
+  // A data folder that cannot hold the save is told before anything is
+  // played, never found out when progress is lost: a given one is a bad
+  // option; the default one is the system's to mend.
+  if (!o.dataDir.empty()) {
+    std::string problem = dataDirProblem(o.dataDir);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "plim: --data: %s\n", problem.c_str());
+      return 2;
+    }
   }
   if (!o.recordPath.empty() && std::filesystem::is_directory(o.recordPath, ec)) {
     std::fprintf(stderr, "plim: --record %s is a folder, not a file\n%s", o.recordPath.c_str(), plimUsage());
     return 2;
   }
   if (o.headless) return runHeadless(o, game);
-  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (o.dataDir.empty()) {
+    o.dataDir = defaultDataDir();
+    std::string problem = dataDirProblem(o.dataDir);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "plim: the data folder for the save: %s (give another with --data DIR)\n",
+                   problem.c_str());
+      return 1;
+    }
+  }
   if (!windowed) {
     std::fprintf(stderr, "plim: this build has no window backend; use --headless\n");
     return 1;

@@ -35,6 +35,10 @@ const char* plimUsage();
 // The built bundle beside the executable, and the player's data folder.
 std::string defaultBundleDir();
 std::string defaultDataDir();
+// Why the folder cannot hold the saved data, or "" when it can. A missing
+// folder is made (with its parents); an existing one must be a folder the
+// program may create files in.
+std::string dataDirProblem(const std::string& dir);
 
 // Writes presented frames as PNG: every K-th one as frame-NNNNNN.png (counted
 // from 1), and the first one presented in each chosen tick as tick-NNNNNN.png,
@@ -54,6 +58,9 @@ class FrameRecorder {
   const std::vector<std::pair<long long, std::uint32_t>>& checksums() const { return checksums_; }
   // Writes them, one "<tick> <8 hex digits>" line each, to a file or "-".
   bool writeChecksums(const std::string& path) const;
+  // After the run: true when every chosen tick's frame was taken; otherwise
+  // names the first one missed, on standard error, and why.
+  bool tookEveryChosenFrame() const;
 
  private:
   void write(const host::FrameRef& frame, const char* prefix, long long n);

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 #include "defaultpkg/Config.h"
 #include "device/DeviceTestUtil.h"
 #include "host/headless/HeadlessHost.h"
@@ -102,6 +104,37 @@ TEST_F(MIDletTest, PropertiesPastThe32ndAreIgnored) {
   EXPECT_EQ(lookup(m, u"k31"), u"v31");
   EXPECT_EQ(lookup(m, u"k32"), std::nullopt);
   EXPECT_EQ(lookup(m, u"k39"), std::nullopt);
+}
+
+// The reader takes no more than the first 64 KiB: a huge file (sparse here,
+// 1.1 GiB) costs neither memory nor time; the properties wholly inside the
+// bound are kept, the one it cuts is dropped, and the fault is named.
+TEST_F(MIDletTest, AHugeFileIsReadNoFurtherThanTheBound) {
+  const std::string path = host.files.bundleDir() + "/plim.cfg";
+  struct Case {
+    const char* what;
+    std::string head;
+    long long size;  // the file grown with zero bytes to this size
+    int count;
+    bool cut;
+  } cases[] = {
+      {"1.1 GiB", "MIDlet-Name: Game\n", 1100LL << 20, 1, true},
+      {"a value across the bound", "a:1\nb:", 70000, 1, true},
+      {"one byte past the bound", "a:1\n", MIDlet::MAX_PROPERTY_BYTES + 1, 1, true},
+      {"exactly the bound", std::string("a:1\n") + std::string(MIDlet::MAX_PROPERTY_BYTES - 6, ' ') + "\n\n",
+       MIDlet::MAX_PROPERTY_BYTES, 1, false},
+  };
+  for (const Case& c : cases) {
+    writeFile(path, Bytes(c.head.begin(), c.head.end()));
+    ASSERT_EQ(::truncate(path.c_str(), c.size), 0) << c.what;
+    Reference<TestMIDlet> m(new TestMIDlet());
+    EXPECT_EQ(m->propertyCount, c.count) << c.what;
+    EXPECT_EQ(m->propertiesFault != nullptr && std::string(m->propertiesFault).find("longer than 65536 bytes") == 0,
+              c.cut)
+        << c.what << ": " << (m->propertiesFault ? m->propertiesFault : "");
+    EXPECT_FALSE(m->getAppProperty(S(u"b"))) << c.what;
+    EXPECT_FALSE(m->propertyKeys[c.count]) << c.what << ": the cut property left its key";
+  }
 }
 
 TEST_F(MIDletTest, LookupForms) {

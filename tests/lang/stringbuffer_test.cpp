@@ -2,6 +2,8 @@
 // and the returned holders.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "TextUtil.h"
 
 using java::lang::String;
@@ -55,6 +57,35 @@ TEST(StringBufferGrowth, DoublesOrDoublesPlusNeeded) {
   }
   EXPECT_EQ((Reference<StringBuffer>(new StringBuffer(S(u"abc"))))->capacity, 19);
   EXPECT_EQ((Reference<StringBuffer>(new StringBuffer(Reference<String>(new String()))))->capacity, 16);
+}
+
+// Doubling never leaves the int range a capacity is counted in: past it the
+// block takes the largest count, and a text no length can count ends the
+// program with a message (as exhausted memory does), never a wrapped size.
+TEST(StringBufferGrowth, StaysInsideTheIntRange) {
+  struct Case { int capacity, length, added, expected; };
+  const Case cases[] = {
+      {16, 16, 16, 48},
+      {0x40000000, 0x40000000, 1, INT_MAX},         // 2 x C is 2^31
+      {0x30000000, 0x30000000, 0x30000000, INT_MAX},  // 2 x C + k past 2^31
+      {0x50000000, 0x50000000, 0x10000000, INT_MAX},
+      {0x3FFFFFFF, 0x3FFFFFFE, 2, 0x7FFFFFFE},      // just inside
+      {INT_MAX, INT_MAX - 1, 1, INT_MAX},           // fits
+      {INT_MAX, INT_MAX, 1, -1},                     // no length counts it
+      {16, 0x7FFFFFF0, 0x20, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StringBuffer::grownCapacity(c.capacity, c.length, c.added), c.expected)
+        << c.capacity << " " << c.length << " + " << c.added;
+  }
+  EXPECT_DEATH(
+      {
+        Reference<StringBuffer> b = B(4);
+        b->count = INT_MAX;  // as if full: the block is never touched
+        b->capacity = INT_MAX;
+        b->append(static_cast<unsigned short>('x'));
+      },
+      "a text of more than 2147483647 units");
 }
 
 TEST(StringBufferGrowth, KeepsTextAndZeroFillsTheNewBlock) {

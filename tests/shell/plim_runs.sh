@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Whole-program runs of plim: plim_runs.sh PLIM MODE
-#   headless  200 ticks on virtual time, every 50th frame and tick 100 as PNG
-#   badargs   bad options and scripts (an endless one too) end with status 2
-#   signals   a headless run stopped by SIGINT or SIGTERM, or ended by the game
+#   headless  200 ticks on virtual time, every 50th frame and tick 100 as PNG;
+#             checksums that cannot be written and chosen ticks the run never
+#             reached end with status 1
+#   badargs   bad options and scripts (an endless one too), empty values and
+#             data folders that cannot hold a save end with status 2
+#   signals   a headless run stopped by SIGHUP, SIGINT or SIGTERM, or ended by the game
 #             over a refused resource, leaves no temporary folder; none to be
 #             had is a clear error
 #   save      progress survives quitting: a second run over the same --data
@@ -13,8 +16,8 @@
 #             save the player cannot read, or whose read fails, is never
 #             saved over; a run killed while copying or saving leaves no
 #             partial copy, and what it left goes with the next save
-#   fallbacks a missing or damaged sound, picture or property file is named
-#             once on standard error and the run goes on
+#   fallbacks a missing or damaged sound, picture or property file (also a
+#             huge one) is named once on standard error and the run goes on
 #   nodisplay a window run without a display says so and ends with status 1
 #   sdl       a few seconds in a window on SDL's dummy drivers, also recording its input
 #   xvfb      a real X window (xvfb-run): what it shows at tick 30 equals the
@@ -65,6 +68,25 @@ case $mode in
     sums=$("$plim" --headless --ticks 3 --frame-at 0 --frame-at 3 --checksums -) || fail "--checksums: exit status $?"
     echo "$sums" | grep -Eq '^0 [0-9a-f]{8}$' || fail "no checksum of tick 0: $sums"
     [ "$(echo "$sums" | wc -l)" -eq 2 ] || fail "checksums: $sums"
+    # Checksums that never reach standard output (a full device, a closed
+    # stream) fail the run as a file that cannot be written does.
+    "$plim" --headless --ticks 3 --frame-at 3 --checksums - >/dev/full 2>"$work/err"
+    [ $? -eq 1 ] || fail "--checksums - to a full device did not end with status 1"
+    grep -q "cannot write the checksums to standard output: No space left on device" "$work/err" \
+      || fail "a full device is not named: $(cat "$work/err")"
+    "$plim" --headless --ticks 3 --frame-at 3 --checksums - >&- 2>"$work/err"
+    [ $? -eq 1 ] || fail "--checksums - to a closed standard output did not end with status 1"
+    grep -q "cannot write the checksums to standard output: it is closed" "$work/err" \
+      || fail "a closed standard output is not named: $(cat "$work/err")"
+    # A chosen tick the run never reaches is told, and fails the run.
+    "$plim" --headless --ticks 3 --frame-at 2 --frame-at 30 --frame-at 40 --frames "$work/past" 2>"$work/err"
+    [ $? -eq 1 ] || fail "--frame-at past the run did not end with status 1"
+    grep -q "no frame of tick 30 (and 1 more) for --frame-at: the run ended at tick 3" "$work/err" \
+      || fail "the tick past the run is not named: $(cat "$work/err")"
+    [ -f "$work/past/tick-000002.png" ] || fail "the tick within the run was not written"
+    "$plim" --headless --ticks 3 --frame-at 9 --checksums - >"$work/out" 2>"$work/err"
+    [ $? -eq 1 ] || fail "--frame-at past the run with --checksums did not end with status 1"
+    grep -q "no frame of tick 9 for --frame-at" "$work/err" || fail "not named: $(cat "$work/err")"
     # The audio trace stays off in a normal run, and comes with PLIM_AUDIO_TRACE.
     printf '100 resign\n200 activate\n' > "$work/focus.txt"
     "$plim" --headless --script "$work/focus.txt" 2>"$work/quiet.err" || fail "focus run: exit status $?"
@@ -81,6 +103,49 @@ case $mode in
       "$plim" $args >/dev/null 2>&1
       [ $? -eq 2 ] || fail "plim $args did not end with status 2"
     done
+    # An empty value is refused, never taken as the option not given.
+    for opt in --script --data --frames --bundle --checksums --record; do
+      "$plim" --headless --ticks 1 "$opt" "" >/dev/null 2>"$work/err"
+      [ $? -eq 2 ] || fail "plim $opt \"\" did not end with status 2"
+      grep -q -- "$opt needs a value, not an empty one" "$work/err" || fail "$opt \"\": $(cat "$work/err")"
+    done
+    # A data folder that cannot hold the save is told before the run, with
+    # its reason: a path under a file, a link to nothing, a file.
+    ln -s "$work/nowhere" "$work/dangling"
+    for case in "$work/afile/data:cannot make the folder $work/afile/data: Not a directory" \
+                "$work/dangling:$work/dangling is a link to $work/nowhere, which cannot be reached" \
+                "$work/afile:$work/afile is not a folder"; do
+      dir=${case%%:*}
+      "$plim" --headless --ticks 1 --data "$dir" >/dev/null 2>"$work/err"
+      [ $? -eq 2 ] || fail "--data $dir did not end with status 2"
+      grep -qF "plim: --data: ${case#*:}" "$work/err" || fail "--data $dir: $(cat "$work/err")"
+    done
+    [ ! -e "$work/nowhere" ] || fail "the link's target was made"
+    # A folder without write permission (as root, tried as nobody: root may
+    # write anywhere).
+    mkdir "$work/readonly"
+    chmod 555 "$work/readonly"
+    chmod 755 "$work"
+    as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+      as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+      command -v setpriv >/dev/null || as_user=()
+    fi
+    if [ "$(id -u)" -ne 0 ] || [ ${#as_user[@]} -gt 0 ]; then
+      "${as_user[@]}" "$plim" --headless --ticks 1 --data "$work/readonly" 2>"$work/err"
+      [ $? -eq 2 ] || fail "an unwritable --data did not end with status 2: $(cat "$work/err")"
+      grep -qF "plim: --data: cannot write in $work/readonly: Permission denied" "$work/err" \
+        || fail "an unwritable --data: $(cat "$work/err")"
+    fi
+    # A missing one is made, with its parents.
+    "$plim" --headless --ticks 1 --data "$work/new/data" || fail "a new --data folder: exit status $?"
+    [ -d "$work/new/data" ] || fail "the --data folder was not made"
+    # The default data folder of a window run that cannot be made is told
+    # before anything else: the player's environment, so status 1.
+    env XDG_DATA_HOME="$work/afile" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$plim" --ticks 1 2>"$work/err"
+    [ $? -eq 1 ] || fail "an unusable default data folder did not end with status 1"
+    grep -qF "the data folder for the save: cannot make the folder $work/afile/plim: Not a directory" "$work/err" \
+      || fail "the default data folder is not named: $(cat "$work/err")"
     printf '10 jump\n' > "$work/bad.txt"
     "$plim" --headless --script "$work/bad.txt" 2>"$work/err"
     [ $? -eq 2 ] || fail "a bad script did not end with status 2"
@@ -259,6 +324,15 @@ case $mode in
                 'the picture "/extra-content-attack-button-1" is missing or damaged' 'the sound "/au6.wav" is missing or damaged'; do
       [ "$(grep -c -F "$line" "$work/err")" -eq 1 ] || fail "not named once: $line; said: $(cat "$work/err")"
     done
+    # A huge property file (sparse: quick to make) is read no further than
+    # its first 64 KiB; the properties there are kept.
+    printf 'MIDlet-Name: plim\n' > "$work/b/plim.cfg"
+    truncate -s 1100M "$work/b/plim.cfg"
+    timeout 60 "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err"
+    status=$?
+    [ $status -eq 0 ] || fail "a huge plim.cfg: exit status $status; said: $(cat "$work/err")"
+    [ "$(grep -c -F 'the property file "plim.cfg" is longer than 65536 bytes' "$work/err")" -eq 1 ] \
+      || fail "a huge plim.cfg is not named once: $(cat "$work/err")"
     rm "$work/b/plim.cfg"
     "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err"
     grep -q 'the property file "plim.cfg" is missing' "$work/err" || fail "a missing plim.cfg is not named: $(cat "$work/err")"
@@ -267,7 +341,7 @@ case $mode in
     # With job control on, a background job keeps SIGINT (a script's
     # background jobs would otherwise start with it ignored).
     set -m
-    for sig in INT TERM; do
+    for sig in INT TERM HUP; do
       mkdir -p "$work/tmp-$sig"
       TMPDIR="$work/tmp-$sig" "$plim" --headless --ticks 1000000000 &
       pid=$!

@@ -75,6 +75,13 @@ TEST(PlimOptionsTest, RejectsBadOptions) {
       {{"--headless", "--checksums", "-"}, "--checksums needs --headless and --frame-at"},
       {{"--record"}, "--record needs a value"},
       {{"--headless", "--record", "r"}, "--record needs a window (a headless run's input is its script)"},
+      // An empty value would read as the option not given.
+      {{"--headless", "--script", ""}, "--script needs a value, not an empty one"},
+      {{"--headless", "--data", ""}, "--data needs a value, not an empty one"},
+      {{"--frames", ""}, "--frames needs a value, not an empty one"},
+      {{"--bundle", ""}, "--bundle needs a value, not an empty one"},
+      {{"--headless", "--frame-at", "1", "--checksums", ""}, "--checksums needs a value, not an empty one"},
+      {{"--record", ""}, "--record needs a value, not an empty one"},
   };
   for (const Case& c : cases) {
     PlimOptions o;
@@ -86,21 +93,54 @@ TEST(PlimOptionsTest, RejectsBadOptions) {
 
 // --help and the README's table give the same exit statuses, the signal
 // ones of a stopped headless run too.
+// A text without its heading fails the test, with the heading named.
 TEST(PlimOptionsTest, HelpAndReadmeNameEveryExitStatus) {
   const std::string usage = plimUsage();
-  const std::string tail = usage.substr(usage.find("exit status:"));
+  const std::size_t help = usage.find("exit status:");
+  ASSERT_NE(help, std::string::npos) << "--help has no \"exit status:\" part";
+  const std::string tail = usage.substr(help);
   std::ifstream in(std::string(PLIM_TEST_DATA_DIR) + "/../../README.md");
   ASSERT_TRUE(in);
   std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string table = readme.substr(readme.find("Exit status:"), 1200);
-  for (const char* status : {"0 ", "1 ", "2 ", "130 ", "143 "}) {
+  const std::size_t heading = readme.find("Exit status:");
+  ASSERT_NE(heading, std::string::npos) << "the README has no \"Exit status:\" heading";
+  const std::size_t end = readme.find("\n\n", readme.find("| Status |", heading));
+  const std::string table = readme.substr(heading, end == std::string::npos ? std::string::npos : end - heading);
+  for (const char* status : {"0 ", "1 ", "2 ", "129 ", "130 ", "143 "}) {
     EXPECT_NE(tail.find(std::string(" ") + status), std::string::npos) << "--help lacks " << status;
   }
-  for (const char* status : {"| 0 |", "| 1 |", "| 2 |", "SIGINT (130)", "SIGTERM (143)"}) {
+  for (const char* status : {"| 0 |", "| 1 |", "| 2 |", "SIGHUP (129)", "SIGINT (130)", "SIGTERM (143)"}) {
     EXPECT_NE(table.find(status), std::string::npos) << "the README lacks " << status;
   }
+  EXPECT_NE(tail.find("129 SIGHUP"), std::string::npos);
   EXPECT_NE(tail.find("130 SIGINT"), std::string::npos);
   EXPECT_NE(tail.find("143 SIGTERM"), std::string::npos);
+}
+
+// A data folder that cannot hold the save is found before the run, with
+// its reason; a missing one is made.
+TEST(PlimOptionsTest, DataFolderProblemsAreNamed) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-data-dir-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "file") << "x";
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  const std::string d = dir.string();
+  struct Case {
+    std::string path;
+    std::string problem;
+  } cases[] = {
+      {d + "/file/data", "cannot make the folder " + d + "/file/data: Not a directory"},
+      {d + "/file", d + "/file is not a folder"},
+      {d + "/dangling", d + "/dangling is a link to " + d + "/nowhere, which cannot be reached (No such file or directory)"},
+      {d + "/new/deeper", ""},
+      {d, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dataDirProblem(c.path), c.problem) << c.path;
+  EXPECT_TRUE(fs::is_directory(dir / "new" / "deeper"));
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  fs::remove_all(dir);
 }
 
 TEST(PlimOptionsTest, DataFolderFollowsXdg) {
@@ -194,6 +234,17 @@ TEST_F(HeadlessRunTest, BadScriptIsAUsageError) {
   options.script = writeScript("10 jump\n");
   EXPECT_EQ(runHeadless(options, game), 2);
   EXPECT_TRUE(gEvents.empty());
+}
+
+// A chosen tick the run never reaches fails it: nothing would show it missed.
+TEST_F(HeadlessRunTest, AChosenTickPastTheRunFailsIt) {
+  long long tick = 0;
+  game.tickNumber = [&tick] { return tick; };
+  options.ticks = 5;
+  options.frameAt = {50};
+  options.checksumsPath = (dir / "sums").string();
+  EXPECT_EQ(runHeadless(options, game), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "sums"));
 }
 
 TEST_F(HeadlessRunTest, UnwritableFramesFolderFailsTheRun) {

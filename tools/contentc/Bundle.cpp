@@ -195,6 +195,25 @@ std::string withGameLinkEnabled(const std::string& cfg) {
 bool buildBundle(const std::string& contentDir, const std::string& outDir,
                  std::vector<Diagnostic>& diagnostics, bool enableGameLink,
                  const std::string& soundFont) {
+  // Each holds a whole kind of statement: without one, every name it
+  // defines would be told as undefined, one by one.
+  struct FlowPart {
+    const char* file;
+    const char* holds;
+  };
+  bool partsThere = true;
+  for (const FlowPart& part : {FlowPart{"commands.flow", "the commands"}, FlowPart{"tables.flow", "the tables"},
+                               FlowPart{"viewflow.flow", "the views and junctions"}}) {
+    fs::path path = fs::path(contentDir) / part.file;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+      diagnostics.push_back(Diagnostic{Location{path.string(), 0}, std::string("the file is missing (it defines ") +
+                                                                       part.holds + ")"});
+      partsThere = false;
+    }
+  }
+  if (!partsThere) return false;
+
   std::vector<SoundSource> soundSources;
   if (!readSoundSources((fs::path(contentDir) / "sound").string(), soundSources, diagnostics)) return false;
   SoundOptions soundOptions;

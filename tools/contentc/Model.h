@@ -19,8 +19,12 @@ struct Diagnostic {
   // A fault of the screen's layout over the grid (what the bars hide, where
   // the plim wedges): a level's content, not its rules.
   bool layout = false;
-  std::string text() const;  // "file:line: message"
+  std::string text() const;  // "file:line: message", escaped as below
 };
+
+// The text with every byte that is no printable UTF-8 (controls, bytes of no
+// whole character) written as \xNN.
+std::string escapeForTerminal(const std::string& s);
 
 struct Transition {
   Location where;

@@ -167,7 +167,15 @@ class ArtParser {
   }
 
  private:
-  void fail(const std::string& message) { diagnostics_.push_back(Diagnostic{where_, message}); }
+  // A line of a range of outfits is taken once per outfit: its fault is
+  // told once.
+  void fail(const std::string& message) {
+    if (!diagnostics_.empty() && diagnostics_.back().where.file == where_.file &&
+        diagnostics_.back().where.line == where_.line && diagnostics_.back().message == message) {
+      return;
+    }
+    diagnostics_.push_back(Diagnostic{where_, message});
+  }
 
   void finish() {
     current_.clear();

@@ -14,13 +14,67 @@
 
 namespace contentc {
 
+namespace {
+
+// The length of the UTF-8 sequence of a printable character at i (none of
+// the C0 or C1 controls, no overlong form, surrogate or code past U+10FFFF),
+// or 0.
+std::size_t printableAt(const std::string& s, std::size_t i) {
+  const unsigned char b = static_cast<unsigned char>(s[i]);
+  if (b >= 0x20 && b < 0x7F) return 1;
+  std::size_t n = 0;
+  std::uint32_t cp = 0;
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    cp = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    cp = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const unsigned char c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (c & 0x3F);
+  }
+  const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0x80 && cp <= 0x9F)) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string escapeForTerminal(const std::string& s) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    if (std::size_t n = printableAt(s, i)) {
+      out.append(s, i, n);
+      i += n;
+      continue;
+    }
+    const unsigned char b = static_cast<unsigned char>(s[i++]);
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
 std::string Diagnostic::text() const {
   std::ostringstream out;
   // Line 0: the fault is the file's (or folder's) as a whole.
   out << where.file;
   if (where.line > 0) out << ":" << where.line;
   out << ": " << message;
-  return out.str();
+  // Source bytes quoted in a message reach a terminal: they are shown, never
+  // sent raw.
+  return escapeForTerminal(out.str());
 }
 
 Location viewsFile(const FlowModel& model) {

@@ -58,7 +58,8 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
     std::fprintf(stderr, "plim: %s\n", input->error().c_str());
     recorded = false;
   }
-  return recorder.failed() || !recorded ? 1 : 0;
+  if (recorder.failed() || !recorded) return 1;
+  return recorder.tookEveryChosenFrame() ? 0 : 1;
 }
 #endif
 

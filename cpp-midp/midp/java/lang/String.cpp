@@ -1,5 +1,9 @@
 #include "java/lang/String.h"
 
+#include <climits>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "java/lang/Integer.h"
@@ -16,9 +20,14 @@ int unitsBeforeZero(const unsigned short* units) {
 
 // A new String of a's units followed by b's, in one block.
 Reference<String> joined(const unsigned short* a, int an, const unsigned short* b, int bn) {
+  if (static_cast<long long>(an) + bn > INT_MAX) {
+    // As with exhausted memory: no length can count such a text.
+    std::fprintf(stderr, "plim: a text of more than %d units was asked for\n", INT_MAX);
+    std::abort();
+  }
   String* s = new String();
   s->count = an + bn;
-  s->data = new unsigned short[s->count + 1];
+  s->data = new unsigned short[static_cast<std::size_t>(s->count) + 1];
   if (an > 0) std::memcpy(s->data, a, sizeof(unsigned short) * an);
   if (bn > 0) std::memcpy(s->data + an, b, sizeof(unsigned short) * bn);
   s->data[s->count] = 0;
@@ -44,7 +53,7 @@ String::String() = default;
 String::String(unsigned short* units) : String(units, unitsBeforeZero(units)) {}
 
 String::String(unsigned short* units, int n) : count(n) {
-  data = new unsigned short[n + 1];
+  data = new unsigned short[static_cast<std::size_t>(n) + 1];
   if (n > 0) std::memcpy(data, units, sizeof(unsigned short) * n);
   data[n] = 0;
 }
@@ -53,7 +62,7 @@ String::String(const char16_t* units) {
   int n = 0;
   while (units[n] != 0) ++n;
   count = n;
-  data = new unsigned short[n + 1];
+  data = new unsigned short[static_cast<std::size_t>(n) + 1];
   for (int i = 0; i < n; ++i) data[i] = static_cast<unsigned short>(units[i]);
   data[n] = 0;
 }

@@ -1,5 +1,8 @@
 #include "java/lang/StringBuffer.h"
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,7 +14,8 @@ StringBuffer::StringBuffer(int capacity) : capacity(capacity) {
   if (capacity > 0) data = new unsigned short[capacity]();
 }
 
-StringBuffer::StringBuffer(Reference<String> str) : count(str->count), capacity(str->count + 16) {
+StringBuffer::StringBuffer(Reference<String> str)
+    : count(str->count), capacity(str->count > INT_MAX - 16 ? INT_MAX : str->count + 16) {
   data = new unsigned short[capacity]();
   if (count > 0) std::memcpy(data, str->data, sizeof(unsigned short) * count);
 }
@@ -21,10 +25,24 @@ StringBuffer::~StringBuffer() {
   data = nullptr;
 }
 
+int StringBuffer::grownCapacity(int capacity, int length, int k) {
+  const long long needed = static_cast<long long>(length) + k;
+  if (needed > INT_MAX) return -1;
+  if (needed <= capacity) return capacity;
+  long long grown = 2LL * capacity;
+  if (needed >= grown) grown = 2LL * capacity + k;
+  // Past the int range the block takes what a length can count.
+  return grown > INT_MAX ? INT_MAX : static_cast<int>(grown);
+}
+
 void StringBuffer::ensureRoom(int k) {
-  if (count + k <= capacity) return;
-  int newCapacity = 2 * capacity;
-  if (count + k >= newCapacity) newCapacity = 2 * capacity + k;
+  if (static_cast<long long>(count) + k <= capacity) return;
+  const int newCapacity = grownCapacity(capacity, count, k);
+  if (newCapacity < 0) {
+    // As with exhausted memory: no caller can hold such a text.
+    std::fprintf(stderr, "plim: a text of more than %d units was asked for\n", INT_MAX);
+    std::abort();
+  }
   unsigned short* block = new unsigned short[newCapacity]();
   if (count > 0) std::memcpy(block, data, sizeof(unsigned short) * count);
   delete[] data;

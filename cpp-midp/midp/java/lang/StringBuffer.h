@@ -35,6 +35,11 @@ class StringBuffer : public Object {
   Reference<StringBuffer> append(bool value);
   Reference<StringBuffer> append(unsigned short unit);
 
+  // The capacity the doubling rule gives a block of `capacity` units holding
+  // `length` when k more are added: at most what an int counts, and -1 when
+  // length + k is past that.
+  static int grownCapacity(int capacity, int length, int k);
+
  private:
   // Makes room for k more units by the doubling rule.
   void ensureRoom(int k);

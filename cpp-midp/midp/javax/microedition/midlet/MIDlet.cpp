@@ -42,7 +42,16 @@ void MIDlet::loadProperties() {
     return;
   }
 
-  while (in->available() > 0) {
+  // A real file is a few hundred bytes: what lies past the bound is not
+  // read, so that a huge file neither fills memory nor stalls the start.
+  long taken = 0;
+  auto more = [&] { return taken < MAX_PROPERTY_BYTES && in->available() > 0; };
+  auto next = [&] {
+    ++taken;
+    return in->read();
+  };
+  auto overBound = [&] { return taken >= MAX_PROPERTY_BYTES && in->available() > 0; };
+  while (more()) {
     // The table has room for 32; further properties are ignored.
     if (propertyCount >= MAX_PROPERTIES) {
       propertiesFault = "holding more than 32 properties";
@@ -50,36 +59,44 @@ void MIDlet::loadProperties() {
     }
 
     buffer->setLength(0);
-    int c = in->read();
+    int c = next();
     // Line ends and blanks after the last property (the LF of a final CR LF,
     // empty lines) end the file as it should end; anything else is a key
     // cut short.
     bool keyText = c > ' ' && c != ':';
     while (c != ':') {
-      if (in->available() == 0) break;
+      if (!more()) break;
       buffer->append(static_cast<unsigned short>(c));
-      c = in->read();
+      c = next();
       if (c > ' ' && c != ':') keyText = true;
     }
-    if (in->available() == 0) {  // a key without a value ends the file
+    if (!more()) {  // a key without a value ends the file
       if (keyText || c == ':') propertiesFault = "cut short inside a property";
       break;
     }
     propertyKeys[propertyCount] = buffer->toString()->trim();
 
     buffer->setLength(0);
-    c = in->read();
+    c = next();
+    bool cut = false;
     while (c != '\r' && c != '\n') {
-      if (in->available() == 0) {
+      if (!more()) {
         propertiesFault = "cut short inside a property";
+        cut = true;
         break;
       }
       buffer->append(static_cast<unsigned short>(c));
-      c = in->read();
+      c = next();
+    }
+    // A property the bound cut is dropped whole, key and all.
+    if (cut && overBound()) {
+      propertyKeys[propertyCount] = Reference<String>();
+      break;
     }
     propertyValues[propertyCount] = buffer->toString()->trim();
     ++propertyCount;
   }
+  if (overBound()) propertiesFault = "longer than 65536 bytes (the properties past them are not read)";
 }
 
 Reference<String> MIDlet::getAppProperty(Reference<String> key) {

@@ -10,6 +10,8 @@ namespace javax::microedition::midlet {
 class MIDlet : public java::lang::Object {
  public:
   static constexpr int MAX_PROPERTIES = 32;
+  // The bytes of the property file read at most.
+  static constexpr long MAX_PROPERTY_BYTES = 65536;
 
   com::kestrovane::memory::ArrayReference<Reference<java::lang::String>> propertyKeys;
   com::kestrovane::memory::ArrayReference<Reference<java::lang::String>> propertyValues;
