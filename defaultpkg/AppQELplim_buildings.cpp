@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/formats/GameScreenFormat.h"
 
 namespace defaultpkg {
 
@@ -63,8 +64,10 @@ int hash(int s) {
 }
 
 // Height level 1 to 3 of a style (-1 for a cell that is not a building).
-int levelOfStyle(int style) { return style < 16 ? 1 : style < 32 ? 2 : 3; }
-int roofOffset(int level) { return 4 * level; }
+using gamescreen::EYE_BELOW_CENTRE;
+using gamescreen::levelOfStyle;
+using gamescreen::roofEdge;
+using gamescreen::roofOffset;
 
 int styleOfTile(int tile) { return (tile & A::TILE_BUILDING) ? tile & A::TILE_STYLE_MASK : -1; }
 
@@ -86,8 +89,9 @@ bool drawsAfter(const Box& a, const Box& b, int level) {
   const int top = a.minRow * 32, bottom = a.maxRow * 32 + 32;
   const bool leftOfEye = left < A::viewCenterX;
   const bool rightOfEye = right > A::viewCenterX;
-  const bool southShows = u * (bottom - A::viewCenterY - 64) / 32 > 0;
-  const bool northShows = u * (top - A::viewCenterY - 64) / 32 < 0;
+  const int eyeY = A::viewCenterY + EYE_BELOW_CENTRE;
+  const bool southShows = roofEdge(bottom, eyeY, u) > bottom;
+  const bool northShows = roofEdge(top, eyeY, u) < top;
   const bool up = northShows || !southShows;
   return (up && leftOfEye && a.maxCol >= b.minCol && a.maxRow >= b.minRow) ||
          (up && rightOfEye && a.minCol <= b.maxCol && a.maxRow >= b.minRow) ||
@@ -316,11 +320,11 @@ void AppQELplim::paintBuilding(int x0, int y0, int x1, int y1, int style, int co
   const Reference<Graphics>& g = graphics;
   const int level = levelOfStyle(style);
   const int u = roofOffset(level);
-  const int cx = viewCenterX, cy = viewCenterY;
-  const int X0 = x0 + u * (x0 - cx) / 32;
-  const int Y0 = y0 + u * (y0 - cy - 64) / 32;
-  const int X1 = x1 + u * (x1 - cx) / 32;
-  const int Y1 = y1 + u * (y1 - cy - 64) / 32;
+  const int eyeX = viewCenterX, eyeY = viewCenterY + EYE_BELOW_CENTRE;
+  const int X0 = roofEdge(x0, eyeX, u);
+  const int Y0 = roofEdge(y0, eyeY, u);
+  const int X1 = roofEdge(x1, eyeX, u);
+  const int Y1 = roofEdge(y1, eyeY, u);
   const bool W = x0 < X0, E = X1 < x1, N = y0 < Y0, S = Y1 < y1;
   const bool wallW = W && (walls & 8), wallE = E && (walls & 2), wallN = N && (walls & 1), wallS = S && (walls & 4);
   if (wallW) paintHorizontalSkewedQuad(x0, X0, y0, Y0, y1, Y1, dark, light);

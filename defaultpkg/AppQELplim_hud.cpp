@@ -7,6 +7,7 @@
 #include "defaultpkg/AppQELplim_viewflow.h"
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/GameScreenFormat.h"
 
 namespace defaultpkg {
 
@@ -145,17 +146,20 @@ void AppQELplim::paintGameScreen(bool buttonSplatters, bool fullRepaint) {
 void AppQELplim::paintIndicatorBar(bool) {
   const int w = VIEWPORT_WIDTH - VIEWPORT_X;
   drawOutfit(graphics, OUTFIT_HUD_BAR, VIEWPORT_X, VIEWPORT_Y, 0);
-  if (plimColor >= 0 && plimColor < 9) drawOutfit(graphics, COLOR_INDICATORS[plimColor], 35, 84, 0);
+  namespace gs = gamescreen;
+  if (plimColor >= 0 && plimColor < 9) {
+    drawOutfit(graphics, COLOR_INDICATORS[plimColor], gs::COLOUR_DISC_X, gs::COLOUR_DISC_Y, 0);
+  }
   if (mostColoredIndex >= 0 && mostColoredIndex < 7) {
-    drawOutfit(graphics, MOST_COLORED_INDICATORS[mostColoredIndex], w - 30, 69, 0);
+    drawOutfit(graphics, MOST_COLORED_INDICATORS[mostColoredIndex], w - gs::BADGE_FROM_RIGHT, gs::BADGE_Y, 0);
   }
   drawString(5, _loadedStrings[STRING_SCORE_LABEL], 6, -1, ANCHOR_TOP_LEFT);
   drawString(5, _loadedStrings[STRING_TIME_LABEL], 214, -1, ANCHOR_TOP_LEFT);
   drawString(4, levelScoreString, 46, -6, ANCHOR_TOP_LEFT);
   drawString(3, levelScoreLeftString, 48, 15, ANCHOR_TOP_LEFT);
   drawString(7, timeLeftString, 244, -6, ANCHOR_TOP_LEFT);
-  drawString(6, String::valueOf(plimSize + 1), 32, 84, ANCHOR_CENTRE);
-  drawString(5, buildingColoredPercentageString, w - 31, 69, ANCHOR_CENTRE);
+  drawString(6, String::valueOf(plimSize + 1), gs::SIZE_TEXT_X, gs::COLOUR_DISC_Y, ANCHOR_CENTRE);
+  drawString(5, buildingColoredPercentageString, w - gs::BADGE_TEXT_FROM_RIGHT, gs::BADGE_Y, ANCHOR_CENTRE);
   const bool missionRuns = missionStartTime != -1 && !missionCompleted && !missionFailed && missionTimeLeftString;
   // The last 15 seconds blink: four game steps on, four off.
   const bool blinkOff = missionTimeLeft <= MISSION_BLINK_MS && (visualGameTick & 4) == 0;

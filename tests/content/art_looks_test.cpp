@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/RealArt.h"
+#include "defaultpkg/formats/GameScreenFormat.h"
 
 namespace {
 
@@ -267,6 +268,21 @@ TEST(ArtLooks, ThePercentageBadgeCarriesItsLightText) {
     }
     EXPECT_GT(samples, 100) << outfit;
     EXPECT_EQ(weak, 0) << "outfit " << outfit << ": of " << samples << " pixels under the percentage";
+  }
+}
+
+// The level checks and the heads-up display read the bar's height and the
+// discs' size from the game screen's constants: the art is that tall and
+// that wide.
+TEST(ArtLooks, TheScoreBarAndTheDiscsAreAsLargeAsTheGameScreenSays) {
+  namespace gs = defaultpkg::gamescreen;
+  ASSERT_TRUE(realArt().ok());
+  EXPECT_EQ(cellOf(146, 0).height, gs::TOP_BAR_HEIGHT) << "the score bar";
+  for (int outfit = 150; outfit <= 165; ++outfit) {
+    const Cell disc = cellOf(outfit, 0);
+    EXPECT_GT(disc.width, 0) << outfit;
+    EXPECT_LE(disc.width, 2 * gs::DISC_HALF) << outfit;
+    EXPECT_LE(disc.height, 2 * gs::DISC_HALF) << outfit;
   }
 }
 

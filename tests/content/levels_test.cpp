@@ -461,6 +461,12 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
        "a street one cell wide from column 0, row 5, 2 cells down, holds the largest plim", 18},
       {"a lane one cell wide under the top wall", [](Layout& l) { l.tiles[1] = ",,,,,,,,,,xx"; l.tiles[2] = "AAAAAAA,,,xx"; l.markers[2][4] = '.'; l.markers[3][4] = 'S'; },
        "a street one cell wide from column 1, row 1, 6 cells across", 14},
+      {"a tall building facing the top street", [](Layout& l) { l.tiles[3] = l.tiles[4] = ",,,BBBBBB,,,"; },
+       "cells the plim rolls on from column 3 hide the smallest plim behind the roofs", 15},
+      {"a low building facing the top street", [](Layout& l) { l.tiles[3] = l.tiles[4] = ",,,AAAAAA,,,"; }, "", 0},
+      {"a letter two cells along the top street from the badge", [](Layout& l) { l.markers[1][9] = 'l'; },
+       "a letter spot at column 9, row 1 lies under the painted badge at the top right while the plim rolls at column 7",
+       34},
       {"a narrow marker keeps the big sizes out", [](Layout& l) { l.extra_narrow = true; l.tiles[5] = l.tiles[6] = ",AAAAAAAAA,,"; l.markers[5][0] = l.markers[6][0] = 'n'; }, "", 0},
       {"three cells wide rolls out", [](Layout& l) { l.tiles[6][4] = l.tiles[6][5] = l.tiles[6][6] = ','; }, "", 0},
       {"a way through the face", [](Layout& l) { l.tiles[5][5] = l.tiles[6][5] = l.tiles[5][6] = l.tiles[6][6] = ','; }, "", 0},
@@ -473,7 +479,7 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
     if (*c.message) {
       EXPECT_TRUE(r.has(r.errors, c.message, c.line)) << r.all();
     } else {
-      EXPECT_FALSE(r.has(r.errors, "notch") || r.has(r.errors, "under the")) << r.all();
+      EXPECT_FALSE(r.has(r.errors, "notch") || r.has(r.errors, "under the") || r.has(r.errors, "hide the")) << r.all();
     }
   }
   // The training has no exception.

@@ -14,6 +14,7 @@
 #include "contentc/Strings.h"
 #include "defaultpkg/Unit.h"
 #include "defaultpkg/Vector3D.h"
+#include "defaultpkg/formats/GameScreenFormat.h"
 #include "defaultpkg/formats/StringFormat.h"
 #include "game/GameStepFixture.h"
 #include "game/WorldFixture.h"
@@ -238,50 +239,59 @@ TEST(ShippedLevels, TheCameraNeverShowsAVoidCell) {
   }
 }
 
-// The game screen draws the score bar over the top 32 pixels (its art's
-// height) and, over the bottom 72, the pause knob's press zone and the
-// attack button; below the bar hang the colour disc at (35, 84) and the
-// painted badge at (W - 30, 69), 24-pixel discs drawn about their centres,
-// and the badge's percentage, wider than its disc. With the game's own
-// camera following a plim on or beside it, looking ahead either way, no
-// cell the plim rolls on and nothing it must find (the exit, every sprite
-// the level starts with) lies under them.
+// The game screen draws the score bar over its top and, over the bottom,
+// the pause knob's press zone and the attack button; below the bar hang the
+// colour disc and the painted badge with its percentage (the heads-up
+// display's own constants). With the game's own camera following a plim
+// anywhere in any cell it rolls on, looking ahead either way, nothing it
+// must find within two cells (the exit, every sprite the level starts
+// with) and no cell beside it lies under them. The compiler refuses such
+// layouts too; its faults do not stop this look with the game's camera.
 TEST(ShippedLevels, NothingThePlayerUsesLiesUnderTheBars) {
+  namespace gs = defaultpkg::gamescreen;
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
-  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  for (const auto& e : errors) ASSERT_TRUE(e.layout) << e.text();
   GameStep g(blocksOf(levels));
-  constexpr int kBar = 32, kStrip = 72;
   const int lookAhead = Unit::MAX_SPEED_FP / 50;
   for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
     SCOPED_TRACE("block " + std::to_string(b));
     startBlock(g, b);
     const int w = A::colCount, h = A::rowCount;
-    std::vector<std::pair<int, int>> things;
-    for (const int u : cellsReached([](int c, int r) { return !A::isCollidingCell(c, r); })) things.push_back({u % w, u / w});
-    for (Sprite* s : World::list()) things.push_back({s->getCol(), s->getRow()});
+    std::vector<bool> thing(static_cast<size_t>(w * h), false), rolled(static_cast<size_t>(w * h), false);
+    const std::vector<int> reached = cellsReached([](int c, int r) { return !A::isCollidingCell(c, r); });
+    for (const int u : reached) rolled[static_cast<size_t>(u)] = true;
+    for (Sprite* s : World::list()) thing[static_cast<size_t>(s->getCol() + s->getRow() * w)] = true;
     for (int r = 0; r < h; ++r) {
       for (int c = 0; c < w; ++c) {
-        if ((A::getMarkerInsideGrid(c, r) & 0x7F) == lf::MARKER_EXIT) things.push_back({c, r});
+        if ((A::getMarkerInsideGrid(c, r) & 0x7F) == lf::MARKER_EXIT) thing[static_cast<size_t>(c + r * w)] = true;
       }
     }
     const int screenW = A::VIEWPORT_WIDTH - A::VIEWPORT_X;  // as the heads-up display measures it
-    const int discs[2][4] = {{35 - 12, 84 - 12, 35 + 12, 84 + 12},  // left, top, right, bottom
-                             {screenW - 31 - 20, 69 - 12, screenW - 31 + 20, 69 + 12}};
+    const gs::ScreenRect discs[2] = {gs::colourDisc(), gs::badgeDisc(screenW)};
     int hidden = 0;
-    for (const auto& [c, r] : things) {
-      const int near = A::CELL_SIZE_FP + A::CELL_SIZE_FP / 2 + lookAhead;
-      for (int i = -4; i <= 4; ++i) {
-        for (int j = -4; j <= 4; ++j) {
-          A::updateAnchor(A::add(A::getCellCenter(c, r), A::vector(near * j / 4, near * i / 4)), true);
+    for (const int u : reached) {
+      const int pc = u % w, pr = u / w;
+      const int half = A::CELL_SIZE_FP / 2 + lookAhead;
+      for (int dy : {-half, 0, half}) {
+        for (int dx : {-half, 0, half}) {
+          A::updateAnchor(A::add(A::getCellCenter(pc, pr), A::vector(dx, dy)), true);
           A::updateViewportLocation();
-          const int top = r * 32 - A::currentAnchorY, bottom = top + 32;
-          const int left = c * 32 - A::currentAnchorX, right = left + 32;
-          bool under = top < kBar || bottom > A::VIEWPORT_HEIGHT - kStrip;
-          for (const auto& d : discs) under = under || (left < d[2] && right > d[0] && top < d[3] && bottom > d[1]);
-          if (under && ++hidden <= 3) {
-            ADD_FAILURE() << "the cell " << c << "," << r << " is drawn at " << left << "," << top << " to " << right
-                          << "," << bottom;
+          for (int r = std::max(0, pr - 2); r <= std::min(h - 1, pr + 2); ++r) {
+            for (int c = std::max(0, pc - 2); c <= std::min(w - 1, pc + 2); ++c) {
+              const bool beside = std::abs(c - pc) <= 1 && std::abs(r - pr) <= 1 && rolled[static_cast<size_t>(c + r * w)];
+              if (!thing[static_cast<size_t>(c + r * w)] && !beside) continue;
+              const int top = r * 32 - A::currentAnchorY, bottom = top + 32;
+              const int left = c * 32 - A::currentAnchorX, right = left + 32;
+              bool under = top < gs::TOP_BAR_HEIGHT || bottom > A::VIEWPORT_HEIGHT - gs::BOTTOM_STRIP_HEIGHT;
+              for (const auto& d : discs) {
+                under = under || (left < d.right && right > d.left && top < d.bottom && bottom > d.top);
+              }
+              if (under && ++hidden <= 3) {
+                ADD_FAILURE() << "with the plim on " << pc << "," << pr << " the cell " << c << "," << r
+                              << " is drawn at " << left << "," << top << " to " << right << "," << bottom;
+              }
+            }
           }
         }
       }
@@ -317,20 +327,38 @@ TEST(ShippedLevels, TheFirstLevelsStartIsFreeOfUnits) {
 
 // A district's opening words that speak of narrow passages are borne out
 // by its levels: one of them has cells that keep all but the smallest plim
-// out.
+// out. Words that do not speak of them claim nothing.
+bool narrowWordsHold(const std::string& intro, const std::vector<contentc::CompiledLevel>& levels, int district) {
+  if (intro.find("narrow") == std::string::npos) return true;
+  return std::any_of(levels.begin(), levels.end(), [&](const contentc::CompiledLevel& l) {
+    return l.block > 4 * district && l.block <= 4 * district + 4 &&
+           countMarkers(l, lf::MARKER_NARROW, lf::MARKER_NARROW) > 0;
+  });
+}
+
 TEST(ShippedLevels, ADistrictsWordsOfNarrowPassagesHoldInItsLevels) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
   ASSERT_TRUE(errors.empty()) << errors.front().text();
   for (int d = 0; d < 4; ++d) {
     const std::string intro = shippedString(234 + d);
-    if (intro.find("narrow") == std::string::npos) continue;
-    SCOPED_TRACE(intro);
-    const bool narrow = std::any_of(levels.begin(), levels.end(), [&](const contentc::CompiledLevel& l) {
-      return l.block > 4 * d && l.block <= 4 * d + 4 && countMarkers(l, lf::MARKER_NARROW, lf::MARKER_NARROW) > 0;
-    });
-    EXPECT_TRUE(narrow) << "district " << d + 1;
+    EXPECT_FALSE(intro.empty()) << "district " << d + 1;
+    EXPECT_TRUE(narrowWordsHold(intro, levels, d)) << "district " << d + 1 << ": " << intro;
   }
+  // The rule on a made-up district two: words of narrow lanes need a
+  // narrow marker in one of blocks 5 to 8, not in another district's.
+  contentc::CompiledLevel wide, narrowHere, narrowElsewhere;
+  wide.block = 6;
+  wide.markers = {0, 0, 0};
+  narrowHere = wide;
+  narrowHere.markers[1] = static_cast<std::uint8_t>(lf::MARKER_NARROW);
+  narrowElsewhere = narrowHere;
+  narrowElsewhere.block = 9;
+  const std::string words = "The lanes here are narrow.";
+  EXPECT_FALSE(narrowWordsHold(words, {wide}, 1));
+  EXPECT_FALSE(narrowWordsHold(words, {wide, narrowElsewhere}, 1));
+  EXPECT_TRUE(narrowWordsHold(words, {wide, narrowHere}, 1));
+  EXPECT_TRUE(narrowWordsHold("Wide streets.", {wide}, 1));
 }
 
 // Once the level is won, void stops blocking and the plim rolls off the

@@ -2,6 +2,7 @@
 // building, border and water records, the area lists, and the checks that
 // keep the block inside the world's tables and the level playable.
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <utility>
@@ -81,6 +82,7 @@ void LevelCompiler::build() {
   std::vector<Rect> objects;
   std::vector<int> types;
   findObjects(objects, types);
+  checkPlimInView(objects, types);
   std::vector<std::pair<Rect, int>> borders = findBorders(objects, types);
   std::vector<std::pair<int, int>> water = findWater();
   std::vector<std::uint8_t> commands = buildCommands();
@@ -312,20 +314,24 @@ void LevelCompiler::checkVoidInView() {
   }
 }
 
+// The plim also rolls through the cells of bots and civilians and, grown,
+// through the obstacles it breaks: what lies behind them is reached too.
+std::vector<bool> LevelCompiler::rollingReach() const {
+  return floodWhere([&](int c, int r) {
+    const int m = marker(c, r);
+    const bool passable = (m >= lf::MARKER_SMALL_OBSTACLE && m <= lf::MARKER_SMALL_OBSTACLE + 1) ||
+                          (m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_BIG_OBSTACLE + 1);
+    return passable ? (tile(c, r) & 0xDF) == 0 || isBuilding(c, r) : blocks(c, r, true);
+  });
+}
+
 // What a player must see or touch: the marked things and every cell the
 // plim rolls on. At the level's top and bottom edges the camera stops, so
 // the rows there stay under the score bar or the bottom strip however the
 // plim moves; in mid-level a row passes under a bar only while the camera
 // scrolls away from it.
 void LevelCompiler::checkUnderTheBars() {
-  // The plim also rolls through the cells of bots and civilians and, grown,
-  // through the obstacles it breaks: what lies behind them is reached too.
-  const std::vector<bool> reach = floodWhere([&](int c, int r) {
-    const int m = marker(c, r);
-    const bool passable = (m >= lf::MARKER_SMALL_OBSTACLE && m <= lf::MARKER_SMALL_OBSTACLE + 1) ||
-                          (m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_BIG_OBSTACLE + 1);
-    return passable ? (tile(c, r) & 0xDF) == 0 || isBuilding(c, r) : blocks(c, r, true);
-  });
+  const std::vector<bool> reach = rollingReach();
   auto thing = [](int m) -> const char* {
     if (m == lf::MARKER_AVATAR_START) return "the start";
     if (m == lf::MARKER_EXIT) return "the exit";
@@ -374,33 +380,158 @@ void LevelCompiler::checkUnderTheBars() {
                " lie " + where + rule);
     }
   }
-  // The discs below the bar cover cells only where the camera stops at a
-  // top corner. A cell's screen span, over every camera centre a plim in or
-  // near it brings (clamped on each axis on its own), meets a disc's.
-  auto span = [](int v, int cells, int view) {
+  // The discs hang inside the view, below the bar. The camera follows the
+  // plim, so as it rolls a thing a few cells off passes under a disc; where
+  // the camera stops at an edge the same thing stays there while the plim
+  // rolls on. For every cell the plim rolls on, with the plim anywhere in it
+  // and the camera looking ahead either way (clamped on each axis as the
+  // game clamps it), nothing the player is after within kNearThings cells
+  // and no cell beside the plim is drawn under a disc.
+  auto cameras = [](int v, int cells, int view) {
     const int lo = view / 2, hi = cells * kCellPixels - view / 2;
     auto clamp = [&](int x) { return x < lo ? lo : x > hi ? hi : x; };
-    const int nearest = clamp((v - 1) * kCellPixels - kLookAhead), farthest = clamp((v + 2) * kCellPixels + kLookAhead);
-    return std::pair<int, int>{v * kCellPixels - farthest + view / 2, v * kCellPixels - nearest + view / 2 + kCellPixels};
+    return std::pair<int, int>{clamp(v * kCellPixels - kLookAhead), clamp(v * kCellPixels + kCellPixels - 1 + kLookAhead)};
+  };
+  // The screen span of cell t over the camera centres lo..hi.
+  auto span = [](int t, std::pair<int, int> centres, int view) {
+    return std::pair<int, int>{t * kCellPixels - centres.second + view / 2,
+                               t * kCellPixels + kCellPixels - centres.first + view / 2};
   };
   const struct {
     ScreenRect rect;
     const char* name;
   } discs[] = {{kColourDisc, "the colour disc at the top left"}, {kBadgeDisc, "the painted badge at the top right"}};
-  for (int r = 0; r < rows_; ++r) {
-    const auto [y0, y1] = span(r, rows_, kViewHeight);
-    for (int c = 0; c < cols_; ++c) {
-      const auto [x0, x1] = span(c, cols_, kViewWidth);
-      for (const auto& disc : discs) {
-        if (x1 <= disc.rect.left || x0 >= disc.rect.right || y1 <= disc.rect.top || y0 >= disc.rect.bottom) continue;
-        const std::string cell = "column " + std::to_string(c) + ", row " + std::to_string(r);
-        const std::string rule = " lies under " + std::string(disc.name) + " (the camera stops in the corner); wall it";
-        if (const char* what = thing(marker(c, r))) {
-          layoutFault(markerRows_[static_cast<size_t>(r)].first, std::string(what) + " at " + cell + rule);
-        } else if (reach[at(c, r)]) {
-          layoutFault(tileRows_[static_cast<size_t>(r)].first, "the cell the plim reaches at " + cell + rule);
+  std::set<std::pair<int, int>> refused;
+  for (int pr = 0; pr < rows_; ++pr) {
+    for (int pc = 0; pc < cols_; ++pc) {
+      if (!reach[at(pc, pr)]) continue;
+      const auto cx = cameras(pc, cols_, kViewWidth), cy = cameras(pr, rows_, kViewHeight);
+      for (int r = std::max(0, pr - kNearThings); r <= std::min(rows_ - 1, pr + kNearThings); ++r) {
+        for (int c = std::max(0, pc - kNearThings); c <= std::min(cols_ - 1, pc + kNearThings); ++c) {
+          const char* what = thing(marker(c, r));
+          const bool beside = std::abs(c - pc) <= 1 && std::abs(r - pr) <= 1 && reach[at(c, r)];
+          if ((!what && !beside) || refused.count({c, r})) continue;
+          const auto [x0, x1] = span(c, cx, kViewWidth);
+          const auto [y0, y1] = span(r, cy, kViewHeight);
+          for (const auto& disc : discs) {
+            if (x1 <= disc.rect.left || x0 >= disc.rect.right || y1 <= disc.rect.top || y0 >= disc.rect.bottom) continue;
+            refused.insert({c, r});
+            const std::string cell = "column " + std::to_string(c) + ", row " + std::to_string(r);
+            const std::string rule = " lies under " + std::string(disc.name) + " while the plim rolls at column " +
+                                     std::to_string(pc) + ", row " + std::to_string(pr) + "; move it or wall the cell";
+            if (what) {
+              layoutFault(markerRows_[static_cast<size_t>(r)].first, std::string(what) + " at " + cell + rule);
+            } else {
+              layoutFault(tileRows_[static_cast<size_t>(r)].first, "the cell the plim reaches at " + cell + rule);
+            }
+            break;
+          }
         }
       }
+    }
+  }
+}
+
+void LevelCompiler::checkPlimInView(const std::vector<Rect>& objects, const std::vector<int>& types) {
+  const std::vector<bool> reach = rollingReach();
+  struct Point {
+    double x, y;
+  };
+  // The drawn shape of a building (roof and walls, the hull of footprint
+  // and roof) as a convex polygon, counter-clockwise in screen terms.
+  auto hull = [](std::vector<Point> p) {
+    std::sort(p.begin(), p.end(), [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](const Point& o, const Point& a, const Point& b) {
+      return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Point> h(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+      while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+      h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+      while (k >= t && cross(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
+      h[k++] = p[i - 1];
+    }
+    h.resize(k - 1);
+    return h;
+  };
+  auto inside = [](const std::vector<Point>& h, double x, double y) {
+    for (size_t i = 0; i < h.size(); ++i) {
+      const Point& a = h[i];
+      const Point& b = h[(i + 1) % h.size()];
+      if ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x) < 0) return false;
+    }
+    return true;
+  };
+  auto clampCentre = [](int v, int cells, int view) {
+    const int lo = view / 2, hi = cells * kCellPixels - view / 2;
+    return v < lo ? lo : v > hi ? hi : v;
+  };
+  const int radius = kSmallestPlim / 2;
+  for (int r = 0; r < rows_; ++r) {
+    int first = -1, n = 0, worst = 16, worstCol = 0;
+    for (int c = 0; c < cols_; ++c) {
+      if (!reach[at(c, r)]) continue;
+      const int px = c * kCellPixels + kCellPixels / 2, py = r * kCellPixels + kCellPixels / 2;
+      int least = 16;
+      // The camera looks ahead the way the plim rolls, and it rolls on only
+      // where the next cell lets it.
+      const int ways[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+      for (const auto& way : ways) {
+        const int nc = c + way[0], nr = r + way[1];
+        if (nc < 0 || nr < 0 || nc >= cols_ || nr >= rows_ || !reach[at(nc, nr)]) continue;
+        const int lx = way[0] * kLookAhead, ly = way[1] * kLookAhead;
+        const int cx = clampCentre(px + lx, cols_, kViewWidth), cy = clampCentre(py + ly, rows_, kViewHeight);
+        const int eyeX = cx, eyeY = cy + gs::EYE_BELOW_CENTRE;
+        std::vector<std::vector<Point>> shapes;
+        for (size_t i = 0; i < objects.size(); ++i) {
+          if (!(types[i] & 0x80)) continue;
+          const Rect& o = objects[i];
+          const int u = gs::roofOffset(gs::levelOfStyle(tile(o.c0, o.r0) & lf::TILE_STYLE_MASK));
+          const int x0 = o.c0 * kCellPixels, y0 = o.r0 * kCellPixels;
+          const int x1 = (o.c1 + 1) * kCellPixels, y1 = (o.r1 + 1) * kCellPixels;
+          const int X0 = gs::roofEdge(x0, eyeX, u), Y0 = gs::roofEdge(y0, eyeY, u);
+          const int X1 = gs::roofEdge(x1, eyeX, u), Y1 = gs::roofEdge(y1, eyeY, u);
+          if (std::max(x1, X1) <= px - radius || std::min(x0, X0) >= px + radius ||
+              std::max(y1, Y1) <= py - radius || std::min(y0, Y0) >= py + radius) {
+            continue;
+          }
+          shapes.push_back(hull({{double(x0), double(y0)}, {double(x1), double(y0)}, {double(x0), double(y1)},
+                                 {double(x1), double(y1)}, {double(X0), double(Y0)}, {double(X1), double(Y0)},
+                                 {double(X0), double(Y1)}, {double(X1), double(Y1)}}));
+        }
+        int all = 0, shown = 0;
+        for (int y = py - radius; y < py + radius; ++y) {
+          for (int x = px - radius; x < px + radius; ++x) {
+            const double fx = x + 0.5, fy = y + 0.5;
+            if ((fx - px) * (fx - px) + (fy - py) * (fy - py) > radius * radius) continue;
+            ++all;
+            // On the screen.
+            const int sx = x - cx + kViewWidth / 2, sy = y - cy + kViewHeight / 2;
+            if (sy < kTopBarPixels || sy >= kViewHeight - kBottomStripPixels) continue;
+            bool covered = false;
+            for (const ScreenRect& d : {kColourDisc, kBadgeDisc}) {
+              covered = covered || (sx >= d.left && sx < d.right && sy >= d.top && sy < d.bottom);
+            }
+            for (const auto& h : shapes) covered = covered || inside(h, fx, fy);
+            shown += !covered;
+          }
+        }
+        least = std::min(least, shown * 16 / all);
+      }
+      if (least >= kPlimShownSixteenths) continue;
+      if (first < 0) first = c;
+      ++n;
+      if (least < worst) worst = least, worstCol = c;
+    }
+    if (n > 0) {
+      layoutFault(tileRows_[static_cast<size_t>(r)].first,
+                  std::to_string(n) + " cell" + (n > 1 ? "s" : "") + " the plim rolls on from column " +
+                      std::to_string(first) + " hide the smallest plim behind the roofs or the heads-up display (" +
+                      std::to_string(worst) + "/16 of it shows at column " + std::to_string(worstCol) +
+                      "); lower or move the buildings in front, or widen the street");
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "contentc/Levels.h"
+#include "defaultpkg/formats/GameScreenFormat.h"
 #include "defaultpkg/formats/LevelFormat.h"
 
 namespace contentc::leveldetail {
@@ -36,22 +37,20 @@ constexpr int kMaxDrawnObjects = 30;
 // What the camera shows around the plim: 320 x 480 pixels of 32-pixel
 // cells, and about a cell more the way it looks ahead.
 constexpr int kViewWidth = 320, kViewHeight = 480, kCellPixels = 32, kLookAhead = 32;
-// What the game screen draws over the world at its top and bottom: the
-// score and time bar (the bar's art, 32 pixels), and the strip of the
-// pause knob's press zone and the attack button (72 pixels up from the
-// bottom edge).
-constexpr int kTopBarPixels = 32, kBottomStripPixels = 72;
-// The two discs the heads-up display hangs below the bar (left, top,
-// right, bottom on the screen): the plim's colour and size at (35, 84)
-// and the most-coloured badge with the painted percentage at (W - 30, 69),
-// 24-pixel outfits drawn about their centres; the percentage's text,
-// centred at W - 31, is wider than its disc ("100%" in the small heads-up
-// font with its outline, about 38 pixels).
-struct ScreenRect {
-  int left, top, right, bottom;
-};
-constexpr ScreenRect kColourDisc{35 - 12, 84 - 12, 35 + 12, 84 + 12};
-constexpr ScreenRect kBadgeDisc{kViewWidth - 31 - 20, 69 - 12, kViewWidth - 31 + 20, 69 + 12};
+// What the game screen draws over the world (the bars and discs of the
+// heads-up display) and how the buildings lean, as the game draws them.
+namespace gs = defaultpkg::gamescreen;
+using gs::ScreenRect;
+constexpr int kTopBarPixels = gs::TOP_BAR_HEIGHT, kBottomStripPixels = gs::BOTTOM_STRIP_HEIGHT;
+constexpr ScreenRect kColourDisc = gs::colourDisc();
+constexpr ScreenRect kBadgeDisc = gs::badgeDisc(kViewWidth);
+// The smallest plim, a disc this wide, must keep this share of itself (in
+// sixteenths) clear of roofs, walls and the heads-up display in every
+// street cell.
+constexpr int kSmallestPlim = 32, kPlimShownSixteenths = 2;
+// A thing the player is after, this many cells from the plim or fewer,
+// is in sight and must not lie under a disc.
+constexpr int kNearThings = 2;
 
 // A wall or border: drawn with the plain ground's variant look, made
 // impassable by a block marker that the compiler puts on each of its
@@ -139,6 +138,15 @@ class LevelCompiler {
 
   // Nothing the player uses lies under the top bar or the bottom strip.
   void checkUnderTheBars();
+
+  // The cells the plim rolls on: through bots, civilians and the obstacles
+  // a grown plim breaks, every gate open.
+  std::vector<bool> rollingReach() const;
+
+  // In every cell the plim rolls on, the buildings' roofs and walls and the
+  // heads-up display leave some of the smallest plim in view, whichever
+  // way the camera looks ahead.
+  void checkPlimInView(const std::vector<Rect>& objects, const std::vector<int>& types);
 
   // No pocket in a face of walls or buildings, nor a street one cell
   // wide, wedges the plim.

@@ -1,0 +1,104 @@
+// The level compiler's view of the plim behind the roofs, against the
+// game's own frame: a street under the top wall with a building facing it,
+// the camera stopped at the level's top as the game stops it. Where the
+// compiler refuses a street cell, the game's roofs cover every pixel of the
+// smallest plim there; where it lets the cell be, some of the plim shows.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "contentc/Levels.h"
+#include "game/GameStepFixture.h"
+#include "game/IdentifiableArt.h"
+#include "javax/microedition/lcdui/Image.h"
+
+namespace {
+
+using world_test::A;
+using javax::microedition::lcdui::Image;
+
+// 12 x 19: the top street on rows 1 and 2, a building of the given style
+// on rows 3 and 4 from column 2 to 9; the plim's cell is (5, 2).
+std::string source(int style) {
+  std::vector<std::string> t(19, ",,,,,,,,,,,,"), m(19, "............");
+  t[0] = t[16] = t[17] = t[18] = "xxxxxxxxxxxx";
+  t[1] = t[2] = "xx,,,,,,,,xx";
+  t[3] = t[4] = ",,,BBBBBB,,,";
+  m[8][4] = 'S';
+  m[15][1] = 'E';
+  std::string s = "level 1\ndb time=6 exit=1 star_time=3 star_score=2\nsettings respawn=5 exit_gate=0\n"
+                  "tile , = ground 1\ntile x = wall\ntile B = building " + std::to_string(style) +
+                  "\nmarker S = start\nmarker E = exit\ntiles\n";
+  for (const auto& r : t) s += r + "\n";
+  s += "markers\n";
+  for (const auto& r : m) s += r + "\n";
+  return s;
+}
+
+bool refusesRow2(const std::vector<contentc::Diagnostic>& errors) {
+  for (const auto& e : errors) {
+    if (e.layout && e.message.find("hide the smallest plim") != std::string::npos && e.where.line == 12) return true;
+  }
+  return false;
+}
+
+// The pixels of the plim's cell that the plim changes in the game's frame.
+int plimPixelsShown(const std::vector<std::uint8_t>& block) {
+  world_test::GameStep g({block});
+  identifiable_art::load(g.host.files.bundleDir());
+  g.start();
+  g.ticks(2);
+  A::plimSize = 0;
+  A::plimColor = A::COLOR_RED;
+  A::avatar->setLocation(A::getCellCenter(5, 2));
+  A::updateAnchor(A::avatar->location, true);
+  A::updateViewportLocation();
+  Reference<Image> target = Image::createImage(320, 480);
+  A::graphics = target->getGraphics();
+  auto frame = [&]() {
+    A::_resetItemStack();
+    A::paintViewport();
+    return std::vector<std::uint32_t>(target->pixels, target->pixels + 320 * 480);
+  };
+  const std::vector<std::uint32_t> with = frame();
+  A::avatar->attached = false;
+  const std::vector<std::uint32_t> without = frame();
+  A::avatar->attached = true;
+  A::graphics.release();
+  const int x0 = 5 * 32 - A::currentAnchorX, y0 = 2 * 32 - A::currentAnchorY;
+  int shown = 0;
+  for (int y = y0; y < y0 + 32; ++y) {
+    for (int x = x0; x < x0 + 32; ++x) shown += with[y * 320 + x] != without[y * 320 + x];
+  }
+  return shown;
+}
+
+TEST(WorldViewLean, TheRoofsHideThePlimExactlyWhereTheCompilerRefusesTheCell) {
+  // Styles 0 to 1 stand low, 2 to 3 middling, 4 to 7 tall.
+  struct Case {
+    int style;
+    bool hidden;
+  } cases[] = {{0, false}, {2, true}, {4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("building style " + std::to_string(c.style));
+    std::vector<contentc::Diagnostic> errors, warnings;
+    const contentc::CompiledLevel level = contentc::compileLevel("lean.level", source(c.style), errors, warnings);
+    for (const auto& e : errors) {
+      if (!e.layout) ADD_FAILURE() << e.text();
+    }
+    ASSERT_FALSE(level.bytes.empty());
+    std::string all;
+    for (const auto& e : errors) all += e.text() + "\n";
+    EXPECT_EQ(refusesRow2(errors), c.hidden) << all;
+    const int shown = plimPixelsShown(level.bytes);
+    if (c.hidden) {
+      EXPECT_EQ(shown, 0) << "the game shows the plim the compiler calls hidden";
+    } else {
+      EXPECT_GT(shown, 40) << "the game hides the plim the compiler lets be";
+    }
+  }
+}
+
+}  // namespace
