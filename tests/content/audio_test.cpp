@@ -1,10 +1,12 @@
 // The sound compiler's checks, and the built bundle's sounds: the index read
 // by the game's own reader, the groups table, and every WAV file measured
 // with sox (each within its peak budget, none silent, one music loudness,
-// seamless loops).
+// seamless loops), and the songs measured against each other (no two alike).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <complex>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -270,6 +272,148 @@ TEST(ContentAudio, MusicLoopsJoinWithoutAClickOrAGap) {
     };
     EXPECT_GT(rms(0, 1100), 0.003) << "music " << slot << " starts with a gap";
     EXPECT_GT(rms(s.size() - 1100, 1100), 0.003) << "music " << slot << " ends with a gap";
+  }
+}
+
+// How a song sounds over its whole loop: the share of its tonal energy in
+// each pitch class (its harmony) and the level of each third of an octave
+// (its instruments and registers).
+struct Likeness {
+  std::array<double, 12> chroma{};
+  std::vector<double> bandsDb;
+};
+
+void fft(std::vector<std::complex<double>>& a) {
+  const size_t n = a.size();
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const std::complex<double> w = std::polar(1.0, -2 * M_PI / static_cast<double>(len));
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> t(1);
+      for (size_t k = 0; k < len / 2; ++k, t *= w) {
+        std::complex<double> u = a[i + k], v = a[i + k + len / 2] * t;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+      }
+    }
+  }
+}
+
+Likeness likenessOf(const std::vector<std::int16_t>& s, double rate) {
+  // 8192 samples tell semitones apart down to about 100 Hz at 22.05 kHz.
+  constexpr size_t kFrame = 8192;
+  constexpr double kLowBand = 50, kBandsPerOctave = 3;
+  constexpr int kBands = 22;  // 50 Hz to about 10 kHz
+  Likeness l;
+  std::vector<double> bandPower(kBands, 0);
+  std::vector<std::complex<double>> a(kFrame);
+  for (size_t at = 0; at + kFrame <= s.size(); at += kFrame / 2) {
+    for (size_t i = 0; i < kFrame; ++i) {
+      const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / kFrame);
+      a[i] = hann * s[at + i] / 32768.0;
+    }
+    fft(a);
+    std::array<double, 12> frameChroma{};
+    for (size_t k = 1; k < kFrame / 2; ++k) {
+      const double f = static_cast<double>(k) * rate / kFrame;
+      const double magnitude = std::abs(a[k]);
+      const int band = static_cast<int>(std::floor(std::log2(f / kLowBand) * kBandsPerOctave));
+      if (band >= 0 && band < kBands) bandPower[band] += magnitude * magnitude;
+      if (f < 100 || f > 4000) continue;
+      const long pitch = std::lround(12 * std::log2(f / 440) + 69);
+      frameChroma[static_cast<size_t>(pitch % 12)] += magnitude;
+    }
+    // Each moment weighs the same, loud or soft.
+    double sum = 0;
+    for (double c : frameChroma) sum += c;
+    if (sum > 1e-9)
+      for (size_t i = 0; i < 12; ++i) l.chroma[i] += frameChroma[i] / sum;
+  }
+  for (double p : bandPower) l.bandsDb.push_back(10 * std::log10(p + 1e-12));
+  // Every mix falls off towards the treble; its shape is what lies about
+  // that slope.
+  const double n = kBands, meanX = (n - 1) / 2;
+  double meanY = 0, sxy = 0, sxx = 0;
+  for (double y : l.bandsDb) meanY += y / n;
+  for (int i = 0; i < kBands; ++i) {
+    sxy += (i - meanX) * (l.bandsDb[i] - meanY);
+    sxx += (i - meanX) * (i - meanX);
+  }
+  for (int i = 0; i < kBands; ++i) l.bandsDb[i] -= meanY + sxy / sxx * (i - meanX);
+  return l;
+}
+
+template <typename V>
+double correlation(const V& x, const V& y) {
+  const double n = static_cast<double>(x.size());
+  double mx = 0, my = 0;
+  for (size_t i = 0; i < x.size(); ++i) mx += x[i] / n, my += y[i] / n;
+  double sxy = 0, sxx = 0, syy = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    sxy += (x[i] - mx) * (y[i] - my);
+    sxx += (x[i] - mx) * (x[i] - mx);
+    syy += (y[i] - my) * (y[i] - my);
+  }
+  return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 1;
+}
+
+// Chords of a few harmonics each, a second apiece: enough to show that the
+// measure hears keys in pitch classes and registers in the spectrum.
+std::vector<std::int16_t> chordsOf(const std::vector<std::vector<int>>& chords) {
+  std::vector<std::int16_t> out;
+  for (const auto& chord : chords) {
+    for (int i = 0; i < 22050; ++i) {
+      double v = 0;
+      for (int key : chord) {
+        const double f = 440 * std::pow(2.0, (key - 69) / 12.0);
+        for (int h = 1; h <= 4; ++h) v += std::sin(2 * M_PI * f * h * i / 22050) / h;
+      }
+      out.push_back(static_cast<std::int16_t>(v * 2500));
+    }
+  }
+  return out;
+}
+
+TEST(ContentAudio, TheLikenessOfSongsHearsTheirKeysAndRegisters) {
+  const std::vector<int> c = {60, 64, 67}, am = {57, 60, 64}, f = {53, 57, 60}, g = {55, 59, 62};
+  const std::vector<int> ebm = {63, 66, 70}, b = {59, 63, 66}, gb = {54, 58, 61}, db = {61, 65, 68};
+  auto up = [](std::vector<int> chord) {
+    for (int& k : chord) k += 24;
+    return chord;
+  };
+  const Likeness menu = likenessOf(chordsOf({c, am, f, g}), 22050);
+  const Likeness reordered = likenessOf(chordsOf({am, f, c, g}), 22050);
+  const Likeness farKey = likenessOf(chordsOf({ebm, b, gb, db}), 22050);
+  const Likeness higher = likenessOf(chordsOf({up(c), up(am), up(f), up(g)}), 22050);
+  EXPECT_GT(correlation(menu.chroma, reordered.chroma), 0.95) << "the same chords in another order";
+  EXPECT_GT(correlation(menu.bandsDb, reordered.bandsDb), 0.8);
+  EXPECT_LT(correlation(menu.chroma, farKey.chroma), 0) << "a key with two notes in common";
+  EXPECT_GT(correlation(menu.chroma, higher.chroma), 0.9) << "two octaves up";
+  EXPECT_LT(correlation(menu.bandsDb, higher.bandsDb), 0.5) << "two octaves up";
+}
+
+// Measured on the bundle: the songs of different keys and instruments lie
+// at or under 0.75 in harmony and 0.65 in spectral shape; a district song
+// on the menu theme's chords (the same four in another order) met it at
+// 0.97.
+TEST(ContentAudio, NoTwoSongsSoundAlike) {
+  constexpr double kMostAlikeHarmony = 0.85, kMostAlikeShape = 0.8;
+  std::map<int, Likeness> songs;
+  for (int slot : contentc::requestedMusicSlots())
+    songs[slot] = likenessOf(samplesOf(kBundle + "/au" + std::to_string(slot) + ".wav"), 22050);
+  for (auto a = songs.begin(); a != songs.end(); ++a) {
+    for (auto b = std::next(a); b != songs.end(); ++b) {
+      const double harmony = correlation(a->second.chroma, b->second.chroma);
+      const double shape = correlation(a->second.bandsDb, b->second.bandsDb);
+      const std::string pair = "music " + std::to_string(a->first) + " and " + std::to_string(b->first);
+      EXPECT_LT(harmony, kMostAlikeHarmony) << pair << " share their harmony";
+      EXPECT_LT(shape, kMostAlikeShape) << pair << " share their spectrum's shape";
+    }
   }
 }
 

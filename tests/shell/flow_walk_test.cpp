@@ -678,4 +678,46 @@ TEST_F(FlowWalkTest, TheDistrictMusicPlaysFromTheLevelsFirstWords) {
   EXPECT_TRUE(districtMusicPlays()) << "the training's first lesson";
 }
 
+// A won revolution level is saved and painted on the district map, which
+// waits for the player's OK: music plays there. The saving screen stops the
+// level's music and frees the district's song, so what plays is the menu
+// theme; it fades as the next level loads.
+TEST_F(FlowWalkTest, TheDistrictMapPlaysMusicWhileTheWonLevelIsPaintedOnIt) {
+  reachMainMenu();  // sounds on
+  touchEntry(CMD_PLAY);
+  ASSERT_TRUE(touchEntry(CMD_REVOLUTION));
+  ASSERT_TRUE(touchEntry(CMD_NEW_GAME));
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT);
+  touch(primaryX(), softKeyY());
+  touch(primaryX(), softKeyY());  // no to tilt
+  ticks(1300 / 60 + 1);
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_START_CONFIRM);
+  touch(primaryX(), softKeyY());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_GAME);
+  // Won, as the game step ends a won level.
+  AppQELplim::levelCompleted = true;
+  AppQELplim::_lastTrigger = AppQELplim::TRIGGER_LEVEL_ENDED;
+  ticks(1000 / 60 + 4);
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_END_CONFIRM);
+  ASSERT_TRUE(touchEntry(CMD_CONTINUE));
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_REVOLUTION_LEVEL_SUMMARY);
+  for (int i = 0; i < 10 && AppQELplim::_currentView == VIEW_REVOLUTION_LEVEL_SUMMARY; ++i)
+    touch(primaryX(), softKeyY());
+  if (AppQELplim::_currentView == VIEW_DISPLAY_LEVEL_TROPHIES) touch(primaryX(), softKeyY());
+  for (int i = 0; i < 100 && AppQELplim::_currentView != VIEW_LEVEL_PROGRESS_ANIMATION; ++i) ticks(1);
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_PROGRESS_ANIMATION);
+  // Through the animation and on while the map waits for OK.
+  for (int ms : {500, 4000, 8000, 15000}) {
+    while (AppQELplim::_currentView == VIEW_LEVEL_PROGRESS_ANIMATION &&
+           AppQELplim::_clock->getTime() - AppQELplim::_entryTime < ms)
+      ticks(1);
+    ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_PROGRESS_ANIMATION);
+    EXPECT_EQ(AppQELplim::_currentSound[AppQELplim::CHANNEL_MUSIC], AppQELplim::MENU_MUSIC) << ms << " ms in";
+  }
+  touch(primaryX(), softKeyY());
+  ticks(2);  // a request plays on the tick after it
+  EXPECT_EQ(AppQELplim::_currentSound[AppQELplim::CHANNEL_MUSIC], AppQELplim::currentGameMusic)
+      << "the next level's music";
+}
+
 }  // namespace
