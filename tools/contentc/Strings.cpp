@@ -414,6 +414,13 @@ std::vector<std::size_t> lineLengths(const CompiledFonts& fonts, int width, cons
   return out;
 }
 
+std::vector<int> lineHeights(const CompiledFonts& fonts, int width, const std::u16string& text, int heading,
+                             int normal) {
+  std::vector<int> out;
+  for (const Line& l : layOut(fonts, width, text, heading, normal)) out.push_back(fonts.fonts[l.font].lineHeight);
+  return out;
+}
+
 bool parseStrings(const std::string& file, const std::string& text, bool complete, StringTable& table,
                   std::vector<Diagnostic>& diagnostics) {
   std::size_t before = diagnostics.size();
