@@ -246,9 +246,10 @@ TEST(StringUses, EveryTrophyDescriptionSaysWhatTrophyItIs) {
   }
 }
 
-// A help chapter longer than its box pages on with More: the page that
-// follows holds at least three new lines, never a lone line left over. The
-// first page shows the lines that end above the box's bottom edge.
+// A help chapter longer than its box pages on with More: every page that
+// follows holds at least three new lines, never a lone line left over. A
+// page shows the lines that end above the box's bottom edge, and the next
+// one starts with the line it cut off.
 TEST(StringUses, AHelpChapterThatPagesOnFillsItsNextPage) {
   contentc::StringTable table;
   std::vector<contentc::Diagnostic> d;
@@ -261,11 +262,15 @@ TEST(StringUses, AHelpChapterThatPagesOnFillsItsNextPage) {
     std::string text = stringText(table, 116 + chapter);
     if (chapter == 2) text += "||" + stringText(table, 271);
     std::vector<int> lines = contentc::lineHeights(fonts, width, std::u16string(text.begin(), text.end()), 0, 2);
-    std::size_t shown = 0;
-    for (int bottom = 0; shown < lines.size() && bottom + lines[shown] < height; ++shown) bottom += lines[shown];
-    if (shown == lines.size()) continue;
-    EXPECT_GE(lines.size() - shown, 3u) << "help chapter " << chapter << ": " << lines.size() << " lines, " << shown
-                                        << " on the first page";
+    for (std::size_t start = 0, page = 1;; ++page) {
+      std::size_t end = start;
+      for (int bottom = 0; end < lines.size() && bottom + lines[end] < height; ++end) bottom += lines[end];
+      if (end == lines.size()) break;
+      ASSERT_GT(end, start) << "help chapter " << chapter << ": a line taller than the box";
+      EXPECT_GE(lines.size() - end, 3u) << "help chapter " << chapter << ": " << lines.size() << " lines, page "
+                                        << page << " ends at line " << end;
+      start = end;
+    }
   }
 }
 
