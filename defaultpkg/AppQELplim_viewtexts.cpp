@@ -36,13 +36,13 @@ namespace {
 using A = AppQELplim;
 namespace sf = stringformat;
 
-constexpr int STRING_ENABLE_TILT_PROMPT = 296;
+constexpr int STRING_ENABLE_TILT_PROMPT = sf::TILT_PROMPT;
 constexpr int STRING_CALIBRATE_TILT = 297;
 constexpr int STRING_CALIBRATE_TILT_CONFIRM = 298;
 constexpr int STRING_LEVEL_START = 263;
-constexpr int STRING_TILT_CONFIRM_TOUCH = 299;
-constexpr int STRING_TILT_CONFIRM_TILT = 300;
-constexpr int STRING_TILT_CONFIRM_TRAINING = 301;
+constexpr int STRING_TILT_CONFIRM_TOUCH = sf::TILT_CONFIRM_TOUCH;
+constexpr int STRING_TILT_CONFIRM_TILT = sf::TILT_CONFIRM_TILT;
+constexpr int STRING_TILT_CONFIRM_TRAINING = sf::TILT_CONFIRM_TRAINING;
 constexpr int STRING_FIRST_BLOCK_IN_DISTRICT = 234;
 constexpr int STRING_LEVEL_INFO = 238;
 constexpr int STRING_CREDITS = 107;

@@ -31,6 +31,13 @@ constexpr int TUTORIAL_MESSAGE_8_TILT = 152;
 constexpr int TIME_FORMAT = 243;
 constexpr int HIGHSCORE_PLAYER_NAME = 260;
 constexpr int HIGHSCORE_PREDEFINED_NAME = 261;
+// The questions whose text the game picks: the tilt prompt, and the
+// control question before the first level (touch or tilt, with the
+// training's line appended in the training).
+constexpr int TILT_PROMPT = 296;
+constexpr int TILT_CONFIRM_TOUCH = 299;
+constexpr int TILT_CONFIRM_TILT = 300;
+constexpr int TILT_CONFIRM_TRAINING = 301;
 
 // "/$check".
 constexpr int CHECK_END = -1;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/ContentFiles.h"
+#include "contentc/Fonts.h"
 #include "contentc/Levels.h"
 #include "contentc/Strings.h"
 
@@ -173,6 +174,18 @@ TEST(StringUses, FilledTextsStayTrueInEveryCaseTheGameShowsThem) {
       {238, {{2, "0"}, {3, "2:30"}}, {"Your best"}, {}, "a block never won: 0 and its time limit"},
       // Shown for 2.5 s while the score moves on: said as what was reached.
       {264, {{0, "450"}, {1, "12"}}, {}, {"reached"}, "a percentage that goes stale"},
+      // The landmark refuses a plim of the wrong colour or one too small.
+      {254, {{0, "blue"}, {1, "3"}}, {}, {"blue", "size 3"}, "a blue plim of size 2 is refused"},
+      {254, {{0, "red"}, {1, "1"}}, {}, {"red", "or bigger"}, "any size is enough, the colour is not"},
+      // The exit opens when the exit score is reached, at any share painted.
+      {269, {}, {"bright again"}, {"exit is open"}, "the exit of a block opened at 46 % painted"},
+      {270, {}, {"whole city shines"}, {"exit is open"}, "the last block's exit, in free splash too"},
+      // The training's end, after a win ("Block painted!") and a loss.
+      {104, {}, {"when the time runs out, nothing opens"}, {"is now open in free splash", "nothing has opened"},
+       "the one text of both ends"},
+      {116, {}, {}, {"a revolution alone does not"}, "free splash locked after a revolution's first block"},
+      {119, {}, {"three sizes"}, {"size 1 up to size 4"}, "the colour disc reads 1 to 4"},
+      {289, {{0, "20"}}, {}, {"in revolution games"}, "only squashes in a revolution count"},
   };
   for (const Case& c : cases) {
     std::string text = filled(stringText(table, c.id), c.values);
@@ -197,6 +210,67 @@ TEST(StringUses, TheExitScoreAnnouncementsReplaceEachOther) {
   for (const std::string& next :
        {filled(stringText(table, 264), {{0, "1100"}, {1, "55"}}), filled(stringText(table, 265), {{0, "2100"}})}) {
     EXPECT_EQ(shown.substr(0, 5), next.substr(0, 5)) << shown << " / " << next;
+  }
+}
+
+// The help sends a drifting tilt to the pause menu's calibration entry,
+// by its label, and the pause menu offers it.
+TEST(StringUses, TheHelpNamesWhereTheCalibrationIs) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
+  const std::string flow = readText(kContentDir + "/viewflow.flow");
+  const std::size_t pause = flow.find("\nview VIEW_IN_GAME_PAUSE\n");
+  ASSERT_NE(pause, std::string::npos);
+  const std::string pauseView = flow.substr(pause, flow.find("\nview ", pause + 1) - pause);
+  EXPECT_NE(pauseView.find("on CMD_CALIBRATE "), std::string::npos) << pauseView;
+  const std::string help = stringText(table, 117), label = stringText(table, 13 + 34);  // CMD_CALIBRATE
+  std::size_t tilt = help.find("{h}Tilt|");
+  ASSERT_NE(tilt, std::string::npos) << help;
+  std::string paragraph = help.substr(tilt + 8);
+  paragraph = paragraph.substr(0, paragraph.find('|'));
+  EXPECT_NE(paragraph.find("pause and choose " + label), std::string::npos) << paragraph;
+  EXPECT_EQ(paragraph.find("options"), std::string::npos) << paragraph;
+}
+
+// A trophy not won yet is titled "Not won yet" under the one grey cup: its
+// description says what kind of trophy it is.
+TEST(StringUses, EveryTrophyDescriptionSaysWhatTrophyItIs) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
+  for (int id = 287; id <= 294; ++id) {
+    std::string text = stringText(table, id);
+    std::string head = text.rfind("{h}", 0) == 0 ? text.substr(0, text.find('|')) : "";
+    EXPECT_NE(head.find(" trophy"), std::string::npos) << id << ": " << text;
+  }
+}
+
+// A help chapter longer than its box pages on with More: every page that
+// follows holds at least three new lines, never a lone line left over. A
+// page shows the lines that end above the box's bottom edge, and the next
+// one starts with the line it cut off.
+TEST(StringUses, AHelpChapterThatPagesOnFillsItsNextPage) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
+  contentc::CompiledFonts fonts;
+  ASSERT_TRUE(contentc::compileFonts("fonts.txt", readText(kContentDir + "/fonts/fonts.txt"),
+                                     contentc::DEFAULT_FACE_DIR, fonts, d));
+  const auto [width, height] = contentc::elementSize(contentc::elementIndex("TEXT_BOX_CONTENT"));
+  for (int chapter = 0; chapter < 6; ++chapter) {
+    std::string text = stringText(table, 116 + chapter);
+    if (chapter == 2) text += "||" + stringText(table, 271);
+    std::vector<int> lines = contentc::lineHeights(fonts, width, std::u16string(text.begin(), text.end()), 0, 2);
+    for (std::size_t start = 0, page = 1;; ++page) {
+      std::size_t end = start;
+      for (int bottom = 0; end < lines.size() && bottom + lines[end] < height; ++end) bottom += lines[end];
+      if (end == lines.size()) break;
+      ASSERT_GT(end, start) << "help chapter " << chapter << ": a line taller than the box";
+      EXPECT_GE(lines.size() - end, 3u) << "help chapter " << chapter << ": " << lines.size() << " lines, page "
+                                        << page << " ends at line " << end;
+      start = end;
+    }
   }
 }
 

@@ -212,6 +212,59 @@ TEST(StringCompiler, AQuestionAnsweredByYesShowsWholeWithoutMore) {
   }
 }
 
+// The questions with a text of their own are checked with every text the
+// game picks for them: the tilt prompt, and the control question by touch
+// or by tilt, with the training's line after it. SMALL_TEXT_BOX_CONTENT
+// holds four lines of 20.
+TEST(StringCompiler, AQuestionWithItsOwnTextShowsWholeInEveryForm) {
+  struct Case {
+    const char* what;
+    const char* view;
+    const char* s296;
+    const char* s299;
+    const char* s300;
+    const char* s301;
+    std::vector<std::string> refused;  // the strings named in the refusals
+  } cases[] = {
+      {"all fit", "VIEW_IN_GAME_TILT_CONFIRM", "a", "a|b", "a|b", "|c|d", {}},
+      {"the training's line makes five", "VIEW_IN_GAME_TILT_CONFIRM", "a", "a|b", "a|b|c", "|d|e|f",
+       {"string 299 + 301", "string 300 + 301"}},
+      {"tilt alone is too long", "VIEW_IN_GAME_TILT_CONFIRM", "a", "a", "a|b|c|d|e", "|f",
+       {"string 300)", "string 300 + 301"}},
+      {"the tilt prompt fits", "VIEW_ENABLE_TILT_CONTROLS_PROMPT", "a|b|c|d", "a", "a", "a", {}},
+      {"the tilt prompt is too long", "VIEW_ENABLE_TILT_CONTROLS_PROMPT", "a|b|c|d|e", "a", "a", "a",
+       {"string 296)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    contentc::CompiledFlow flow = contentc::compileFlow(
+        {{"t.flow", std::string("command CMD_YES COMMAND_SLOT_PRIMARY\ncommand CMD_NO COMMAND_SLOT_SECONDARY\n"
+                                "view ") +
+                        c.view + "\n  textbox 1 custom\n  on CMD_YES -> TARGET_BACK\n  on CMD_NO -> TARGET_BACK\n"}},
+        {});
+    ASSERT_TRUE(flow.ok()) << flow.diagnostics[0].text();
+    contentc::CompiledFonts fonts = measuringFonts();
+    fonts.fonts[11] = fonts.fonts[2];
+    contentc::StringTable table;
+    std::vector<Diagnostic> d;
+    ASSERT_TRUE(contentc::parseStrings("en.txt",
+                                       std::string("@groups basic\n@check none\n17 = Yes\n296 = ") + c.s296 +
+                                           "\n299 = " + c.s299 + "\n300 = " + c.s300 + "\n301 = " + c.s301 + "\n",
+                                       false, table, d));
+    contentc::checkStrings(flow.model, fonts, table, d);
+    std::vector<std::string> refusals;
+    for (const Diagnostic& x : d) {
+      if (x.message.find("More would stand in for Yes") != std::string::npos) refusals.push_back(x.message);
+    }
+    EXPECT_EQ(refusals.size(), c.refused.size()) << (refusals.empty() ? "" : refusals[0]);
+    for (const std::string& r : c.refused) {
+      bool named = false;
+      for (const std::string& m : refusals) named = named || m.find(r) != std::string::npos;
+      EXPECT_TRUE(named) << r;
+    }
+  }
+}
+
 TEST(StringCompiler, TextIsWrittenAsModifiedUtf8) {
   std::vector<std::uint8_t> b = contentc::encodeStrings({{1, u"A\u00e9\u2022"}, {2, std::u16string(1, u'\0')}});
   std::vector<std::uint8_t> expected = {'S', 'T', 'R', 0, 2,

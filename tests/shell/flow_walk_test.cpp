@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -718,6 +720,109 @@ TEST_F(FlowWalkTest, TheDistrictMapPlaysMusicWhileTheWonLevelIsPaintedOnIt) {
   ticks(2);  // a request plays on the tick after it
   EXPECT_EQ(AppQELplim::_currentSound[AppQELplim::CHANNEL_MUSIC], AppQELplim::currentGameMusic)
       << "the next level's music";
+}
+
+// The menus' paint splatters fall anywhere in the upper two thirds of the
+// page and behind the soft keys, in six colours; the texts are drawn over
+// them. On real frames of every menu view, with both page splatters grown
+// in turn at places over the whole band, every pixel of a text's ink (the
+// fill of the running-text and small-box fonts, the outline that edges the
+// white title font) keeps a contrast of at least 4.5 to each splatter pixel
+// within two pixels of it.
+double luminance(std::uint32_t c) {
+  auto channel = [](std::uint32_t v) {
+    double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c >> 16 & 0xFF) + 0.7152 * channel(c >> 8 & 0xFF) + 0.0722 * channel(c & 0xFF);
+}
+
+double contrast(std::uint32_t a, std::uint32_t b) {
+  double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(FlowWalkTest, EveryMenuTextStandsOutFromTheSplattersUnderIt) {
+  const std::uint32_t inks[] = {0x23285C, 0x1E2350, 0x3B1F63};
+  const std::vector<std::uint32_t> splatters(std::begin(AppQELplim::MENU_SPLASH_COLORS),
+                                             std::end(AppQELplim::MENU_SPLASH_COLORS));
+  struct Worst {
+    double ratio = 100;
+    std::uint32_t ink = 0, under = 0;
+    int view = 0, x = 0, y = 0;
+  } worst;
+  std::vector<int> measured;
+  int pairs = 0;
+  auto measure = [&] {
+    const int view = AppQELplim::_currentView;
+    measured.push_back(view);
+    for (int sx = 20; sx < CItem::BACKGROUND_WIDTH; sx += 50) {
+      for (int sy = 30; sy < CItem::BACKGROUND_HEIGHT * 2 / 3; sy += 45) {
+        const int past = AppQELplim::getGlobalTime() - 5000;
+        AppQELplim::splatter1X = sx;
+        AppQELplim::splatter1Y = sy;
+        AppQELplim::splatter2X = (sx + 135) % CItem::BACKGROUND_WIDTH;
+        AppQELplim::splatter2Y = (sy + 160) % (CItem::BACKGROUND_HEIGHT * 2 / 3);
+        AppQELplim::splatter1DelayTime = AppQELplim::splatter2DelayTime = past;
+        AppQELplim::buttonSplatter1DelayTime = AppQELplim::buttonSplatter2DelayTime = past;
+        AppQELplim::refreshSplatters = false;
+        AppQELplim::_repaintRequested = true;
+        AppQELplim::_fullRepaintInternal = true;
+        ticks(1);
+        ASSERT_EQ(AppQELplim::_currentView, view);
+        host::FrameRef frame = host->screen.lastFrame();
+        ASSERT_TRUE(frame);
+        const int w = frame->width, h = frame->height;
+        auto at = [&](int x, int y) { return frame->pixels[static_cast<size_t>(y) * w + x] & 0xFFFFFF; };
+        for (int y = 2; y < h - 2; ++y) {
+          for (int x = 2; x < w - 2; ++x) {
+            const std::uint32_t p = at(x, y);
+            if (std::find(std::begin(inks), std::end(inks), p) == std::end(inks)) continue;
+            for (int dy = -2; dy <= 2; ++dy) {
+              for (int dx = -2; dx <= 2; ++dx) {
+                const std::uint32_t q = at(x + dx, y + dy);
+                if (std::find(splatters.begin(), splatters.end(), q) == splatters.end()) continue;
+                ++pairs;
+                const double r = contrast(p, q);
+                if (r < worst.ratio) worst = {r, p, q, view, x, y};
+              }
+            }
+          }
+        }
+      }
+    }
+  };
+  reachMainMenu();
+  measure();
+  const std::vector<std::vector<Step>> visits = {
+      {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU}},
+      {{Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO}},
+      {{Step::Secondary, 0, VIEW_PLAY_MENU}, {Step::Entry, CMD_REVOLUTION, VIEW_REVOLUTION_MENU}},
+      {{Step::Secondary, 0, VIEW_PLAY_MENU}, {Step::Entry, CMD_FREE_SPLASH, VIEW_SELECT_DISTRICT}},
+      {{Step::Secondary, 0, VIEW_PLAY_MENU}, {Step::Secondary, 0, VIEW_MAIN_MENU},
+       {Step::Entry, CMD_OPTIONS, VIEW_OPTION_MENU}},
+      {{Step::Entry, CMD_RESET_GAME, VIEW_CONFIRM_RESET_GAME}},
+      {{Step::Secondary, 0, VIEW_OPTION_MENU}, {Step::Secondary, 0, VIEW_MAIN_MENU},
+       {Step::Entry, CMD_HELP, VIEW_HELP_MENU}},
+      {{Step::Entry, -1, VIEW_HELP}},
+      {{Step::Secondary, 0, VIEW_HELP_MENU}, {Step::Secondary, 0, VIEW_MAIN_MENU},
+       {Step::Entry, CMD_HIGH_SCORES_AND_TROPHIES, VIEW_LOCAL_HIGH_SCORE_MENU}},
+      {{Step::Entry, CMD_LOCAL_HIGH_SCORES, VIEW_LOCAL_HIGH_SCORES}},
+      {{Step::Secondary, 0, VIEW_LOCAL_HIGH_SCORE_MENU}, {Step::Entry, CMD_TROPHIES, VIEW_TROPHIES}},
+      {{Step::Secondary, 0, VIEW_LOCAL_HIGH_SCORE_MENU}, {Step::Secondary, 0, VIEW_MAIN_MENU},
+       {Step::Entry, CMD_ABOUT, VIEW_ABOUT}},
+  };
+  for (const std::vector<Step>& v : visits) {
+    walk(v);
+    if (HasFatalFailure()) return;
+    measure();
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(pairs, 1000) << "few text pixels met a splatter";
+  EXPECT_GE(worst.ratio, 4.5) << "view " << worst.view << " at " << worst.x << "," << worst.y << ": ink " << std::hex
+                              << worst.ink << " over " << worst.under;
+  std::printf("menu texts over splatters: %d pixel pairs in %zu views, lowest contrast %.2f (ink %06x over %06x)\n",
+              pairs, measured.size(), worst.ratio, worst.ink, worst.under);
 }
 
 }  // namespace

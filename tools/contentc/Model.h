@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "defaultpkg/ViewFlowCodes.h"
+
 namespace contentc {
 
 struct Location {
@@ -91,7 +93,7 @@ struct ImageDef {
 };
 
 struct FlowModel {
-  ViewDef views[70];
+  ViewDef views[defaultpkg::VIEW_COUNT];
   std::vector<CommandDef> commands;
   std::vector<JunctionDef> junctions;  // junction id = 70 + index
   std::vector<TableDef> tables;        // the tables from DB_STRING_GROUPS on

@@ -414,6 +414,13 @@ std::vector<std::size_t> lineLengths(const CompiledFonts& fonts, int width, cons
   return out;
 }
 
+std::vector<int> lineHeights(const CompiledFonts& fonts, int width, const std::u16string& text, int heading,
+                             int normal) {
+  std::vector<int> out;
+  for (const Line& l : layOut(fonts, width, text, heading, normal)) out.push_back(fonts.fonts[l.font].lineHeight);
+  return out;
+}
+
 bool parseStrings(const std::string& file, const std::string& text, bool complete, StringTable& table,
                   std::vector<Diagnostic>& diagnostics) {
   std::size_t before = diagnostics.size();
@@ -627,26 +634,58 @@ void checkStrings(const FlowModel& flow, const CompiledFonts& fonts, StringTable
   // A question answered by Yes: while its text box can scroll further, the
   // box's More command takes the primary key and Yes is not offered, so the
   // whole question must show at once. The box counts a line whose bottom
-  // reaches its bottom edge as cut off.
-  for (int view = 0; view < 70; ++view) {
+  // reaches its bottom edge as cut off. A view with its own text shows one
+  // of the texts the game picks for it (strings joined in order); the games
+  // catalogue's text is not in the table.
+  static const std::map<int, std::vector<std::vector<int>>> pickedTexts = {
+      {defaultpkg::VIEW_ENABLE_TILT_CONTROLS_PROMPT, {{sf::TILT_PROMPT}}},
+      {defaultpkg::VIEW_IN_GAME_TILT_CONFIRM,
+       {{sf::TILT_CONFIRM_TOUCH},
+        {sf::TILT_CONFIRM_TILT},
+        {sf::TILT_CONFIRM_TOUCH, sf::TILT_CONFIRM_TRAINING},
+        {sf::TILT_CONFIRM_TILT, sf::TILT_CONFIRM_TRAINING}}},
+  };
+  for (int view = 0; view < defaultpkg::VIEW_COUNT; ++view) {
     const ViewDef& v = flow.views[view];
-    if (!v.defined || v.componentKind != defaultpkg::COMPONENT_TEXT_BOX || v.textStringId == 0) continue;
+    if (!v.defined || v.componentKind != defaultpkg::COMPONENT_TEXT_BOX) continue;
     bool asks = false;
     for (const Transition& t : v.transitions) asks = asks || t.trigger == defaultpkg::CMD_YES;
-    auto e = table.entries.find(v.textStringId + defaultpkg::VIEW_TEXT_STRING_OFFSET);
-    if (!asks || e == table.entries.end()) continue;
+    if (!asks) continue;
+    std::vector<std::vector<int>> shown;
+    if (v.textStringId != 0) {
+      shown.push_back({v.textStringId + defaultpkg::VIEW_TEXT_STRING_OFFSET});
+    } else if (auto p = pickedTexts.find(view); p != pickedTexts.end()) {
+      shown = p->second;
+    }
     const Box& b = boxes[v.textBoxIndex];
     if (fonts.fonts[b.normal].advance.empty() || fonts.fonts[b.heading].advance.empty()) continue;
     const auto [width, boxHeight] = elementSize(elementIndex(b.element));
-    int height = 0;
-    for (const Line& l : layOut(fonts, width, e->second.text, b.heading, b.normal)) {
-      height += fonts.fonts[l.font].lineHeight;
-    }
-    if (height >= boxHeight) {
-      diagnostics.push_back(Diagnostic{
-          e->second.where, "the question of view " + std::to_string(view) + " is " + std::to_string(height) +
-                               " pixels high in a box of " + std::to_string(boxHeight) +
-                               ": More would stand in for Yes until it is paged"});
+    for (const std::vector<int>& ids : shown) {
+      std::u16string text;
+      const StringEntry* first = nullptr;
+      bool whole = true;
+      for (int id : ids) {
+        auto e = table.entries.find(id);
+        if (e == table.entries.end()) {
+          whole = false;
+          break;
+        }
+        if (!first) first = &e->second;
+        text += e->second.text;
+      }
+      if (!whole || !first) continue;
+      int height = 0;
+      for (const Line& l : layOut(fonts, width, text, b.heading, b.normal)) {
+        height += fonts.fonts[l.font].lineHeight;
+      }
+      if (height >= boxHeight) {
+        std::string which;
+        for (int id : ids) which += (which.empty() ? "" : " + ") + std::to_string(id);
+        diagnostics.push_back(Diagnostic{
+            first->where, "the question of view " + std::to_string(view) + " (string " + which + ") is " +
+                              std::to_string(height) + " pixels high in a box of " + std::to_string(boxHeight) +
+                              ": More would stand in for Yes until it is paged"});
+      }
     }
   }
 

@@ -67,5 +67,8 @@ std::pair<int, int> elementSize(int index);
 // with the compiled fonts' metrics (the fit check's layout).
 std::vector<std::size_t> lineLengths(const CompiledFonts& fonts, int width, const std::u16string& text, int heading,
                                      int normal);
+// The heights of the same lines, each its font's line height.
+std::vector<int> lineHeights(const CompiledFonts& fonts, int width, const std::u16string& text, int heading,
+                             int normal);
 
 }  // namespace contentc
