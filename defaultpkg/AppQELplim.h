@@ -245,6 +245,9 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static bool _fullRepaintPublic;
   static int _lastPaintTime;
   static bool _viewAlreadyPainted;
+  // tickNumber when the current view was entered: a touch pressed before
+  // it was made on the screen that was there.
+  static int _viewEntryTick;
 
   static void _paintAppCanvas(Reference<Graphics> graphics, int width, int height);
   static void _paintView(Reference<Graphics> graphics);

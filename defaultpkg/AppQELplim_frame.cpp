@@ -45,6 +45,7 @@ bool AppQELplim::_fullRepaintInternal = false;
 bool AppQELplim::_fullRepaintPublic = false;
 int AppQELplim::_lastPaintTime = 0;
 bool AppQELplim::_viewAlreadyPainted = false;
+int AppQELplim::_viewEntryTick = 0;
 
 // ---------------------------------------------------------------------------
 // Class statics
@@ -71,6 +72,8 @@ void AppQELplim::_initStatics_frame() {
   // A game started again in the same process runs its platform stages again.
   _platformInitializationState = 0;
   _platformInitialized = false;
+  _viewAlreadyPainted = false;
+  _viewEntryTick = 0;
 }
 
 void AppQELplim::_releaseStatics_frame() {

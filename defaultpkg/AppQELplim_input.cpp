@@ -1,6 +1,8 @@
 // Pointer and key input: touches resolved into a pointer state per frame,
 // the touch steering, the pause slider, the resume tap while suspended, and
 // the key path with its deferred releases.
+#include <climits>
+
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/AppCanvas.h"
 #include "defaultpkg/CItem.h"
@@ -35,8 +37,11 @@ void AppQELplim::_initStatics_input() {
   // So that no press and no release is seen on the first ticks.
   _lastPointerPressTick = -2;
   _lastPointerReleaseTick = -2;
+  // No soft-key press recorded, as after a release. (-1, -1) would lie
+  // within a key's margin: the key under a pointer left there (a tap on the
+  // splash) looked pressed, and a release on it fired with no press.
   pbx = -1;
-  pby = -1;
+  pby = INT_MAX;
   pauseSliderStartTime = -1;
 }
 

@@ -253,6 +253,7 @@ void AppQELplim::exitCurrentView() {
 
 void AppQELplim::enterCurrentView() {
   int view = _currentView;
+  _viewEntryTick = tickNumber;
   _viewSpecificOperationAlreadyPerformed = false;
   _viewAlreadyPainted = false;
   _viewSpecificThreadAlreadyStarted = false;

@@ -86,7 +86,17 @@ bool nearCentre() {
   return std::abs(A::px - A::cw / 2) <= ARROW_CENTRE_REACH && std::abs(A::ch / 2 - A::py) <= ARROW_CENTRE_REACH;
 }
 
+// The pointer state a list reads: a touch pressed before the list's view was
+// entered (steering when a level ended, the slide that opened the pause menu)
+// was meant for the screen before; the list sees it as a pointer at rest, so
+// it neither selects nor fires an entry.
+int listPointerState() {
+  return A::_lastPointerPressTick >= A::_viewEntryTick ? A::_pState : static_cast<int>(A::POINTER_IDLE);
+}
+
 bool pressedOnArrow(int margin) { return A::_pState == A::POINTER_PRESSED && (insideFrame(margin) || nearCentre()); }
+
+bool pressedOnListArrow() { return listPointerState() == A::POINTER_PRESSED && (insideFrame(0) || nearCentre()); }
 
 bool sameText(Reference<String> label, int stringId) {
   Reference<String> s = A::_loadedStrings[stringId];
@@ -145,13 +155,13 @@ void AppQELplim::paintListBox(bool single) {
   _if(CItem::LIST_UP, 0, 0);
   if (first > 0) {
     drawUpArrow();
-    if (pressedOnArrow(0)) setListSelection(sel - 1 < 0 ? count - 1 : sel - 1);
+    if (pressedOnListArrow()) setListSelection(sel - 1 < 0 ? count - 1 : sel - 1);
   }
   _endIf();
   _if(CItem::LIST_DOWN, 0, 0);
   if (first < count - v) {
     drawDownArrow();
-    if (pressedOnArrow(0)) setListSelection(sel + 1 >= count ? 0 : sel + 1);
+    if (pressedOnListArrow()) setListSelection(sel + 1 >= count ? 0 : sel + 1);
   }
   _endIf();
 }
@@ -170,16 +180,17 @@ void AppQELplim::paintListItem(int index, int slot, bool withArrows, bool single
   const int view = _currentView;
   const int command = index < _menuItemCount ? _menuItems[index] : NO_COMMAND;
   const bool volume = command == CMD_VOLUME;
+  const int state = listPointerState();
   const bool inside = isInsideElement(px, py);
   const bool selected = index == listSelection();
   const int leftEnd = CItem::MENU_LEFT_SELECTOR_WIDTH + SELECTOR_END_REACH;
   const int rightEnd = CItem::MENU_RIGHT_SELECTOR_X - SELECTOR_END_REACH;
   bool highlighted = false;
   if (!single) {
-    if (_pState == POINTER_PRESSED && inside) {
+    if (state == POINTER_PRESSED && inside) {
       setListSelection(index);
       highlighted = true;
-    } else if (_pState == POINTER_RELEASED && inside && selected) {
+    } else if (state == POINTER_RELEASED && inside && selected) {
       if (volume) {
         // Its ends change the volume; a second tap in its middle fires.
         if (px < leftEnd) {
@@ -195,14 +206,14 @@ void AppQELplim::paintListItem(int index, int slot, bool withArrows, bool single
         wasSoundSelected = false;
       }
       highlighted = true;
-    } else if (_pState == POINTER_RELEASED) {
+    } else if (state == POINTER_RELEASED) {
       if (volume && selected) wasSoundSelected = false;
     } else {
       highlighted = inside && selected;
     }
   } else {
     const bool choosing = view == VIEW_SELECT_DISTRICT || view == VIEW_SELECT_LEVEL;
-    if (_pState == POINTER_PRESSED && inside && selected) {
+    if (state == POINTER_PRESSED && inside && selected) {
       if (px < leftEnd) {
         setGeneralSelectedListItemIndex(index, DIR_LEFT);
       } else if (px > rightEnd) {
@@ -210,7 +221,7 @@ void AppQELplim::paintListItem(int index, int slot, bool withArrows, bool single
       } else if (choosing) {
         triggerCommandIfPointerReleasedInsideCurrentElement(true, 4);
       }
-    } else if (_pState == POINTER_RELEASED && inside && leftEnd <= px && px <= rightEnd && choosing) {
+    } else if (state == POINTER_RELEASED && inside && leftEnd <= px && px <= rightEnd && choosing) {
       firePrimaryCommand();
     }
     highlighted = selected;

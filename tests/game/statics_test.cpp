@@ -55,7 +55,7 @@ TEST(ClassStatics, TheInitialiserSetsTheTable) {
       {"_lastPointerReleaseTick", AppQELplim::_lastPointerReleaseTick, -2},
       {"GRAVITY", AppQELplim::GRAVITY, 1000},
       {"pbx", AppQELplim::pbx, -1},
-      {"pby", AppQELplim::pby, -1},
+      {"pby", AppQELplim::pby, INT_MAX},  // no press recorded, as after a release
       {"pauseSliderStartTime", AppQELplim::pauseSliderStartTime, -1},
       {"_inTransition", AppQELplim::_inTransition, 0},
   };

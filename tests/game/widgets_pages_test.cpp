@@ -86,8 +86,12 @@ class Selector : public PaintTest {
     PaintTest::SetUp();
     AppQELplim::_menuItemCount = 1;
     AppQELplim::_menuItems[0] = vf::CMD_SELECT;
+    // The touches of these frames began in the selector's own view.
+    AppQELplim::_viewEntryTick = 0;
+    AppQELplim::_lastPointerPressTick = 0;
   }
   void TearDown() override {
+    AppQELplim::_lastPointerPressTick = -2;
     AppQELplim::_currentView = 0;
     PaintTest::TearDown();
   }

@@ -35,11 +35,18 @@ class Widgets : public PaintTest {
     AppQELplim::wasSoundSelected = false;
     AppQELplim::pbx = -1;
     AppQELplim::pby = INT_MAX;
+    // The touches of these frames began in the list's own view.
+    AppQELplim::tickNumber = 10;
+    AppQELplim::_viewEntryTick = 10;
+    AppQELplim::_lastPointerPressTick = 10;
     for (int c : {vf::CMD_SELECT, vf::CMD_YES, vf::CMD_NO, vf::CMD_BACK}) {
       AppQELplim::_loadedStrings[c + vf::COMMAND_LABEL_STRING_OFFSET] = new String(u"Ok");
     }
   }
   void TearDown() override {
+    AppQELplim::tickNumber = 0;
+    AppQELplim::_viewEntryTick = 0;
+    AppQELplim::_lastPointerPressTick = -2;
     AppQELplim::_currentView = 0;
     AppQELplim::_applicationSuperState = 0;
     PaintTest::TearDown();
@@ -94,6 +101,25 @@ TEST_F(Widgets, AnEntrySelectsOnThePressAndFiresOnTheReleaseOnItself) {
   // A press between the list and the keys selects nothing.
   EXPECT_EQ(listFrame(PRESSED, 160, entryY(2) + CItem::LIST_ITEM_HEIGHT), NONE);
   EXPECT_EQ(selection(), 2);
+}
+
+// A touch pressed before the list's view was entered (a finger steering
+// when the level ended, the pause slide) neither selects an entry, nor
+// moves the selection by an arrow, nor fires the chosen entry on release.
+TEST_F(Widgets, ATouchPressedBeforeTheListsViewWasEnteredIsIgnored) {
+  AppQELplim::paintedTitle.release();
+  entries({vf::CMD_TILT_CONTROL, vf::CMD_RESET_GAME, vf::CMD_BACK});
+  AppQELplim::_lastPointerPressTick = 9;
+  EXPECT_EQ(listFrame(PRESSED, 160, entryY(1)), NONE);
+  EXPECT_EQ(selection(), 0);
+  EXPECT_EQ(listFrame(HELD, 160, entryY(0)), NONE);
+  EXPECT_EQ(listFrame(RELEASED, 160, entryY(0)), NONE);
+  EXPECT_EQ(selection(), 0);
+  // Pressed in the tick the view was entered: the list's own touch.
+  AppQELplim::_lastPointerPressTick = 10;
+  EXPECT_EQ(listFrame(PRESSED, 160, entryY(1)), NONE);
+  EXPECT_EQ(selection(), 1);
+  EXPECT_EQ(listFrame(RELEASED, 160, entryY(1)), vf::CMD_SELECT);
 }
 
 TEST_F(Widgets, TheVolumeEntryFiresOnTheSecondTapAndStepsAtItsEnds) {

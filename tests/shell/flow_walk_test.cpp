@@ -154,13 +154,24 @@ class FlowWalkTest : public ::testing::Test {
     return seen;
   }
 
+  enum class StartUp { Touch, Tilt, CalibrationSkipped };
+
   // Yes to sound; no to tilt control, or yes and calibrated.
-  void reachMainMenu(bool tilt = false) {
+  void reachMainMenu(bool tilt = false) { reachMainMenu(tilt ? StartUp::Tilt : StartUp::Touch); }
+
+  // Yes to sound, then the tilt question answered as asked: No, Yes and
+  // calibrated, or Yes and the calibration skipped.
+  void reachMainMenu(StartUp answer) {
     ticks(kToSoundQuestion);
     ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
     touch(primaryX(), softKeyY());
     ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_TILT_CONTROLS_PROMPT);
-    if (tilt) {
+    if (answer == StartUp::CalibrationSkipped) {
+      touch(primaryX(), softKeyY());
+      ASSERT_EQ(AppQELplim::_currentView, VIEW_CALIBRATE_TILT_CONTROLS);
+      touch(secondaryX(), softKeyY());
+      ASSERT_FALSE(AppQELplim::accelerometerEnabled);
+    } else if (answer == StartUp::Tilt) {
       touch(primaryX(), softKeyY());
       ASSERT_EQ(AppQELplim::_currentView, VIEW_CALIBRATE_TILT_CONTROLS);
       touch(primaryX(), softKeyY());
@@ -219,6 +230,41 @@ TEST_F(FlowWalkTest, StartUpRunsThroughTheSplashToTheSoundQuestion) {
   EXPECT_EQ(AppQELplim::_currentCommands[0], CMD_YES);
   EXPECT_EQ(AppQELplim::_currentCommands[1], CMD_NO);
   EXPECT_EQ(AppQELplim::_menuItemCount, 0);
+}
+
+// A touch during the splash screens leaves the sound question as it comes:
+// its No key neither looks pressed under the pointer left there nor fires
+// when a touch held from the splash is let go on it.
+TEST_F(FlowWalkTest, ATouchOnTheSplashLeavesTheSoundQuestionsKeysAlone) {
+  ticks(kToSoundQuestion);
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
+  host::FrameRef untouched = host->screen.lastFrame();
+  ASSERT_TRUE(untouched && untouched->taken());
+  const std::vector<std::uint32_t> expected(untouched->pixels.begin(), untouched->pixels.end());
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held from the splash" : "tapped on the splash");
+    TearDown();
+    SetUp();
+    ticks(60);
+    ASSERT_EQ(AppQELplim::_currentView, VIEW_PLATFORM_INITIALIZATION);
+    deliver(ScriptEvent::Press, secondaryX(), softKeyY());
+    if (!held) {
+      ticks(2);
+      deliver(ScriptEvent::Release, secondaryX(), softKeyY());
+    }
+    ticks(kToSoundQuestion - 60 - (held ? 0 : 2));
+    ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
+    if (held) {
+      deliver(ScriptEvent::Release, secondaryX(), softKeyY());
+      ticks(6);
+      EXPECT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
+    } else {
+      host::FrameRef frame = host->screen.lastFrame();
+      ASSERT_TRUE(frame && frame->taken());
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), frame->pixels.begin()))
+          << "the No key looks pressed";
+    }
+  }
 }
 
 TEST_F(FlowWalkTest, TheStartUpQuestionsLeadToTheMainMenu) {
@@ -318,24 +364,20 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
         {Step::Entry, CMD_TROPHIES, VIEW_TROPHIES},
         {Step::Secondary, 0, VIEW_LOCAL_HIGH_SCORE_MENU},
         {Step::Secondary, 0, VIEW_MAIN_MENU}}},
-      {"play menu: training briefing, free splash map, revolution menu",
+      {"play menu: training briefing, free splash map",
        {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
         {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
         {Step::Secondary, 0, VIEW_PLAY_MENU},
         {Step::Entry, CMD_FREE_SPLASH, VIEW_SELECT_DISTRICT},
         {Step::Secondary, 0, VIEW_PLAY_MENU},
-        {Step::Entry, CMD_REVOLUTION, VIEW_REVOLUTION_MENU},
-        {Step::Secondary, 0, VIEW_PLAY_MENU},
         {Step::Secondary, 0, VIEW_MAIN_MENU}}},
       {"a new revolution's first level, paused, resumed and quit",
        {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
-        {Step::Entry, CMD_REVOLUTION, VIEW_REVOLUTION_MENU},
-        // The first level of a district tells the district's story first;
-        // the question about the control follows it, ahead of the goal.
-        {Step::Entry, CMD_NEW_GAME, VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT},
-        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
+        // With no revolution to go on with it begins at once; the first
+        // level of a district tells the district's story, then its goal.
+        {Step::Entry, CMD_REVOLUTION, VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT},
         {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-        // The fade's 1200 ms, counted from the question's end, and a tick.
+        // The fade's 1200 ms, counted from the story's end, and a tick.
         {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
         {Step::Primary, 0, VIEW_GAME},
         {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
@@ -358,13 +400,12 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
       {"tilt switched on from the pause menu and calibrated; a level restarted",
        {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
         {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
-        // No: switch the control, which turns tilt on and calibrates it;
-        // then the level's first words, not the question again.
-        {Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
-        {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
         {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
         {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
+        {Step::Primary, 0, VIEW_GAME},
+        {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+        {Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
+        {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
         {Step::Primary, 0, VIEW_GAME},
         {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
         {Step::Entry, CMD_CALIBRATE, VIEW_CALIBRATE_TILT_CONTROLS},
@@ -391,7 +432,7 @@ TEST_F(FlowWalkTest, MenuPathsLeadWhereTheGraphSays) {
 TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
   const std::vector<Step> toTheTraining{{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
                                         {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-                                        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM}};
+                                        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}};
   const std::vector<Step> toTheGame{{Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}, {Step::Primary, 0, VIEW_GAME}};
   // Calibrated, tried, calibrated again and kept: the view after the last OK
   // is the caller's to check.
@@ -413,24 +454,25 @@ TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
     SetUp();
     reachMainMenu(startUpTilt);
     walk(toTheTraining);
+    walk(toTheGame);
+    EXPECT_EQ(AppQELplim::accelerometerEnabled, startUpTilt);
     if (startUpTilt) {
-      // No before the first level: touch at once.
-      walk({{Step::Secondary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
-      walk(toTheGame);
+      // Off by the pause menu, then back on: calibrated, tried, kept.
+      walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}, {Step::Entry, CMD_TILT_OFF, VIEW_IN_GAME_PAUSE}});
       EXPECT_FALSE(AppQELplim::accelerometerEnabled);
-      // Switched back by the pause menu: calibrated, tried, kept.
-      walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}, {Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}});
+      walk({{Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}});
       walk(calibrated);
       walk({{Step::Primary, 0, VIEW_GAME}});
     } else {
-      // No before the first level: calibrate first; Back returns to the
-      // question with touch still on, and the second time it is calibrated.
-      walk({{Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS}, {Step::Secondary, 0, VIEW_IN_GAME_TILT_CONFIRM}});
+      // On by the pause menu: Back returns to it with touch still on, and
+      // the second time it is calibrated.
+      walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+            {Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
+            {Step::Secondary, 0, VIEW_IN_GAME_PAUSE}});
       EXPECT_FALSE(AppQELplim::accelerometerEnabled);
-      walk({{Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS}});
+      walk({{Step::Entry, CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS}});
       walk(calibrated);
-      walk({{Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
-      walk(toTheGame);
+      walk({{Step::Primary, 0, VIEW_GAME}});
     }
     ASSERT_TRUE(AppQELplim::accelerometerEnabled);
     walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}});
@@ -457,60 +499,56 @@ TEST_F(FlowWalkTest, TiltPathsFromALevelEndInThePauseMenuOrTheLevel) {
   }
 }
 
-// The control is chosen before the level's first words, so the training's
-// first lesson speaks of the control the player kept or switched to; a
-// choice made in the pause menu is not questioned again.
-TEST_F(FlowWalkTest, TheControlIsAskedBeforeTheFirstLessonAndNotAfterAPauseMenuChoice) {
+// The control is asked once a run, at the start-up, and that answer stands:
+// no level asks again (the first after a launch, a revolution's, a
+// restarted one), and the training's first lesson speaks of the control
+// chosen; a choice made in the pause menu is not questioned either. Each
+// case is a launch of its own, as a second launch is.
+TEST_F(FlowWalkTest, TheStartUpAnswerStandsForTheRunAndNoLevelAsksAgain) {
   struct Case {
     const char* name;
-    bool startUpTilt;
-    Step::Kind answer;
-    bool tiltAfter;
+    StartUp answer;
+    bool tilt;
   } cases[] = {
-      {"touch kept", false, Step::Primary, false},
-      {"touch switched to tilt", false, Step::Secondary, true},
-      {"tilt kept", true, Step::Primary, true},
-      {"tilt switched to touch", true, Step::Secondary, false},
+      {"no to tilt", StartUp::Touch, false},
+      {"tilt calibrated", StartUp::Tilt, true},
+      {"calibration skipped", StartUp::CalibrationSkipped, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    reachMainMenu(c.startUpTilt);
+    reachMainMenu(c.answer);
     walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU}, {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO}});
-    // From the briefing through the loading: the question, no lesson yet.
-    touch(primaryX(), softKeyY());
-    ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
-    if (c.answer == Step::Primary) {
-      walk({{Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
-    } else if (c.tiltAfter) {
-      walk({{Step::Secondary, 0, VIEW_CALIBRATE_TILT_CONTROLS},
-            {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
-            {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
-    } else {
-      walk({{Step::Secondary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
-    }
-    walk({{Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
-    ASSERT_EQ(AppQELplim::accelerometerEnabled, c.tiltAfter);
-    const int lesson = c.tiltAfter ? stringformat::TUTORIAL_MESSAGE_1_TILT : stringformat::TUTORIAL_MESSAGE_1_TOUCH;
+    // From the briefing through the loading: the lesson's speaker comes in.
+    walk({{Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}, {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
+    ASSERT_EQ(AppQELplim::accelerometerEnabled, c.tilt);
+    const int lesson = c.tilt ? stringformat::TUTORIAL_MESSAGE_1_TILT : stringformat::TUTORIAL_MESSAGE_1_TOUCH;
     EXPECT_TRUE(AppQELplim::Instance->getTextForView_LevelStartConfirm()->equals(AppQELplim::_loadedStrings[lesson]));
     walk({{Step::Primary, 0, VIEW_GAME}});
     EXPECT_FALSE(AppQELplim::firstLevelLaunch);
     // Tilt switched on (or calibrated again) from the pause menu and kept:
     // the level goes on at once.
     walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
-          {Step::Entry, c.tiltAfter ? CMD_CALIBRATE : CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
+          {Step::Entry, c.tilt ? CMD_CALIBRATE : CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
           {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
           {Step::Primary, 0, VIEW_GAME}});
     EXPECT_TRUE(AppQELplim::accelerometerEnabled);
-    walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
-          {Step::Entry, CMD_CALIBRATE, VIEW_CALIBRATE_TILT_CONTROLS},
-          {Step::Primary, 0, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM},
-          {Step::Primary, 0, VIEW_GAME}});
-    // A restarted level is not the first of this start: no question.
+    // A restarted level is not asked either.
     walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE},
           {Step::Entry, CMD_RESTART_LEVEL, VIEW_CONFIRM_LEVEL_RESTART},
           {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+    // Nor the revolution's first level after the training: its district's
+    // story, then its goal.
+    walk({{Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
+          {Step::Primary, 0, VIEW_GAME},
+          {Step::Slide, 0, VIEW_IN_GAME_PAUSE},
+          {Step::Entry, CMD_QUIT_GAME, VIEW_CONFIRM_QUIT_GAME},
+          {Step::Primary, 0, VIEW_MAIN_MENU},
+          {Step::Entry, CMD_PLAY, VIEW_PLAY_MENU}});
+    walk({{Step::Entry, CMD_REVOLUTION, VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT},
+          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM}});
+    EXPECT_TRUE(AppQELplim::accelerometerEnabled);
   }
 }
 
@@ -567,20 +605,17 @@ TEST_F(FlowWalkTest, TheCalibrationBallRestsOnTheCrosshairWhileTheDeviceLiesStil
 
 // A tap whose press and release fall between the same two ticks, as a quick
 // click makes it, works on the screens that repaint only on demand too: the
-// question before the first level and the speech bubble of a level's start.
+// speech bubble of a level's start.
 TEST_F(FlowWalkTest, AOneTickTapWorksOnTheScreensThatRepaintOnDemand) {
   reachMainMenu();
   walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
         {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-        {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM}});
+        {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+        {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
   ScriptEvent tap;
   tap.kind = ScriptEvent::Tap;
   tap.x = primaryX();
   tap.y = softKeyY();
-  HeadlessScript::deliver(tap, *host);
-  ticks(6);
-  ASSERT_EQ(AppQELplim::_currentView, VIEW_TO_LEVEL_START_CONFIRM);
-  walk({{Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM}});
   HeadlessScript::deliver(tap, *host);
   ticks(6);
   EXPECT_EQ(AppQELplim::_currentView, VIEW_GAME);
@@ -596,7 +631,6 @@ TEST_F(FlowWalkTest, AfterTheTiltPathsTheTrainingsEndLeadsBackToThePlayMenu) {
     reachMainMenu(startUpTilt);
     walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
           {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-          {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
           {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
           {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
           {Step::Primary, 0, VIEW_GAME},
@@ -616,10 +650,11 @@ TEST_F(FlowWalkTest, AfterTheTiltPathsTheTrainingsEndLeadsBackToThePlayMenu) {
   }
 }
 
-// A won training offers the level's end list, whose Continue counts it and
-// opens the first block; one whose time ran out is over at once: its
-// summary comes straight after the fade, and nothing opens.
-TEST_F(FlowWalkTest, ATrainingLostOnTimeGoesStraightToItsSummaryAndOpensNothing) {
+// A training ends with the level's end list, won or lost: after a loss the
+// player tries again at once with Restart block. Continue shows the summary,
+// and only a win opens the first block.
+TEST_F(FlowWalkTest, ATrainingWonOrLostOffersTheEndListAndOnlyAWinOpensTheFirstBlock) {
+  const std::vector<int> entries{CMD_CONTINUE, CMD_RESTART_LEVEL, CMD_END_GAME, CMD_QUIT_GAME};
   for (bool won : {true, false}) {
     SCOPED_TRACE(won ? "won" : "lost on time");
     TearDown();
@@ -627,21 +662,80 @@ TEST_F(FlowWalkTest, ATrainingLostOnTimeGoesStraightToItsSummaryAndOpensNothing)
     reachMainMenu();
     walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
           {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-          {Step::Primary, 0, VIEW_IN_GAME_TILT_CONFIRM},
           {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
           {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
           {Step::Primary, 0, VIEW_GAME}});
     AppQELplim::levelEnded = true;
     AppQELplim::levelCompleted = won;
     AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
-    if (won) {
-      walk({{Step::Wait, 1300, VIEW_LEVEL_END_CONFIRM}, {Step::Entry, CMD_CONTINUE, VIEW_TRAINING_LEVEL_SUMMARY}});
-    } else {
-      walk({{Step::Wait, 1300, VIEW_TRAINING_LEVEL_SUMMARY}});
+    walk({{Step::Wait, 1300, VIEW_LEVEL_END_CONFIRM}});
+    EXPECT_EQ(menuItems(), entries);
+    if (!won) {
+      // Restart block, declined and then taken: the training begins again.
+      walk({{Step::Entry, CMD_RESTART_LEVEL, VIEW_CONFIRM_LEVEL_RESTART},
+            {Step::Secondary, 0, VIEW_LEVEL_END_CONFIRM},
+            {Step::Entry, CMD_RESTART_LEVEL, VIEW_CONFIRM_LEVEL_RESTART},
+            {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+            {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
+            {Step::Primary, 0, VIEW_GAME}});
+      AppQELplim::levelEnded = true;
+      AppQELplim::levelCompleted = false;
+      AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
+      walk({{Step::Wait, 1300, VIEW_LEVEL_END_CONFIRM}});
     }
+    walk({{Step::Entry, CMD_CONTINUE, VIEW_TRAINING_LEVEL_SUMMARY}});
     EXPECT_EQ(AppQELplim::unlockedFreeSplashLevels[0], won);
     EXPECT_EQ(AppQELplim::unlockedRevolutionLevels[0], won);
     walk({{Step::Primary, 0, VIEW_PLAY_MENU}});
+  }
+}
+
+// A touch that began before the level's end list was shown is the player's
+// steering, not a choice: held across the fade and released on the chosen
+// entry, or tapped on and on while the list came up, it fires nothing. A
+// touch begun on the list works.
+TEST_F(FlowWalkTest, TheLevelsEndListIgnoresATouchBegunBeforeItShowed) {
+  // The training's end list holds four entries in the larger list area.
+  auto entryY = [](int index) {
+    return CItem::BIGGER_LIST_ITEMS_Y + ((CItem::BIGGER_LIST_ITEMS_HEIGHT - 4 * CItem::LIST_ITEM_HEIGHT) >> 1) +
+           index * CItem::LIST_ITEM_HEIGHT + CItem::LIST_ITEM_HEIGHT / 2;
+  };
+  const int x = CItem::LIST_ITEM_WIDTH / 2;
+  for (bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held across the fade" : "tapped on while the list came up");
+    TearDown();
+    SetUp();
+    reachMainMenu();
+    walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+          {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+          {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
+          {Step::Primary, 0, VIEW_GAME}});
+    AppQELplim::levelEnded = AppQELplim::levelCompleted = true;
+    AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
+    if (held) {
+      // Down on the spot of Continue, the entry the list has chosen.
+      deliver(ScriptEvent::Press, x, entryY(0));
+      for (int i = 0; i < 40 && AppQELplim::_currentView != VIEW_LEVEL_END_CONFIRM; ++i) ticks(1);
+      ticks(3);
+      deliver(ScriptEvent::Release, x, entryY(0));
+    } else {
+      // A tap on the spot of Quit before every frame, the last one seen
+      // only by the list's first frame.
+      for (int i = 0; i < 40 && AppQELplim::_currentView != VIEW_LEVEL_END_CONFIRM; ++i) {
+        ScriptEvent tap;
+        tap.kind = ScriptEvent::Tap;
+        tap.x = x;
+        tap.y = entryY(3);
+        HeadlessScript::deliver(tap, *host);
+        ticks(1);
+      }
+    }
+    ticks(6);
+    EXPECT_EQ(AppQELplim::_selectedMenuItemIndices[VIEW_LEVEL_END_CONFIRM], 0);
+    EXPECT_EQ(AppQELplim::_currentView, VIEW_LEVEL_END_CONFIRM);
+    if (AppQELplim::_currentView != VIEW_LEVEL_END_CONFIRM) continue;
+    walk({{Step::Entry, CMD_QUIT_GAME, VIEW_CONFIRM_QUIT_GAME}});
   }
 }
 
@@ -656,13 +750,11 @@ TEST_F(FlowWalkTest, TheDistrictMusicPlaysFromTheLevelsFirstWords) {
   };
   touchEntry(CMD_PLAY);
   ASSERT_TRUE(touchEntry(CMD_REVOLUTION));
-  ASSERT_TRUE(touchEntry(CMD_NEW_GAME));
   ASSERT_EQ(AppQELplim::_currentView, VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT);
   ticks(2);
   EXPECT_TRUE(districtMusicPlays()) << "the district's story";
   touch(primaryX(), softKeyY());
-  ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
-  touch(primaryX(), softKeyY());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_TO_LEVEL_START_CONFIRM);
   ticks(1300 / 60 + 1);
   ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_START_CONFIRM);
   EXPECT_TRUE(districtMusicPlays()) << "the level's goal";
@@ -673,8 +765,7 @@ TEST_F(FlowWalkTest, TheDistrictMusicPlaysFromTheLevelsFirstWords) {
   touchEntry(CMD_PLAY);
   ASSERT_TRUE(touchEntry(CMD_TRAINING));
   touch(primaryX(), softKeyY());
-  ASSERT_EQ(AppQELplim::_currentView, VIEW_IN_GAME_TILT_CONFIRM);
-  touch(primaryX(), softKeyY());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_TO_LEVEL_START_CONFIRM);
   ticks(1300 / 60 + 1);
   ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_START_CONFIRM);
   EXPECT_TRUE(districtMusicPlays()) << "the training's first lesson";

@@ -310,12 +310,12 @@ void answerStartUp(Driver& d) {
 }
 
 void startRevolution(Driver& d) {
-  d.comment("play, revolution, new game");
+  d.comment("play, revolution (with none saved it begins at once; else new game)");
   tapAndWait(d, 160, 212);
   settle(d);
   tapAndWait(d, 160, 300);
   settle(d);
-  tapAndWait(d, 160, 256);
+  if (currentView() == VIEW_REVOLUTION_MENU) tapAndWait(d, 160, 256);
   d.comment("the district's story, and into the first level");
   toNextLevel(d, -1);
 }
