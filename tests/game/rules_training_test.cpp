@@ -54,10 +54,10 @@ TEST(Training, EnemiesWaterAndTheLandmark) {
   g.tick();
   ASSERT_GT(A::_lastEnemy, 0);
 
-  // Put the red plim two cells above the troop: the nearest walker comes and
-  // darkens the plim.
+  // Put the red plim two cells above the first patrol of the squash
+  // lesson: the nearest walker comes and darkens the plim.
   A::plimColor = A::COLOR_RED;
-  A::avatar->initializePlim(6, 45, 0);
+  A::avatar->initializePlim(2, 49, 0);
   Reference<Sprite> enemy = nearestEnemy();
   ASSERT_TRUE(enemy);
   const long long start = enemy->location;
