@@ -9,13 +9,13 @@
 //
 // Each step has its own goal: the leech bots of the first room, the trigger
 // markers, grey buildings in two colours, the pool until the plim is small,
-// an enemy's touch, the puddle, three jumps on enemies, a red bot for the
-// landmark, and the exit.
-#include <functional>
+// an enemy's touch, the pool by the squash room, three jumps on enemies, a
+// red bot for the landmark, and the exit.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,7 @@ const char* stepText(int step) {
     case 4: return "step 4: through the opened gate onto the enemies' trigger";
     case 5: return "step 5: on to the attack trigger";
     case 6: return "step 6: an enemy touches the plim";
-    case 7: return "step 7: washed in the puddle, then three enemies squashed with the attack button";
+    case 7: return "step 7: washed in the pool by the corridor, then three enemies squashed with the attack button";
     case 8: return "step 8: through the opened gates onto the landmark's trigger";
     case 9: return "step 9: a red bot, then the landmark";
     default: return "the guidance is over: on to the exit";
