@@ -1,5 +1,5 @@
 // The rules met on the bundle's own training level, headless through the
-// real game step: an enemy of the fourth room darkens the plim, the puddle
+// real game step: an enemy of the fourth room darkens the plim, the pool
 // washes the dark off, and the landmark of the last room is coloured once.
 #include <gtest/gtest.h>
 
@@ -54,10 +54,10 @@ TEST(Training, EnemiesWaterAndTheLandmark) {
   g.tick();
   ASSERT_GT(A::_lastEnemy, 0);
 
-  // Put the red plim two cells above the troop: the nearest walker comes and
-  // darkens the plim.
+  // Put the red plim two cells above the first patrol of the squash
+  // lesson: the nearest walker comes and darkens the plim.
   A::plimColor = A::COLOR_RED;
-  A::avatar->initializePlim(6, 45, 0);
+  A::avatar->initializePlim(2, 49, 0);
   Reference<Sprite> enemy = nearestEnemy();
   ASSERT_TRUE(enemy);
   const long long start = enemy->location;
@@ -65,7 +65,7 @@ TEST(Training, EnemiesWaterAndTheLandmark) {
   EXPECT_EQ(A::plimColor, A::COLOR_DARK);
   EXPECT_NE(enemy->location, start) << "it walked";
 
-  // The puddle washes the dark off after two seconds.
+  // The pool washes the dark off after two seconds.
   int c = -1, r = -1;
   for (int row = 0; row < A::rowCount && c < 0; ++row) {
     for (int col = 0; col < A::colCount; ++col) {
@@ -79,7 +79,7 @@ TEST(Training, EnemiesWaterAndTheLandmark) {
   ASSERT_GE(c, 0);
   A::avatar->initializePlim(c, r, 0);
   for (int i = 0; i < 40 && A::plimColor == A::COLOR_DARK; ++i) {
-    A::avatar->initializePlim(c, r, 0);  // held in the puddle
+    A::avatar->initializePlim(c, r, 0);  // held in the pool
     g.tick();
   }
   EXPECT_EQ(A::plimColor, A::COLOR_NONE);

@@ -396,7 +396,7 @@ TEST(RealLevels, TheTrainingAndTheFirstStreetLoadAsWritten) {
   world.load(0, 0, 0);
   EXPECT_TRUE(A::tutorial);
   EXPECT_EQ(A::colCount, 14);
-  EXPECT_EQ(A::rowCount, 62);
+  EXPECT_EQ(A::rowCount, 68);
   EXPECT_EQ(A::avatar->location, A::getCellCenter(2, 7));
   EXPECT_EQ(A::landmarkRequiredColors[0], A::COLOR_RED);
   EXPECT_EQ(A::landmarkRewards[0], 5000);

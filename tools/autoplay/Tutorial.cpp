@@ -9,12 +9,13 @@
 //
 // Each step has its own goal: the leech bots of the first room, the trigger
 // markers, grey buildings in two colours, the pool until the plim is small,
-// an enemy's touch, the puddle, three jumps on enemies, a red bot for the
-// landmark, and the exit.
+// an enemy's touch, the pool by the squash room, three jumps on enemies, a
+// red bot for the landmark, and the exit.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ const char* stepText(int step) {
     case 4: return "step 4: through the opened gate onto the enemies' trigger";
     case 5: return "step 5: on to the attack trigger";
     case 6: return "step 6: an enemy touches the plim";
-    case 7: return "step 7: washed in the puddle, then three enemies squashed with the attack button";
+    case 7: return "step 7: washed in the pool by the corridor, then three enemies squashed with the attack button";
     case 8: return "step 8: through the opened gates onto the landmark's trigger";
     case 9: return "step 9: a red bot, then the landmark";
     default: return "the guidance is over: on to the exit";
@@ -213,14 +214,20 @@ struct Tutorial {
   }
 
   // Rolls into the water and waits there, out of the enemies' reach (one
-  // beside the pool darkens the plim again as soon as it is washed).
+  // beside the pool darkens the plim again as soon as it is washed). Water
+  // it can stop in comes first: a plim stopped in a strip of it rolls out
+  // before it is washed.
   static bool soak(Driver& d) {
-    auto good = [](Cell c) { return isWater(c) && !nearEnemy(c) && (isDeepWater(c) || A::currentTutorialStep != 3); };
+    bool found = false;
+    auto deep = [](Cell c) { return isWater(c) && !nearEnemy(c) && isDeepWater(c); };
+    auto any = [](Cell c) { return isWater(c) && !nearEnemy(c) && A::currentTutorialStep != 3; };
+    findPath(plimCell(), deep, [](Cell c) { return cost(c, true); }, found);
+    const std::function<bool(Cell)> good = found ? std::function<bool(Cell)>(deep) : std::function<bool(Cell)>(any);
     if (good(plimCell())) {
       stop(d);
       return true;
     }
-    bool found = false;
+    found = false;
     findPath(plimCell(), good, [](Cell c) { return cost(c, true); }, found);
     if (!found && isWater(plimCell())) {
       stop(d);
@@ -259,6 +266,9 @@ struct Tutorial {
       d.log("tutorial: step %d plim %d,%d colour %d size %d bots %d squashed %d score %d", step, plimCell().col,
             plimCell().row, A::plimColor, A::plimSize, A::leachBotsCollected, A::currentLevelGrixAgentSquashed,
             A::levelScore);
+    // Past the lesson a unit left in the way is squashed when marked, as a
+    // player would.
+    if (step >= 8 && (A::targettedSprite || defaultpkg::Unit::jumpTarget)) return squash(d);
     switch (step) {
       case 0:
         if (A::leachBotsCollected < 2) return bots(d, isBot);
@@ -303,7 +313,12 @@ struct Tutorial {
     // The training's one landmark takes red.
     if (A::landmarkColored && !A::landmarkColored[0]) {
       if (A::plimColor == A::COLOR_RED) return paint(d, isUncolouredLandmark);
-      if (A::plimColor == A::COLOR_NONE) return bots(d, isRedBot);
+      if (A::plimColor == A::COLOR_NONE) {
+        // A bot out of view is not seen: back to the landmark's room first.
+        bool seen = false;
+        for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) seen = seen || isRedBot(*s);
+        return seen ? bots(d, isRedBot) : marker(d, TRIGGER_LANDMARK);
+      }
       return soak(d);
     }
     if (A::exitGateOpened)

@@ -1,0 +1,123 @@
+// The attack where a player first meets it: in the training's squash
+// lesson and in the first district level, a press on a marked unit from
+// any cell where the button lights squashes it and leaves the plim clean
+// as it lands, three times in four or more. The plim is set on each cell
+// at rest with the units where the level puts them; the press comes with
+// the first step that marks a unit, and the hands stay off for half a
+// second after the landing, the time a player takes to steer on.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "defaultpkg/Unit.h"
+#include "game/GameStepFixture.h"
+#include "game/WorldFixture.h"
+
+namespace {
+
+using namespace world_test;
+namespace lf = defaultpkg::levelformat;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kLevels = std::string(PLIM_TEST_DATA_DIR) + "/../../content/levels";
+
+std::vector<Bytes> shippedBlocks() {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front().text());
+  std::vector<Bytes> blocks(lf::LEVEL_BLOCK_COUNT);
+  for (const auto& l : levels) blocks.at(static_cast<size_t>(l.block)) = l.bytes;
+  return blocks;
+}
+
+void startBlock(GameStep& g, int b) {
+  if (b == 0) {
+    g.start(0, 0, 0);
+  } else {
+    g.start(1, (b - 1) / 4, (b - 1) % 4);
+  }
+}
+
+int markerAt(int c, int r) { return A::getMarkerInsideGrid(c, r) & 0x7F; }
+
+// The rows of the training's squash lesson: below its trigger, above the
+// gates that the third squash opens.
+std::pair<int, int> lessonRows() {
+  int first = -1, last = -1;
+  for (int r = 0; r < A::rowCount; ++r) {
+    for (int c = 0; c < A::colCount; ++c) {
+      if (markerAt(c, r) == lf::MARKER_WAYPOINT + 3 && first < 0) first = r + 1;
+      if (markerAt(c, r) == lf::MARKER_GATE + 5 && last < 0) last = r - 1;
+    }
+  }
+  return {first, last};
+}
+
+enum Outcome { kNoMark, kCancelled, kDarkOnLanding, kClean };
+
+// One press from the cell (c, r), the level started afresh.
+Outcome pressFrom(GameStep& g, int block, int c, int r, int size) {
+  startBlock(g, block);
+  if (block == 0) A::currentTutorialStep = 7;  // darkened and washed: squash them
+  A::plimColor = lf::COLOR_RED;
+  A::plimSize = size;
+  A::avatar->setLocation(A::getCellCenter(c, r));
+  Unit::lastKnownCollisionFreePosition = A::avatar->location;
+  A::avatar->stopInstantly();
+  g.tick();
+  if (A::plimColor == A::COLOR_DARK || !A::targettedSprite) return kNoMark;
+  Reference<Sprite> target = A::targettedSprite;
+  A::avatar->jumpToTarget();
+  for (int t = 0; t < 60 && Unit::jumpTarget; ++t) g.tick();
+  if (target->attached || A::plimColor == A::COLOR_DARK) return kCancelled;
+  for (int t = 0; t < 8 && A::plimColor != A::COLOR_DARK; ++t) g.tick();
+  return A::plimColor == A::COLOR_DARK ? kDarkOnLanding : kClean;
+}
+
+struct Tally {
+  int presses = 0, clean = 0;
+  std::string map;  // '.' no mark, 'x' cancelled or missed, 'd' dark on landing, 'o' clean
+};
+
+Tally measure(int block, int size) {
+  GameStep g(shippedBlocks());
+  startBlock(g, block);
+  int r0 = 0, r1 = A::rowCount - 1;
+  if (block == 0) std::tie(r0, r1) = lessonRows();
+  const int cols = A::colCount;
+  std::vector<std::pair<int, int>> cells;
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      if (!A::isCollidingCell(c, r)) cells.push_back({c, r});
+    }
+  }
+  Tally t;
+  std::vector<std::string> rows(static_cast<size_t>(r1 - r0 + 1), std::string(static_cast<size_t>(cols), ' '));
+  for (const auto& [c, r] : cells) {
+    const Outcome o = pressFrom(g, block, c, r, size);
+    rows[static_cast<size_t>(r - r0)][static_cast<size_t>(c)] = ".xdo"[o];
+    if (o == kNoMark) continue;
+    t.presses += 1;
+    t.clean += o == kClean;
+  }
+  std::ostringstream out;
+  for (size_t i = 0; i < rows.size(); ++i) out << (r0 + static_cast<int>(i)) << "\t" << rows[i] << "\n";
+  t.map = out.str();
+  return t;
+}
+
+TEST(AttackInShippedLevels, APressOnAMarkedUnitMostlySquashesAndLandsClean) {
+  // The training's lesson at the size the pool leaves; the first district
+  // level at the sizes a newcomer rolls it with.
+  const std::vector<std::pair<int, int>> cases = {{0, 0}, {1, 0}, {1, 1}};
+  for (const auto& [block, size] : cases) {
+    SCOPED_TRACE("block " + std::to_string(block) + ", size " + std::to_string(size));
+    const Tally t = measure(block, size);
+    ASSERT_GT(t.presses, 0) << "the button lights somewhere";
+    EXPECT_GE(4 * t.clean, 3 * t.presses) << t.clean << " clean landings in " << t.presses << " presses ('o' clean, "
+                                          << "'d' darkened on landing, 'x' no squash):\n"
+                                          << t.map;
+  }
+}
+
+}  // namespace
