@@ -524,7 +524,9 @@ TEST(ShippedLevels, EveryExitIsMetBeforeTheScreenCutsThePlim) {
         if (isExit(n[0], n[1])) {
           ++exits;
           const int ex = 16 * (c + n[0]) + 16, ey = 16 * (r + n[1]) + 16;  // the middle of the edge between
-          for (int k : {-15, 0, 15}) drawn(ex + (n[1] != r) * k, ey + (n[0] != c) * k, n[0], n[1], "entering the exit on ");
+          for (int k : {-15, 0, 15}) {
+            drawn(ex + (n[1] != r) * k, ey + (n[0] != c) * k, n[0], n[1], "entering the exit on ");
+          }
           continue;
         }
         const int v = n[0] + n[1] * A::colCount;
