@@ -382,6 +382,26 @@ TEST(LevelCompiler, WallsAreDrawnAndVoidInViewIsWarnedAbout) {
   far.tiles[39] = "vvvvvvvvvvvv";
   Result hidden = compile(far.text());
   EXPECT_FALSE(hidden.has(hidden.warnings, "void")) << hidden.all();
+
+  // An exit that fills the border column beside it, so that the border is
+  // reached only through the exit: the border's wall above it lies by the
+  // exit's border cells, which the plim meets only from the exit's other
+  // cells, five rows below; no fault. A wall that near those is one.
+  Source door;
+  door.extra = "tile x = wall\n";
+  for (int r = 1; r <= 6; ++r) door.tiles[static_cast<size_t>(r)][0] = 'x';
+  for (int r = 12; r <= 14; ++r) door.tiles[static_cast<size_t>(r)] = "xxxxxxxxxxxx";
+  door.markers[0] = "S.y.........";
+  for (int r = 7; r <= 11; ++r) door.markers[static_cast<size_t>(r)][0] = 'E';
+  door.markers[11] = "EEEE........";
+  Result d = compile(door.text());
+  ASSERT_TRUE(d.errors.empty()) << d.all();
+  EXPECT_FALSE(d.has(d.warnings, "border's wall") || d.has(d.warnings, "way out")) << d.all();
+  door.tiles[7][0] = 'x';
+  door.markers[7][0] = '.';
+  Result near = compile(door.text());
+  EXPECT_TRUE(near.has(near.warnings, "the border's wall at column 0 lies within 4 cells of the exit at column 1, row 11"))
+      << near.all();
 }
 
 // What the camera, stopped at the level's top or bottom edge, leaves under

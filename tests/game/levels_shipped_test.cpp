@@ -365,7 +365,8 @@ TEST(ShippedLevels, ADistrictsWordsOfNarrowPassagesHoldInItsLevels) {
 // grid with a splash; the walls do not stop blocking, so the border lies
 // open by the exit. Under tilt the won plim rolls the way the device
 // leans, so it leaves within the 1.5 s before the results tilted toward
-// its edge or either way off it, whichever way it came into the exit.
+// its edge or either way off it, whichever way it came into the exit from
+// the street.
 TEST(ShippedLevels, TheWonPlimRollsOffTheGridFromTheExitTiltedTowardItsEdge) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
@@ -373,7 +374,7 @@ TEST(ShippedLevels, TheWonPlimRollsOffTheGridFromTheExitTiltedTowardItsEdge) {
   GameStep g(blocksOf(levels));
   for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
     SCOPED_TRACE("block " + std::to_string(b));
-    int stuck = 0;
+    int stuck = 0, arrivals = 0;
     for (int way = -1; way <= 1; ++way) {
       for (int arrival : {0, 128, 256, 384}) {
         startBlock(g, b);
@@ -384,6 +385,14 @@ TEST(ShippedLevels, TheWonPlimRollsOffTheGridFromTheExitTiltedTowardItsEdge) {
           }
         }
         ASSERT_GE(ec, 0);
+        // Only the ways into the exit from outside it: the cell behind
+        // the plim is open ground off the exit.
+        const int bx = ec - (arrival == 0) + (arrival == 256), by = er + (arrival == 128) - (arrival == 384);
+        if (bx < 0 || by < 0 || bx >= A::colCount || by >= A::rowCount || A::isCollidingCell(bx, by) ||
+            (A::getMarkerInsideGrid(bx, by) & 0x7F) == lf::MARKER_EXIT) {
+          continue;
+        }
+        ++arrivals;
         // The edge the won plim is steered to, and the lean toward it (x
         // right, y down), turned by 45 degrees either way.
         int dx = 0, dy = 0;
@@ -415,6 +424,7 @@ TEST(ShippedLevels, TheWonPlimRollsOffTheGridFromTheExitTiltedTowardItsEdge) {
         }
       }
     }
+    EXPECT_GT(arrivals, 0);
     EXPECT_EQ(stuck, 0);
   }
   A::accelerometerEnabled = false;
@@ -464,65 +474,70 @@ TEST(ShippedLevels, EveryExitCellShowsTheExitsLookPointingTheWayOut) {
   }
 }
 
-// The training's exit is one a player finds: every cell the plim reaches
+// Every level's exit is one a player finds: every cell the plim reaches
 // before it (every gate open), and the exit's own cells, keep the largest
 // plim wholly on the screen wherever it lies in the cell, with the game's
 // camera on it (stopped at the level's edges). A street running past the
 // exit to the level's edge, where the camera stops and the screen cuts the
-// plim, led the player past it.
-TEST(ShippedLevels, TheTrainingsExitIsMetBeforeTheScreenCutsThePlim) {
+// plim, leads the player past it.
+TEST(ShippedLevels, EveryExitIsMetBeforeTheScreenCutsThePlim) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
   ASSERT_TRUE(errors.empty()) << errors.front().text();
   GameStep g(blocksOf(levels));
-  startBlock(g, 0);
   const int radius = A::PLIM_DIAMETERS[3] / 2;
   auto isExit = [](int c, int r) { return (A::getMarkerInsideGrid(c, r) & 0x7F) == lf::MARKER_EXIT; };
-  int cut = 0, exits = 0;
-  // The plim with its centre on world pixel (x, y), the camera on it.
-  auto drawn = [&](int x, int y, int c, int r, const char* where) {
-    const long long at = A::vector(x * A::PIXEL_SIZE_FP, y * A::PIXEL_SIZE_FP);
-    A::updateAnchor(at, true);
-    A::updateViewportLocation();
-    const int sx = x - A::currentAnchorX, sy = y - A::currentAnchorY;
-    if ((sx - radius < 0 || sx + radius > A::TRUE_VIEWPORT_WIDTH || sy - radius < 0 ||
-         sy + radius > A::TRUE_VIEWPORT_HEIGHT) &&
-        ++cut <= 3) {
-      ADD_FAILURE() << where << c << "," << r << " the plim is drawn at " << sx << "," << sy;
-    }
-  };
-  // A walk from the start that stops at the exit: the open exit ends the
-  // level as the plim's centre enters its first cell, so that cell is
-  // looked at on the edge the plim comes in by, every other cell with the
-  // plim anywhere in it.
-  std::vector<bool> seen(static_cast<size_t>(A::colCount * A::rowCount), false);
-  std::vector<int> todo{A::avatar->getCol() + A::avatar->getRow() * A::colCount};
-  seen[static_cast<size_t>(todo[0])] = true;
-  while (!todo.empty()) {
-    const int u = todo.back();
-    todo.pop_back();
-    const int c = u % A::colCount, r = u / A::colCount;
-    for (int dx : {-15, 0, 15}) {
-      for (int dy : {-15, 0, 15}) drawn(32 * c + 16 + dx, 32 * r + 16 + dy, c, r, "on ");
-    }
-    const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
-    for (const auto& n : next) {
-      if (n[0] < 0 || n[1] < 0 || n[0] >= A::colCount || n[1] >= A::rowCount) continue;
-      if (A::isCollidingCell(n[0], n[1])) continue;
-      if (isExit(n[0], n[1])) {
-        ++exits;
-        const int ex = 16 * (c + n[0]) + 16, ey = 16 * (r + n[1]) + 16;  // the middle of the edge between
-        for (int k : {-15, 0, 15}) drawn(ex + (n[1] != r) * k, ey + (n[0] != c) * k, n[0], n[1], "entering the exit on ");
-        continue;
+  for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+    SCOPED_TRACE("block " + std::to_string(b));
+    startBlock(g, b);
+    int cut = 0, exits = 0;
+    // The plim with its centre on world pixel (x, y), the camera on it.
+    auto drawn = [&](int x, int y, int c, int r, const char* where) {
+      const long long at = A::vector(x * A::PIXEL_SIZE_FP, y * A::PIXEL_SIZE_FP);
+      A::updateAnchor(at, true);
+      A::updateViewportLocation();
+      const int sx = x - A::currentAnchorX, sy = y - A::currentAnchorY;
+      if ((sx - radius < 0 || sx + radius > A::TRUE_VIEWPORT_WIDTH || sy - radius < 0 ||
+           sy + radius > A::TRUE_VIEWPORT_HEIGHT) &&
+          ++cut <= 3) {
+        ADD_FAILURE() << where << c << "," << r << " the plim is drawn at " << sx << "," << sy;
       }
-      const int v = n[0] + n[1] * A::colCount;
-      if (seen[static_cast<size_t>(v)]) continue;
-      seen[static_cast<size_t>(v)] = true;
-      todo.push_back(v);
+    };
+    // A walk from the start that stops at the exit: the open exit ends the
+    // level as the plim's centre enters its first cell, so that cell is
+    // looked at on the edge the plim comes in by, every other cell with the
+    // plim anywhere in it.
+    std::vector<bool> seen(static_cast<size_t>(A::colCount * A::rowCount), false);
+    std::vector<int> todo{A::avatar->getCol() + A::avatar->getRow() * A::colCount};
+    seen[static_cast<size_t>(todo[0])] = true;
+    while (!todo.empty()) {
+      const int u = todo.back();
+      todo.pop_back();
+      const int c = u % A::colCount, r = u / A::colCount;
+      for (int dx : {-15, 0, 15}) {
+        for (int dy : {-15, 0, 15}) drawn(32 * c + 16 + dx, 32 * r + 16 + dy, c, r, "on ");
+      }
+      const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
+      for (const auto& n : next) {
+        if (n[0] < 0 || n[1] < 0 || n[0] >= A::colCount || n[1] >= A::rowCount) continue;
+        if (A::isCollidingCell(n[0], n[1])) continue;
+        if (isExit(n[0], n[1])) {
+          ++exits;
+          const int ex = 16 * (c + n[0]) + 16, ey = 16 * (r + n[1]) + 16;  // the middle of the edge between
+          for (int k : {-15, 0, 15}) {
+            drawn(ex + (n[1] != r) * k, ey + (n[0] != c) * k, n[0], n[1], "entering the exit on ");
+          }
+          continue;
+        }
+        const int v = n[0] + n[1] * A::colCount;
+        if (seen[static_cast<size_t>(v)]) continue;
+        seen[static_cast<size_t>(v)] = true;
+        todo.push_back(v);
+      }
     }
+    EXPECT_GT(exits, 0) << "the exit is reached";
+    EXPECT_EQ(cut, 0);
   }
-  EXPECT_GT(exits, 0) << "the exit is reached";
-  EXPECT_EQ(cut, 0);
 }
 
 }  // namespace

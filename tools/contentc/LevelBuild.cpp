@@ -636,7 +636,9 @@ void LevelCompiler::checkWayOut() {
       if (blocks(ic, ir, true) || (tile(ic, ir) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER) continue;
       for (int y = std::max(0, r - kExitBorderCells); y <= std::min(rows_ - 1, r + kExitBorderCells); ++y) {
         for (int x = std::max(0, c - kExitBorderCells); x <= std::min(cols_ - 1, c + kExitBorderCells); ++x) {
-          if (marker(x, y) != lf::MARKER_EXIT) continue;
+          // An exit cell on the border is the edge itself, met only from
+          // the exit's other cells: the walls that matter lie by those.
+          if (marker(x, y) != lf::MARKER_EXIT || x == 0 || y == 0 || x == cols_ - 1 || y == rows_ - 1) continue;
           warn(tileRows_[static_cast<size_t>(r)].first,
                "the border's wall at column " + std::to_string(c) + " lies within " + std::to_string(kExitBorderCells) +
                    " cells of the exit at column " + std::to_string(x) + ", row " + std::to_string(y) +
