@@ -251,6 +251,18 @@ case $mode in
       grep -q "the save plimgd.rs cannot be read (.*: Input/output error" "$work/err" || fail "the failed read is not told: $(cat "$work/err")"
       cmp -s "$work/first.rs" "$work/eio/plimgd.rs" || fail "the save that failed to read was saved over"
       [ "$(ls "$work/eio" | tr '\n' ' ')" = "plimgd.rs " ] || fail "beside the save that failed to read: $(ls "$work/eio")"
+      # A read failing at any of the reads of the start (the store's, the
+      # whole file's, the record's twice) or of the first save's is no damage.
+      for n in 1 2 3 4 5 6 7 8; do
+        rm -rf "$work/eio"; mkdir "$work/eio"
+        cp "$work/first.rs" "$work/eio/plimgd.rs"
+        strace -f -qq -o /dev/null -P "$work/eio/plimgd.rs" -e trace=read -e inject=read:error=EIO:when=$n \
+          "$plim" --headless --script "$(script options-and-back)" --data "$work/eio" 2>"$work/err"
+        ! grep -q "damaged" "$work/err" || fail "a failed read $n taken for damage: $(cat "$work/err")"
+        grep -q "Input/output error" "$work/err" || fail "the failed read $n is not told: $(cat "$work/err")"
+        cmp -s "$work/first.rs" "$work/eio/plimgd.rs" || fail "the save whose read $n failed was saved over"
+        [ "$(ls "$work/eio" | tr '\n' ' ')" = "plimgd.rs " ] || fail "beside the save whose read $n failed: $(ls "$work/eio")"
+      done
       mkdir "$work/killed"
       head -c 100 "$work/first.rs" > "$work/killed/plimgd.rs"
       cp "$work/killed/plimgd.rs" "$work/cut.rs"
