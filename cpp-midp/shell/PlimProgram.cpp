@@ -274,11 +274,18 @@ class StopSignals {
     catchUnlessIgnored(SIGINT, oldInt_);
     catchUnlessIgnored(SIGTERM, oldTerm_);
     catchUnlessIgnored(SIGHUP, oldHup_);
+    // A pipe whose reader went away fails the write (told, status 1) instead
+    // of ending the run before its folder is removed.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &oldPipe_);
   }
   ~StopSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
     sigaction(SIGHUP, &oldHup_, nullptr);
+    sigaction(SIGPIPE, &oldPipe_, nullptr);
   }
   static int caught() { return gStopSignal; }
 
@@ -296,6 +303,7 @@ class StopSignals {
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
   struct sigaction oldHup_ {};
+  struct sigaction oldPipe_ {};
 };
 
 }  // namespace

@@ -78,6 +78,15 @@ case $mode in
     [ $? -eq 1 ] || fail "--checksums - to a closed standard output did not end with status 1"
     grep -q "cannot write the checksums to standard output: it is closed" "$work/err" \
       || fail "a closed standard output is not named: $(cat "$work/err")"
+    # A pipe whose reader has gone: the write fails, told, and the run still
+    # removes its temporary folder.
+    mkdir "$work/tmp-pipe"
+    { sleep 0.3; TMPDIR="$work/tmp-pipe" "$plim" --headless --ticks 3 --frame-at 3 --checksums - 2>"$work/err"
+      echo $? >"$work/status"; } | true
+    [ "$(cat "$work/status")" = 1 ] || fail "--checksums - to a pipe no longer read: status $(cat "$work/status")"
+    grep -q "cannot write the checksums to standard output: Broken pipe" "$work/err" \
+      || fail "a pipe no longer read is not named: $(cat "$work/err")"
+    [ -z "$(ls "$work/tmp-pipe")" ] || fail "a pipe no longer read left $(ls "$work/tmp-pipe")"
     # A chosen tick the run never reaches is told, and fails the run.
     "$plim" --headless --ticks 3 --frame-at 2 --frame-at 30 --frame-at 40 --frames "$work/past" 2>"$work/err"
     [ $? -eq 1 ] || fail "--frame-at past the run did not end with status 1"
