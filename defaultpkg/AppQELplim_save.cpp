@@ -187,13 +187,16 @@ void AppQELplim::storeGameData(Reference<String> store) {
   // previous record as it was; it only has to be noticed.
   std::string failure = storeFailure(rs, "the record did not read back as written");
   bool written = readsBack(rs, resourceBuffer, length);
+  if (!written && rs->isUnreadable()) {
+    failure = "the save could not be read back once written (" + RecordStore::lastFailure() + ")";
+  }
   rs->closeRecordStore();
   if (!written) storingFailed(store, failure);
 }
 
 void AppQELplim::restoreGameData(Reference<String> store) {
   Reference<RecordStore> rs = RecordStore::openRecordStore(store, false);
-  if (rs && rs->isUnreadable()) {
+  auto unreadable = [&] {
     std::fprintf(stderr,
                  "plim: the save %s.rs cannot be read (%s); starting from the defaults, and nothing is saved over "
                  "it in this run\n",
@@ -201,6 +204,9 @@ void AppQELplim::restoreGameData(Reference<String> store) {
     if (isGameDataStore(store)) unreadableSave = RecordStore::lastFailure();
     rs->closeRecordStore();
     Instance->restoringPersistentDataFailed(store);
+  };
+  if (rs && rs->isUnreadable()) {
+    unreadable();
     return;
   }
   // A store of no record (the single count byte 0) is a save never made.
@@ -218,6 +224,11 @@ void AppQELplim::restoreGameData(Reference<String> store) {
   } else {
     int statedLength = 0;
     int held = readRecord(rs, resourceBuffer, &statedLength);
+    // A record whose read failed is not known to be damaged.
+    if (rs->isUnreadable()) {
+      unreadable();
+      return;
+    }
     if (held < statedLength) {
       fault = "the record store's file is cut short";
     } else {

@@ -321,14 +321,17 @@ bool InputFile::hasBytesAvailable() {
 
 long InputFile::read(char* dst, long max) {
   if (error_ != 0 || faulted()) return 0;
-  // A test's fault stops the reading exactly where it was set.
-  if (faultAt_ >= 0 && max > faultAt_ - delivered_) max = faultAt_ - delivered_;
+  // A test's fault stops the reading exactly where it was set, and fails
+  // the read that meets it, as a device's failing read would.
+  const bool meetsFault = faultAt_ >= 0 && max > faultAt_ - delivered_;
+  if (meetsFault) max = faultAt_ - delivered_;
   if (inMemory_) {
     long k = max < end_ - pos_ ? max : end_ - pos_;
-    if (k <= 0) return 0;
+    if (k < 0) k = 0;
     std::memcpy(dst, memory_.data() + pos_, static_cast<size_t>(k));
     pos_ += k;
     delivered_ += k;
+    if (meetsFault) faulted();
     return k;
   }
   long done = 0;
@@ -352,6 +355,7 @@ long InputFile::read(char* dst, long max) {
     done += k;
   }
   delivered_ += done;
+  if (meetsFault) faulted();
   return done;
 }
 

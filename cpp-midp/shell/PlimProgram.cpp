@@ -48,9 +48,10 @@ const char* plimUsage() {
          "                   temporary folder)\n"
          "  --help           this text\n"
          "exit status: 0 the run ended as asked, 1 the bundle, a resource, the display, a\n"
-         "frame (also one asked for that the run never reached), the checksums, the data\n"
-         "folder or the temporary folder failed, 2 bad options (also an empty value, or a\n"
-         "--data folder that cannot be made or written in) or a bad or unreadable script;\n"
+         "frame (also one asked for that the run never reached), the checksums, the\n"
+         "--record file, the data folder or the temporary folder failed, 2 bad options\n"
+         "(also an empty value, or a --data folder that cannot be made or written in) or\n"
+         "a bad or unreadable script;\n"
          "a headless run stopped after cleaning up: 129 SIGHUP, 130 SIGINT, 143 SIGTERM\n";
 }
 
@@ -274,11 +275,18 @@ class StopSignals {
     catchUnlessIgnored(SIGINT, oldInt_);
     catchUnlessIgnored(SIGTERM, oldTerm_);
     catchUnlessIgnored(SIGHUP, oldHup_);
+    // A pipe whose reader went away fails the write (told, status 1) instead
+    // of ending the run before its folder is removed.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &oldPipe_);
   }
   ~StopSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
     sigaction(SIGHUP, &oldHup_, nullptr);
+    sigaction(SIGPIPE, &oldPipe_, nullptr);
   }
   static int caught() { return gStopSignal; }
 
@@ -296,6 +304,7 @@ class StopSignals {
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
   struct sigaction oldHup_ {};
+  struct sigaction oldPipe_ {};
 };
 
 }  // namespace

@@ -415,6 +415,43 @@ class FailingOnce : public host::headless::HeadlessFiles {
   }
 };
 
+// A store read whole when opened whose record then fails to read: the
+// record is no shorter one, and the store says it cannot be read, and why.
+TEST_F(RecordStoreTest, ARecordThatFailsToReadMakesTheStoreUnreadable) {
+  const Bytes file = {0x02, 0x00, 0x03, 7, 8, 9, 0x00, 0x01, 4};
+  struct Case {
+    const char* what;
+    long after;
+    int error;
+  };
+  const Case cases[] = {
+      {"cannot be opened", -1, EACCES},
+      {"fails at the count", 0, EIO},
+      {"fails inside record 1", 4, EIO},
+      {"fails inside record 2", 8, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(storeFile(), file);
+    Reference<RecordStore> rs = open(false);
+    ASSERT_TRUE(rs);
+    ASSERT_FALSE(rs->isUnreadable());
+    host.files.failReading(storeFile(), c.after, c.error);
+    auto buffer = bytes(Bytes(8, 0xEE));
+    EXPECT_EQ(rs->getRecord(c.after == 8 ? 2 : 1, buffer, 0), 0);
+    host.files.failReading(storeFile(), 0, 0);
+    EXPECT_TRUE(rs->isUnreadable());
+    EXPECT_NE(RecordStore::lastFailure().find(storeFile() + ": " + std::strerror(c.error)), std::string::npos)
+        << RecordStore::lastFailure();
+  }
+  // Read whole, the same store reads as before.
+  Reference<RecordStore> rs = open(false);
+  auto buffer = bytes(Bytes(8, 0xEE));
+  EXPECT_EQ(rs->getRecord(1, buffer, 0), 3);
+  EXPECT_FALSE(rs->isUnreadable());
+  EXPECT_TRUE(RecordStore::lastFailure().empty());
+}
+
 // A count byte that could not be read is no store of no records, even when
 // the file reads whole afterwards: a store of none would be saved over it.
 TEST_F(RecordStoreTest, ACountByteThatFailedToReadIsNoEmptyStore) {

@@ -19,6 +19,8 @@
 
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/formats/SaveFormat.h"
+#include "host/Files.h"
+#include "host/headless/HeadlessFiles.h"
 #include "javax/microedition/rms/RecordStore.h"
 #include "support/ProgressHarness.h"
 
@@ -624,6 +626,63 @@ TEST(SaveRecord, ASaveThatCannotBeReadIsNeverSavedOverInThatRun) {
     writeRaw(next.documentsPath(STORE_FILE), good);
     restore();
     EXPECT_EQ(progressState(), saved);
+  }
+}
+
+// Fails one opening of one file only (counted from 1), part way through,
+// as a passing fault of the device.
+class FailingOneOpening : public host::headless::HeadlessFiles {
+ public:
+  std::string target;
+  int failing = 0;
+  long after = 0;
+  mutable int openings = 0;
+  bool readFault(const std::string& path, long* afterBytes, int* error) const override {
+    if (path != target || ++openings != failing) return false;
+    *afterBytes = after;
+    *error = EIO;
+    return true;
+  }
+};
+
+// A read that fails once while the save is restored, at whichever of its
+// readings (the store's count, the whole file, the record twice), is no
+// damaged save: nothing is kept aside as damaged, nor saved over it.
+TEST(SaveRecord, AReadFailingAtAnyReadingOfTheRestoreIsNoDamage) {
+  struct Case {
+    int opening;
+    long after;
+  };
+  for (const Case& c : {Case{1, 0}, Case{2, 10}, Case{3, 10}, Case{4, 10}}) {
+    SCOPED_TRACE(c.opening);
+    ProgressHarness h;
+    std::vector<long long> defaults = defaultState();
+    const Bytes good = storeFile(savedRecord(h));
+    const std::string path = h.documentsPath(STORE_FILE);
+    writeRaw(path, good);
+    FailingOneOpening files;
+    files.setBundleDir(h.game.host.files.bundleDir());
+    files.setDocumentsDir(h.game.host.files.documentsDir());
+    files.target = path;
+    files.failing = c.opening;
+    files.after = c.after;
+    host::installFiles(&files);
+    testing::internal::CaptureStderr();
+    bool refused = restoresToDefaults(h, good, defaults);
+    std::string said = testing::internal::GetCapturedStderr();
+    host::installFiles(&h.game.host.files);
+    ASSERT_GE(files.openings, c.opening) << "the fault was never met";
+    EXPECT_TRUE(refused);
+    EXPECT_NE(said.find("the save plimgd.rs cannot be read (" + path + ": " + std::strerror(EIO)), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+    AppQELplim::saveFailed = false;
+    testing::internal::CaptureStderr();
+    store();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(AppQELplim::saveFailed);
+    EXPECT_EQ(readFile(path), good);
+    EXPECT_FALSE(h.game.host.files.exists(h.documentsPath(DAMAGED_FILE)));
   }
 }
 

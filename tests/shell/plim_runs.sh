@@ -78,6 +78,15 @@ case $mode in
     [ $? -eq 1 ] || fail "--checksums - to a closed standard output did not end with status 1"
     grep -q "cannot write the checksums to standard output: it is closed" "$work/err" \
       || fail "a closed standard output is not named: $(cat "$work/err")"
+    # A pipe whose reader has gone: the write fails, told, and the run still
+    # removes its temporary folder.
+    mkdir "$work/tmp-pipe"
+    { sleep 0.3; TMPDIR="$work/tmp-pipe" "$plim" --headless --ticks 3 --frame-at 3 --checksums - 2>"$work/err"
+      echo $? >"$work/status"; } | true
+    [ "$(cat "$work/status")" = 1 ] || fail "--checksums - to a pipe no longer read: status $(cat "$work/status")"
+    grep -q "cannot write the checksums to standard output: Broken pipe" "$work/err" \
+      || fail "a pipe no longer read is not named: $(cat "$work/err")"
+    [ -z "$(ls "$work/tmp-pipe")" ] || fail "a pipe no longer read left $(ls "$work/tmp-pipe")"
     # A chosen tick the run never reaches is told, and fails the run.
     "$plim" --headless --ticks 3 --frame-at 2 --frame-at 30 --frame-at 40 --frames "$work/past" 2>"$work/err"
     [ $? -eq 1 ] || fail "--frame-at past the run did not end with status 1"
@@ -251,6 +260,18 @@ case $mode in
       grep -q "the save plimgd.rs cannot be read (.*: Input/output error" "$work/err" || fail "the failed read is not told: $(cat "$work/err")"
       cmp -s "$work/first.rs" "$work/eio/plimgd.rs" || fail "the save that failed to read was saved over"
       [ "$(ls "$work/eio" | tr '\n' ' ')" = "plimgd.rs " ] || fail "beside the save that failed to read: $(ls "$work/eio")"
+      # A read failing at any of the reads of the start (the store's, the
+      # whole file's, the record's twice) or of the first save's is no damage.
+      for n in 1 2 3 4 5 6 7 8; do
+        rm -rf "$work/eio"; mkdir "$work/eio"
+        cp "$work/first.rs" "$work/eio/plimgd.rs"
+        strace -f -qq -o /dev/null -P "$work/eio/plimgd.rs" -e trace=read -e inject=read:error=EIO:when=$n \
+          "$plim" --headless --script "$(script options-and-back)" --data "$work/eio" 2>"$work/err"
+        ! grep -q "damaged" "$work/err" || fail "a failed read $n taken for damage: $(cat "$work/err")"
+        grep -q "Input/output error" "$work/err" || fail "the failed read $n is not told: $(cat "$work/err")"
+        cmp -s "$work/first.rs" "$work/eio/plimgd.rs" || fail "the save whose read $n failed was saved over"
+        [ "$(ls "$work/eio" | tr '\n' ' ')" = "plimgd.rs " ] || fail "beside the save whose read $n failed: $(ls "$work/eio")"
+      done
       mkdir "$work/killed"
       head -c 100 "$work/first.rs" > "$work/killed/plimgd.rs"
       cp "$work/killed/plimgd.rs" "$work/cut.rs"

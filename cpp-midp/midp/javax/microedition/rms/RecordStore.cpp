@@ -13,7 +13,6 @@
 #include "java/io/DataInputStream.h"
 #include "java/io/DataOutputStream.h"
 #include "java/io/OutputStream.h"
-#include "java/lang/Class.h"
 #include "java/lang/StringBuffer.h"
 
 namespace javax::microedition::rms {
@@ -44,11 +43,6 @@ class ByteSink : public java::io::OutputStream {
 // A count or length field that reads back negative (a truncated or damaged
 // file) counts as 0, so it can never index below an array or skip backwards.
 int nonNegative(int v) { return v < 0 ? 0 : v; }
-
-Reference<InputStream> openForReading(const Reference<String>& fileName) {
-  Reference<java::lang::Class> files(new java::lang::Class());
-  return files->getResourceAsStream(fileName, false);
-}
 
 // The largest file the format can describe: the count and MAX_RECORDS
 // records of MAX_RECORD_SIZE bytes with their lengths.
@@ -252,10 +246,19 @@ int RecordStore::getNumRecords() { return numRecords; }
 long long RecordStore::getSizeAvailable() { return com::kestrovane::platform::io::FileSystem::getFreeSpace(); }
 
 int RecordStore::getRecord(int recordId, ArrayReference<char> buffer, int offset) {
-  Reference<InputStream> stream = openForReading(fileName);
-  if (!stream) return 0;  // the file went away: nothing to read
-  Reference<DataInputStream> in(new DataInputStream(stream));
+  failureText.clear();
+  Reference<File> file(new File(fileName, false));
+  Reference<FileInputStream> stream = file->read();
+  // A read that failed is no record cut short: the file may hold it whole.
+  auto readFailed = [&](int error) {
+    unreadable = true;
+    fail(withReason(toPlatformString(file->path), error));
+    return 0;
+  };
+  if (!stream) return file->openError != 0 ? readFailed(file->openError) : 0;  // gone: nothing to read
+  Reference<DataInputStream> in(new DataInputStream(Reference<InputStream>(stream)));
   int count = nonNegative(in->readByte());
+  if (stream->failure() != 0) return readFailed(stream->failure());
   if (recordId <= 0) return 0;
   if (recordId > count) return -1;
   for (int i = 1; i < recordId; ++i) {
@@ -267,6 +270,7 @@ int RecordStore::getRecord(int recordId, ArrayReference<char> buffer, int offset
   int room = offset < 0 ? 0 : buffer->length - offset;
   int n = length < room ? length : room;
   if (n > 0) in->read(buffer, offset, n);
+  if (stream->failure() != 0) return readFailed(stream->failure());
   return length;
 }
 

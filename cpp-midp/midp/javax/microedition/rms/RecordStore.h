@@ -42,11 +42,12 @@ class RecordStore : public java::lang::Object {
   // bytes after the last record, or no regular file that can be read. Its
   // count then reads as 0 or as far as the count byte says.
   bool isDamaged();
-  // Whether the file, when the store was opened, was there but could not be
-  // opened or read to its end; lastFailure() said why then. Such a store is
-  // never written over: setRecord refuses a file it cannot read whole.
+  // Whether the file, when the store was opened or a record was read, was
+  // there but could not be opened or read to its end; lastFailure() said why
+  // then. Such a store is never written over: setRecord refuses a file it
+  // cannot read whole.
   bool isUnreadable();
-  // What made the last openRecordStore, setRecord or keepCopy of any store
+  // What made the last openRecordStore, getRecord, setRecord or keepCopy of any store
   // fail, for the terminal: the path it concerns and the reason, as in
   // "/path: Permission denied"; empty when it did not fail (an unreadable
   // store's opening does fail in this sense).
@@ -68,7 +69,8 @@ class RecordStore : public java::lang::Object {
   long long getSizeAvailable();
   // Copies at most what fits after offset (nothing for a negative offset) and
   // returns the stored length; 0 for an id of 0 or less; -1 for an id above
-  // the file's record count (the array is then untouched).
+  // the file's record count (the array is then untouched). A file that
+  // cannot be opened or read that far gives 0 and makes the store unreadable.
   int getRecord(int recordId, com::kestrovane::memory::ArrayReference<char> buffer, int offset);
   // Replaces record recordId, or appends a record when recordId is above the
   // count. The file is replaced as a whole: a failure at any step leaves the
