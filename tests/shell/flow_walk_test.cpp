@@ -778,11 +778,9 @@ TEST_F(FlowWalkTest, TheDistrictMusicPlaysFromTheLevelsFirstWords) {
 TEST_F(FlowWalkTest, TheDistrictMapPlaysMusicWhileTheWonLevelIsPaintedOnIt) {
   reachMainMenu();  // sounds on
   touchEntry(CMD_PLAY);
-  ASSERT_TRUE(touchEntry(CMD_REVOLUTION));
-  ASSERT_TRUE(touchEntry(CMD_NEW_GAME));
+  ASSERT_TRUE(touchEntry(CMD_REVOLUTION));  // none saved: a new one begins
   ASSERT_EQ(AppQELplim::_currentView, VIEW_FIRST_BLOCK_IN_DISTRICT_TEXT);
   touch(primaryX(), softKeyY());
-  touch(primaryX(), softKeyY());  // no to tilt
   ticks(1300 / 60 + 1);
   ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_START_CONFIRM);
   touch(primaryX(), softKeyY());
@@ -884,6 +882,8 @@ TEST_F(FlowWalkTest, EveryMenuTextStandsOutFromTheSplattersUnderIt) {
     }
   };
   reachMainMenu();
+  // A saved revolution, so that its menu shows Continue and New game.
+  AppQELplim::revolutionExist = true;
   measure();
   const std::vector<std::vector<Step>> visits = {
       {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU}},
