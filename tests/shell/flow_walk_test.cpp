@@ -20,6 +20,8 @@
 #include "defaultpkg/formats/StringFormat.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessScript.h"
+#include "javax/microedition/lcdui/Graphics.h"
+#include "javax/microedition/lcdui/Image.h"
 #include "plimAppDelegate.h"
 
 using defaultpkg::AppQELplim;
@@ -818,6 +820,9 @@ TEST_F(FlowWalkTest, TheDistrictMapPlaysMusicWhileTheWonLevelIsPaintedOnIt) {
 // fill of the running-text and small-box fonts, the outline that edges the
 // white title font) keeps a contrast of at least 4.5 to each splatter pixel
 // within two pixels of it.
+// The outline of the title font (content/fonts/fonts.txt).
+constexpr std::uint32_t kTitleOutline = 0x120424;
+
 double luminance(std::uint32_t c) {
   auto channel = [](std::uint32_t v) {
     double s = v / 255.0;
@@ -832,7 +837,7 @@ double contrast(std::uint32_t a, std::uint32_t b) {
 }
 
 TEST_F(FlowWalkTest, EveryMenuTextStandsOutFromTheSplattersUnderIt) {
-  const std::uint32_t inks[] = {0x23285C, 0x1E2350, 0x3B1F63};
+  const std::uint32_t inks[] = {0x23285C, 0x1E2350, kTitleOutline};
   const std::vector<std::uint32_t> splatters(std::begin(AppQELplim::MENU_SPLASH_COLORS),
                                              std::end(AppQELplim::MENU_SPLASH_COLORS));
   struct Worst {
@@ -882,6 +887,8 @@ TEST_F(FlowWalkTest, EveryMenuTextStandsOutFromTheSplattersUnderIt) {
     }
   };
   reachMainMenu();
+  // A saved revolution, so that its menu shows Continue and New game.
+  AppQELplim::revolutionExist = true;
   measure();
   // The revolution menu shows only with a revolution to go on with.
   AppQELplim::revolutionExist = true;
@@ -914,6 +921,90 @@ TEST_F(FlowWalkTest, EveryMenuTextStandsOutFromTheSplattersUnderIt) {
                               << worst.ink << " over " << worst.under;
   std::printf("menu texts over splatters: %d pixel pairs in %zu views, lowest contrast %.2f (ink %06x over %06x)\n",
               pairs, measured.size(), worst.ratio, worst.ink, worst.under);
+}
+
+// The loading screens grow splatters in the game's paint colours at random
+// places over the whole page, the caption at its centre in the title font:
+// white letters edged by a dark outline. With each loading splatter grown in
+// turn at places all over the caption, wherever the splatter meets the
+// outline, the letters keep a contrast of 4.5 to it by their fill or their
+// edge.
+TEST_F(FlowWalkTest, TheLoadingCaptionStandsOutFromTheLoadingSplattersUnderIt) {
+  using javax::microedition::lcdui::Graphics;
+  using javax::microedition::lcdui::Image;
+  reachMainMenu();
+  const std::uint32_t fill = 0xFFFFFF;
+  const std::uint32_t outline = kTitleOutline;
+  Reference<Image> target = Image::createImage(CItem::BACKGROUND_WIDTH, CItem::BACKGROUND_HEIGHT);
+  Reference<Graphics> kept = AppQELplim::graphics;
+  AppQELplim::graphics = target->getGraphics();
+  Reference<java::lang::String> label = AppQELplim::_loadedStrings[1];
+  ASSERT_TRUE(label);
+  const int w = CItem::BACKGROUND_WIDTH;
+  auto at = [&](int x, int y) { return target->pixels[static_cast<size_t>(y) * w + x] & 0xFFFFFF; };
+  // Every splatter waits far ahead but the one grown, so only it is drawn
+  // and none is recycled.
+  auto paint = [&](int grown, int x, int y) {
+    AppQELplim::initLoadingSplashes();
+    const int now = AppQELplim::getGlobalTime();
+    for (int i = 0; i < AppQELplim::LOADING_SPLASH_COUNT; ++i) AppQELplim::loadingSplashStartTimes[i] = now + 100000;
+    if (grown >= 0) {
+      AppQELplim::loadingSplashXLocations[grown] = static_cast<char>(x / 4);
+      AppQELplim::loadingSplashYLocations[grown] = static_cast<char>(y / 4);
+      AppQELplim::loadingSplashStartTimes[grown] = now - 5000;
+    }
+    AppQELplim::_resetItemStack();
+    AppQELplim::graphics->setClip(0, 0, w, CItem::BACKGROUND_HEIGHT);
+    AppQELplim::graphics->setColor(0xFFFFFF);
+    AppQELplim::graphics->fillRect(0, 0, w, CItem::BACKGROUND_HEIGHT);
+    AppQELplim::paintProgressBar(label, false);
+  };
+  // The caption's box, from a page without splatters.
+  paint(-1, 0, 0);
+  int x0 = w, x1 = -1, y0 = CItem::BACKGROUND_HEIGHT, y1 = -1;
+  for (int y = 0; y < CItem::BACKGROUND_HEIGHT; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (at(x, y) == 0xFFFFFF) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  ASSERT_LT(x0, x1) << "no caption drawn";
+  double lowest = 100;
+  std::uint32_t lowestUnder = 0;
+  int pairs = 0;
+  // Splatter 0 is recycled first and takes the menus' colours; the others
+  // run through the seven paint colours.
+  for (int grown = 0; grown < 8; ++grown) {
+    for (int x = x0 - 40; x <= x1 + 40; x += 12) {
+      for (int y = y0 - 40; y <= y1 + 40; y += 12) {
+        paint(grown, std::max(0, x), std::max(0, y));
+        for (int py = std::max(2, y0); py <= std::min(CItem::BACKGROUND_HEIGHT - 3, y1); ++py) {
+          for (int px = std::max(2, x0); px <= std::min(w - 3, x1); ++px) {
+            if (at(px, py) != outline) continue;
+            for (int dy = -2; dy <= 2; ++dy) {
+              for (int dx = -2; dx <= 2; ++dx) {
+                const std::uint32_t q = at(px + dx, py + dy);
+                if (q == fill || q == outline) continue;
+                const bool splatter =
+                    std::find(std::begin(AppQELplim::GAME_COLORS), std::end(AppQELplim::GAME_COLORS),
+                              static_cast<int>(q)) != std::end(AppQELplim::GAME_COLORS) ||
+                    std::find(std::begin(AppQELplim::MENU_SPLASH_COLORS), std::end(AppQELplim::MENU_SPLASH_COLORS),
+                              static_cast<int>(q)) != std::end(AppQELplim::MENU_SPLASH_COLORS);
+                if (!splatter) continue;
+                ++pairs;
+                const double r = std::max(contrast(outline, q), contrast(fill, q));
+                if (r < lowest) lowest = r, lowestUnder = q;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  AppQELplim::graphics = kept;
+  AppQELplim::initLoadingSplashes();
+  EXPECT_GT(pairs, 1000) << "few caption pixels met a splatter";
+  EXPECT_GE(lowest, 4.5) << "the caption over " << std::hex << lowestUnder;
 }
 
 }  // namespace
