@@ -890,8 +890,6 @@ TEST_F(FlowWalkTest, EveryMenuTextStandsOutFromTheSplattersUnderIt) {
   // A saved revolution, so that its menu shows Continue and New game.
   AppQELplim::revolutionExist = true;
   measure();
-  // The revolution menu shows only with a revolution to go on with.
-  AppQELplim::revolutionExist = true;
   const std::vector<std::vector<Step>> visits = {
       {{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU}},
       {{Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO}},
