@@ -186,6 +186,15 @@ class FlowWalkTest : public ::testing::Test {
     ASSERT_EQ(AppQELplim::_currentView, VIEW_MAIN_MENU);
   }
 
+  // From the main menu into the training's game, past its goal.
+  void playTraining() {
+    walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
+          {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
+          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
+          {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
+          {Step::Primary, 0, VIEW_GAME}});
+  }
+
   // Takes the steps in turn, checking the view after each.
   void walk(const std::vector<Step>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -631,12 +640,8 @@ TEST_F(FlowWalkTest, AfterTheTiltPathsTheTrainingsEndLeadsBackToThePlayMenu) {
     TearDown();
     SetUp();
     reachMainMenu(startUpTilt);
-    walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
-          {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-          {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
-          {Step::Primary, 0, VIEW_GAME},
-          {Step::Slide, 0, VIEW_IN_GAME_PAUSE}});
+    playTraining();
+    walk({{Step::Slide, 0, VIEW_IN_GAME_PAUSE}});
     walk({{Step::Entry, startUpTilt ? CMD_CALIBRATE : CMD_TILT_ON, VIEW_CALIBRATE_TILT_CONTROLS},
           {Step::Secondary, 0, VIEW_IN_GAME_PAUSE},
           {Step::Entry, CMD_HELP, VIEW_IN_GAME_HELP_MENU},
@@ -662,11 +667,7 @@ TEST_F(FlowWalkTest, ATrainingWonOrLostOffersTheEndListAndOnlyAWinOpensTheFirstB
     TearDown();
     SetUp();
     reachMainMenu();
-    walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
-          {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-          {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
-          {Step::Primary, 0, VIEW_GAME}});
+    playTraining();
     AppQELplim::levelEnded = true;
     AppQELplim::levelCompleted = won;
     AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
@@ -708,11 +709,7 @@ TEST_F(FlowWalkTest, TheLevelsEndListIgnoresATouchBegunBeforeItShowed) {
     TearDown();
     SetUp();
     reachMainMenu();
-    walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU},
-          {Step::Entry, CMD_TRAINING, VIEW_TRAINING_INFO},
-          {Step::Primary, 0, VIEW_TO_LEVEL_START_CONFIRM},
-          {Step::Wait, 1300, VIEW_LEVEL_START_CONFIRM},
-          {Step::Primary, 0, VIEW_GAME}});
+    playTraining();
     AppQELplim::levelEnded = AppQELplim::levelCompleted = true;
     AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
     if (held) {
