@@ -24,6 +24,14 @@ namespace {
 
 using test_support::namesIn;
 
+// A file's read failing: after that many bytes (-1: it cannot be opened)
+// with that error.
+struct ReadFault {
+  const char* what;
+  long after;
+  int error;
+};
+
 class RecordStoreTest : public ::testing::Test {
  protected:
   host::headless::HeadlessHost host;
@@ -350,18 +358,13 @@ TEST_F(RecordStoreTest, AFailedCopyLeavesNothing) {
 // copied in part, and the failure names the file and the system's reason.
 TEST_F(RecordStoreTest, AFileThatCannotBeReadIsNeverWrittenOverNorCopiedInPart) {
   const Bytes file = {0x02, 0x00, 0x02, 7, 8, 0x00, 0x01, 9};
-  struct Case {
-    const char* what;
-    long after;
-    int error;
-  };
-  const Case cases[] = {
+  const ReadFault cases[] = {
       {"cannot be opened", -1, EACCES},
       {"fails at its first byte", 0, EIO},
       {"fails after 4 bytes", 4, EIO},
       {"fails at its last byte", 7, EIO},
   };
-  for (const Case& c : cases) {
+  for (const ReadFault& c : cases) {
     SCOPED_TRACE(c.what);
     writeFile(storeFile(), file);
     host.files.failReading(storeFile(), c.after, c.error);
@@ -419,18 +422,13 @@ class FailingOnce : public host::headless::HeadlessFiles {
 // record is no shorter one, and the store says it cannot be read, and why.
 TEST_F(RecordStoreTest, ARecordThatFailsToReadMakesTheStoreUnreadable) {
   const Bytes file = {0x02, 0x00, 0x03, 7, 8, 9, 0x00, 0x01, 4};
-  struct Case {
-    const char* what;
-    long after;
-    int error;
-  };
-  const Case cases[] = {
+  const ReadFault cases[] = {
       {"cannot be opened", -1, EACCES},
       {"fails at the count", 0, EIO},
       {"fails inside record 1", 4, EIO},
       {"fails inside record 2", 8, EIO},
   };
-  for (const Case& c : cases) {
+  for (const ReadFault& c : cases) {
     SCOPED_TRACE(c.what);
     writeFile(storeFile(), file);
     Reference<RecordStore> rs = open(false);
