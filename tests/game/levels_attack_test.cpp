@@ -3,8 +3,9 @@
 // any cell where the button lights squashes it and leaves the plim clean
 // as it lands, three times in four or more. The plim is set on each cell
 // at rest with the units where the level puts them; the press comes with
-// the first step that marks a unit, and the hands stay off for half a
-// second after the landing, the time a player takes to steer on.
+// the first step that marks a unit, or after a player's half second of
+// reaction while the units walk at the plim, and the hands stay off for
+// half a second after the landing, the time a player takes to steer on.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -55,8 +56,9 @@ std::pair<int, int> lessonRows() {
 
 enum Outcome { kNoMark, kCancelled, kDarkOnLanding, kClean };
 
-// One press from the cell (c, r), the level started afresh.
-Outcome pressFrom(GameStep& g, int block, int c, int r, int size) {
+// One press from the cell (c, r), the level started afresh, `reaction`
+// steps after the button lit.
+Outcome pressFrom(GameStep& g, int block, int c, int r, int size, int reaction) {
   startBlock(g, block);
   if (block == 0) A::currentTutorialStep = 7;  // darkened and washed: squash them
   A::plimColor = lf::COLOR_RED;
@@ -65,6 +67,8 @@ Outcome pressFrom(GameStep& g, int block, int c, int r, int size) {
   Unit::lastKnownCollisionFreePosition = A::avatar->location;
   A::avatar->stopInstantly();
   g.tick();
+  if (!A::targettedSprite) return kNoMark;
+  g.ticks(reaction);
   if (A::plimColor == A::COLOR_DARK || !A::targettedSprite) return kNoMark;
   Reference<Sprite> target = A::targettedSprite;
   A::avatar->jumpToTarget();
@@ -79,7 +83,7 @@ struct Tally {
   std::string map;  // '.' no mark, 'x' cancelled or missed, 'd' dark on landing, 'o' clean
 };
 
-Tally measure(int block, int size) {
+Tally measure(int block, int size, int reaction) {
   GameStep g(shippedBlocks());
   startBlock(g, block);
   int r0 = 0, r1 = A::rowCount - 1;
@@ -94,7 +98,7 @@ Tally measure(int block, int size) {
   Tally t;
   std::vector<std::string> rows(static_cast<size_t>(r1 - r0 + 1), std::string(static_cast<size_t>(cols), ' '));
   for (const auto& [c, r] : cells) {
-    const Outcome o = pressFrom(g, block, c, r, size);
+    const Outcome o = pressFrom(g, block, c, r, size, reaction);
     rows[static_cast<size_t>(r - r0)][static_cast<size_t>(c)] = ".xdo"[o];
     if (o == kNoMark) continue;
     t.presses += 1;
@@ -108,11 +112,17 @@ Tally measure(int block, int size) {
 
 TEST(AttackInShippedLevels, APressOnAMarkedUnitMostlySquashesAndLandsClean) {
   // The training's lesson at the size the pool leaves; the first district
-  // level at the sizes a newcomer rolls it with.
-  const std::vector<std::pair<int, int>> cases = {{0, 0}, {1, 0}, {1, 1}};
-  for (const auto& [block, size] : cases) {
-    SCOPED_TRACE("block " + std::to_string(block) + ", size " + std::to_string(size));
-    const Tally t = measure(block, size);
+  // level at the sizes a newcomer rolls it with; each at once and after
+  // half a second (8 steps), in which a patrol walks most of a cell at the
+  // plim and a troop more than one.
+  struct Case {
+    int block, size, reaction;
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 8}, {1, 0, 8}, {1, 1, 8}};
+  for (const auto& [block, size, reaction] : cases) {
+    SCOPED_TRACE("block " + std::to_string(block) + ", size " + std::to_string(size) + ", pressed " +
+                 std::to_string(reaction) + " steps after the button lit");
+    const Tally t = measure(block, size, reaction);
     ASSERT_GT(t.presses, 0) << "the button lights somewhere";
     EXPECT_GE(4 * t.clean, 3 * t.presses) << t.clean << " clean landings in " << t.presses << " presses ('o' clean, "
                                           << "'d' darkened on landing, 'x' no squash):\n"
