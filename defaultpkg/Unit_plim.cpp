@@ -168,8 +168,13 @@ bool Unit::isCollisionWithTileOrObject() {
 }
 
 bool Unit::handleTileCollision(long long newProbe, long long oldProbe, bool front, bool rightSide) {
-  const int c = A::x(newProbe) / A::CELL_SIZE_FP;
-  const int r = A::y(newProbe) / A::CELL_SIZE_FP;
+  // A probe left of or above the grid lies outside it, as one right of or
+  // below it does; read toward zero it would fall in the first column or
+  // row, and a plim pushed into an open left or top border would roll on
+  // until its centre left the grid, where every step is blocked and no
+  // steering runs.
+  const int c = A::toColOrRow(A::x(newProbe));
+  const int r = A::toColOrRow(A::y(newProbe));
   const int tile = A::getTile(c, r);
   int marker = 0;
   if (A::levelEnded) {

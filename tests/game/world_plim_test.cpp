@@ -611,10 +611,10 @@ TEST(PlimCollision, AStreetOneCellWideHoldsTheLargestPlim) {
 }
 
 // An exit opens the level's border beside it. A plim of any size pushed
-// into an open border and then steered along the level's edge rolls along
-// it on every side (on the left and top its centre comes to the edge
-// itself, the probes there reading the first column or row).
-TEST(PlimCollision, AnOpenBorderIsAnEdgeTheLargestPlimRollsAlong) {
+// into an open border stops there as at the level's edge on every side,
+// its centre inside the grid, and a finger then held straight along the
+// edge, close below or beside it, rolls it along.
+TEST(PlimCollision, AnOpenBorderIsAnEdgeThePlimRollsAlong) {
   struct Case {
     const char* what;
     int startCol, startRow;
@@ -622,37 +622,39 @@ TEST(PlimCollision, AnOpenBorderIsAnEdgeTheLargestPlimRollsAlong) {
     int alongX, alongY;  // then along the edge
     bool openLeft, openTop, openRight;
   } cases[] = {
-      {"the left edge", 2, 5, -150, 0, 0, 150, true, false, false},
-      {"the top edge", 5, 2, 0, -150, 150, 0, false, true, false},
-      {"the right edge", 13, 5, 150, 0, 0, 150, false, false, true},
+      {"the left edge", 2, 5, -150, 0, 0, 40, true, false, false},
+      {"the top edge", 5, 2, 0, -150, 40, 0, false, true, false},
+      {"the right edge", 13, 5, 150, 0, 0, 40, false, false, true},
   };
   for (int size = 0; size < 4; ++size)
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + ", size " + std::to_string(size));
-    std::vector<std::pair<std::pair<int, int>, char>> open;
-    for (int i = 3; i < 13; ++i) {
-      if (c.openLeft) open.push_back({{0, i}, ','});
-      if (c.openTop) open.push_back({{i, 0}, ','});
-      if (c.openRight) open.push_back({{15, i}, ','});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", size " + std::to_string(size));
+      std::vector<std::pair<std::pair<int, int>, char>> open;
+      for (int i = 3; i < 13; ++i) {
+        if (c.openLeft) open.push_back({{0, i}, ','});
+        if (c.openTop) open.push_back({{i, 0}, ','});
+        if (c.openRight) open.push_back({{15, i}, ','});
+      }
+      GameStep g({walledGround(16, 16, c.startCol, c.startRow, "", {}, open)});
+      g.start();
+      g.ticks(2);
+      A::plimSize = size;
+      g.press(GameStep::screenX() + c.pushX, GameStep::screenY() + c.pushY);
+      for (int t = 0; t < 30; ++t) {
+        g.moveTo(GameStep::screenX() + c.pushX, GameStep::screenY() + c.pushY);
+        g.tick();
+      }
+      const long long before = A::avatar->location;
+      const int radius = Unit::PLIM_SIZES[size];
+      const int edge = 16 * A::CELL_SIZE_FP;
+      EXPECT_GE(std::min({A::x(before), A::y(before), edge - A::x(before), edge - A::y(before)}), radius / 2)
+          << "the plim's centre came to the edge";
+      for (int t = 0; t < 80; ++t) {
+        g.moveTo(GameStep::screenX() + c.alongX, GameStep::screenY() + c.alongY);
+        g.tick();
+      }
+      const long long after = A::avatar->location;
+      const int rolled = (c.alongX != 0 ? A::x(after) - A::x(before) : A::y(after) - A::y(before)) / A::CELL_SIZE_FP;
+      EXPECT_GE(rolled, 2) << "cells rolled along the edge in 80 steps";
     }
-    GameStep g({walledGround(16, 16, c.startCol, c.startRow, "", {}, open)});
-    g.start();
-    g.ticks(2);
-    A::plimSize = size;
-    g.press(GameStep::screenX() + c.pushX, GameStep::screenY() + c.pushY);
-    for (int t = 0; t < 30; ++t) {
-      g.moveTo(GameStep::screenX() + c.pushX, GameStep::screenY() + c.pushY);
-      g.tick();
-    }
-    const long long before = A::avatar->location;
-    for (int t = 0; t < 60; ++t) {
-      g.moveTo(GameStep::screenX() + c.alongX, GameStep::screenY() + c.alongY);
-      g.tick();
-    }
-    const long long after = A::avatar->location;
-    const int rolled = (c.alongX != 0 ? A::x(after) - A::x(before) : A::y(after) - A::y(before)) / A::CELL_SIZE_FP;
-    EXPECT_GE(rolled, 3) << "cells rolled along the edge in 60 steps";
-    EXPECT_GE(A::x(after), 0);
-    EXPECT_GE(A::y(after), 0);
-  }
 }
