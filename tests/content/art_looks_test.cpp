@@ -12,6 +12,7 @@
 
 #include "content/RealArt.h"
 #include "defaultpkg/formats/GameScreenFormat.h"
+#include "support/Contrast.h"
 
 namespace {
 
@@ -75,19 +76,8 @@ std::uint32_t over(std::uint32_t argb, std::uint32_t background) {
   return out;
 }
 
-// Relative luminance and the contrast ratio of two colours (1 to 21).
-double luminance(std::uint32_t rgb) {
-  auto lin = [](int c) {
-    double v = c / 255.0;
-    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * lin(rgb >> 16 & 255) + 0.7152 * lin(rgb >> 8 & 255) + 0.0722 * lin(rgb & 255);
-}
-
-double contrast(std::uint32_t a, std::uint32_t b) {
-  double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using test_support::contrast;
+using test_support::luminance;
 
 constexpr double kPi = 3.14159265358979323846;
 

@@ -23,6 +23,7 @@
 #include "javax/microedition/lcdui/Graphics.h"
 #include "javax/microedition/lcdui/Image.h"
 #include "plimAppDelegate.h"
+#include "support/Contrast.h"
 
 using defaultpkg::AppQELplim;
 using host::headless::HeadlessScript;
@@ -820,18 +821,8 @@ TEST_F(FlowWalkTest, TheDistrictMapPlaysMusicWhileTheWonLevelIsPaintedOnIt) {
 // The outline of the title font (content/fonts/fonts.txt).
 constexpr std::uint32_t kTitleOutline = 0x120424;
 
-double luminance(std::uint32_t c) {
-  auto channel = [](std::uint32_t v) {
-    double s = v / 255.0;
-    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(c >> 16 & 0xFF) + 0.7152 * channel(c >> 8 & 0xFF) + 0.0722 * channel(c & 0xFF);
-}
-
-double contrast(std::uint32_t a, std::uint32_t b) {
-  double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using test_support::contrast;
+using test_support::luminance;
 
 TEST_F(FlowWalkTest, EveryMenuTextStandsOutFromTheSplattersUnderIt) {
   const std::uint32_t inks[] = {0x23285C, 0x1E2350, kTitleOutline};
