@@ -10,7 +10,11 @@
 // has, because the next store replaces it; when no copy can be made,
 // nothing is stored over it. A file that is there but cannot be read to its
 // end is no damaged file: what it holds is unknown, so the game plays from
-// its defaults and stores nothing over it for the rest of the run.
+// its defaults and stores nothing over it for the rest of the run. Nor is
+// anything that is not a regular file at the save's name (a folder, a FIFO,
+// a link to one or to nothing): it is no save to read, and none is stored
+// over it. A link to a regular file is read, and the store replaces the
+// file it leads to.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -145,6 +149,11 @@ void AppQELplim::_releaseStatics_save() {}
 
 void AppQELplim::storeGameData(Reference<String> store) {
   int length = Instance->storePersistentData(store, resourceBuffer, 0);
+  const std::string problem = RecordStore::fileProblem(store);
+  if (!problem.empty()) {
+    storingFailed(store, RecordStore::storePath(store) + ": " + problem + ", so nothing is saved over it");
+    return;
+  }
   Reference<RecordStore> rs = RecordStore::openRecordStore(store, true);
   if (!rs) {
     storingFailed(store, RecordStore::lastFailure());
@@ -195,6 +204,13 @@ void AppQELplim::storeGameData(Reference<String> store) {
 }
 
 void AppQELplim::restoreGameData(Reference<String> store) {
+  const std::string problem = RecordStore::fileProblem(store);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "plim: the save %s.rs is %s; starting from the defaults, and nothing is saved over it\n",
+                 com::kestrovane::platform::io::toPlatformString(store).c_str(), problem.c_str());
+    Instance->restoringPersistentDataFailed(store);
+    return;
+  }
   Reference<RecordStore> rs = RecordStore::openRecordStore(store, false);
   auto unreadable = [&] {
     std::fprintf(stderr,

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -62,7 +63,11 @@ void syncDirectoryOf(const std::string& path) {
 // O_EXCL never opens what is there (a FIFO, a link), so a name that is
 // taken is only passed over. The name differs between runs and calls;
 // it need not be secret, as the exclusive creation is what makes it safe.
-int createTemporaryBeside(const std::string& path, std::string& temp) {
+// The file is locked before a byte is written, so that another run's tidy
+// (a link's target may lie in a folder that other games save into) leaves
+// it alone; the lock lasts while any descriptor of it is open. With mode
+// not negative it gets those permission bits, else those of a new file.
+int createTemporaryBeside(const std::string& path, std::string& temp, int mode) {
   static std::atomic<std::uint64_t> calls{0};
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (int attempt = 0; attempt < 64; ++attempt) {
@@ -76,10 +81,37 @@ int createTemporaryBeside(const std::string& path, std::string& temp) {
     x ^= x >> 31;
     temp = path + ".tmp-";
     for (int i = 0; i < 10; ++i, x /= 36) temp += kDigits[x % 36];
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode < 0 ? 0644 : 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return fd;
+    // A tidy holding the lock only looks; it finds the file empty.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    // A file system without modes keeps its own; the bytes are written anyway.
+    if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
+    return fd;
   }
   return -1;
+}
+
+// How a message names what is not a regular file.
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISLNK(mode)) return "a link";
+  return "a special file";
+}
+
+// A temporary file just made by a live run that has not yet locked it is
+// still empty; one emptied this long ago is no longer being made.
+constexpr long kFreshTemporarySeconds = 10;
+
+bool isFreshAndEmpty(const struct stat& st) {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return st.st_size == 0 && now.tv_sec - st.st_mtim.tv_sec < kFreshTemporarySeconds;
 }
 
 std::string nameOf(const std::string& path) {
@@ -89,7 +121,8 @@ std::string nameOf(const std::string& path) {
 
 // Removes what runs killed between writing and renaming left: the regular
 // files of the folder whose names start with the prefix. Links, FIFOs and
-// folders of such names are left as they are.
+// folders of such names are left as they are, and so is a file a live run
+// is writing: it holds the file's lock, or has only just made it.
 void removeLeftTemporaries(const std::string& folder, const std::string& prefix) {
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
@@ -101,9 +134,19 @@ void removeLeftTemporaries(const std::string& folder, const std::string& prefix)
   while (struct dirent* e = ::readdir(entries)) {
     if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
     struct stat st {};
-    if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {};
+    struct stat named {};
+    // Removed only while locked here, and only when the name is still that
+    // file: a live run either holds the lock or has written nothing yet.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        !isFreshAndEmpty(held) && ::fstatat(dir, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
       ::unlinkat(dir, e->d_name, 0);
     }
+    ::close(fd);
   }
   ::closedir(entries);
 }
@@ -176,6 +219,50 @@ int Files::documentsError() const {
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
+Files::Target Files::replacementTarget(const std::string& path) const {
+  Target t{path, "", 0};
+  struct stat st {};
+  // Nothing there (or no folder to look in): the write itself says why.
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return t;
+  if (!S_ISLNK(st.st_mode)) {
+    t.problem = std::string("not a regular file but ") + kindOf(st.st_mode);
+    t.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return t;
+  }
+  std::string shown = "another name";
+  std::string text(4096, '\0');
+  ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+  if (n > 0 && static_cast<std::size_t>(n) < text.size()) shown = text.substr(0, static_cast<std::size_t>(n));
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) {
+    t.error = errno;
+    if (t.error == ELOOP) {
+      t.problem = std::string("a link that cannot be followed (") + std::strerror(t.error) + ")";
+    } else if (t.error == ENOENT) {
+      t.problem = "a link to " + shown + ", which leads to nothing (" + std::strerror(t.error) + ")";
+    } else {
+      t.problem = "a link to " + shown + ", which cannot be followed (" + std::strerror(t.error) + ")";
+    }
+    return t;
+  }
+  t.path = real;
+  std::free(real);
+  if (::stat(t.path.c_str(), &st) != 0) {
+    t.error = errno;
+    t.problem = "a link to " + shown + ", which cannot be followed (" + std::strerror(t.error) + ")";
+  } else if (!S_ISREG(st.st_mode)) {
+    t.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    t.problem = "a link to " + shown + ", which is not a regular file but " + kindOf(st.st_mode);
+  }
+  return t;
+}
+
+int Files::permissionBits(const std::string& path) const {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 0777);
+}
+
 bool Files::exists(const std::string& path) const {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
@@ -188,33 +275,45 @@ std::uint64_t Files::freeSpace() const {
 }
 
 bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_t size) {
+  const Target target = replacementTarget(path);
+  if (!target.problem.empty()) {
+    setLastError(target.error);
+    return false;
+  }
+  // Beside the file itself, so that the rename stays in one folder.
+  const std::string& file = target.path;
   WriteSteps steps(*this);
   std::string temp;
   int fd = -1;
-  if (!steps.take([&] { return (fd = createTemporaryBeside(path, temp)) >= 0; })) {
+  if (!steps.take([&] { return (fd = createTemporaryBeside(file, temp, permissionBits(file))) >= 0; })) {
     setLastError(steps.error());
     return false;
   }
+  // Holds the lock past the close, until the rename.
+  int lock = ::dup(fd);
   steps.take([&] { return writeAll(fd, bytes, static_cast<long>(size)); });
   steps.take([&] { return ::fsync(fd) == 0; });
   // The descriptor is closed whatever happened; only a clean close counts.
   bool closed = ::close(fd) == 0;
   int closeError = errno;
   steps.take([&] { return (errno = closeError, closed); });
-  steps.take([&] { return ::rename(temp.c_str(), path.c_str()) == 0; });
+  steps.take([&] { return ::rename(temp.c_str(), file.c_str()) == 0; });
+  if (steps.failed()) ::unlink(temp.c_str());
+  if (lock >= 0) ::close(lock);
   if (steps.failed()) {
-    ::unlink(temp.c_str());
     setLastError(steps.error());
     return false;
   }
   // Make the rename itself durable; the replacement has happened either way.
-  syncDirectoryOf(path);
-  removeLeftTemporaries(directoryOf(path), nameOf(path) + ".tmp-");
+  syncDirectoryOf(file);
+  removeLeftTemporaries(directoryOf(file), nameOf(file) + ".tmp-");
+  // Copies kept beside a link are made under the link's prefix.
+  if (file != path) removeLeftTemporaries(directoryOf(path), nameOf(path) + ".tmp-");
   return true;
 }
 
 Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, std::size_t size,
-                                    const std::string& tempBeside) {
+                                    const std::string& tempBeside, int mode) {
   // A taken name costs no write; the link below still never replaces one
   // taken meanwhile.
   struct stat there {};
@@ -222,10 +321,12 @@ Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, 
   WriteSteps steps(*this);
   std::string temp;
   int fd = -1;
-  if (!steps.take([&] { return (fd = createTemporaryBeside(tempBeside.empty() ? path : tempBeside, temp)) >= 0; })) {
+  if (!steps.take(
+          [&] { return (fd = createTemporaryBeside(tempBeside.empty() ? path : tempBeside, temp, mode)) >= 0; })) {
     setLastError(steps.error());
     return NewFile::Failed;
   }
+  int lock = ::dup(fd);
   steps.take([&] { return writeAll(fd, bytes, static_cast<long>(size)); });
   steps.take([&] { return ::fsync(fd) == 0; });
   bool closed = ::close(fd) == 0;
@@ -235,6 +336,7 @@ Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, 
   // Only the temporary name is removed: what is at path now is the copy,
   // or was never this call's.
   ::unlink(temp.c_str());
+  if (lock >= 0) ::close(lock);
   if (steps.error() == EEXIST) return NewFile::NameTaken;
   if (steps.failed()) {
     setLastError(steps.error());

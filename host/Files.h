@@ -37,14 +37,34 @@ class Files {
   // 0 when that cannot be found out.
   virtual std::uint64_t freeSpace() const;
 
-  // Replaces the file at path by the given bytes so that a failure at any
-  // step leaves the old file as it was: writes beside it, flushes to disk,
-  // renames over it. False when any step failed (nothing changed then).
-  // The bytes are written to a file of a fresh name beside it, created
-  // exclusively (never a file, link or FIFO that was there), and removed
-  // again on any failure. Once the file is in place, the regular files of
-  // its temporary prefix (path's name + ".tmp-") that runs killed before
-  // their rename left in the folder are removed; links are not followed.
+  // Where a replacement of path goes: path itself when nothing or a regular
+  // file is there, or the regular file a link there ends at (the link is
+  // kept). problem says, for a message, why nothing may be written there:
+  // "not a regular file but a FIFO", "a link to T, which leads to nothing
+  // (No such file or directory)" and the like; error is the system's error
+  // number for it then.
+  struct Target {
+    std::string path;
+    std::string problem;
+    int error = 0;
+  };
+  virtual Target replacementTarget(const std::string& path) const;
+  // The permission bits of the file at path (a link followed), or -1.
+  virtual int permissionBits(const std::string& path) const;
+
+  // Replaces the file at path (the file a link there ends at, see
+  // replacementTarget) by the given bytes so that a failure at any step
+  // leaves the old file as it was: writes beside it, flushes to disk, renames
+  // over it. The new file takes the old one's permission bits. False when
+  // any step failed (nothing changed then), or when nothing may be written
+  // there (the error of replacementTarget). The bytes are written to a file
+  // of a fresh name beside it, created exclusively (never a file, link or
+  // FIFO that was there), locked while it is written, and removed again on
+  // any failure. Once the file is in place, the regular files of its
+  // temporary prefix (its name + ".tmp-", in its folder, and the link's
+  // beside the link) that runs killed before their rename left are removed:
+  // links are not followed, and a file another run is writing (locked, or
+  // empty and only just made) is left alone.
   virtual bool atomicReplace(const std::string& path, const char* bytes, std::size_t size);
 
   enum class NewFile { Created, NameTaken, Failed };
@@ -52,11 +72,12 @@ class Files {
   // (a file, a link, a FIFO) has that name; the name is never followed. The
   // file is written and flushed under a temporary name beside tempBeside
   // (path when empty), then linked to path, which fails rather than replace
-  // anything: the file appears whole or not at all. NameTaken when something
-  // had the name (nothing is changed then); Failed when any step failed
-  // (the temporary file is removed).
+  // anything: the file appears whole or not at all. It gets the permission
+  // bits mode (negative: those new files get). NameTaken when something had
+  // the name (nothing is changed then); Failed when any step failed (the
+  // temporary file is removed).
   virtual NewFile createNewFile(const std::string& path, const char* bytes, std::size_t size,
-                                const std::string& tempBeside = "");
+                                const std::string& tempBeside = "", int mode = -1);
 
   // The system's error number of the last atomicReplace or createNewFile
   // that failed (EIO for a step made to fail), 0 before any.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,7 +50,8 @@ const char* plimUsage() {
          "  --help           this text\n"
          "exit status: 0 the run ended as asked, 1 the bundle, a resource, the display, a\n"
          "frame (also one asked for that the run never reached), the checksums, the\n"
-         "--record file, the data folder or the temporary folder failed, 2 bad options\n"
+         "--record file, the data folder or the temporary folder failed, or another game\n"
+         "uses the data folder, 2 bad options\n"
          "(also an empty value, or a --data folder that cannot be made or written in) or\n"
          "a bad or unreadable script;\n"
          "a headless run stopped after cleaning up: 129 SIGHUP, 130 SIGINT, 143 SIGTERM\n";
@@ -162,6 +164,41 @@ std::string dataDirProblem(const std::string& dir) {
     return "cannot make the folder " + dir + ": " + std::strerror(errno);
   }
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return "cannot write in " + dir + ": " + std::strerror(errno);
+  return "";
+}
+
+std::string lockDataFolder(const std::string& dir) {
+  // One lock per process: taking the folder it already holds again is no
+  // second game.
+  static int held = -1;
+  static struct stat heldFolder {};
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat st {};
+  // A folder that cannot be opened is told by the save itself.
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    return "";
+  }
+  if (held >= 0 && st.st_dev == heldFolder.st_dev && st.st_ino == heldFolder.st_ino) {
+    ::close(fd);
+    return "";
+  }
+  int taken = 0;
+  while ((taken = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (taken != 0) {
+    const int why = errno;
+    ::close(fd);
+    if (why == EWOULDBLOCK) {
+      return "the data folder " + dir + " is in use by another game; one game at a time saves in a data folder " +
+             "(end the other, or give another folder with --data DIR)";
+    }
+    // A file system without locks: the game still runs.
+    return "";
+  }
+  if (held >= 0) ::close(held);
+  held = fd;
+  heldFolder = st;
   return "";
 }
 
@@ -424,7 +461,8 @@ int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame&
     std::fprintf(stderr, "plim: --record %s is a folder, not a file\n%s", o.recordPath.c_str(), plimUsage());
     return 2;
   }
-  if (o.headless) return runHeadless(o, game);
+  // A headless run without --data saves in a fresh folder of its own.
+  if (o.headless && o.dataDir.empty()) return runHeadless(o, game);
   if (o.dataDir.empty()) {
     o.dataDir = defaultDataDir();
     std::string problem = dataDirProblem(o.dataDir);
@@ -434,6 +472,12 @@ int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame&
       return 1;
     }
   }
+  const std::string inUse = lockDataFolder(o.dataDir);
+  if (!inUse.empty()) {
+    std::fprintf(stderr, "plim: %s\n", inUse.c_str());
+    return 1;
+  }
+  if (o.headless) return runHeadless(o, game);
   if (!windowed) {
     std::fprintf(stderr, "plim: this build has no window backend; use --headless\n");
     return 1;

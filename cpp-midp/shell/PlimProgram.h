@@ -39,6 +39,11 @@ std::string defaultDataDir();
 // folder is made (with its parents); an existing one must be a folder the
 // program may create files in.
 std::string dataDirProblem(const std::string& dir);
+// Takes the data folder for this game, or says why it cannot: another game
+// holds it. One game to a folder, so that two never save over each other.
+// The lock is the system's advisory lock on the folder, held until the
+// process ends (a killed game locks nothing); "" once held.
+std::string lockDataFolder(const std::string& dir);
 
 // Writes presented frames as PNG: every K-th one as frame-NNNNNN.png (counted
 // from 1), and the first one presented in each chosen tick as tick-NNNNNN.png,

@@ -2,12 +2,16 @@
 // cases, damaged files, and a save that fails at any step of the write.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -371,11 +375,19 @@ TEST_F(RecordStoreTest, AFileThatCannotBeReadIsNeverWrittenOverNorCopiedInPart) 
     Reference<RecordStore> rs = open(false);
     ASSERT_TRUE(rs);
     EXPECT_TRUE(rs->isUnreadable());
-    const std::string reason = storeFile() + ": " + std::strerror(c.error);
-    EXPECT_NE(RecordStore::lastFailure().find(reason), std::string::npos) << RecordStore::lastFailure();
+    // Told plainly: a file that could not be opened, or the read that failed
+    // and how far it came.
+    const std::string why = std::strerror(c.error);
+    const std::string told = c.after < 0    ? storeFile() + ": " + why
+                             : c.after == 0 ? storeFile() + ": reading it failed: " + why
+                                            : storeFile() + ": reading it failed after its first " +
+                                                  std::to_string(c.after) + " bytes: " + why;
+    EXPECT_EQ(RecordStore::lastFailure(), told);
     EXPECT_FALSE(rs->keepCopy(S(u"gamegd-aside")));
     rs->setRecord(1, bytes({5}), 0, 1);
-    EXPECT_NE(RecordStore::lastFailure().find(reason), std::string::npos) << RecordStore::lastFailure();
+    const std::string reason = c.after < 0 ? storeFile() + ": " + why : storeFile() + ": reading it failed";
+    EXPECT_EQ(RecordStore::lastFailure().rfind(reason, 0), 0u) << RecordStore::lastFailure();
+    EXPECT_NE(RecordStore::lastFailure().find(why), std::string::npos) << RecordStore::lastFailure();
     rs->addRecord(bytes({6}), 0, 1);
     // Opened to save into: not taken for a missing store.
     Reference<RecordStore> toSave = open(true);
@@ -395,9 +407,8 @@ TEST_F(RecordStoreTest, AFileThatCannotBeReadIsNeverWrittenOverNorCopiedInPart) 
   EXPECT_FALSE(rs->isUnreadable());
   host.files.failReading(storeFile(), 5, EIO);
   EXPECT_FALSE(rs->keepCopy(S(u"gamegd-aside")));
-  EXPECT_NE(RecordStore::lastFailure().find(storeFile() + ": " + std::strerror(EIO) + " after 5 bytes"),
-            std::string::npos)
-      << RecordStore::lastFailure();
+  EXPECT_EQ(RecordStore::lastFailure(),
+            storeFile() + ": reading it failed after its first 5 bytes: " + std::strerror(EIO));
   host.files.failReading(storeFile(), 0, 0);
   EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
   EXPECT_TRUE(rs->keepCopy(S(u"gamegd-aside")));
@@ -439,8 +450,8 @@ TEST_F(RecordStoreTest, ARecordThatFailsToReadMakesTheStoreUnreadable) {
     EXPECT_EQ(rs->getRecord(c.after == 8 ? 2 : 1, buffer, 0), 0);
     host.files.failReading(storeFile(), 0, 0);
     EXPECT_TRUE(rs->isUnreadable());
-    EXPECT_NE(RecordStore::lastFailure().find(storeFile() + ": " + std::strerror(c.error)), std::string::npos)
-        << RecordStore::lastFailure();
+    const std::string reason = c.after < 0 ? storeFile() + ": " : storeFile() + ": reading it failed: ";
+    EXPECT_EQ(RecordStore::lastFailure(), reason + std::strerror(c.error));
   }
   // Read whole, the same store reads as before.
   Reference<RecordStore> rs = open(false);
@@ -464,7 +475,7 @@ TEST_F(RecordStoreTest, ACountByteThatFailedToReadIsNoEmptyStore) {
   host::installFiles(&host.files);
   ASSERT_TRUE(rs);
   EXPECT_TRUE(rs->isUnreadable());
-  EXPECT_NE(RecordStore::lastFailure().find(storeFile() + ": " + std::strerror(EIO)), std::string::npos);
+  EXPECT_EQ(RecordStore::lastFailure(), storeFile() + ": reading it failed: " + std::strerror(EIO));
 }
 
 // What the folder holds at every step of a copy: a run killed at any of
@@ -510,7 +521,10 @@ TEST_F(RecordStoreTest, WhatKilledSavesLeftGoesWithTheNextSave) {
   Reference<RecordStore> rs = open(true);
   rs->addRecord(bytes({1, 2, 3}), 0, 3);
   writeFile(storeFile() + ".tmp-0123456789", {0x01, 0x00});
+  // Empty, and left long ago: no live run is about to write it.
   writeFile(storeFile() + ".tmp-", {});
+  const struct timespec longAgo[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (storeFile() + ".tmp-").c_str(), longAgo, 0), 0);
   const std::string outside = host.files.documentsDir() + "-outside";
   writeFile(outside, {7});
   writeFile(storeFile() + ".tmp", {7});
@@ -619,6 +633,176 @@ TEST_F(RecordStoreTest, RangesOutsideTheCallersArrayAreNeverTouched) {
   EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x02, 9, 10}));
   rs->setRecord(1, g.array, 4, 0);
   EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x00}));
+}
+
+}  // namespace
+
+namespace {
+
+int modeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+// Fresh files are made as under the usual umask, whatever the test runner's.
+class UsualUmask {
+ public:
+  UsualUmask() : old_(::umask(022)) {}
+  ~UsualUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// A save and a kept copy are no more readable than the file they come from:
+// both take its permission bits; a store made anew gets those of new files.
+TEST_F(RecordStoreTest, TheSaveAndItsCopyTakeTheFilesMode) {
+  UsualUmask umask022;
+  for (int mode : {0600, 0640, 0604, 0664}) {
+    SCOPED_TRACE(mode);
+    writeFile(storeFile(), {0x01, 0x00, 0x01, 7});
+    ASSERT_EQ(::chmod(storeFile().c_str(), static_cast<mode_t>(mode)), 0);
+    open(false)->setRecord(1, bytes({8}), 0, 1);
+    EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x01, 8}));
+    EXPECT_EQ(modeOf(storeFile()), mode);
+    // Damaged: a byte after the record.
+    writeFile(storeFile(), {0x01, 0x00, 0x01, 7, 0x55});
+    ASSERT_EQ(::chmod(storeFile().c_str(), static_cast<mode_t>(mode)), 0);
+    ASSERT_TRUE(open(false)->keepCopy(S(u"gamegd-aside")));
+    EXPECT_EQ(modeOf(path("gamegd-aside.rs")), mode);
+    std::remove(path("gamegd-aside.rs").c_str());
+  }
+  std::remove(storeFile().c_str());
+  open(true)->addRecord(bytes({1}), 0, 1);
+  EXPECT_EQ(modeOf(storeFile()), 0644);
+}
+
+// A save kept elsewhere through a link at the store's name: read through
+// it, saved where it leads (the link stays, the file there keeps its mode),
+// and a copy kept aside is made in the store's folder with that mode.
+TEST_F(RecordStoreTest, ALinkAtTheStoresNameIsFollowedAndKept) {
+  UsualUmask umask022;
+  const std::string synced = host.files.documentsDir() + "-synced";
+  ASSERT_EQ(::mkdir(synced.c_str(), 0700), 0);
+  const std::string target = synced + "/kept.rs";
+  for (const std::string& link : {target, "../" + std::filesystem::path(synced).filename().string() + "/kept.rs"}) {
+    SCOPED_TRACE(link);
+    writeFile(target, {0x01, 0x00, 0x02, 7, 8});
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(link.c_str(), storeFile().c_str()), 0);
+    Reference<RecordStore> rs = open(false);
+    ASSERT_TRUE(rs);
+    EXPECT_FALSE(rs->isDamaged());
+    EXPECT_EQ(RecordStore::fileProblem(S(u"gamegd")), "");
+    auto got = bytes({0, 0});
+    EXPECT_EQ(rs->getRecord(1, got, 0), 2);
+    EXPECT_EQ(contents(got), (Bytes{7, 8}));
+    rs->setRecord(1, bytes({9}), 0, 1);
+    EXPECT_EQ(RecordStore::lastFailure(), "");
+    EXPECT_TRUE(host.files.isSymbolicLink(storeFile()));
+    char text[4096] = {};
+    ASSERT_GT(::readlink(storeFile().c_str(), text, sizeof text - 1), 0);
+    EXPECT_EQ(std::string(text), link);
+    EXPECT_EQ(readFile(target), (Bytes{0x01, 0x00, 0x01, 9}));
+    EXPECT_EQ(modeOf(target), 0600);
+    EXPECT_EQ(namesIn(synced), std::set<std::string>{"kept.rs"});
+    EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
+
+    writeFile(target, {0x01, 0x00, 0x01, 9, 0x55});
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    rs = open(false);
+    EXPECT_TRUE(rs->isDamaged());
+    ASSERT_TRUE(rs->keepCopy(S(u"gamegd-aside")));
+    EXPECT_FALSE(host.files.isSymbolicLink(path("gamegd-aside.rs")));
+    EXPECT_EQ(readFile(path("gamegd-aside.rs")), (Bytes{0x01, 0x00, 0x01, 9, 0x55}));
+    EXPECT_EQ(modeOf(path("gamegd-aside.rs")), 0600);
+    std::remove(path("gamegd-aside.rs").c_str());
+    std::remove(storeFile().c_str());
+  }
+  std::remove(target.c_str());
+  ::rmdir(synced.c_str());
+}
+
+// What a killed run left beside a link's target goes with the next save, but
+// never a file another live game is writing there: one it holds locked, or
+// one it has only just made and not yet written to.
+TEST_F(RecordStoreTest, TheTidyBesideALinksTargetSparesLiveGames) {
+  const std::string synced = host.files.documentsDir() + "-synced";
+  ASSERT_EQ(::mkdir(synced.c_str(), 0700), 0);
+  const std::string target = synced + "/kept.rs";
+  writeFile(target, {0x01, 0x00, 0x01, 7});
+  ASSERT_EQ(::symlink(target.c_str(), storeFile().c_str()), 0);
+  writeFile(target + ".tmp-killedxxxx", {0x01});
+  writeFile(target + ".tmp-oldemptyxx", {});
+  const struct timespec old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (target + ".tmp-oldemptyxx").c_str(), old, 0), 0);
+  writeFile(target + ".tmp-freshempty", {});
+  writeFile(target + ".tmp-writingxxx", {0x01, 0x00});
+  int writing = ::open((target + ".tmp-writingxxx").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writing, 0);
+  ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+  // A copy's left-over beside the link, in the store's folder.
+  writeFile(storeFile() + ".tmp-killedcopy", {0x01});
+
+  open(false)->setRecord(1, bytes({8}), 0, 1);
+  ::close(writing);
+  EXPECT_EQ(readFile(target), (Bytes{0x01, 0x00, 0x01, 8}));
+  EXPECT_EQ(namesIn(synced), (std::set<std::string>{"kept.rs", "kept.rs.tmp-freshempty", "kept.rs.tmp-writingxxx"}));
+  EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
+  std::filesystem::remove_all(synced);
+}
+
+// What a link cannot safely lead to, and whatever else is no regular file at
+// the store's name, is never saved over; the failure says why.
+TEST_F(RecordStoreTest, NothingIsSavedOverWhatIsNoRegularFile) {
+  const std::string elsewhere = host.files.documentsDir() + "-elsewhere";
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }, "not a regular file but a folder"},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file but a FIFO"},
+      {"a link to nothing",
+       [&](const std::string& p) { ASSERT_EQ(::symlink((elsewhere + "/gone.rs").c_str(), p.c_str()), 0); },
+       "a link to " + elsewhere + "/gone.rs, which leads to nothing (" + std::strerror(ENOENT) + ")"},
+      {"a link to a folder", [&](const std::string& p) { ASSERT_EQ(::symlink(elsewhere.c_str(), p.c_str()), 0); },
+       "a link to " + elsewhere + ", which is not a regular file but a folder"},
+      {"a link to a FIFO",
+       [&](const std::string& p) {
+         ASSERT_EQ(::mkfifo((elsewhere + "/fifo").c_str(), 0600), 0);
+         ASSERT_EQ(::symlink((elsewhere + "/fifo").c_str(), p.c_str()), 0);
+       },
+       "a link to " + elsewhere + "/fifo, which is not a regular file but a FIFO"},
+      {"a loop of links",
+       [&](const std::string& p) {
+         ASSERT_EQ(::symlink(p.c_str(), (elsewhere + "/back").c_str()), 0);
+         ASSERT_EQ(::symlink((elsewhere + "/back").c_str(), p.c_str()), 0);
+       },
+       std::string("a link that cannot be followed (") + std::strerror(ELOOP) + ")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(storeFile());
+    struct stat before {};
+    ASSERT_EQ(::lstat(storeFile().c_str(), &before), 0);
+    const std::set<std::string> beside = namesIn(elsewhere);
+    EXPECT_EQ(RecordStore::fileProblem(S(u"gamegd")), c.problem);
+    Reference<RecordStore> rs = open(true);
+    if (rs) rs->addRecord(bytes({1}), 0, 1);
+    EXPECT_EQ(RecordStore::lastFailure(), storeFile() + ": " + c.problem + ", so nothing is saved over it");
+    struct stat after {};
+    ASSERT_EQ(::lstat(storeFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(namesIn(elsewhere), beside);
+    EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
+    std::filesystem::remove_all(storeFile());
+    std::filesystem::remove_all(elsewhere);
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+  }
+  ::rmdir(elsewhere.c_str());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the defaults of a first start, damaged and short records, failed writes
 // and a second run over the same saved data.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -587,8 +589,11 @@ TEST(SaveRecord, ASaveThatCannotBeReadIsNeverSavedOverInThatRun) {
     const char* what;
     long after;
     int error;
+    std::string told;  // after the path
   };
-  const Case cases[] = {{"cannot be opened", -1, EACCES}, {"fails after 100 bytes", 100, EIO}};
+  const Case cases[] = {{"cannot be opened", -1, EACCES, std::strerror(EACCES)},
+                        {"fails after 100 bytes", 100, EIO,
+                         std::string("reading it failed after its first 100 bytes: ") + std::strerror(EIO)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes good;
@@ -603,8 +608,7 @@ TEST(SaveRecord, ASaveThatCannotBeReadIsNeverSavedOverInThatRun) {
       testing::internal::CaptureStderr();
       EXPECT_TRUE(restoresToDefaults(h, good, defaults));
       std::string said = testing::internal::GetCapturedStderr();
-      EXPECT_NE(said.find("the save plimgd.rs cannot be read (" + path + ": " + std::strerror(c.error)),
-                std::string::npos)
+      EXPECT_NE(said.find("the save plimgd.rs cannot be read (" + path + ": " + c.told + ")"), std::string::npos)
           << said;
       EXPECT_NE(said.find("starting from the defaults, and nothing is saved over it in this run"), std::string::npos)
           << said;
@@ -673,8 +677,11 @@ TEST(SaveRecord, AReadFailingAtAnyReadingOfTheRestoreIsNoDamage) {
     host::installFiles(&h.game.host.files);
     ASSERT_GE(files.openings, c.opening) << "the fault was never met";
     EXPECT_TRUE(refused);
-    EXPECT_NE(said.find("the save plimgd.rs cannot be read (" + path + ": " + std::strerror(EIO)), std::string::npos)
+    EXPECT_NE(said.find("the save plimgd.rs cannot be read (" + path + ": reading it failed"), std::string::npos)
         << said;
+    EXPECT_NE(said.find(std::string(": ") + std::strerror(EIO) + "); starting from the defaults"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(" 0 bytes"), std::string::npos) << said;
     EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
     AppQELplim::saveFailed = false;
     testing::internal::CaptureStderr();
@@ -748,6 +755,112 @@ TEST(SaveRecord, AFailedSaveSaysWhereAndWhy) {
     EXPECT_NE(said.find(c.why), std::string::npos) << said;
     h.game.host.files.failWriteStep(0);
   }
+}
+
+// Nothing that is no regular file at the save's name (a folder, a FIFO, a
+// socket, a link to one or to nothing) is taken for a damaged save: one
+// line says what it is, the game plays from its defaults, and every save
+// says why it is not made there; what is there stays as it was.
+TEST(SaveRecord, WhatIsNoRegularFileAtTheSavesNameIsNeitherReadNorSavedOver) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path, const std::string& folder)> make;
+    std::string (*problem)(const std::string& folder);
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& p, const std::string&) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); },
+       [](const std::string&) { return std::string("not a regular file but a folder"); }},
+      {"a FIFO", [](const std::string& p, const std::string&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       [](const std::string&) { return std::string("not a regular file but a FIFO"); }},
+      {"a socket",
+       [](const std::string& p, const std::string&) {
+         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_GE(fd, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(p.size(), sizeof address.sun_path);
+         std::strcpy(address.sun_path, p.c_str());
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       [](const std::string&) { return std::string("not a regular file but a socket"); }},
+      {"a link to a folder",
+       [](const std::string& p, const std::string& folder) { ASSERT_EQ(::symlink(folder.c_str(), p.c_str()), 0); },
+       [](const std::string& folder) { return "a link to " + folder + ", which is not a regular file but a folder"; }},
+      {"a link to nothing",
+       [](const std::string& p, const std::string& folder) {
+         ASSERT_EQ(::symlink((folder + "/gone.rs").c_str(), p.c_str()), 0);
+       },
+       [](const std::string& folder) {
+         return "a link to " + folder + "/gone.rs, which leads to nothing (" + std::strerror(ENOENT) + ")";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgressHarness h;
+    std::vector<long long> defaults = defaultState();
+    const std::string path = h.documentsPath(STORE_FILE);
+    const std::string folder = h.game.host.files.documentsDir() + "/elsewhere";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    c.make(path, folder);
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    setDistinctState();
+    testing::internal::CaptureStderr();
+    restore();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(progressState(), defaults);
+    EXPECT_EQ(said, "plim: the save plimgd.rs is " + c.problem(folder) +
+                        "; starting from the defaults, and nothing is saved over it\n");
+    for (int save = 0; save < 2; ++save) {
+      AppQELplim::saveFailed = false;
+      testing::internal::CaptureStderr();
+      store();
+      said = testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(AppQELplim::saveFailed);
+      EXPECT_EQ(said, "plim: the game could not be saved: " + path + ": " + c.problem(folder) +
+                          ", so nothing is saved over it\n");
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_FALSE(h.game.host.files.exists(h.documentsPath(DAMAGED_FILE)));
+  }
+}
+
+// A save kept elsewhere behind a link (a synced folder) is restored through
+// it and saved where it leads: the link stays, and the file keeps its mode.
+TEST(SaveRecord, ASaveBehindALinkIsRestoredAndSavedWhereItLeads) {
+  Bytes file;
+  std::vector<long long> saved;
+  {
+    ProgressHarness first;
+    savedRecord(first);
+    saved = progressState();
+    file = readFile(first.documentsPath(STORE_FILE));
+  }
+  ProgressHarness h;
+  const std::string synced = h.game.host.files.documentsDir() + "/synced";
+  ASSERT_EQ(::mkdir(synced.c_str(), 0700), 0);
+  writeRaw(synced + "/plimgd.rs", file);
+  ASSERT_EQ(::chmod((synced + "/plimgd.rs").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("synced/plimgd.rs", h.documentsPath(STORE_FILE).c_str()), 0);
+  restore();
+  EXPECT_EQ(progressState(), saved);
+  AppQELplim::levelHighScores[2] += 1;
+  AppQELplim::saveFailed = false;
+  store();
+  EXPECT_FALSE(AppQELplim::saveFailed);
+  EXPECT_TRUE(h.game.host.files.isSymbolicLink(h.documentsPath(STORE_FILE)));
+  EXPECT_NE(readFile(synced + "/plimgd.rs"), file);
+  struct stat st {};
+  ASSERT_EQ(::stat((synced + "/plimgd.rs").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const int score = AppQELplim::levelHighScores[2];
+  AppQELplim::levelHighScores[2] = 0;
+  restore();
+  EXPECT_EQ(AppQELplim::levelHighScores[2], score);
 }
 
 TEST(SaveRecord, FieldsOutOfRangeGiveTheDefaults) {

@@ -15,7 +15,9 @@
 #             their own; FIFOs and links beside the save are left alone; a
 #             save the player cannot read, or whose read fails, is never
 #             saved over; a run killed while copying or saving leaves no
-#             partial copy, and what it left goes with the next save
+#             partial copy, and what it left goes with the next save; a
+#             save and its copy keep their mode; a link at the save's name
+#             is saved through and kept; one game to a data folder
 #   fallbacks a missing or damaged sound, picture or property file (also a
 #             huge one) is named once on standard error and the run goes on
 #   nodisplay a window run without a display says so and ends with status 1
@@ -214,17 +216,75 @@ case $mode in
     changed=$(cmp -l "$work/first.rs" "$work/kept/plimgd.rs" | awk '$1 != 6')
     [ -z "$changed" ] || fail "the second run lost what the first saved: $changed"
     [ "$(stat -c %s "$work/fresh/plimgd.rs")" -eq 327 ] || fail "a fresh save: $(stat -c %s "$work/fresh/plimgd.rs") bytes"
-    # A FIFO in place of the save is not waited on: the run goes on, says so
-    # and leaves it alone.
+    # A FIFO in place of the save is not waited on: the run goes on, says
+    # what it is (no damaged save) and leaves it alone.
     mkdir "$work/fifo"
     mkfifo "$work/fifo/plimgd.rs"
     timeout 60 "$plim" --headless --script "$(script options-and-back)" --data "$work/fifo" 2>"$work/err"
     status=$?
     [ "$status" -eq 0 ] || fail "a FIFO as the save: exit status $status"
-    grep -q "plimgd.rs is damaged" "$work/err" || fail "the FIFO is not named: $(cat "$work/err")"
-    grep -q "the game could not be saved: .*/fifo/plimgd.rs: not a regular file" "$work/err" \
-      || fail "the failed save over the FIFO is not told: $(cat "$work/err")"
+    grep -q "the save plimgd.rs is not a regular file but a FIFO; starting from the defaults, and nothing is saved over it" \
+      "$work/err" || fail "the FIFO is not named: $(cat "$work/err")"
+    ! grep -q "damaged" "$work/err" || fail "the FIFO is taken for a damaged save: $(cat "$work/err")"
+    grep -q "the game could not be saved: .*/fifo/plimgd.rs: not a regular file but a FIFO, so nothing is saved over it" \
+      "$work/err" || fail "the failed save over the FIFO is not told: $(cat "$work/err")"
     [ -p "$work/fifo/plimgd.rs" ] || fail "the FIFO was replaced"
+    # A save keeps its mode, and so does a copy of a damaged one.
+    mkdir "$work/mode"
+    cp "$work/first.rs" "$work/mode/plimgd.rs"
+    chmod 600 "$work/mode/plimgd.rs"
+    "$plim" --headless --script "$(script options-and-back)" --data "$work/mode" || fail "a save of mode 600: exit status $?"
+    [ "$(stat -c %a "$work/mode/plimgd.rs")" = 600 ] || fail "a save of mode 600 became $(stat -c %a "$work/mode/plimgd.rs")"
+    { cat "$work/first.rs"; printf 'x'; } > "$work/mode/plimgd.rs"
+    "$plim" --headless --script "$(script options-and-back)" --data "$work/mode" 2>/dev/null || fail "a damaged save of mode 600: exit status $?"
+    [ "$(stat -c %a "$work/mode/plimgd-damaged.rs")" = 600 ] || fail "the copy of a save of mode 600 is $(stat -c %a "$work/mode/plimgd-damaged.rs")"
+    # A save kept elsewhere through a link (a synced folder) is saved where the
+    # link leads: the link stays, the file keeps its mode, nothing is left
+    # beside either. A link to nothing is told and nothing is saved over it.
+    mkdir "$work/synced" "$work/linked" "$work/dangling"
+    cp "$work/first.rs" "$work/synced/plimgd.rs"
+    chmod 600 "$work/synced/plimgd.rs"
+    touch -d '2000-01-01' "$work/synced/plimgd.rs"
+    ln -s "$work/synced/plimgd.rs" "$work/linked/plimgd.rs"
+    "$plim" --headless --script "$(script options-and-back)" --data "$work/linked" 2>"$work/err" || fail "a linked save: exit status $?"
+    [ -L "$work/linked/plimgd.rs" ] || fail "the link was replaced"
+    [ "$(stat -c %Y "$work/synced/plimgd.rs")" -gt 946771200 ] || fail "the linked save was not saved: $(cat "$work/err")"
+    [ "$(stat -c %a "$work/synced/plimgd.rs")" = 600 ] || fail "the linked save became $(stat -c %a "$work/synced/plimgd.rs")"
+    changed=$(cmp -l "$work/first.rs" "$work/synced/plimgd.rs" | awk '$1 != 6')
+    [ -z "$changed" ] || fail "the linked save lost what it held: $changed"
+    [ "$(ls "$work/linked" "$work/synced" | tr '\n' ' ')" = "$work/linked: plimgd.rs  $work/synced: plimgd.rs " ] \
+      || fail "beside the linked save: $(ls "$work/linked" "$work/synced" | tr '\n' ' ')"
+    ln -s "$work/nowhere/plimgd.rs" "$work/dangling/plimgd.rs"
+    "$plim" --headless --script "$(script options-and-back)" --data "$work/dangling" 2>"$work/err" || fail "a link to nothing: exit status $?"
+    grep -q "could not be saved: .*/dangling/plimgd.rs: a link to $work/nowhere/plimgd.rs, which leads to nothing" "$work/err" \
+      || fail "the link to nothing is not told: $(cat "$work/err")"
+    [ -L "$work/dangling/plimgd.rs" ] && [ ! -e "$work/nowhere" ] || fail "saved over a link to nothing"
+    # One game to a data folder: a second one, headless or in a window, is
+    # told the folder is in use and ends with status 1, saving nothing; a
+    # killed game leaves no lock. Games of folders of their own run side by side.
+    shared="$work/xdg/plim"
+    mkdir -p "$shared" "$work/own"
+    "$plim" --headless --ticks 1000000000 --data "$shared" 2>/dev/null &
+    running=$!
+    for _ in $(seq 200); do
+      flock -n "$shared" true || break
+      sleep 0.05
+    done
+    ! flock -n "$shared" true || fail "the first game did not lock its data folder"
+    "$plim" --headless --script "$(script options-and-back)" --data "$shared" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "a second headless game on the folder: exit status $status"
+    grep -q "the data folder $shared is in use by another game" "$work/err" || fail "a second headless game: $(cat "$work/err")"
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/xdg" timeout 60 "$plim" --ticks 50 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "a second game in a window on the folder: exit status $status"
+    grep -q "the data folder $shared is in use by another game" "$work/err" || fail "a second window game: $(cat "$work/err")"
+    [ -z "$(ls "$shared")" ] || fail "a game refused the folder left $(ls "$shared")"
+    "$plim" --headless --script "$(script options-and-back)" --data "$work/own" || fail "a game of its own folder: exit status $?"
+    kill -KILL "$running"
+    wait "$running" 2>/dev/null
+    "$plim" --headless --script "$(script options-and-back)" --data "$shared" || fail "after a killed game: exit status $?"
+    [ -f "$shared/plimgd.rs" ] || fail "no save after a killed game"
     # A save the player may not read (another owner's, mode 600): said so
     # with the system's reason, and never saved over. Root reads anything, so
     # the run is made as nobody where it can be.
@@ -257,7 +317,9 @@ case $mode in
       cp "$work/first.rs" "$work/eio/plimgd.rs"
       strace -f -qq -o /dev/null -P "$work/eio/plimgd.rs" -e trace=read -e inject=read:error=EIO:when=2 \
         "$plim" --headless --script "$(script options-and-back)" --data "$work/eio" 2>"$work/err"
-      grep -q "the save plimgd.rs cannot be read (.*: Input/output error" "$work/err" || fail "the failed read is not told: $(cat "$work/err")"
+      grep -q "the save plimgd.rs cannot be read (.*/plimgd.rs: reading it failed.*: Input/output error)" "$work/err" \
+        || fail "the failed read is not told: $(cat "$work/err")"
+      ! grep -q " 0 bytes" "$work/err" || fail "the failed read is told as one of no bytes: $(cat "$work/err")"
       cmp -s "$work/first.rs" "$work/eio/plimgd.rs" || fail "the save that failed to read was saved over"
       [ "$(ls "$work/eio" | tr '\n' ' ')" = "plimgd.rs " ] || fail "beside the save that failed to read: $(ls "$work/eio")"
       # A read failing at any of the reads of the start (the store's, the

@@ -55,6 +55,12 @@ void fail(std::string what) { failureText = std::move(what); }
 
 std::string withReason(const std::string& path, int error) { return path + ": " + std::strerror(error); }
 
+// A read that failed once the file was open, and how far it had come.
+std::string readFailure(const std::string& path, int error, std::size_t bytesRead) {
+  std::string where = bytesRead > 0 ? " after its first " + std::to_string(bytesRead) + " bytes" : "";
+  return path + ": reading it failed" + where + ": " + std::strerror(error);
+}
+
 std::string platformPath(const Reference<String>& fileName) {
   Reference<File> file(new File(fileName, false));
   return file->path ? toPlatformString(file->path) : toPlatformString(fileName);
@@ -86,7 +92,7 @@ Reading readWhole(const Reference<String>& fileName, std::vector<char>& bytes) {
   }
   stream->close();
   if (stream->failure() != 0) {
-    fail(withReason(path, stream->failure()) + " after " + std::to_string(bytes.size()) + " bytes");
+    fail(readFailure(path, stream->failure(), bytes.size()));
     return Reading::Failed;
   }
   return Reading::Whole;
@@ -118,8 +124,13 @@ bool replaceFile(const Reference<String>& fileName, const std::vector<char>& byt
     return false;
   }
   std::string path = toPlatformString(file->path);
+  const host::Files::Target target = host::files().replacementTarget(path);
+  if (!target.problem.empty()) {
+    fail(path + ": " + target.problem + ", so nothing is saved over it");
+    return false;
+  }
   if (host::files().atomicReplace(path, bytes.data(), bytes.size())) return true;
-  fail(withReason(path, host::files().lastError()));
+  fail(withReason(target.path, host::files().lastError()));
   return false;
 }
 
@@ -135,13 +146,14 @@ Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool
   Reference<File> file(new File(fileName, false));
   Reference<FileInputStream> stream = file->read();
   // There, but not to be read: no missing store, so never created over.
-  auto unreadableStore = [&](int error) {
-    fail(withReason(toPlatformString(file->path), error));
+  auto unreadableStore = [&](int error, bool opened) {
+    const std::string path = toPlatformString(file->path);
+    fail(opened ? readFailure(path, error, 0) : withReason(path, error));
     Reference<RecordStore> store(new RecordStore(name, fileName, create, 0));
     store->damaged = store->unreadable = true;
     return store;
   };
-  if (!stream && file->openError != 0) return unreadableStore(file->openError);
+  if (!stream && file->openError != 0) return unreadableStore(file->openError, false);
   if (!stream && create) {
     if (com::kestrovane::platform::io::FileSystem::getFreeSpace() <= 0) {
       const std::string folder = host::files().documentsDir();
@@ -160,7 +172,7 @@ Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool
   int count = nonNegative(in->readByte());
   in->close();
   // A count byte that failed to read is no count of 0.
-  if (stream->failure() != 0) return unreadableStore(stream->failure());
+  if (stream->failure() != 0) return unreadableStore(stream->failure(), true);
   Reference<RecordStore> store(new RecordStore(name, fileName, create, count));
   std::vector<char> bytes;
   Reading reading = readWhole(fileName, bytes);
@@ -176,6 +188,17 @@ bool RecordStore::isUnreadable() { return unreadable; }
 const std::string& RecordStore::lastFailure() { return failureText; }
 
 std::string RecordStore::filePath() { return platformPath(fileName); }
+
+std::string RecordStore::storePath(Reference<String> recordStoreName) {
+  if (!recordStoreName) return "";
+  Reference<File> file(new File(recordStoreName + Reference<String>(new String(u".rs")), false));
+  return file->path ? toPlatformString(file->path) : "";
+}
+
+std::string RecordStore::fileProblem(Reference<String> recordStoreName) {
+  const std::string path = storePath(recordStoreName);
+  return path.empty() ? "" : host::files().replacementTarget(path).problem;
+}
 
 Reference<String> RecordStore::keepCopy(Reference<String> otherName) {
   failureText.clear();
@@ -218,7 +241,9 @@ Reference<String> RecordStore::keepCopy(Reference<String> otherName) {
     }
     // Written beside the store's own file, so that what a killed run leaves
     // carries the store's temporary prefix and goes with the next store.
-    switch (host::files().createNewFile(path, bytes.data(), bytes.size(), from)) {
+    // With the mode of the file copied (a link's target), so that a copy
+    // is never readable by more than the save.
+    switch (host::files().createNewFile(path, bytes.data(), bytes.size(), from, host::files().permissionBits(from))) {
       case host::Files::NewFile::Created:
         failureText.clear();
         return name;
@@ -250,15 +275,16 @@ int RecordStore::getRecord(int recordId, ArrayReference<char> buffer, int offset
   Reference<File> file(new File(fileName, false));
   Reference<FileInputStream> stream = file->read();
   // A read that failed is no record cut short: the file may hold it whole.
-  auto readFailed = [&](int error) {
+  auto readFailed = [&](int error, bool opened) {
     unreadable = true;
-    fail(withReason(toPlatformString(file->path), error));
+    const std::string path = toPlatformString(file->path);
+    fail(opened ? readFailure(path, error, 0) : withReason(path, error));
     return 0;
   };
-  if (!stream) return file->openError != 0 ? readFailed(file->openError) : 0;  // gone: nothing to read
+  if (!stream) return file->openError != 0 ? readFailed(file->openError, false) : 0;  // gone: nothing to read
   Reference<DataInputStream> in(new DataInputStream(Reference<InputStream>(stream)));
   int count = nonNegative(in->readByte());
-  if (stream->failure() != 0) return readFailed(stream->failure());
+  if (stream->failure() != 0) return readFailed(stream->failure(), true);
   if (recordId <= 0) return 0;
   if (recordId > count) return -1;
   for (int i = 1; i < recordId; ++i) {
@@ -270,7 +296,7 @@ int RecordStore::getRecord(int recordId, ArrayReference<char> buffer, int offset
   int room = offset < 0 ? 0 : buffer->length - offset;
   int n = length < room ? length : room;
   if (n > 0) in->read(buffer, offset, n);
-  if (stream->failure() != 0) return readFailed(stream->failure());
+  if (stream->failure() != 0) return readFailed(stream->failure(), true);
   return length;
 }
 
@@ -304,7 +330,7 @@ void RecordStore::setRecord(int recordId, ArrayReference<char> data, int offset,
     }
     in->close();
     if (stream->failure() != 0) {
-      fail(withReason(toPlatformString(file->path), stream->failure()));
+      fail(readFailure(toPlatformString(file->path), stream->failure(), 0));
       return;
     }
   }

@@ -49,17 +49,26 @@ class RecordStore : public java::lang::Object {
   bool isUnreadable();
   // What made the last openRecordStore, getRecord, setRecord or keepCopy of any store
   // fail, for the terminal: the path it concerns and the reason, as in
-  // "/path: Permission denied"; empty when it did not fail (an unreadable
+  // "/path: Permission denied" or "/path: reading it failed: Input/output
+  // error"; empty when it did not fail (an unreadable
   // store's opening does fail in this sense).
   static const std::string& lastFailure();
   // The platform path of the store's file.
   std::string filePath();
+  // Why nothing may be read as the store's file nor saved over it, as in
+  // "not a regular file but a FIFO" or "a link to T, which leads to nothing
+  // (...)"; empty when there is no file or a regular one (a link to one is
+  // followed, and a save replaces the file it ends at).
+  static std::string fileProblem(Reference<java::lang::String> recordStoreName);
+  // The platform path of a store's file.
+  static std::string storePath(Reference<java::lang::String> recordStoreName);
   // Keeps the file's bytes, whole as they are, as the file of a store that
   // was not there: otherName, else otherName followed by "-2", "-3" and so
   // on up to MAX_KEPT_COPIES. A store of one of those names that already
   // holds exactly these bytes (a plain file, not a link) is taken as the
   // copy, so one file is never kept twice. Nothing at any of those names is
-  // replaced, followed or waited on; a copy appears whole or not at all. The
+  // replaced, followed or waited on; a copy appears whole or not at all, with
+  // the permission bits of the file copied (through a link, its target's). The
   // name of the copy's store, or null when no copy could be made (lastFailure
   // says why): the file is no regular file, could not be read to its end or
   // is longer than any store (which is not read whole), every name is taken,
@@ -75,7 +84,9 @@ class RecordStore : public java::lang::Object {
   // Replaces record recordId, or appends a record when recordId is above the
   // count. The file is replaced as a whole: a failure at any step leaves the
   // previous file and the count as they were, and so does a file that is
-  // there but cannot be read to the last record. A record longer than
+  // there but cannot be read to the last record. A link at the file's name
+  // is followed and kept (see fileProblem); the new file takes the old one's
+  // permission bits. A record longer than
   // MAX_RECORD_SIZE, one more than MAX_RECORDS, or a range reaching outside
   // the array is not written.
   void setRecord(int recordId, com::kestrovane::memory::ArrayReference<char> data, int offset, int numBytes);
