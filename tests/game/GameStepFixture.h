@@ -51,15 +51,16 @@ class GameStep : public World {
     return out;
   }
 
-  // Operation 13 and the level task, then operation 44.
-  void start(int mode = 0, int district = 0, int level = 0) {
+  // Operation 13 and the level task, then operation 44; `seed` is the
+  // world's, which places the civilians and the letters.
+  void start(int mode = 0, int district = 0, int level = 0, long long seed = 2024) {
     A::currentGameMode = mode;
     A::currentDistrict = district;
     A::currentLevel = level;
     A::performOperation(13);
     // The loading screen's splatters draw random numbers; the level starts
     // from the world's seed whatever the screens before it drew.
-    defaultpkg::Clock::_Random->setSeed(2024);
+    defaultpkg::Clock::_Random->setSeed(seed);
     seam.calls.clear();
     seam.invalidated.clear();
     A::loadLevel();

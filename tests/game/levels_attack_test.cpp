@@ -1,11 +1,13 @@
 // The attack where a player first meets it: in the training's squash
 // lesson and in the first district level, a press on a marked unit from
-// any cell where the button lights squashes it and leaves the plim clean
-// as it lands, three times in four or more. The plim is set on each cell
-// at rest with the units where the level puts them; the press comes with
-// the first step that marks a unit, or after a player's half second of
-// reaction while the units walk at the plim, and the hands stay off for
-// half a second after the landing, the time a player takes to steer on.
+// any cell where the button lights squashes it and leaves the plim clean,
+// three times in four or more. Clean means still bright a whole second
+// after the landing: a neighbour that walks in on the plim a moment later
+// spoils the squash as surely as one waiting where it lands. The plim is
+// set on each cell at rest with the units where the level puts them; the
+// press comes with the first step that marks a unit, or after a player's
+// half second of reaction while the units walk at the plim, and the hands
+// stay off through that second, the time a player takes to steer on.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -56,6 +58,9 @@ std::pair<int, int> lessonRows() {
 
 enum Outcome { kNoMark, kCancelled, kDarkOnLanding, kClean };
 
+// Game steps of 60 ms that make up a whole second after the landing.
+constexpr int kStepsInASecond = (1000 + 59) / 60;
+
 // One press from the cell (c, r), the level started afresh, `reaction`
 // steps after the button lit.
 Outcome pressFrom(GameStep& g, int block, int c, int r, int size, int reaction) {
@@ -74,13 +79,13 @@ Outcome pressFrom(GameStep& g, int block, int c, int r, int size, int reaction) 
   A::avatar->jumpToTarget();
   for (int t = 0; t < 60 && Unit::jumpTarget; ++t) g.tick();
   if (target->attached || A::plimColor == A::COLOR_DARK) return kCancelled;
-  for (int t = 0; t < 8 && A::plimColor != A::COLOR_DARK; ++t) g.tick();
+  for (int t = 0; t < kStepsInASecond && A::plimColor != A::COLOR_DARK; ++t) g.tick();
   return A::plimColor == A::COLOR_DARK ? kDarkOnLanding : kClean;
 }
 
 struct Tally {
   int presses = 0, clean = 0;
-  std::string map;  // '.' no mark, 'x' cancelled or missed, 'd' dark on landing, 'o' clean
+  std::string map;  // '.' no mark, 'x' cancelled or missed, 'd' dark within a second of landing, 'o' clean
 };
 
 Tally measure(int block, int size, int reaction) {
@@ -125,7 +130,7 @@ TEST(AttackInShippedLevels, APressOnAMarkedUnitMostlySquashesAndLandsClean) {
     const Tally t = measure(block, size, reaction);
     ASSERT_GT(t.presses, 0) << "the button lights somewhere";
     EXPECT_GE(4 * t.clean, 3 * t.presses) << t.clean << " clean landings in " << t.presses << " presses ('o' clean, "
-                                          << "'d' darkened on landing, 'x' no squash):\n"
+                                          << "'d' darkened within a second of landing, 'x' no squash):\n"
                                           << t.map;
   }
 }

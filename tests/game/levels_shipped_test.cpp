@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 
 #include "content/ContentFiles.h"
@@ -323,6 +324,51 @@ TEST(ShippedLevels, TheFirstLevelsStartIsFreeOfUnits) {
 
   const std::string intro = shippedString(234);
   EXPECT_NE(intro.find("attack button"), std::string::npos) << "the first district's words: " << intro;
+}
+
+// Every level gives a player who has just started room to look around:
+// left standing on its start, the plim is neither reached nor darkened by
+// any unit within five seconds, whichever civilians and letters the
+// world's random numbers placed (they stop a walking unit they stand in
+// the way of, so every start the game can have is tried: over many seeds,
+// and once with no civilian at all, each spawn's one chance in three and
+// more of staying empty taken everywhere).
+TEST(ShippedLevels, NoUnitReachesThePlimStandingOnItsStartForFiveSeconds) {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  GameStep g(blocksOf(levels));
+  const int steps = (5000 + 59) / 60;
+  for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+    bool reached = false;
+    for (long long seed = -1; seed < 40 && !reached; ++seed) {
+      g.start(b == 0 ? 0 : 1, b == 0 ? 0 : (b - 1) / 4, b == 0 ? 0 : (b - 1) % 4, seed < 1 ? 2024 : seed);
+      std::map<Sprite*, std::pair<int, int>> from;
+      for (Sprite* s : World::list()) {
+        if (s->isEnemy()) from[s] = {s->getCol(), s->getRow()};
+        if (seed < 0 && s->kind == lf::KIND_CIVILIAN) s->remove();
+      }
+      // A unit's touch darkens the plim (a unit never stands on it: the
+      // step that would touch is refused), so the dark plim tells of it.
+      for (int t = 1; t <= steps && !reached; ++t) {
+        g.tick();
+        if (A::plimColor != A::COLOR_DARK) continue;
+        reached = true;
+        Sprite* nearest = nullptr;
+        long long best = 0;
+        for (Sprite* s : World::list()) {
+          if (!from.count(s)) continue;
+          const long long dx = (A::x(s->location) - A::x(A::avatar->location)) >> 12;
+          const long long dy = (A::y(s->location) - A::y(A::avatar->location)) >> 12;
+          if (!nearest || dx * dx + dy * dy < best) nearest = s, best = dx * dx + dy * dy;
+        }
+        ADD_FAILURE() << "block " << b << (seed < 0 ? ", no civilians" : ", seed " + std::to_string(seed)) << ": the plim standing on " << A::avatar->getCol() << ","
+                      << A::avatar->getRow() << " is darkened after " << t * 60 << " ms, its nearest unit of kind "
+                      << (nearest ? int(nearest->kind) : -1) << " from " << (nearest ? from[nearest].first : -1)
+                      << "," << (nearest ? from[nearest].second : -1);
+      }
+    }
+  }
 }
 
 // A district's opening words that speak of narrow passages are borne out
