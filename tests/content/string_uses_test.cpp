@@ -2,7 +2,10 @@
 // a level asks for is named by string 90 + its colour index.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "contentc/Fonts.h"
 #include "contentc/Levels.h"
 #include "contentc/Strings.h"
+#include "defaultpkg/AppQELplim.h"
 
 namespace {
 
@@ -111,6 +115,49 @@ TEST(StringUses, EveryScreenAnsweredByYesOrNoAsksItsQuestion) {
   }
 }
 
+// The colours chapter of the help (with the paragraph the game adds to it)
+// says what a bot does to the plim's paint: every "A and B make C" it gives
+// is what the game does to an A plim taking a B bot, and its examples show
+// each kind of change the game makes: two plain paints mix, a mix takes one
+// of its own two paints, a mix turns brown with the third, brown takes the
+// bot's paint.
+TEST(StringUses, TheColoursHelpSaysWhatABotDoesToThePaint) {
+  using defaultpkg::AppQELplim;
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
+  std::map<std::string, int> colourOf;
+  for (int c = 0; c <= AppQELplim::COLOR_BROWN; ++c) colourOf[stringText(table, 90 + c)] = c;
+  auto column = [](int bot) { return bot == AppQELplim::COLOR_RED ? 1 : bot == AppQELplim::COLOR_YELLOW ? 2 : 0; };
+  auto plainPaint = [](int c) {
+    return c == AppQELplim::COLOR_BLUE || c == AppQELplim::COLOR_RED || c == AppQELplim::COLOR_YELLOW;
+  };
+  std::string text = stringText(table, 118) + "||" + stringText(table, 271);
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(text.find("every further bot mixes"), std::string::npos) << text;
+
+  enum Kind { MIX, OWN_PAINT, THIRD_PAINT, FROM_BROWN };
+  std::set<Kind> shown;
+  const std::regex claim("([a-z]+) and ([a-z]+) make ([a-z]+)");
+  for (std::sregex_iterator it(text.begin(), text.end(), claim), end; it != end; ++it) {
+    const std::string what = it->str();
+    ASSERT_TRUE(colourOf.count((*it)[1]) && colourOf.count((*it)[2]) && colourOf.count((*it)[3])) << what;
+    const int from = colourOf[(*it)[1]], bot = colourOf[(*it)[2]], made = colourOf[(*it)[3]];
+    ASSERT_TRUE(plainPaint(bot)) << what << ": bots are red, yellow or blue";
+    EXPECT_EQ(AppQELplim::PLIM_COLORING_MATRIX[from][column(bot)], made) << what;
+    if (plainPaint(from)) {
+      // Said of two plain paints, it holds in either order.
+      EXPECT_EQ(AppQELplim::PLIM_COLORING_MATRIX[bot][column(from)], made) << what;
+      shown.insert(MIX);
+    } else if (from == AppQELplim::COLOR_BROWN) {
+      shown.insert(FROM_BROWN);
+    } else {
+      shown.insert(made == bot ? OWN_PAINT : THIRD_PAINT);
+    }
+  }
+  EXPECT_EQ(shown, (std::set<Kind>{MIX, OWN_PAINT, THIRD_PAINT, FROM_BROWN})) << text;
+}
+
 // Only the finished training opens the first block for free splash, and a
 // revolution opens the others as it reaches them: a player who starts with
 // the revolution finds free splash locked, so the help must say what opens it.
@@ -180,7 +227,9 @@ TEST(StringUses, FilledTextsStayTrueInEveryCaseTheGameShowsThem) {
       // The exit opens when the exit score is reached, at any share painted.
       {269, {}, {"bright again"}, {"exit is open"}, "the exit of a block opened at 46 % painted"},
       {270, {}, {"whole city shines"}, {"exit is open"}, "the last block's exit, in free splash too"},
-      // The training's end, after a win ("Block painted!") and a loss.
+      // The header of a block won: its exit was reached, at any share painted.
+      {76, {{0, "5"}}, {"painted"}, {"Exit reached"}, "a block won at 22 % painted"},
+      // The training's end, after a win ("Exit reached!") and a loss.
       {104, {}, {"when the time runs out, nothing opens"}, {"is now open in free splash", "nothing has opened"},
        "the one text of both ends"},
       {116, {}, {}, {"a revolution alone does not"}, "free splash locked after a revolution's first block"},

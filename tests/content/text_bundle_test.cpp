@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +31,44 @@ using javax::microedition::lcdui::Image;
 namespace ff = defaultpkg::fontformat;
 
 Reference<java::lang::String> str(const char16_t* s) { return Reference<java::lang::String>(new java::lang::String(s)); }
+
+std::string plain(Reference<java::lang::String> s) {
+  std::string out;
+  for (int i = 0; s && i < s->length(); ++i) out += static_cast<char>(s->charAt(i));
+  return out;
+}
+
+// The text without its markup ("{c}", "{h}", ...), paragraphs kept.
+std::string withoutMarkup(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}') {
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The first letter of every paragraph and of every sentence after ". ",
+// "! " or "? " that is not upper case, with the place it stands.
+std::vector<std::string> lowerCaseStarts(const std::string& text) {
+  std::vector<std::string> found;
+  bool start = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '|') {
+      start = true;
+    } else if (std::isalpha(static_cast<unsigned char>(c))) {
+      if (start && !std::isupper(static_cast<unsigned char>(c))) found.push_back(text.substr(i));
+      start = false;
+    } else if ((c == '.' || c == '!' || c == '?') && i + 1 < text.size() && text[i + 1] == ' ') {
+      start = true;
+    }
+  }
+  return found;
+}
 
 class BundleText : public ::testing::Test {
  protected:
@@ -336,6 +376,70 @@ TEST_F(BundleText, AHelpPageAndTheHudFontsDrawLegibly) {
   std::vector<std::uint8_t> png = contentc::encodePng(320, 480, argb, false);
   std::ofstream(std::string(PLIM_BUILD_DIR) + "/text-frame.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+// A landmark's message names it in the middle of a sentence: names start
+// with a lower-case "the", so each sentence of every landmark's texts must
+// still start with a capital, whatever name or colour fills it.
+TEST_F(BundleText, EverySentenceOfALandmarksTextsStartsWithACapital) {
+  AppQELplim::initLandmarks();
+  AppQELplim::ArrayReference<char> parts(new com::kestrovane::memory::Array<char>(8));
+  for (int i = 0; i < 8; ++i) parts[i] = 0;
+  auto check = [](Reference<java::lang::String> t, const char* what, int value) {
+    const std::string text = withoutMarkup(plain(t));
+    EXPECT_FALSE(text.empty()) << what << " " << value;
+    EXPECT_EQ(lowerCaseStarts(text), std::vector<std::string>{}) << what << " " << value << ": " << text;
+  };
+  for (int name = 0; name <= 233 - 196; ++name) {
+    AppQELplim::setLandmarkBuilding(0, name, AppQELplim::COLOR_RED, 3, 5000, 0, parts);
+    check(AppQELplim::getLandmarkColoredText(0), "name", name);
+  }
+  for (int colour = 0; colour <= AppQELplim::COLOR_BROWN; ++colour) {
+    AppQELplim::setLandmarkBuilding(0, 0, colour, 3, 5000, 0, parts);
+    check(AppQELplim::getLandmarkRequirementsText(0), "colour", colour);
+  }
+}
+
+// The block's information before it starts, for a block never finished:
+// its best score is 0 and its record time the time limit, which no one
+// has set; and the best-score row of a result, which shows the block's
+// record time, an older run's when this one was slower.
+TEST_F(BundleText, TheRecordTextsReadTrueForTheValuesTheGameFillsIn) {
+  AppQELplim::initGameModes();
+  AppQELplim::initLocalHighScoresAndTrophies();
+  AppQELplim::currentGameMode = AppQELplim::GAME_MODE_REVOLUTION;
+  AppQELplim::currentDistrict = 1;
+  AppQELplim::currentLevel = 2;
+  const int slot = 4 + 2 + 1;
+  ASSERT_EQ(AppQELplim::levelHighScores[slot], 0);
+  const std::string info = withoutMarkup(plain(app->getTextForView_LevelInfo()));
+  EXPECT_EQ(info.find("ecord"), std::string::npos) << "a time limit is not a record: " << info;
+  EXPECT_NE(info.find(plain(AppQELplim::getTimeString(AppQELplim::levelRecordTimes[slot]))), std::string::npos)
+      << info;
+
+  AppQELplim::levelRecordTimes[slot] = 21000;  // a faster finish of an earlier run
+  AppQELplim::levelScore = 10641;
+  AppQELplim::resultIndex = 0;
+  AppQELplim::resultType[0] = 10;  // the level's best score
+  const std::string best = withoutMarkup(plain(AppQELplim::getCurrentLevelResultBonusString()));
+  EXPECT_NE(best.find("10641"), std::string::npos) << best;
+  EXPECT_EQ(best.find("10641 in"), std::string::npos) << "this run did not take 0:21: " << best;
+  EXPECT_NE(best.find("Best time: 0:21"), std::string::npos) << best;
+}
+
+// Each trophy has a name of its own on its screen: the heading of its
+// description (all that an unwon one shows of it) and, once won, its label.
+TEST_F(BundleText, EachTrophyIsCalledByItsOwnName) {
+  std::set<std::string> headings, names;
+  for (int t = 0; t < 16; ++t) {
+    AppQELplim::selectedTrophiesList = t;
+    const std::string text = plain(app->getTextForView_Trophies());
+    ASSERT_EQ(text.rfind("{h}", 0), 0u) << t << ": " << text;
+    const std::string heading = withoutMarkup(text.substr(0, text.find('|')));
+    EXPECT_TRUE(headings.insert(heading).second) << t << ": " << heading << " again";
+    const std::string name = plain(AppQELplim::_loadedStrings[126 + t]);
+    EXPECT_TRUE(names.insert(name).second) << t << ": " << name << " again";
+  }
 }
 
 }  // namespace
