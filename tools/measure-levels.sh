@@ -26,7 +26,9 @@
 #   tools/measure-levels.sh [--write] [BUILD_DIR] [plim-autoplay options]
 #
 # KEEP=DIR keeps the bundle, the played script (measured.replay) and the
-# autoplay's output (measured.txt) in DIR.
+# autoplay's output (measured.txt) in DIR; MEASURED=FILE reads such an
+# output instead of playing (CONTENT=DIR: the levels to compare and write,
+# default content/).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 write=0
@@ -34,11 +36,16 @@ if [ "${1:-}" = --write ]; then
   write=1
   shift
 fi
-build=${1:-$here/build}
-shift || true
-for tool in plim-contentc plim-autoplay; do
-  [ -x "$build/tools/$tool" ] || { echo "measure-levels: no $build/tools/$tool (build first)" >&2; exit 1; }
-done
+build=$here/build
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  build=$1
+  shift
+fi
+if [ -z "${MEASURED:-}" ]; then
+  for tool in plim-contentc plim-autoplay; do
+    [ -x "$build/tools/$tool" ] || { echo "measure-levels: no $build/tools/$tool (build first)" >&2; exit 1; }
+  done
+fi
 if [ -n "${KEEP:-}" ]; then
   work=$KEEP
   rm -rf "$work" && mkdir -p "$work"
@@ -46,30 +53,36 @@ else
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 fi
-cp -r "$here/content" "$work/content"
-for f in "$work"/content/levels/*.level; do
-  awk '
-    /^marker . = (gate|letter)/ { gate[substr($0, 8, 1)] = 1 }
-    /^db / { sub(/time=[0-9]+/, "time=60"); sub(/exit=[0-9]+/, "exit=1") }
-    /^markers$/ { inmarkers = 1; print; next }
-    inmarkers && /^[^#]/ {
-      line = ""
-      for (i = 1; i <= length($0); i++) { c = substr($0, i, 1); line = line ((c in gate) ? "." : c) }
-      print line; next
-    }
-    { print }
-  ' "$f" >"$f.new" && mv "$f.new" "$f"
-done
-# The measuring bundle warns of its open gates: kept in DIR, shown on a fault.
-"$build/tools/plim-contentc" bundle "$work/content" "$work/bundle" >/dev/null 2>"$work/contentc.txt" || {
-  cat "$work/contentc.txt" >&2
-  exit 1
-}
-"$build/tools/plim-autoplay" "$work/bundle" "$work/measured.replay" --paint-all --no-missions "$@" >"$work/measured.txt"
+if [ -n "${MEASURED:-}" ]; then
+  # MEASURED=FILE reads the output of an earlier play instead of playing.
+  cp "$MEASURED" "$work/measured.txt"
+else
+  cp -r "${CONTENT:-$here/content}" "$work/content"
+  for f in "$work"/content/levels/*.level; do
+    awk '
+      /^marker . = (gate|letter)/ { gate[substr($0, 8, 1)] = 1 }
+      /^db / { sub(/time=[0-9]+/, "time=60"); sub(/exit=[0-9]+/, "exit=1") }
+      /^markers$/ { inmarkers = 1; print; next }
+      inmarkers && /^[^#]/ {
+        line = ""
+        for (i = 1; i <= length($0); i++) { c = substr($0, i, 1); line = line ((c in gate) ? "." : c) }
+        print line; next
+      }
+      { print }
+    ' "$f" >"$f.new" && mv "$f.new" "$f"
+  done
+  # The measuring bundle warns of its open gates: kept in DIR, shown on a fault.
+  "$build/tools/plim-contentc" bundle "$work/content" "$work/bundle" >/dev/null 2>"$work/contentc.txt" || {
+    cat "$work/contentc.txt" >&2
+    exit 1
+  }
+  "$build/tools/plim-autoplay" "$work/bundle" "$work/measured.replay" --paint-all --no-missions "$@" >"$work/measured.txt"
+fi
 
 # One line per level played: block, seconds, score, the rule's row, and
 # "-" for a run that did not finish painting.
 awk '$1 == "level" && ($3 == "won" || $3 == "lost") {
+  ms = -1; score = -1; gaveup = 0
   for (i = 4; i < NF; i++) {
     if ($i == "done") { ms = $(i + 1); score = $(i + 3) }
     if ($i == "gave-up") gaveup = $(i + 1)
@@ -85,7 +98,7 @@ awk '$1 == "level" && ($3 == "won" || $3 == "lost") {
 
 status=0
 while read -r block s score t exitk st star gaveup; do
-  file=$(ls "$here"/content/levels/"$(printf %02d "$block")"-*.level 2>/dev/null | head -1)
+  file=$(ls "${CONTENT:-$here/content}"/levels/"$(printf %02d "$block")"-*.level 2>/dev/null | head -1)
   kept=$( [ -n "$file" ] && grep -m1 '^db ' "$file" | sed 's/^db //' )
   if [ "$s" = - ]; then
     printf 'block %2d: the run did not finish painting (gave up on %d goals); keeps %s  LOOK\n' "$block" "$gaveup" "$kept"
