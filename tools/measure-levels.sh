@@ -4,17 +4,48 @@
 # letters are left out (their 5000-point bonus is a way to the star, not
 # the measure of the level) and its time is 600 s, and lets plim-autoplay
 # play a whole revolution on it without missions (their rewards are another
-# way to the star), painting everything it can reach before it leaves. Each
-# line gives the time used and the score when nothing was left to paint,
-# and the last lines the "db" rows that follow by the rule the levels'
-# sources state (content/levels/*.level).
+# way to the star), painting everything it can reach before it leaves.
 #
-#   tools/measure-levels.sh [BUILD_DIR]     (default build)
+# A level's measure is the time used and the score at the moment nothing
+# was left to paint, not when the plim left: what it gains on the way out
+# (a landmark bumped in passing) is not the level's measure. From it, the
+# "db" row by the rule the levels' sources state (content/levels/*.level):
+# the exit at 40 % and the star at 85 % of the score, in thousands rounded
+# down (the exit at least 1, the star at least 1 above the exit), the time
+# four times the seconds taken and the star time a quarter more than them,
+# in tens of seconds rounded up (at least 15 and 6); the seconds are the
+# whole seconds the level's comment keeps.
+#
+# Prints per level the measure, the row the rule gives and the row the
+# level keeps; a level whose run did not finish painting, or gave up on
+# goals on the way (a place that wedges the plim, or a way the player does
+# not find), is marked for a look (its script and verbose output: KEEP=DIR,
+# -v). With --write, the rows and the figures in the comment above them are
+# written into content/levels/ (a level not finished is left as it is).
+#
+#   tools/measure-levels.sh [--write] [BUILD_DIR] [plim-autoplay options]
+#
+# KEEP=DIR keeps the bundle, the played script (measured.replay) and the
+# autoplay's output (measured.txt) in DIR; MEASURED=FILE reads such an
+# output instead of playing (CONTENT=DIR: the levels to compare and write,
+# default content/).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
-shift || true
-# KEEP=DIR keeps the bundle and the played script in DIR.
+write=0
+if [ "${1:-}" = --write ]; then
+  write=1
+  shift
+fi
+build=$here/build
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  build=$1
+  shift
+fi
+if [ -z "${MEASURED:-}" ]; then
+  for tool in plim-contentc plim-autoplay; do
+    [ -x "$build/tools/$tool" ] || { echo "measure-levels: no $build/tools/$tool (build first)" >&2; exit 1; }
+  done
+fi
 if [ -n "${KEEP:-}" ]; then
   work=$KEEP
   rm -rf "$work" && mkdir -p "$work"
@@ -22,32 +53,107 @@ else
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 fi
-cp -r "$here/content" "$work/content"
-for f in "$work"/content/levels/*.level; do
-  awk '
-    /^marker . = (gate|letter)/ { gate[substr($0, 8, 1)] = 1 }
-    /^db / { sub(/time=[0-9]+/, "time=60"); sub(/exit=[0-9]+/, "exit=1") }
-    /^markers$/ { inmarkers = 1; print; next }
-    inmarkers && /^[^#]/ {
-      line = ""
-      for (i = 1; i <= length($0); i++) { c = substr($0, i, 1); line = line ((c in gate) ? "." : c) }
-      print line; next
-    }
-    { print }
-  ' "$f" >"$f.new" && mv "$f.new" "$f"
-done
-"$build/tools/plim-contentc" bundle "$work/content" "$work/bundle" >/dev/null
-"$build/tools/plim-autoplay" "$work/bundle" "$work/measured.replay" --paint-all --no-missions "$@" | tee "$work/measured.txt"
-# The rows the levels' sources state: the exit at 40 % (at least 1000) and
-# the star at 85 % (at least 1000 more than the exit) of the score made
-# (thousands), the time four times the time taken (at least 150 s), the
-# star time a quarter more than the time taken (at least 60 s; tens of
-# seconds).
-awk '$1 == "level" && $3 == "won" {
-  ms = $16; score = $18; if (ms < 0) { ms = $7; score = $10 }
-  exitk = int(score * 0.40 / 1000); if (exitk < 1) exitk = 1
-  star = int(score * 0.85 / 1000); if (star < exitk + 1) star = exitk + 1
-  t = int((ms * 4 + 9999) / 10000); if (t < 15) t = 15
-  st = int((ms * 1.25 + 9999) / 10000); if (st < 6) st = 6
-  printf "block %2d (%d s, %d points): db time=%d exit=%d star_time=%d star_score=%d\n", $2, (ms + 500) / 1000, score, t, exitk, st, star
-}' "$work/measured.txt"
+if [ -n "${MEASURED:-}" ]; then
+  # MEASURED=FILE reads the output of an earlier play instead of playing.
+  cp "$MEASURED" "$work/measured.txt"
+else
+  cp -r "${CONTENT:-$here/content}" "$work/content"
+  for f in "$work"/content/levels/*.level; do
+    awk '
+      /^marker . = (gate|letter)/ { gate[substr($0, 8, 1)] = 1 }
+      /^db / { sub(/time=[0-9]+/, "time=60"); sub(/exit=[0-9]+/, "exit=1") }
+      /^markers$/ { inmarkers = 1; print; next }
+      inmarkers && /^[^#]/ {
+        line = ""
+        for (i = 1; i <= length($0); i++) { c = substr($0, i, 1); line = line ((c in gate) ? "." : c) }
+        print line; next
+      }
+      { print }
+    ' "$f" >"$f.new" && mv "$f.new" "$f"
+  done
+  # The measuring bundle warns of its open gates: kept in DIR, shown on a fault.
+  "$build/tools/plim-contentc" bundle "$work/content" "$work/bundle" >/dev/null 2>"$work/contentc.txt" || {
+    cat "$work/contentc.txt" >&2
+    exit 1
+  }
+  "$build/tools/plim-autoplay" "$work/bundle" "$work/measured.replay" --paint-all --no-missions "$@" >"$work/measured.txt"
+fi
+
+# One line per level played: block, seconds, score, the rule's row, and
+# "-" for a run that did not finish painting.
+awk '$1 == "level" && ($3 == "won" || $3 == "lost") {
+  ms = -1; score = -1; gaveup = 0
+  for (i = 4; i < NF; i++) {
+    if ($i == "done") { ms = $(i + 1); score = $(i + 3) }
+    if ($i == "gave-up") gaveup = $(i + 1)
+  }
+  if ($3 != "won" || ms < 0) { printf "%d - - - - - - %d\n", $2, gaveup; next }
+  s = int((ms + 500) / 1000)
+  exitk = int(score * 40 / 100000); if (exitk < 1) exitk = 1
+  star = int(score * 85 / 100000); if (star < exitk + 1) star = exitk + 1
+  t = int((s * 4 + 9) / 10); if (t < 15) t = 15
+  st = int((s * 5 + 39) / 40); if (st < 6) st = 6
+  printf "%d %d %d %d %d %d %d %d\n", $2, s, score, t, exitk, st, star, gaveup
+}' "$work/measured.txt" >"$work/rows.txt"
+
+status=0
+while read -r block s score t exitk st star gaveup; do
+  file=$(ls "${CONTENT:-$here/content}"/levels/"$(printf %02d "$block")"-*.level 2>/dev/null | head -1)
+  kept=$( [ -n "$file" ] && grep -m1 '^db ' "$file" | sed 's/^db //' )
+  if [ "$s" = - ]; then
+    printf 'block %2d: the run did not finish painting (gave up on %d goals); keeps %s  LOOK\n' "$block" "$gaveup" "$kept"
+    status=1
+    continue
+  fi
+  row="time=$t exit=$exitk star_time=$st star_score=$star"
+  mark=""
+  [ "$row" = "$kept" ] || mark="  CHANGED (keeps $kept)"
+  [ "$gaveup" -eq 0 ] || mark="$mark  LOOK (gave up on $gaveup goals)"
+  printf 'block %2d (%d s, %d points): db %s%s\n' "$block" "$s" "$score" "$row" "$mark"
+  if [ "$write" = 1 ] && [ -n "$file" ]; then
+    awk -v s="$s" -v score="$score" -v row="$row" '
+      { line[NR] = $0 }
+      /^db / && !dbline { dbline = NR }
+      END {
+        # The comment right above the row holds its figures, perhaps
+        # across a line break: join it, set them, and wrap it again.
+        first = dbline
+        while (first > 1 && line[first - 1] ~ /^#/) first--
+        text = ""
+        for (i = first; i < dbline; i++) { l = line[i]; sub(/^# ?/, "", l); text = text (text == "" ? "" : " ") l }
+        n = 0
+        rest = text
+        while (match(rest, /took [0-9]+ s and scored [0-9]+/)) { n++; rest = substr(rest, RSTART + RLENGTH) }
+        if (n > 0) {
+          # Replace the last occurrence.
+          head = ""; rest = text
+          for (k = 1; k < n; k++) { match(rest, /took [0-9]+ s and scored [0-9]+/); head = head substr(rest, 1, RSTART + RLENGTH - 1); rest = substr(rest, RSTART + RLENGTH) }
+          match(rest, /took [0-9]+ s and scored [0-9]+/)
+          text = head substr(rest, 1, RSTART - 1) "took " s " s and scored " score substr(rest, RSTART + RLENGTH)
+        }
+        for (i = 1; i < first; i++) print line[i]
+        # Wrapped at 72 columns, as the sources are.
+        nw = split(text, w, " ")
+        # A number keeps its unit ("60 s", "40 %") on its line.
+        m = 0
+        for (k = 1; k <= nw; k++) {
+          if (m > 0 && w[k] ~ /^(s|%)[),.;]*$/ && v[m] ~ /[0-9]$/) v[m] = v[m] " " w[k]
+          else v[++m] = w[k]
+        }
+        nw = m
+        for (k = 1; k <= nw; k++) w[k] = v[k]
+        out = "#"
+        for (k = 1; k <= nw; k++) {
+          if (length(out) + 1 + length(w[k]) > 72 && out != "#") { print out; out = "#" }
+          out = out " " w[k]
+        }
+        if (out != "#") print out
+        print "db " row
+        for (i = dbline + 1; i <= NR; i++) print line[i]
+        if (n == 0) print "measure-levels: no figures in the comment of " FILENAME > "/dev/stderr"
+      }
+    ' "$file" >"$file.new" && mv "$file.new" "$file"
+  fi
+done <"$work/rows.txt"
+tail -1 "$work/measured.txt"
+exit $status

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 
 #include "content/ContentFiles.h"
 #include "contentc/Levels.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/LevelFormat.h"
 #include "support/DatabaseFixture.h"
 
 namespace {
@@ -673,6 +677,125 @@ TEST(LevelCompiler, TheRealLevelsCompileWithoutFaults) {
   contentc::LevelMap map = contentc::drawLevelMap(levels[1], 4);
   EXPECT_EQ(map.width, levels[1].cols * 4);
   EXPECT_EQ(map.argb.size(), static_cast<size_t>(map.width * map.height));
+}
+
+
+// The row a district level's measure gives, by the rule its comment states:
+// the exit at 40 % and the star at 85 % of the score in thousands rounded
+// down (at least 1, the star at least 1 above the exit); the time four
+// times the seconds and the star time a quarter more than them, in tens of
+// seconds rounded up (at least 15 and 6).
+contentc::LevelRow rowByTheRule(int seconds, int score) {
+  contentc::LevelRow row;
+  row.exit = std::max(1, score * 40 / 100000);
+  row.starScore = std::max(row.exit + 1, score * 85 / 100000);
+  row.time = std::max(15, (seconds * 4 + 9) / 10);
+  row.starTime = std::max(6, (seconds * 5 + 39) / 40);
+  return row;
+}
+
+TEST(LevelRows, TheRuleOnItsEdges) {
+  struct Case {
+    int seconds, score, time, exit, starTime, starScore;
+  } cases[] = {
+      {10, 500, 15, 1, 6, 2},     // every minimum
+      {39, 5405, 16, 2, 6, 4},    // 156 s rounds up; 2162 and 4594 points round down
+      {40, 2500, 16, 1, 6, 2},    // 160 s is whole tens; 1000 points make the exit at 1
+      {48, 4999, 20, 1, 6, 4},    // 60 s for the star exactly
+      {49, 4275, 20, 1, 7, 3},    // 61.25 s for the star rounds up
+      {114, 8930, 46, 3, 15, 7},  // 142.5 s for the star
+  };
+  for (const Case& c : cases) {
+    const contentc::LevelRow r = rowByTheRule(c.seconds, c.score);
+    EXPECT_EQ(r.time, c.time) << c.seconds << " s";
+    EXPECT_EQ(r.exit, c.exit) << c.score << " points";
+    EXPECT_EQ(r.starTime, c.starTime) << c.seconds << " s";
+    EXPECT_EQ(r.starScore, c.starScore) << c.score << " points";
+  }
+}
+
+// Each district level keeps the figures of its measure in the comment above
+// its row ("it took N s and scored M", the last such figures); the row must
+// be the one the rule gives from them, so that a row set by hand, or
+// figures measured again without their row, fail here. (The training's row
+// comes from the tutorial runs, by the rule its own comment states.)
+TEST(LevelRows, EachDistrictLevelsRowFollowsItsMeasuredFigures) {
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(content_test::kContentDir + "/levels")) {
+    if (entry.path().extension() != ".level" || entry.path().filename().string().rfind("00-", 0) == 0) continue;
+    std::ifstream in(entry.path());
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    const std::string name = entry.path().filename().string();
+    size_t db = 0;
+    while (db < lines.size() && lines[db].rfind("db ", 0) != 0) ++db;
+    ASSERT_LT(db, lines.size()) << name << ": no row";
+    size_t first = db;
+    while (first > 0 && lines[first - 1].rfind("#", 0) == 0) --first;
+    std::string comment;
+    for (size_t i = first; i < db; ++i) comment += lines[i].substr(1) + " ";
+    const std::regex figures("took ([0-9]+) s and\\s+scored ([0-9]+)");
+    int seconds = -1, score = -1;
+    for (auto it = std::sregex_iterator(comment.begin(), comment.end(), figures); it != std::sregex_iterator(); ++it) {
+      seconds = std::stoi((*it)[1]);
+      score = std::stoi((*it)[2]);
+    }
+    ASSERT_GE(seconds, 0) << name << ": no measured figures above the row";
+    const contentc::LevelRow want = rowByTheRule(seconds, score);
+    const std::string last = std::to_string(seconds) + " s, " + std::to_string(score) + " points";
+
+    std::vector<Diagnostic> errors, warnings;
+    std::stringstream text;
+    text << std::ifstream(entry.path()).rdbuf();
+    const contentc::CompiledLevel level = contentc::compileLevel(name, text.str(), errors, warnings);
+    EXPECT_EQ(level.row.time, want.time) << name << " (" << last << ")";
+    EXPECT_EQ(level.row.exit, want.exit) << name << " (" << last << ")";
+    EXPECT_EQ(level.row.starTime, want.starTime) << name << " (" << last << ")";
+    EXPECT_EQ(level.row.starScore, want.starScore) << name << " (" << last << ")";
+    ++checked;
+  }
+  EXPECT_GE(checked, 16);
+}
+
+// A giver stops the plim dead at every touch, and its touch reaches about
+// half a cell round it: standing with one free cell or none on both sides
+// across a street, it closes the street to a grown plim, which stops on it
+// again and again as it is pushed along.
+TEST(LevelLayout, NoGiverClosesAStreet) {
+  std::vector<Diagnostic> errors, warnings;
+  auto levels = contentc::compileLevelDirectory(content_test::kContentDir + "/levels", errors, warnings);
+  namespace lf = defaultpkg::levelformat;
+  for (const auto& level : levels) {
+    auto open = [&](int c, int r) {
+      if (c < 0 || r < 0 || c >= level.cols || r >= level.rows) return false;
+      const int t = level.tiles[static_cast<size_t>(c + r * level.cols)];
+      const int m = static_cast<signed char>(level.markers[static_cast<size_t>(c + r * level.cols)]) & 0x7F;
+      if ((t & 0xDF) == 0 || (t & lf::TILE_BUILDING)) return false;
+      return !((m >= 1 && m <= 12) || (m >= lf::MARKER_BLOCK_2 && m <= lf::MARKER_BARE_PROP) ||
+               (m >= lf::MARKER_REVOLUTIONARY && m <= lf::MARKER_REVOLUTIONARY_LAST));
+    };
+    // Fewer than two free cells from the giver to a side of the street: a
+    // blocker that reaches past the giver both ways, as a street's side
+    // does (one that does not, the plim rolls round).
+    auto narrow = [&](int c, int r, int dc, int dr) {
+      int n = 0;
+      while (n < 2 && open(c + dc * (n + 1), r + dr * (n + 1))) ++n;
+      if (n == 2) return false;
+      const int x = c + dc * (n + 1), y = r + dr * (n + 1);
+      return !open(x - dr, y - dc) && !open(x + dr, y + dc);
+    };
+    for (int r = 0; r < level.rows; ++r)
+      for (int c = 0; c < level.cols; ++c) {
+        const int m = level.markers[static_cast<size_t>(c + r * level.cols)] & 0x7F;
+        if (m < lf::MARKER_REVOLUTIONARY || m > lf::MARKER_REVOLUTIONARY_LAST) continue;
+        // A street that leads on both ways (a pocket behind a giver is its own).
+        const bool alongRow = open(c - 2, r) && open(c - 1, r) && open(c + 1, r) && open(c + 2, r) && narrow(c, r, 0, -1) && narrow(c, r, 0, 1);
+        const bool alongColumn = open(c, r - 2) && open(c, r - 1) && open(c, r + 1) && open(c, r + 2) && narrow(c, r, -1, 0) && narrow(c, r, 1, 0);
+        EXPECT_FALSE(alongRow || alongColumn)
+            << level.name << ": the giver at column " << c << ", row " << r << " closes the street along its "
+            << (alongRow ? "row" : "column");
+      }
+  }
 }
 
 }  // namespace

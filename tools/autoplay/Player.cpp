@@ -22,6 +22,8 @@ using namespace defaultpkg;
 namespace {
 
 constexpr int LEFT_X = 20, RIGHT_X = 295, SOFT_Y = 462;
+// Pixels kept between the plim and a giver's touch.
+constexpr int GIVER_MARGIN = 8;
 
 // Waits until the view has been up a while, so its transition is over.
 void settle(Driver& d, int ticks = 6) {
@@ -123,6 +125,7 @@ struct LevelPlay {
   long long lastAttack = -100;
   const Sprite* lastTarget = nullptr;
   int attacksOnTarget = 0;
+  int goalsGivenUp = 0;
 
   bool isShunned(Cell c) {
     auto it = shunned.find(c.col + c.row * A::colCount);
@@ -134,6 +137,9 @@ struct LevelPlay {
     int k = defaultCost(c);
     if (k == 0) return 0;
     if (isSprite(c, [](const Sprite& s) { return s.kind == lf::KIND_REVOLUTIONARY; })) return 0;
+    // A giver stops the plim at every touch, and its reach closes the cells
+    // beside it to a big plim: round it, not along it.
+    if (nearGiver(c)) return 0;
     // Not out through the exit before it is time.
     if (!headingOut)
       for (int dc = -1; dc <= 1; ++dc)
@@ -188,6 +194,7 @@ struct LevelPlay {
     // No nearer for a good while: try another goal.
     if (mayShun && d.tick() - goalSince > 80) {
       shunned[goal.col + goal.row * A::colCount] = d.tick() + 600;
+      ++goalsGivenUp;
       d.log("gave up on goal %d,%d", goal.col, goal.row);
       goal = Cell{};
       return;
@@ -196,6 +203,7 @@ struct LevelPlay {
       // At the goal and nothing happens: it is not what it seemed.
       if (mayShun && ++ticksAtGoal > (isWater(here) ? 70 : 30)) {
         shunned[goal.col + goal.row * A::colCount] = d.tick() + 600;
+        ++goalsGivenUp;
         d.log("nothing happens at goal %d,%d tile %d marker %d", goal.col, goal.row, A::getTile(goal.col, goal.row) & 0xFF, markerAt(goal));
         ticksAtGoal = 0;
         goal = Cell{};
@@ -226,9 +234,24 @@ struct LevelPlay {
   }
 
   std::vector<const Sprite*> enemies;
+  std::vector<const Sprite*> givers;
+
+  // Whether the plim, centred in the cell, would come within a few pixels
+  // of a giver's touch.
+  bool nearGiver(Cell c) const {
+    const int plim = Unit::PLIM_SIZES[std::clamp(A::plimSize, 0, 3)] / A::PIXEL_SIZE_FP;
+    const int x = c.col * 32 + 16, y = c.row * 32 + 16;
+    for (const Sprite* g : givers) {
+      const int reach = const_cast<Sprite*>(g)->getCollisionRadius() / A::PIXEL_SIZE_FP + plim + GIVER_MARGIN;
+      const int gx = A::x(g->location) / A::PIXEL_SIZE_FP - x, gy = A::y(g->location) / A::PIXEL_SIZE_FP - y;
+      if (gx * gx + gy * gy < reach * reach) return true;
+    }
+    return false;
+  }
 
   void tickInLevel() {
     enemies = spritesOf([](const Sprite& s) { return s.isEnemy() && &s != A::targettedSprite.get(); });
+    givers = spritesOf([](const Sprite& s) { return s.kind == lf::KIND_REVOLUTIONARY; });
     if (A::levelEnded) {
       d.release();
       return;
@@ -359,6 +382,7 @@ LevelResult playLevel(Driver& d, bool paintAll) {
   }
   d.release();
   r.endTick = d.tick();
+  r.goalsGivenUp = play.goalsGivenUp;
   d.log("level end: won %d, score %d, time used %d ms", r.won, r.score, r.timeUsedMs);
   return r;
 }

@@ -19,6 +19,9 @@ struct LevelResult {
   // With paintAll: the time used and the score when nothing was left to paint.
   int doneMs = -1;
   int doneScore = -1;
+  // Goals it gave up on, having come no nearer or found nothing there: a
+  // level that wedges the plim, or a way the player does not find.
+  int goalsGivenUp = 0;
 };
 
 // Taps through the screens of the start-up (sound on, tilt control off).

@@ -9,7 +9,8 @@
 // until the next level is up, or after the last one until the main menu is
 // back, through the credits. Prints one line per level: its block, won or
 // lost, ticks, time used, score, exit score, buildings painted and, with
-// --paint-all, the time and score when nothing was left to paint;
+// --paint-all, the time and score when nothing was left to paint (-1
+// when time ran short first), and the goals it gave up on;
 // --no-missions leaves every giver alone (the levels' measure). OUT gets
 // the script with "#= frame" checks of each level's start and end and of
 // each screen answered; each --title is a comment line at its top.
@@ -65,9 +66,9 @@ int main(int argc, char** argv) {
       const int block = AppQELplim::currentRevolutionDistrict * 4 + AppQELplim::currentRevolutionLevel + 1;
       d.comment("level " + std::to_string(block));
       const autoplay::LevelResult r = autoplay::playLevel(d, paintAll);
-      std::printf("level %2d %s ticks %lld-%lld used %d ms score %d exit %d buildings %d done %d ms %d\n", block,
-                  r.won ? "won " : "lost", r.startTick, r.endTick, r.timeUsedMs, r.score, r.exitScore,
-                  r.buildingsPainted, r.doneMs, r.doneScore);
+      std::printf("level %2d %s ticks %lld-%lld used %d ms score %d exit %d buildings %d done %d ms %d gave-up %d\n",
+                  block, r.won ? "won " : "lost", r.startTick, r.endTick, r.timeUsedMs, r.score, r.exitScore,
+                  r.buildingsPainted, r.doneMs, r.doneScore, r.goalsGivenUp);
       std::fflush(stdout);
       if (!r.won) break;
       ++won;
