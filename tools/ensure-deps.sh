@@ -4,7 +4,7 @@
 set -u
 case "${1:-}" in
   play)  pkgs="cmake g++ make pkg-config libsdl2-dev zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core libcairo2-dev librsvg2-dev libfluidsynth-dev timgm6mb-soundfont" ;;
-  check) pkgs="cmake g++ make pkg-config libsdl2-dev zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core libcairo2-dev librsvg2-dev libfluidsynth-dev timgm6mb-soundfont sox libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang xvfb xauth" ;;
+  check) pkgs="cmake g++ make pkg-config libsdl2-dev zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core libcairo2-dev librsvg2-dev libfluidsynth-dev timgm6mb-soundfont sox libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang xvfb xauth xdotool x11-apps" ;;
   pictures) pkgs="cmake g++ make pkg-config libsdl2-dev zlib1g-dev libpng-dev libfreetype-dev fonts-dejavu-core libcairo2-dev librsvg2-dev libfluidsynth-dev timgm6mb-soundfont imagemagick" ;;
   *) echo "usage: $0 play|check|pictures" >&2; exit 2 ;;
 esac

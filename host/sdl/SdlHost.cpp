@@ -84,6 +84,9 @@ void SdlHost::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
           screen->redraw();
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          screen->resized();
+          break;
         case SDL_WINDOWEVENT_CLOSE:
           application.terminate();
           break;

@@ -18,6 +18,17 @@ int SdlScreen::fittingScale(int w, int h) {
   return s < 1 ? 1 : s;
 }
 
+SdlScreen::Placement SdlScreen::placement(int w, int h) {
+  int s = fittingScale(w, h);
+  // Floor division, so an overhang splits like a margin does.
+  auto half = [](int d) { return d >= 0 ? d / 2 : -((-d + 1) / 2); };
+  return Placement{half(w - kWidth * s), half(h - kHeight * s), s};
+}
+
+TouchPoint SdlScreen::viewPoint(const Placement& at, double windowX, double windowY) {
+  return TouchPoint{(windowX - at.x) / at.scale, (windowY - at.y) / at.scale};
+}
+
 SdlScreen::SdlScreen(RunLoop& loop, int scale) : loop_(loop), scale_(scale) {
   if (scale_ <= 0) {
     SDL_Rect usable{0, 0, kWidth, kHeight};
@@ -25,8 +36,9 @@ SdlScreen::SdlScreen(RunLoop& loop, int scale) : loop_(loop), scale_(scale) {
     scale_ = fittingScale(usable.w, usable.h);
   }
   window_ = SDL_CreateWindow("plim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale_,
-                             kHeight * scale_, SDL_WINDOW_HIDDEN);
+                             kHeight * scale_, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) return;
+  place_ = pixelPlace_ = Placement{0, 0, scale_};
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return;
@@ -39,6 +51,21 @@ SdlScreen::SdlScreen(RunLoop& loop, int scale) : loop_(loop), scale_(scale) {
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  resized();
+}
+
+void SdlScreen::resized() {
+  if (!window_ || !renderer_) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  place_ = placement(w, h);
+  int pw = 0, ph = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) {
+    pw = w;
+    ph = h;
+  }
+  pixelPlace_ = placement(pw, ph);
+  redraw();
 }
 
 SdlScreen::~SdlScreen() {
@@ -66,7 +93,8 @@ void SdlScreen::draw_() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (last_) {
-    SDL_Rect dst{0, 0, last_->width * scale_, last_->height * scale_};
+    const Placement& at = pixelPlace_;
+    SDL_Rect dst{at.x, at.y, last_->width * at.scale, last_->height * at.scale};
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   }
 }
@@ -85,7 +113,7 @@ void SdlScreen::present(const FrameRef& frame) {
 }
 
 TouchPoint SdlScreen::viewPoint(double windowX, double windowY) const {
-  return TouchPoint{windowX / scale_, windowY / scale_};
+  return viewPoint(place_, windowX, windowY);
 }
 
 void SdlScreen::redraw() {
@@ -95,12 +123,20 @@ void SdlScreen::redraw() {
 
 FrameRef SdlScreen::readBack() {
   if (!renderer_) return nullptr;
-  int w = kWidth * scale_, h = kHeight * scale_;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
   std::vector<std::uint32_t> all(static_cast<size_t>(w) * h);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, all.data(), w * 4) != 0) return nullptr;
-  std::vector<std::uint32_t> points(static_cast<size_t>(kWidth) * kHeight);
+  // Points the window cuts off read as black.
+  const Placement& at = pixelPlace_;
+  std::vector<std::uint32_t> points(static_cast<size_t>(kWidth) * kHeight, 0);
   for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) points[y * kWidth + x] = all[(y * scale_) * w + x * scale_];
+    int wy = at.y + y * at.scale;
+    if (wy < 0 || wy >= h) continue;
+    for (int x = 0; x < kWidth; ++x) {
+      int wx = at.x + x * at.scale;
+      if (wx >= 0 && wx < w) points[y * kWidth + x] = all[static_cast<size_t>(wy) * w + wx];
+    }
   }
   return makeFrame(points.data(), kWidth, kHeight);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The window: the 320x480 frame scaled by a whole factor, no SDL header needed.
+// The window: the 320x480 frame scaled by a whole factor and centred on
+// black, no SDL header needed.
 #include <memory>
 #include <string>
 
@@ -30,7 +31,7 @@ class SdlScreen : public Screen {
   void show();
   // Draws the last frame again (the window was uncovered).
   void redraw();
-  int scale() const { return scale_; }
+  int scale() const { return place_.scale; }
   // The window's picture as drawn so far, one pixel per point (the top left
   // pixel of each scaled block), before it is shown.
   FrameRef readBack();
@@ -40,6 +41,21 @@ class SdlScreen : public Screen {
 
   // The whole factor that fits a 320x480 frame into w x h (at least 1).
   static int fittingScale(int w, int h);
+  // Where the frame lies in a w x h window: its top left corner and the
+  // fitting whole factor, centred (the left and top margins get the odd
+  // pixel's smaller half); in a window smaller than the frame the margins
+  // are negative and the frame overhangs both sides alike.
+  struct Placement {
+    int x;
+    int y;
+    int scale;
+  };
+  static Placement placement(int w, int h);
+  // The view point under a window pixel for a frame placed so.
+  static TouchPoint viewPoint(const Placement& at, double windowX, double windowY);
+  // The window's size changed: the frame takes its place in the new size.
+  void resized();
+  const Placement& place() const { return place_; }
   // An address openURL hands on: http or https, with only printable ASCII
   // and no blanks, so it reaches the browser as the one address it is.
   static bool isWebAddress(const std::string& url);
@@ -48,6 +64,10 @@ class SdlScreen : public Screen {
   void draw_();
   RunLoop& loop_;
   int scale_;
+  // In window coordinates (for the pointer) and in renderer pixels (for
+  // drawing); the same unless the display scales the window.
+  Placement place_{0, 0, 1};
+  Placement pixelPlace_{0, 0, 1};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -84,7 +84,7 @@ constexpr double kPi = 3.14159265358979323846;
 // The gauge: the code draws outfit 105 at the gauge's centre point, the
 // needle (0x493A17, two pixels wide) from 22 pixels above it to 60 pixels
 // out, at 0 % down-left through the top to 100 % down-right, and the score
-// in font 2 (dark blue) 28 pixels below the centre point. Over the night
+// in font 2 (blue) 28 pixels below the centre point. Over the night
 // city the dial must carry both: opaque and light under the needle's
 // whole sweep, and under the score.
 TEST(ArtLooks, TheGaugeDialCarriesTheNeedleAndTheScore) {
@@ -120,7 +120,7 @@ TEST(ArtLooks, TheGaugeDialCarriesTheNeedleAndTheScore) {
   for (int dx = -30; dx <= 30; dx += 10) {
     std::uint32_t p = dial.at(static_cast<int>(hubX) + dx, static_cast<int>(hubY) + 22 + 28);
     EXPECT_GE(p >> 24, 200u) << dx;
-    EXPECT_GE(contrast(over(p, 0x000000), 0x23285C), 4.5) << dx;
+    EXPECT_GE(contrast(over(p, 0x000000), 0x1A2A8C), 4.5) << dx;
   }
 }
 

@@ -264,7 +264,11 @@ TEST(ContentBundle, EveryViewAndTheEndAreReachedFromTheFirstView) {
   FlowWalk walk(db);
   walk.run(2000000);
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
-  for (int v = 1; v < VIEW_COUNT; ++v) EXPECT_TRUE(walk.reached.count(v)) << "view " << v << " is never reached";
+  // The tilt question before a level is kept idle: the control is asked
+  // once, at the start-up.
+  for (int v = 1; v < VIEW_COUNT; ++v) {
+    EXPECT_EQ(walk.reached.count(v) != 0, v != VIEW_IN_GAME_TILT_CONFIRM) << "view " << v;
+  }
   EXPECT_TRUE(walk.quitReached);
 }
 

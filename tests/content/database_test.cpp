@@ -180,3 +180,71 @@ TEST(ContentDatabase, TheSameSourcesGiveTheSameBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped view flow walked from its first view along every transition
+// and junction branch, whatever their predicates: a view or junction that
+// nothing reaches is dead data. Only the tilt question before a level is
+// kept without a way in (every view id has a row), and then it does
+// nothing: no operation, and its answers only lead back.
+TEST(ContentDatabase, TheShippedFlowReachesEveryViewAndJunctionButTheIdleTiltQuestion) {
+  contentc::CompiledFlow flow = contentc::compileFlow({{"commands.flow", readText(kContentDir + "/commands.flow")},
+                                                        {"viewflow.flow", readText(kContentDir + "/viewflow.flow")},
+                                                        {"tables.flow", readText(kContentDir + "/tables.flow")}},
+                                                       {});
+  for (const auto& d : flow.diagnostics) ADD_FAILURE() << d.text();
+  std::vector<ReadTable> db = content_test::readDatabase(flow.database);
+  ASSERT_GT(db.size(), static_cast<size_t>(DB_TRANSITIONS));
+  const ReadTable& views = db[DB_VIEWS];
+  const ReadTable& junctions = db[DB_JUNCTIONS];
+  const ReadTable& branches = db[DB_JUNCTION_BRANCHES];
+  const ReadTable& transitions = db[DB_TRANSITIONS];
+
+  std::vector<bool> viewReached(views.rows(), false), junctionReached(junctions.rows(), false);
+  std::vector<int> todo{VIEW_INITIAL_WAIT};
+  auto reach = [&](int target) {
+    if (target >= FIRST_JUNCTION_ID) {
+      int j = target - FIRST_JUNCTION_ID;
+      ASSERT_LT(j, junctions.rows());
+      if (!junctionReached[j]) {
+        junctionReached[j] = true;
+        todo.push_back(target);
+      }
+    } else if (target > 0) {
+      ASSERT_LT(target, views.rows());
+      if (!viewReached[target]) {
+        viewReached[target] = true;
+        todo.push_back(target);
+      }
+    }
+  };
+  viewReached[VIEW_INITIAL_WAIT] = true;
+  while (!todo.empty()) {
+    int node = todo.back();
+    todo.pop_back();
+    if (node >= FIRST_JUNCTION_ID) {
+      for (int r = junctions.at(node - FIRST_JUNCTION_ID, 0); r < branches.rows(); ++r) {
+        std::int32_t w = branches.at(r, 0);
+        reach(w >> 16 & 0xFFFF);
+        if ((w & 0xFF) == 0) break;  // the unconditional last branch
+      }
+    } else {
+      for (int r = 0; r < transitions.rows(); ++r) {
+        if ((transitions.at(r, 0) & 0xFFFF) == node) reach(static_cast<std::int16_t>(transitions.at(r, 1) >> 16));
+      }
+    }
+  }
+  for (int v = 1; v < views.rows(); ++v) {
+    EXPECT_EQ(viewReached[v], v != VIEW_IN_GAME_TILT_CONFIRM) << "view " << v;
+  }
+  for (int j = 0; j < junctions.rows(); ++j) EXPECT_TRUE(junctionReached[j]) << "junction " << j + FIRST_JUNCTION_ID;
+  EXPECT_EQ(views.at(VIEW_IN_GAME_TILT_CONFIRM, 0), 0) << "operations of the unreached view";
+  for (int r = 0; r < transitions.rows(); ++r) {
+    if ((transitions.at(r, 0) & 0xFFFF) != VIEW_IN_GAME_TILT_CONFIRM) continue;
+    EXPECT_EQ(transitions.at(r, 1), static_cast<std::uint16_t>(TARGET_BACK) << 16)
+        << "trigger " << (transitions.at(r, 0) >> 16) << " of the unreached view";
+  }
+}
+
+}  // namespace

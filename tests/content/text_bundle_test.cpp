@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <map>
 #include <set>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +199,54 @@ TEST_F(BundleText, EveryGlyphInksOnlyTheWidthItIsMeasuredWith) {
       EXPECT_LT(right, x) << "font " << font << " '" << static_cast<char>(c) << "' inks past its width";
       EXPECT_GE(left, x - w) << "font " << font << " '" << static_cast<char>(c) << "' inks before its pen";
     }
+  }
+}
+
+// A paragraph marked as a heading must look unlike the plain ones around it.
+// In the two small-font boxes (the confirmations; the calibration and the
+// high scores) both fonts are dark text on the light panel, and the
+// player's own high-score row ("{h}") read like the others while its
+// heading font inked in nearly the same colour. On white paper the ink of
+// each row is its most frequent colour; the two must lie well apart.
+TEST_F(BundleText, AHeadingRowStandsApartFromThePlainRowsInTheSmallFontBoxes) {
+  constexpr std::uint32_t kPaper = 0xFFFFFF;
+  constexpr int kHeight = 96;
+  Reference<Image> frame = Image::createImage(320, kHeight);
+  Reference<Graphics> g = frame->getGraphics();
+  AppQELplim::graphics = g;
+  for (int box : {1, 2}) {
+    SCOPED_TRACE("text box " + std::to_string(box));
+    const defaultpkg::TextBox& tb = *AppQELplim::_textBoxes[box];
+    AppQELplim::_resetItemStack();
+    g->setClip(0, 0, 320, kHeight);
+    g->setColor(kPaper);
+    g->fillRect(0, 0, 320, kHeight);
+    AppQELplim::drawMultiLineStringNoScroll(g, 0, 0, 320, kHeight, str(u"{h}7. You 114113|8. Plim 112000"),
+                                            tb.headingFont, tb.normalFont, Graphics::LEFT | Graphics::TOP);
+    // The rows split at the first blank pixel row after ink.
+    std::vector<std::map<std::uint32_t, int>> rows(1);
+    for (int y = 0; y < kHeight; ++y) {
+      bool any = false;
+      for (int x = 0; x < 320; ++x) {
+        std::uint32_t p = frame->pixels[y * 320 + x] & 0xFFFFFF;
+        if (p == kPaper) continue;
+        any = true;
+        ++rows.back()[p];
+      }
+      if (!any && !rows.back().empty()) rows.emplace_back();
+    }
+    ASSERT_GE(rows.size(), 2u);
+    auto ink = [](const std::map<std::uint32_t, int>& counts) {
+      return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
+          ->first;
+    };
+    const std::uint32_t heading = ink(rows[0]), plain = ink(rows[1]);
+    double d = 0;
+    for (int s = 0; s <= 16; s += 8) {
+      double c = static_cast<double>(heading >> s & 255) - static_cast<double>(plain >> s & 255);
+      d += c * c;
+    }
+    EXPECT_GE(std::sqrt(d), 80.0) << std::hex << "heading ink " << heading << ", plain ink " << plain;
   }
 }
 

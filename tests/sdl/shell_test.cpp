@@ -30,6 +30,40 @@ TEST(SdlScreenRules, ScaleIsTheLargestWholeFactorThatFits) {
   for (const Case& c : cases) EXPECT_EQ(SdlScreen::fittingScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
+// A window of any size shows the frame at the largest whole factor that
+// fits, centred on black, and a pointer maps back through the same place:
+// the frame's corners and centre land on the view's.
+TEST(SdlScreenRules, AResizedWindowCentresTheFrameAtTheFittingFactorAndThePointerFollows) {
+  struct Case {
+    int w, h, x, y, scale;
+  } cases[] = {
+      {320, 480, 0, 0, 1},      // the start at factor 1
+      {640, 960, 0, 0, 2},      // the start at factor 2
+      {500, 700, 90, 110, 1},   // smaller than twice: factor 1, centred
+      {960, 1000, 160, 20, 2},  // wider than the factor needs
+      {961, 1441, 0, 0, 3},     // the odd pixel goes right and down
+      {300, 400, -10, -40, 1},  // smaller than the frame: it overhangs alike
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SdlScreen::Placement at = SdlScreen::placement(c.w, c.h);
+    EXPECT_EQ(at.x, c.x);
+    EXPECT_EQ(at.y, c.y);
+    EXPECT_EQ(at.scale, c.scale);
+    struct Point {
+      double wx, wy, vx, vy;
+    } points[] = {{double(c.x), double(c.y), 0, 0},
+                  {c.x + 160.0 * c.scale, c.y + 240.0 * c.scale, 160, 240},
+                  {c.x + 319.5 * c.scale, c.y + 479.5 * c.scale, 319.5, 479.5},
+                  {c.x - 10.0 * c.scale, c.y - 4.0 * c.scale, -10, -4}};
+    for (const Point& p : points) {
+      host::TouchPoint v = SdlScreen::viewPoint(at, p.wx, p.wy);
+      EXPECT_DOUBLE_EQ(v.x, p.vx);
+      EXPECT_DOUBLE_EQ(v.y, p.vy);
+    }
+  }
+}
+
 TEST(SdlScreenRules, OnlyPlainWebAddressesAreOpened) {
   struct Case {
     const char* url;

@@ -16,6 +16,7 @@
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/MIDletEnvironment.h"
+#include "defaultpkg/TextBox.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/StringFormat.h"
 #include "host/headless/HeadlessHost.h"
@@ -140,6 +141,25 @@ class FlowWalkTest : public ::testing::Test {
       }
     }
     return false;
+  }
+
+  // A touch on the selected zone of the district or level map, at the
+  // centre the maps paint it around (raised while selected): it fires the
+  // map's Select.
+  void touchSelectedZone() {
+    const int zone = AppQELplim::_currentView == VIEW_SELECT_DISTRICT ? AppQELplim::currentDistrict
+                                                                        : AppQELplim::currentLevel;
+    const int dx[] = {-48, 0, 48, 0}, rise[] = {34, 61, 34, 8};
+    touch(CItem::PANEL_TOP_WIDTH / 2 + dx[zone], AppQELplim::ZONE_BASE_Y - rise[zone] - AppQELplim::ZONE_SELECTED_RISE - 34);
+  }
+
+  // The left soft key pages the locked-zone notice's text (More) and, on
+  // its last page, returns (OK); true once the view changed.
+  bool pageThroughNotice() {
+    for (int i = 0; i < 10 && AppQELplim::_currentView == VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED; ++i) {
+      touch(primaryX(), softKeyY());
+    }
+    return AppQELplim::_currentView != VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED;
   }
 
   std::vector<int> menuItems() {
@@ -660,9 +680,10 @@ TEST_F(FlowWalkTest, AfterTheTiltPathsTheTrainingsEndLeadsBackToThePlayMenu) {
 
 // A training ends with the level's end list, won or lost: after a loss the
 // player tries again at once with Restart block. Continue shows the summary,
-// and only a win opens the first block.
+// and only a win opens the first block. It has no score to count, so End
+// game only asks to quit, and no Quit beside it asks the same.
 TEST_F(FlowWalkTest, ATrainingWonOrLostOffersTheEndListAndOnlyAWinOpensTheFirstBlock) {
-  const std::vector<int> entries{CMD_CONTINUE, CMD_RESTART_LEVEL, CMD_END_GAME, CMD_QUIT_GAME};
+  const std::vector<int> entries{CMD_CONTINUE, CMD_RESTART_LEVEL, CMD_END_GAME};
   for (bool won : {true, false}) {
     SCOPED_TRACE(won ? "won" : "lost on time");
     TearDown();
@@ -674,6 +695,7 @@ TEST_F(FlowWalkTest, ATrainingWonOrLostOffersTheEndListAndOnlyAWinOpensTheFirstB
     AppQELplim::_lastTrigger = TRIGGER_LEVEL_ENDED;
     walk({{Step::Wait, 1300, VIEW_LEVEL_END_CONFIRM}});
     EXPECT_EQ(menuItems(), entries);
+    walk({{Step::Entry, CMD_END_GAME, VIEW_CONFIRM_QUIT_GAME}, {Step::Secondary, 0, VIEW_LEVEL_END_CONFIRM}});
     if (!won) {
       // Restart block, declined and then taken: the training begins again.
       walk({{Step::Entry, CMD_RESTART_LEVEL, VIEW_CONFIRM_LEVEL_RESTART},
@@ -699,9 +721,9 @@ TEST_F(FlowWalkTest, ATrainingWonOrLostOffersTheEndListAndOnlyAWinOpensTheFirstB
 // entry, or tapped on and on while the list came up, it fires nothing. A
 // touch begun on the list works.
 TEST_F(FlowWalkTest, TheLevelsEndListIgnoresATouchBegunBeforeItShowed) {
-  // The training's end list holds four entries in the larger list area.
+  // The training's end list holds three entries in the larger list area.
   auto entryY = [](int index) {
-    return CItem::BIGGER_LIST_ITEMS_Y + ((CItem::BIGGER_LIST_ITEMS_HEIGHT - 4 * CItem::LIST_ITEM_HEIGHT) >> 1) +
+    return CItem::BIGGER_LIST_ITEMS_Y + ((CItem::BIGGER_LIST_ITEMS_HEIGHT - 3 * CItem::LIST_ITEM_HEIGHT) >> 1) +
            index * CItem::LIST_ITEM_HEIGHT + CItem::LIST_ITEM_HEIGHT / 2;
   };
   const int x = CItem::LIST_ITEM_WIDTH / 2;
@@ -720,13 +742,13 @@ TEST_F(FlowWalkTest, TheLevelsEndListIgnoresATouchBegunBeforeItShowed) {
       ticks(3);
       deliver(ScriptEvent::Release, x, entryY(0));
     } else {
-      // A tap on the spot of Quit before every frame, the last one seen
+      // A tap on the spot of End game before every frame, the last one seen
       // only by the list's first frame.
       for (int i = 0; i < 40 && AppQELplim::_currentView != VIEW_LEVEL_END_CONFIRM; ++i) {
         ScriptEvent tap;
         tap.kind = ScriptEvent::Tap;
         tap.x = x;
-        tap.y = entryY(3);
+        tap.y = entryY(2);
         HeadlessScript::deliver(tap, *host);
         ticks(1);
       }
@@ -735,7 +757,7 @@ TEST_F(FlowWalkTest, TheLevelsEndListIgnoresATouchBegunBeforeItShowed) {
     EXPECT_EQ(AppQELplim::_selectedMenuItemIndices[VIEW_LEVEL_END_CONFIRM], 0);
     EXPECT_EQ(AppQELplim::_currentView, VIEW_LEVEL_END_CONFIRM);
     if (AppQELplim::_currentView != VIEW_LEVEL_END_CONFIRM) continue;
-    walk({{Step::Entry, CMD_QUIT_GAME, VIEW_CONFIRM_QUIT_GAME}});
+    walk({{Step::Entry, CMD_END_GAME, VIEW_CONFIRM_QUIT_GAME}});
   }
 }
 
@@ -769,6 +791,69 @@ TEST_F(FlowWalkTest, TheDistrictMusicPlaysFromTheLevelsFirstWords) {
   ticks(1300 / 60 + 1);
   ASSERT_EQ(AppQELplim::_currentView, VIEW_LEVEL_START_CONFIRM);
   EXPECT_TRUE(districtMusicPlays()) << "the training's first lesson";
+}
+
+// The menu theme starts once the sound question is answered: the tilt
+// question and the calibration that follow it at a first start were read
+// in silence.
+TEST_F(FlowWalkTest, TheMenuMusicPlaysFromTheSoundAnswerThroughTheTiltQuestionAndTheCalibration) {
+  auto menuMusic = [] { return AppQELplim::_currentSound[AppQELplim::CHANNEL_MUSIC] == AppQELplim::MENU_MUSIC; };
+  ticks(kToSoundQuestion);
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_SOUNDS);
+  EXPECT_FALSE(menuMusic()) << "before the answer";
+  touch(primaryX(), softKeyY());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_ENABLE_TILT_CONTROLS_PROMPT);
+  EXPECT_TRUE(menuMusic()) << "the tilt question";
+  touch(primaryX(), softKeyY());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_CALIBRATE_TILT_CONTROLS);
+  EXPECT_TRUE(menuMusic()) << "the calibration";
+  touch(primaryX(), softKeyY());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_CALIBRATE_TILT_CONTROLS_CONFIRM);
+  EXPECT_TRUE(menuMusic()) << "the calibration's try";
+  touch(primaryX(), softKeyY());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_MAIN_MENU);
+  ticks(2);
+  EXPECT_TRUE(menuMusic()) << "the main menu";
+}
+
+// A locked district or block, picked on its map, offers Select like an open
+// one; Select tells what opens it (the help's first chapter, under "Oops!")
+// and OK, after its pages, returns to the same map. An open one leads on as
+// before.
+TEST_F(FlowWalkTest, ALockedZoneOnTheMapsSaysWhatOpensItAndReturnsToTheMap) {
+  reachMainMenu();
+  walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU}, {Step::Entry, CMD_FREE_SPLASH, VIEW_SELECT_DISTRICT}});
+  // Nothing is open before the training is won.
+  ASSERT_FALSE(AppQELplim::unlockedFreeSplashLevels[AppQELplim::currentDistrict * 4]);
+  EXPECT_NE(AppQELplim::_currentCommands[COMMAND_SLOT_PRIMARY_ALT], NO_COMMAND) << "Select is offered";
+  touchSelectedZone();
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED);
+  ASSERT_TRUE(AppQELplim::_textBox);
+  EXPECT_TRUE(AppQELplim::_loadedStrings[116]->equals(AppQELplim::_textBox->_getText()));
+  ASSERT_TRUE(pageThroughNotice());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_SELECT_DISTRICT);
+
+  // The first block open: the Old Harbour leads to its blocks, where the
+  // second is still locked.
+  AppQELplim::unlockedFreeSplashLevels[0] = true;
+  AppQELplim::currentDistrict = 0;
+  AppQELplim::currentLevel = 0;
+  touchSelectedZone();
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_SELECT_LEVEL);
+  AppQELplim::currentLevel = 1;
+  AppQELplim::refreshCommands();
+  EXPECT_NE(AppQELplim::_currentCommands[COMMAND_SLOT_PRIMARY_ALT], NO_COMMAND) << "Select is offered";
+  touchSelectedZone();
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED);
+  ASSERT_TRUE(pageThroughNotice());
+  ASSERT_EQ(AppQELplim::_currentView, VIEW_SELECT_LEVEL);
+  EXPECT_EQ(AppQELplim::currentLevel, 1);
+  AppQELplim::currentLevel = 0;
+  AppQELplim::refreshCommands();
+  touchSelectedZone();
+  walk({{Step::Wait, 0, VIEW_LEVEL_INFO},
+        {Step::Secondary, 0, VIEW_SELECT_LEVEL},
+        {Step::Secondary, 0, VIEW_SELECT_DISTRICT}});
 }
 
 // A won revolution level is saved and painted on the district map, which
@@ -825,7 +910,7 @@ using test_support::contrast;
 using test_support::luminance;
 
 TEST_F(FlowWalkTest, EveryMenuTextStandsOutFromTheSplattersUnderIt) {
-  const std::uint32_t inks[] = {0x23285C, 0x1E2350, kTitleOutline};
+  const std::uint32_t inks[] = {0x1A2A8C, 0x262630, kTitleOutline};
   const std::vector<std::uint32_t> splatters(std::begin(AppQELplim::MENU_SPLASH_COLORS),
                                              std::end(AppQELplim::MENU_SPLASH_COLORS));
   struct Worst {

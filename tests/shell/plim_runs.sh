@@ -23,7 +23,8 @@
 #   nodisplay a window run without a display says so and ends with status 1
 #   sdl       a few seconds in a window on SDL's dummy drivers, also recording its input
 #   xvfb      a real X window (xvfb-run): what it shows at tick 30 equals the
-#             headless frame of tick 30
+#             headless frame of tick 30; resized, it scales and centres the
+#             frame on black
 set -u
 plim=$1
 mode=$2
@@ -483,6 +484,52 @@ case $mode in
     "$plim" --headless --ticks 40 --frames "$work/y" --frame-at 30 || fail "headless run: exit status $?"
     [ -f "$work/x/tick-000030.png" ] || fail "no window picture of tick 30"
     cmp -s "$work/x/tick-000030.png" "$work/y/tick-000030.png" || fail "the window shows another picture"
+    # A resized window takes the largest whole factor that fits and centres
+    # the frame on black: the window's own picture (xwd) is black exactly
+    # outside the frame's place, and the frame's edge rows and columns ink.
+    command -v xdotool >/dev/null && command -v xwd >/dev/null \
+      || { echo "xdotool or xwd is not installed: the resize is not tried"; exit 77; }
+    cat > "$work/resize.sh" <<'EOF'
+set -u
+"$1" --scale 1 --ticks 400 & pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
+[ -n "$wid" ] || { kill $pid; exit 3; }
+# Without a window manager nothing keeps the window on the screen: it is
+# moved to the corner first so that the larger size fits.
+timeout 10 xdotool windowmove "$wid" 0 0
+sleep 2
+for size in 960x1000 500x700; do
+  timeout 10 xdotool windowsize "$wid" "${size%x*}" "${size#*x}"
+  sleep 1.5
+  xwd -silent -id "$wid" > "$2/$size.xwd" || { kill $pid; exit 4; }
+done
+kill $pid
+wait $pid 2>/dev/null
+exit 0
+EOF
+    XDG_DATA_HOME="$work/data2" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1200x1200x24" \
+      bash "$work/resize.sh" "$plim" "$work" || fail "resized window run: status $?"
+    # Big-endian header words; the pixels follow the header, the window
+    # name and the colour map, four bytes each, rows without padding.
+    word() { local b; b=($(od -An -tu1 -j "$2" -N 4 "$1")); echo $(( b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3] )); }
+    for c in "960x1000 2 160 20" "500x700 1 90 110"; do
+      set -- $c
+      f="$work/$1.xwd"; s=$2; fx=$3; fy=$4
+      w=$(word "$f" 16); h=$(word "$f" 20)
+      [ "$w"x"$h" = "$1" ] || fail "the window is ${w}x$h, not $1"
+      [ "$(word "$f" 44)" = 32 ] && [ "$(word "$f" 48)" = $(( w * 4 )) ] || fail "$1: not 32 bits a pixel"
+      data=$(( $(word "$f" 0) + $(word "$f" 76) * 12 ))
+      # Every pixel outside the frame's place is black; its top and bottom
+      # rows and its left and right columns each show some of the picture.
+      verdict=$(od -An -v -tx4 -w4 -j "$data" -N $(( w * h * 4 )) "$f" | awk -v w="$w" -v fx="$fx" -v fy="$fy" \
+        -v fw=$(( 320 * s )) -v fh=$(( 480 * s )) '
+        { i = NR - 1; x = i % w; y = int(i / w); ink = $1 != "00000000"
+          if (x < fx || x >= fx + fw || y < fy || y >= fy + fh) { if (ink) out++; next }
+          if (ink && y == fy) top = 1; if (ink && y == fy + fh - 1) bottom = 1
+          if (ink && x == fx) left = 1; if (ink && x == fx + fw - 1) right = 1 }
+        END { printf "%d inked outside, edges %d%d%d%d", out, top, bottom, left, right }')
+      [ "$verdict" = "0 inked outside, edges 1111" ] || fail "$1: the frame at ($fx, $fy) x$s: $verdict"
+    done
     ;;
   *)
     fail "unknown mode $mode"
