@@ -17,7 +17,8 @@
 #             saved over; a run killed while copying or saving leaves no
 #             partial copy, and what it left goes with the next save
 #   fallbacks a missing or damaged sound, picture or property file (also a
-#             huge one) is named once on standard error and the run goes on
+#             huge one, or one that cannot be read, and a data size that is no
+#             byte count) is named once on standard error and the run goes on
 #   nodisplay a window run without a display says so and ends with status 1
 #   sdl       a few seconds in a window on SDL's dummy drivers, also recording its input
 #   record    --record refuses the save's files and what is no regular file;
@@ -367,6 +368,31 @@ case $mode in
     rm "$work/b/plim.cfg"
     "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err"
     grep -q 'the property file "plim.cfg" is missing' "$work/err" || fail "a missing plim.cfg is not named: $(cat "$work/err")"
+    # One that is there but cannot be read is told why, never "missing".
+    for case in "folder:a folder" "fifo:a FIFO" "device:a link to a device"; do
+      rm -rf "$work/b/plim.cfg"
+      case ${case%%:*} in
+        folder) mkdir "$work/b/plim.cfg" ;;
+        fifo) mkfifo "$work/b/plim.cfg" ;;
+        device) ln -s /dev/null "$work/b/plim.cfg" ;;
+      esac
+      timeout 60 "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err" || fail "plim.cfg as ${case#*:}: exit status $?"
+      grep -qF "the property file \"plim.cfg\" is unreadable (${case#*:})" "$work/err" \
+        || fail "plim.cfg as ${case#*:}: $(cat "$work/err")"
+    done
+    # A data size that is no byte count is told, with what it comes to.
+    for case in "lots:the save asks for no room" "-5:the save asks for no room" \
+                "4294967296:the save asks for no room" "99999999999:it is taken as 1215752191 bytes" "4096:"; do
+      rm -rf "$work/b/plim.cfg"
+      printf 'MIDlet-Name: plim\nMIDlet-Data-Size: %s\n' "${case%%:*}" > "$work/b/plim.cfg"
+      "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err" || fail "MIDlet-Data-Size ${case%%:*}: exit status $?"
+      if [ -z "${case#*:}" ]; then
+        ! grep -q "MIDlet-Data-Size" "$work/err" || fail "a good data size is told: $(cat "$work/err")"
+      else
+        grep -qF "the property MIDlet-Data-Size of \"plim.cfg\" is \"${case%%:*}\", no byte count from 0 to 2147483647; ${case#*:}" \
+          "$work/err" || fail "MIDlet-Data-Size ${case%%:*}: $(cat "$work/err")"
+      fi
+    done
     ;;
   signals)
     # With job control on, a background job keeps SIGINT (a script's
