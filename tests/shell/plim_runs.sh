@@ -347,7 +347,7 @@ case $mode in
     # the run goes on, and each is named once on standard error.
     replays=$(dirname "$0")/../replays
     grep -v '^#=' "$replays/revolution-level-pause-menu.replay" > "$work/level.txt"
-    cp -r "$(dirname "$plim")/bundle" "$work/b"
+    cp -rL "$(dirname "$plim")/bundle" "$work/b"
     rm "$work/b/splash1.image" "$work/b/extra-content-attack-button-1"
     echo "not a wave" > "$work/b/au6.wav"
     printf 'MIDlet-Name: plim\nMIDlet-Data-Size' > "$work/b/plim.cfg"
@@ -419,7 +419,7 @@ case $mode in
     [ "$status" -eq 1 ] || fail "TMPDIR=/nonexistent: exit status $status"
     grep -q "cannot make a temporary folder" "$work/err" || fail "no reason given: $(cat "$work/err")"
     # A run the game ends itself (a refused "/db") removes its folder too.
-    cp -r "$(dirname "$plim")/bundle" "$work/bad-bundle"
+    cp -rL "$(dirname "$plim")/bundle" "$work/bad-bundle"
     printf '\x49' | dd of="$work/bad-bundle/db" bs=1 seek=300 conv=notrunc 2>/dev/null
     mkdir -p "$work/tmp-exit"
     TMPDIR="$work/tmp-exit" "$plim" --headless --bundle "$work/bad-bundle" --ticks 5 2>"$work/err"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -260,6 +261,18 @@ TEST_F(HeadlessRunTest, RecordedEndTerminatesAtOnceWithoutASecondDestroy) {
   gQuitAfterMs = 1234;
   EXPECT_EQ(runHeadless(options, game), 0);
   EXPECT_EQ(gEvents, (std::vector<std::string>{"finalize at 1234"}));
+}
+
+// A stop signal caught before the run begins is not forgotten by it: the
+// run ends at once, and the signal is left for the program to end by.
+TEST_F(HeadlessRunTest, AStopSignalBeforeTheRunEndsItAtOnce) {
+  options.ticks = 100000;
+  StopSignals held;
+  std::raise(SIGTERM);
+  ASSERT_EQ(StopSignals::caught(), SIGTERM);
+  EXPECT_EQ(runHeadless(options, game), 0);
+  EXPECT_EQ(StopSignals::caught(), SIGTERM);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"destroy", "finalize at 0"}));
 }
 
 TEST_F(HeadlessRunTest, ScriptDrivesLifecycleAndTerminates) {
