@@ -182,6 +182,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   virtual bool _isVmStopDetectionEnabled(long long time);
   virtual void _talvorDestroyApp(bool unconditional);
   virtual void _talvorStartApp();
+  // Tells a MIDlet-Data-Size that is no byte count, and what it comes to.
+  void _tellABadDataSize();
   virtual Reference<String> getTextForView_ShowCredits();
   virtual Reference<String> getTextForView_ShowCreditsQelEMEA();
   virtual Reference<String> getTextForView_ShowCreditsQelUS();

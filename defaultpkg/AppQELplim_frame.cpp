@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "com/kestrovane/platform/io/PlatformString.h"
 #include "defaultpkg/AppCanvas.h"
+#include "java/lang/Integer.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/Config.h"
 #include "defaultpkg/TextBox.h"
@@ -103,6 +105,29 @@ void AppQELplim::destroyApp(bool unconditional) { _talvorDestroyApp(unconditiona
 
 void AppQELplim::pauseApp() { _pauseAppImpl(); }
 
+// The room the save asks for is the property MIDlet-Data-Size read as a
+// number; a value that is no byte count is told with what it comes to.
+void AppQELplim::_tellABadDataSize() {
+  Reference<String> value = getAppProperty(Reference<String>(new String(u"MIDlet-Data-Size")));
+  if (!value) return;
+  const std::string text = com::kestrovane::platform::io::toPlatformString(value);
+  bool count = !text.empty() && text.size() <= 10;
+  for (char c : text) count = count && c >= '0' && c <= '9';
+  if (count && std::strtoll(text.c_str(), nullptr, 10) <= INT_MAX) return;
+  std::string shown;
+  for (unsigned char c : text) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+    shown += c >= ' ' && c < 0x7F ? std::string(1, static_cast<char>(c)) : std::string(escaped);
+  }
+  const int taken = java::lang::Integer::parseInt(value);
+  const std::string effect =
+      taken > 0 ? "it is taken as " + std::to_string(taken) + " bytes" : std::string("the save asks for no room");
+  std::fprintf(stderr, "plim: the property MIDlet-Data-Size of \"%s.cfg\" is \"%s\", no byte count from 0 to %d; %s\n",
+               com::kestrovane::platform::io::toPlatformString(Config::PROJECT_NAME).c_str(), shown.c_str(), INT_MAX,
+               effect.c_str());
+}
+
 void AppQELplim::_talvorStartApp() {
   // The MIDlet contract allows startApp again later; only the first counts.
   if (_applicationSuperState != SUPER_STATE_INITIAL) return;
@@ -113,6 +138,7 @@ void AppQELplim::_talvorStartApp() {
     std::fprintf(stderr, "plim: the property file \"%s.cfg\" is %s; what it does not hold has its default\n",
                  com::kestrovane::platform::io::toPlatformString(Config::PROJECT_NAME).c_str(), propertiesFault);
   }
+  _tellABadDataSize();
   _initPlatformBasicData();
   _initializeMainControl();
   _initializeDatabase();

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,18 +45,24 @@ const char* plimUsage() {
          "  --checksums FILE headless: write \"<tick> <crc32>\" of each --frame-at frame (- for\n"
          "                   standard output)\n"
          "  --record FILE    window: write the player's input to FILE as a headless script\n"
+         "                   (a regular file or none, and none of the save's files)\n"
          "  --bundle DIR     the application bundle (default: bundle/ beside the program)\n"
          "  --data DIR       the saved data, a folder to write in, made when missing (default:\n"
          "                   $XDG_DATA_HOME/plim or ~/.local/share/plim; headless: a fresh\n"
          "                   temporary folder)\n"
          "  --help           this text\n"
-         "exit status: 0 the run ended as asked, 1 the bundle, a resource, the display, a\n"
-         "frame (also one asked for that the run never reached), the checksums, the\n"
-         "--record file, the data folder or the temporary folder failed, or another game\n"
-         "uses the data folder, 2 bad options\n"
-         "(also an empty value, or a --data folder that cannot be made or written in) or\n"
-         "a bad or unreadable script;\n"
-         "a headless run stopped after cleaning up: 129 SIGHUP, 130 SIGINT, 143 SIGTERM\n";
+         "exit status:\n"
+         "  0   the run ended as asked (the ticks ran out, the script or the window ended\n"
+         "      it, or the game quit)\n"
+         "  1   the bundle, a resource, the display of a window run, a frame (also one asked\n"
+         "      for that the run never reached), the checksums, the --record file, the data\n"
+         "      folder or the temporary folder failed, or another game uses the data folder\n"
+         "  2   bad options (also an empty value, a --data folder that cannot be made or\n"
+         "      written in, a --record FILE that is no regular file or is one of the save's\n"
+         "      files in the data folder) or a bad script (also one that is no regular\n"
+         "      file, cannot be read or is longer than 16 MiB)\n"
+         "  128+N  stopped by signal N, after cleaning up (a window run writes its\n"
+         "      --record file first): 129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 143 SIGTERM\n";
 }
 
 bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error) {
@@ -202,6 +210,52 @@ std::string lockDataFolder(const std::string& dir) {
   return "";
 }
 
+namespace {
+
+std::string kindOf(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return "a link";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "no regular file";
+}
+
+}  // namespace
+
+std::string recordProblem(const std::string& path, const std::string& dataDir, const std::string& saveName) {
+  namespace fs = std::filesystem;
+  struct stat target {};
+  const bool exists = ::lstat(path.c_str(), &target) == 0;
+  // The recording is renamed over the file: a link, a FIFO or a device
+  // would be replaced by a plain file, and never written through.
+  if (exists && !S_ISREG(target.st_mode)) return path + " is " + kindOf(target) + ", not a regular file";
+  struct stat data {};
+  if (dataDir.empty() || ::stat(dataDir.c_str(), &data) != 0) return "";
+  const std::string inUse = "; the save's files are never written over";
+  if (exists && !saveName.empty()) {
+    // The same file under another name or path (a hard link, a link to the
+    // folder) is still the save.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dataDir, ec)) {
+      struct stat st {};
+      if (entry.path().filename().string().rfind(saveName, 0) == 0 && ::lstat(entry.path().c_str(), &st) == 0 &&
+          st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+        return path + " is " + entry.path().filename().string() + " of the data folder " + dataDir + inUse;
+      }
+    }
+  }
+  // A name the save may take (a temporary or a kept copy), there or not yet.
+  const fs::path p(path);
+  const std::string parent = p.has_parent_path() ? p.parent_path().string() : ".";
+  struct stat folder {};
+  if (!saveName.empty() && p.filename().string().rfind(saveName, 0) == 0 && ::stat(parent.c_str(), &folder) == 0 &&
+      folder.st_dev == data.st_dev && folder.st_ino == data.st_ino) {
+    return path + " is in the data folder " + dataDir + " under the save's name " + saveName + inUse;
+  }
+  return "";
+}
+
 FrameRecorder::FrameRecorder(const PlimOptions& o) : dir_(o.framesDir), every_(o.every), pending_(o.frameAt) {
   if (every_ == 0 && pending_.empty()) every_ = 1;
   if (!dir_.empty() && !host::makeDirectories(dir_)) {
@@ -268,14 +322,29 @@ bool FrameRecorder::writeChecksums(const std::string& path) const {
     if (!ok) std::fprintf(stderr, "plim: cannot write the checksums to standard output: %s\n", std::strerror(errno));
     return ok;
   }
-  std::FILE* f = std::fopen(path.c_str(), "w");
+  // Made new where nothing was, so that a file that cannot be written is
+  // removed again rather than left empty; an existing one is written over.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const bool created = fd >= 0;
+  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
   if (!f) {
-    std::fprintf(stderr, "plim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    const int why = errno;
+    if (fd >= 0) ::close(fd);
+    if (created) ::unlink(path.c_str());
+    std::fprintf(stderr, "plim: cannot write %s: %s\n", path.c_str(), std::strerror(why));
     return false;
   }
   bool ok = std::fputs(text.c_str(), f) >= 0;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::fprintf(stderr, "plim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  int why = errno;
+  if (std::fclose(f) != 0) {
+    if (ok) why = errno;
+    ok = false;
+  }
+  if (!ok) {
+    if (created) ::unlink(path.c_str());
+    std::fprintf(stderr, "plim: cannot write %s: %s\n", path.c_str(), std::strerror(why));
+  }
   return ok;
 }
 
@@ -297,57 +366,69 @@ bool FrameRecorder::tookEveryChosenFrame() const {
 
 namespace {
 
-// The signal that asked a headless run to stop, or 0.
+// The signal that asked the run to stop, or 0.
 volatile std::sig_atomic_t gStopSignal = 0;
+int gSignalsHeld = 0;
 
 void onStopSignal(int sig) { gStopSignal = sig; }
 
-// SIGINT, SIGTERM and SIGHUP (its terminal gone) end a headless run at the
-// next event, so its temporary folder is removed as at a normal end; the old
-// handlers come back after.
-class StopSignals {
- public:
-  StopSignals() {
-    gStopSignal = 0;
-    catchUnlessIgnored(SIGINT, oldInt_);
-    catchUnlessIgnored(SIGTERM, oldTerm_);
-    catchUnlessIgnored(SIGHUP, oldHup_);
-    // A pipe whose reader went away fails the write (told, status 1) instead
-    // of ending the run before its folder is removed.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &oldPipe_);
-  }
-  ~StopSignals() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-    sigaction(SIGHUP, &oldHup_, nullptr);
-    sigaction(SIGPIPE, &oldPipe_, nullptr);
-  }
-  static int caught() { return gStopSignal; }
-
- private:
-  // A signal the run was started ignoring (a background job's SIGINT) stays
-  // ignored.
-  static void catchUnlessIgnored(int sig, struct sigaction& old) {
-    sigaction(sig, nullptr, &old);
-    if (old.sa_handler == SIG_IGN) return;
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, nullptr);
-  }
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
-  struct sigaction oldHup_ {};
-  struct sigaction oldPipe_ {};
-};
+constexpr int kStopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 }  // namespace
 
+StopSignals::StopSignals() {
+  // Only the outermost holder installs and forgets an earlier signal: one
+  // caught before a nested run begins must still end it.
+  if (gSignalsHeld++ > 0) return;
+  gStopSignal = 0;
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    // A signal the run was started ignoring (a background job's SIGINT)
+    // stays ignored.
+    sigaction(kStopSignals[i], nullptr, &old_[i]);
+    if (old_[i].sa_handler == SIG_IGN) continue;
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(kStopSignals[i], &sa, nullptr);
+  }
+  // A pipe whose reader went away fails the write (told, status 1) instead
+  // of ending the run before its folder is removed.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &oldPipe_);
+}
+
+StopSignals::~StopSignals() {
+  if (--gSignalsHeld > 0) return;
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &old_[i], nullptr);
+  sigaction(SIGPIPE, &oldPipe_, nullptr);
+}
+
+int StopSignals::caught() { return gStopSignal; }
+
+bool StopSignals::outermost() { return gSignalsHeld == 1; }
+
+void endAsStopped(int sig) {
+  // Everything is cleaned up: end as the signal would have, without the
+  // core of SIGQUIT, since nothing crashed.
+  struct rlimit none {};
+  ::setrlimit(RLIMIT_CORE, &none);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  std::raise(sig);
+  std::_Exit(128 + sig);
+}
+
 int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input) {
   using host::headless::HeadlessScript;
+  StopSignals signals;
   std::vector<host::headless::ScriptEvent> events;
   if (!o.script.empty()) {
     std::string error;
@@ -359,7 +440,6 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
   int stoppedBy = 0;
   bool failed = false;
   {
-    StopSignals signals;
     host::headless::HeadlessHost h(o.bundleDir, o.dataDir);
     if (!h.error().empty()) {
       std::fprintf(stderr, "plim: %s\n", h.error().c_str());
@@ -406,15 +486,27 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
     if (!failed && !o.checksumsPath.empty()) failed = !recorder.writeChecksums(o.checksumsPath);
     stoppedBy = StopSignals::caught();
   }
-  if (stoppedBy != 0) {
-    // Everything is cleaned up: end as the signal would have.
-    std::signal(stoppedBy, SIG_DFL);
-    std::raise(stoppedBy);
-  }
+  // Within plimMain the caller ends the run; called alone, it ends here.
+  if (stoppedBy != 0 && StopSignals::outermost()) endAsStopped(stoppedBy);
   return failed ? 1 : 0;
 }
 
+namespace {
+int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game);
+}  // namespace
+
 int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game) {
+  // Before anything else: a stop signal from the first instant on ends the
+  // run as one in its middle does, after cleaning up.
+  StopSignals signals;
+  const int status = plimRun(argc, argv, windowed, game);
+  if (const int sig = StopSignals::caught()) endAsStopped(sig);
+  return status;
+}
+
+namespace {
+
+int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game) {
   // A standard stream started closed gets /dev/null, so that no file the
   // run opens (a save, a frame) takes its number and receives its text.
   bool outputClosed = false;
@@ -446,7 +538,6 @@ int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame&
     std::fprintf(stderr, "plim: no bundle at %s (build it, or give --bundle DIR)\n", o.bundleDir.c_str());
     return 1;
   }
-  std::error_code ec;
   // A data folder that cannot hold the save is told before anything is
   // played, never found out when progress is lost: a given one is a bad
   // option; the default one is the system's to mend.
@@ -463,6 +554,10 @@ int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame&
   }
   // A headless run without --data saves in a fresh folder of its own.
   if (o.headless && o.dataDir.empty()) return runHeadless(o, game);
+  return "";
+}
+
+  if (o.headless) return runHeadless(o, game);
   if (o.dataDir.empty()) {
     o.dataDir = defaultDataDir();
     std::string problem = dataDirProblem(o.dataDir);
@@ -478,9 +573,21 @@ int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame&
     return 1;
   }
   if (o.headless) return runHeadless(o, game);
+  return "";
+}
+
+  if (!o.recordPath.empty()) {
+    std::string problem = recordProblem(o.recordPath, o.dataDir, game.saveName);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "plim: --record %s\n", problem.c_str());
+      return 2;
+    }
+  }
   if (!windowed) {
     std::fprintf(stderr, "plim: this build has no window backend; use --headless\n");
     return 1;
   }
   return windowed(o, game);
 }
+
+}  // namespace

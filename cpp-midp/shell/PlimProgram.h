@@ -2,6 +2,7 @@
 // The `plim` program: its options, the headless run and the frame recorder.
 // The windowed run lives with the program itself, so that this library needs
 // no window system.
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -81,7 +82,38 @@ class FrameRecorder {
 struct PlimGame {
   plimAppDelegate::Environment environment;
   std::function<long long()> tickNumber;
+  // The name every file of the save in the data folder begins with (the
+  // save, its temporaries, its kept copies); "" when it has none.
+  std::string saveName;
 };
+
+// Why --record may not write FILE, or "" when it may: something there that
+// is no regular file (a link, a FIFO, a device), or a file of the save in the
+// data folder: the same file as one of the save's there, or a name of the
+// save's there.
+std::string recordProblem(const std::string& path, const std::string& dataDir, const std::string& saveName);
+
+// While one is held, SIGHUP, SIGINT, SIGQUIT and SIGTERM (unless the run
+// started ignoring them) only note that the run is to stop, and SIGPIPE is
+// ignored; the old handlers come back when the last one goes. Held from the
+// start of plimMain, so that no signal is lost before the loop runs.
+class StopSignals {
+ public:
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  // The signal caught since the outermost one was made, or 0.
+  static int caught();
+  static bool outermost();
+
+ private:
+  struct sigaction old_[4] {};
+  struct sigaction oldPipe_ {};
+};
+
+// Ends the process as the signal would have (no core), once cleaned up.
+[[noreturn]] void endAsStopped(int sig);
 
 // Runs the game on the headless backend as the options ask; the exit status.
 // The run ends after the ticks asked for, when the script terminates the

@@ -2,9 +2,14 @@
 // flag and the browser request.
 #include <gtest/gtest.h>
 
-#include <optional>
-
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "defaultpkg/Config.h"
 #include "device/DeviceTestUtil.h"
@@ -108,33 +113,89 @@ TEST_F(MIDletTest, PropertiesPastThe32ndAreIgnored) {
 
 // The reader takes no more than the first 64 KiB: a huge file (sparse here,
 // 1.1 GiB) costs neither memory nor time; the properties wholly inside the
-// bound are kept, the one it cuts is dropped, and the fault is named.
+// bound are kept, one it cuts or one past it is dropped, and the fault is
+// named. Each file has "b" where it would be read without the bound.
 TEST_F(MIDletTest, AHugeFileIsReadNoFurtherThanTheBound) {
   const std::string path = host.files.bundleDir() + "/plim.cfg";
+  const long bound = MIDlet::MAX_PROPERTY_BYTES;
+  // "a:1", blanks (read into the next key, which is trimmed), then "b:2"
+  // ending `end` bytes into the file.
+  auto padded = [](long end) { return "a:1\n" + std::string(end - 8, ' ') + "b:2\n"; };
   struct Case {
     const char* what;
     std::string head;
-    long long size;  // the file grown with zero bytes to this size
-    int count;
+    long long size;   // the file grown with zero bytes to this size
+    std::string tail;  // then written at tailAt
+    long long tailAt;
+    bool bKept;
     bool cut;
   } cases[] = {
-      {"1.1 GiB", "MIDlet-Name: Game\n", 1100LL << 20, 1, true},
-      {"a value across the bound", "a:1\nb:", 70000, 1, true},
-      {"one byte past the bound", "a:1\n", MIDlet::MAX_PROPERTY_BYTES + 1, 1, true},
-      {"exactly the bound", std::string("a:1\n") + std::string(MIDlet::MAX_PROPERTY_BYTES - 6, ' ') + "\n\n",
-       MIDlet::MAX_PROPERTY_BYTES, 1, false},
+      {"1.1 GiB", "a:1\n", 1100LL << 20, "\nb:2\n", 1LL << 30, false, true},
+      {"a value across the bound", "a:1\nb:", 70000, "2\n", 69000, false, true},
+      {"one byte past the bound", padded(bound + 1), bound + 1, "", 0, false, true},
+      {"exactly the bound", padded(bound), bound, "", 0, true, false},
   };
   for (const Case& c : cases) {
     writeFile(path, Bytes(c.head.begin(), c.head.end()));
     ASSERT_EQ(::truncate(path.c_str(), c.size), 0) << c.what;
+    if (!c.tail.empty()) {
+      std::FILE* f = std::fopen(path.c_str(), "r+b");
+      ASSERT_TRUE(f);
+      ASSERT_EQ(::fseeko(f, c.tailAt, SEEK_SET), 0);
+      std::fputs(c.tail.c_str(), f);
+      std::fclose(f);
+    }
     Reference<TestMIDlet> m(new TestMIDlet());
-    EXPECT_EQ(m->propertyCount, c.count) << c.what;
+    EXPECT_EQ(lookup(m, u"a"), u"1") << c.what;
+    EXPECT_EQ(lookup(m, u"b"), c.bKept ? std::optional<std::u16string>(u"2") : std::nullopt) << c.what;
+    EXPECT_EQ(m->propertyCount, c.bKept ? 2 : 1) << c.what;
     EXPECT_EQ(m->propertiesFault != nullptr && std::string(m->propertiesFault).find("longer than 65536 bytes") == 0,
               c.cut)
         << c.what << ": " << (m->propertiesFault ? m->propertiesFault : "");
-    EXPECT_FALSE(m->getAppProperty(S(u"b"))) << c.what;
-    EXPECT_FALSE(m->propertyKeys[c.count]) << c.what << ": the cut property left its key";
+    EXPECT_FALSE(m->propertyKeys[m->propertyCount]) << c.what << ": the cut property left its key";
   }
+}
+
+// A property file that is there but cannot be read is told so, with why,
+// never taken for a missing one; what was read before a failed read stays.
+TEST_F(MIDletTest, AFileThatCannotBeReadIsToldWhy) {
+  const std::string path = host.files.bundleDir() + "/plim.cfg";
+  const std::string text = "a:1\nb:2\n";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* fault;
+    int count;
+  } cases[] = {
+      {"missing", [] {}, "missing", 0},
+      {"a folder", [&] { ::mkdir(path.c_str(), 0755); }, "unreadable (a folder)", 0},
+      {"a FIFO", [&] { ::mkfifo(path.c_str(), 0644); }, "unreadable (a FIFO)", 0},
+      {"a link to a device", [&] { ::symlink("/dev/null", path.c_str()); }, "unreadable (a link to a device)", 0},
+      {"a link to nothing", [&] { ::symlink((path + ".none").c_str(), path.c_str()); },
+       "unreadable (a link to nothing: No such file or directory)", 0},
+      {"not to be opened",
+       [&] {
+         writeFile(path, Bytes(text.begin(), text.end()));
+         host.files.failReading(path, -1, EACCES);
+       },
+       "unreadable (Permission denied)", 0},
+      {"a read failing part way",
+       [&] {
+         writeFile(path, Bytes(text.begin(), text.end()));
+         host.files.failReading(path, 5, EIO);
+       },
+       "unreadable part way (Input/output error)", 1},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(path);
+    c.make();
+    Reference<TestMIDlet> m(new TestMIDlet());
+    EXPECT_STREQ(m->propertiesFault, c.fault) << c.what;
+    EXPECT_EQ(m->propertyCount, c.count) << c.what;
+    if (c.count == 1) EXPECT_EQ(lookup(m, u"a"), u"1") << c.what;
+    host.files.failReading(path, -1, 0);
+  }
+  std::filesystem::remove_all(path);
 }
 
 TEST_F(MIDletTest, LookupForms) {

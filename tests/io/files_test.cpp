@@ -273,6 +273,40 @@ TEST_F(Files, StreamsOverAPathThatCannotBeOpened) {
   out->close();
 }
 
+// A file that is there gives a stream even when it cannot be opened: it
+// reads as ended, and only its failure tells it from an empty file.
+TEST_F(Files, AFileThatCannotBeOpenedGivesAStreamThatFailed) {
+  struct Case {
+    const char* what;
+    bool resource;
+    int error;  // of opening; 0 opens
+  } cases[] = {
+      {"a save that opens", false, 0},
+      {"a save that cannot be opened", false, EACCES},
+      {"a bundle file that cannot be opened", true, EIO},
+  };
+  for (const Case& c : cases) {
+    const std::string path = c.resource ? bundle("f.bin") : docs("f.bin");
+    put(path, "abc");
+    h.files.failReading(path, -1, c.error);
+    Reference<File> f = file(u"f.bin", c.resource);
+    Reference<FileInputStream> in = f->read();
+    ASSERT_TRUE(in) << c.what;
+    EXPECT_EQ(in->failure(), c.error) << c.what;
+    EXPECT_EQ(f->openError, c.error) << c.what;
+    EXPECT_EQ(in->available(), c.error ? 0 : 1) << c.what;
+    EXPECT_EQ(in->read(), c.error ? -1 : 'a') << c.what;
+    in->close();
+    EXPECT_EQ(in->failure(), c.error) << c.what << ": the failure is kept after close";
+    h.files.failReading(path, -1, 0);
+    ::unlink(path.c_str());
+  }
+  // Nothing there: no stream, and no failure.
+  Reference<File> none = file(u"none.bin", false);
+  EXPECT_FALSE(none->read());
+  EXPECT_EQ(none->openError, 0);
+}
+
 TEST_F(Files, DataStreamsOverFilesCloseThemOnRelease) {
   Reference<File> f = file(u"/rec.rs", false);
   {

@@ -2,6 +2,10 @@
 // its stop at the first zero unit, comparison, slicing, concatenation and
 // the String holder's counting.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "TextUtil.h"
 #include "com/kestrovane/memory/ArrayReference.h"
@@ -314,4 +318,45 @@ TEST(StringHolder, CountsLikeEveryHolder) {
   c = std::move(b);
   EXPECT_EQ(b.object, nullptr);
   EXPECT_EQ(c->refCount, 1);
+}
+
+namespace {
+
+// A String over `units` units of 'x' and its zero, in little memory: one
+// block of 2 MiB mapped again and again, then a zero page. Only for a child
+// that never releases it (the block is no array of its own).
+String* hugeString(long long units) {
+  constexpr std::size_t kBlock = 2u << 20;
+  const std::size_t bytes = static_cast<std::size_t>(units) * 2;
+  if (bytes % kBlock != 0) std::abort();
+  int fd = ::memfd_create("units", 0);
+  if (fd < 0 || ::ftruncate(fd, kBlock) != 0) std::abort();
+  auto* block = static_cast<unsigned short*>(::mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+  for (std::size_t i = 0; i < kBlock / 2; ++i) block[i] = 'x';
+  char* range = static_cast<char*>(
+      ::mmap(nullptr, bytes + 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+  if (range == MAP_FAILED) std::abort();
+  for (std::size_t at = 0; at < bytes; at += kBlock) {
+    if (::mmap(range + at, kBlock, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) == MAP_FAILED) std::abort();
+  }
+  auto* s = new String();
+  s->data = reinterpret_cast<unsigned short*>(range);
+  s->count = static_cast<int>(units);
+  return s;
+}
+
+}  // namespace
+
+// A text longer than any count can hold is never made with a wrapped
+// length (a small block then written far past): the program stops, saying
+// so. Two halves of 2^30 units make the first length past the largest.
+TEST(StringConcatenationDeathTest, ATextPastTheLargestCountStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* said = "a text of more than 2147483647 units was asked for";
+  EXPECT_DEATH(
+      {
+        Reference<String> half(hugeString(1LL << 30));
+        Reference<String> joined = half + half;
+      },
+      said);
 }

@@ -5,7 +5,7 @@
 #             reached end with status 1
 #   badargs   bad options and scripts (an endless one too), empty values and
 #             data folders that cannot hold a save end with status 2
-#   signals   a headless run stopped by SIGHUP, SIGINT or SIGTERM, or ended by the game
+#   signals   a headless run stopped by SIGHUP, SIGINT, SIGQUIT or SIGTERM, or ended by the game
 #             over a refused resource, leaves no temporary folder; none to be
 #             had is a clear error
 #   save      progress survives quitting: a second run over the same --data
@@ -19,9 +19,12 @@
 #             save and its copy keep their mode; a link at the save's name
 #             is saved through and kept; one game to a data folder
 #   fallbacks a missing or damaged sound, picture or property file (also a
-#             huge one) is named once on standard error and the run goes on
+#             huge one, or one that cannot be read, and a data size that is no
+#             byte count) is named once on standard error and the run goes on
 #   nodisplay a window run without a display says so and ends with status 1
 #   sdl       a few seconds in a window on SDL's dummy drivers, also recording its input
+#   record    --record refuses the save's files and what is no regular file;
+#             a window run stopped by a signal, also at once, writes its recording
 #   xvfb      a real X window (xvfb-run): what it shows at tick 30 equals the
 #             headless frame of tick 30; resized, it scales and centres the
 #             frame on black
@@ -90,6 +93,14 @@ case $mode in
     grep -q "cannot write the checksums to standard output: Broken pipe" "$work/err" \
       || fail "a pipe no longer read is not named: $(cat "$work/err")"
     [ -z "$(ls "$work/tmp-pipe")" ] || fail "a pipe no longer read left $(ls "$work/tmp-pipe")"
+    # A checksums file the run made but could not write (no byte may be
+    # written past the file size limit) is told and removed, never left empty.
+    ( ulimit -f 0; trap '' XFSZ; exec "$plim" --headless --ticks 3 --frame-at 3 --checksums "$work/sums.txt" ) \
+      2>&1 >/dev/null | cat > "$work/err"
+    status=${PIPESTATUS[0]}
+    [ "$status" -eq 1 ] || fail "checksums past the file size limit: exit status $status"
+    grep -q "cannot write $work/sums.txt: File too large" "$work/err" || fail "the failed write is not told: $(cat "$work/err")"
+    [ ! -e "$work/sums.txt" ] || fail "the checksums file that could not be written was left"
     # A chosen tick the run never reaches is told, and fails the run.
     "$plim" --headless --ticks 3 --frame-at 2 --frame-at 30 --frame-at 40 --frames "$work/past" 2>"$work/err"
     [ $? -eq 1 ] || fail "--frame-at past the run did not end with status 1"
@@ -399,7 +410,7 @@ case $mode in
     # the run goes on, and each is named once on standard error.
     replays=$(dirname "$0")/../replays
     grep -v '^#=' "$replays/revolution-level-pause-menu.replay" > "$work/level.txt"
-    cp -r "$(dirname "$plim")/bundle" "$work/b"
+    cp -rL "$(dirname "$plim")/bundle" "$work/b"
     rm "$work/b/splash1.image" "$work/b/extra-content-attack-button-1"
     echo "not a wave" > "$work/b/au6.wav"
     printf 'MIDlet-Name: plim\nMIDlet-Data-Size' > "$work/b/plim.cfg"
@@ -420,12 +431,37 @@ case $mode in
     rm "$work/b/plim.cfg"
     "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err"
     grep -q 'the property file "plim.cfg" is missing' "$work/err" || fail "a missing plim.cfg is not named: $(cat "$work/err")"
+    # One that is there but cannot be read is told why, never "missing".
+    for case in "folder:a folder" "fifo:a FIFO" "device:a link to a device"; do
+      rm -rf "$work/b/plim.cfg"
+      case ${case%%:*} in
+        folder) mkdir "$work/b/plim.cfg" ;;
+        fifo) mkfifo "$work/b/plim.cfg" ;;
+        device) ln -s /dev/null "$work/b/plim.cfg" ;;
+      esac
+      timeout 60 "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err" || fail "plim.cfg as ${case#*:}: exit status $?"
+      grep -qF "the property file \"plim.cfg\" is unreadable (${case#*:})" "$work/err" \
+        || fail "plim.cfg as ${case#*:}: $(cat "$work/err")"
+    done
+    # A data size that is no byte count is told, with what it comes to.
+    for case in "lots:the save asks for no room" "-5:the save asks for no room" \
+                "4294967296:the save asks for no room" "99999999999:it is taken as 1215752191 bytes" "4096:"; do
+      rm -rf "$work/b/plim.cfg"
+      printf 'MIDlet-Name: plim\nMIDlet-Data-Size: %s\n' "${case%%:*}" > "$work/b/plim.cfg"
+      "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err" || fail "MIDlet-Data-Size ${case%%:*}: exit status $?"
+      if [ -z "${case#*:}" ]; then
+        ! grep -q "MIDlet-Data-Size" "$work/err" || fail "a good data size is told: $(cat "$work/err")"
+      else
+        grep -qF "the property MIDlet-Data-Size of \"plim.cfg\" is \"${case%%:*}\", no byte count from 0 to 2147483647; ${case#*:}" \
+          "$work/err" || fail "MIDlet-Data-Size ${case%%:*}: $(cat "$work/err")"
+      fi
+    done
     ;;
   signals)
     # With job control on, a background job keeps SIGINT (a script's
     # background jobs would otherwise start with it ignored).
     set -m
-    for sig in INT TERM HUP; do
+    for sig in INT TERM HUP QUIT; do
       mkdir -p "$work/tmp-$sig"
       TMPDIR="$work/tmp-$sig" "$plim" --headless --ticks 1000000000 &
       pid=$!
@@ -446,7 +482,7 @@ case $mode in
     [ "$status" -eq 1 ] || fail "TMPDIR=/nonexistent: exit status $status"
     grep -q "cannot make a temporary folder" "$work/err" || fail "no reason given: $(cat "$work/err")"
     # A run the game ends itself (a refused "/db") removes its folder too.
-    cp -r "$(dirname "$plim")/bundle" "$work/bad-bundle"
+    cp -rL "$(dirname "$plim")/bundle" "$work/bad-bundle"
     printf '\x49' | dd of="$work/bad-bundle/db" bs=1 seek=300 conv=notrunc 2>/dev/null
     mkdir -p "$work/tmp-exit"
     TMPDIR="$work/tmp-exit" "$plim" --headless --bundle "$work/bad-bundle" --ticks 5 2>"$work/err"
@@ -473,6 +509,77 @@ case $mode in
     grep -q '^t[0-9]* tilt 0 0 -1$' "$work/rec.replay" || fail "the recording has no tilt samples"
     "$plim" --headless --script "$work/rec.replay" || fail "the recording does not play: exit status $?"
     [ "$(ls "$work" | grep -c 'rec.replay')" -eq 1 ] || fail "files left beside the recording: $(ls "$work")"
+    ;;
+  record)
+    # --record writes only a regular file outside the save: the save itself,
+    # another name of it, a name the save takes, a device, a FIFO and a link
+    # are refused with status 2 and the reason, and left as they were.
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    replays=$(dirname "$0")/../replays
+    grep -v '^#=' "$replays/revolution-level-pause-menu.replay" > "$work/level.txt"
+    mkdir "$work/data"
+    "$plim" --headless --script "$work/level.txt" --data "$work/data" --ticks 500 || fail "the saving run: exit status $?"
+    cp "$work/data/plimgd.rs" "$work/first.rs"
+    ln "$work/data/plimgd.rs" "$work/hardlink.rs"
+    ln -s "$work/data" "$work/datalink"
+    mkfifo "$work/fifo"
+    echo outside > "$work/outside"
+    ln -s "$work/outside" "$work/link"
+    mknod "$work/null" c 1 3 2>/dev/null || cp -a /dev/null "$work/null" 2>/dev/null
+    for case in "$work/data/plimgd.rs:is plimgd.rs of the data folder" \
+                "$work/hardlink.rs:is plimgd.rs of the data folder" \
+                "$work/datalink/plimgd.rs:is plimgd.rs of the data folder" \
+                "$work/data/plimgd-damaged.rs:is in the data folder $work/data under the save's name plimgd" \
+                "$work/data/plimgd.rs.tmp-1:is in the data folder $work/data under the save's name plimgd" \
+                "$work/fifo:is a FIFO, not a regular file" \
+                "$work/link:is a link, not a regular file" \
+                "$work/null:is a device, not a regular file"; do
+      file=${case%%:*}
+      [ "$file" = "$work/null" ] && [ ! -c "$work/null" ] && continue
+      timeout 30 "$plim" --data "$work/data" --ticks 5 --record "$file" >/dev/null 2>"$work/err"
+      status=$?
+      [ "$status" -eq 2 ] || fail "--record $file: exit status $status"
+      grep -qF -- "--record $file ${case#*:}" "$work/err" || fail "--record $file: $(cat "$work/err")"
+    done
+    cmp -s "$work/first.rs" "$work/data/plimgd.rs" || fail "the save was changed"
+    [ "$(ls "$work/data" | tr '\n' ' ')" = "plimgd.rs " ] || fail "the data folder holds $(ls "$work/data" | tr '\n' ' ')"
+    [ -p "$work/fifo" ] || fail "the FIFO was replaced"
+    [ -L "$work/link" ] && [ "$(cat "$work/outside")" = outside ] || fail "the link was replaced or written through"
+    [ ! -e "$work/null" ] || [ -c "$work/null" ] || fail "the device was replaced"
+    # A regular file elsewhere, also one in the data folder under another
+    # name, is replaced by the recording.
+    for file in "$work/old.replay" "$work/data/mine.replay"; do
+      echo "t1 tap 1 1" > "$file"
+      "$plim" --data "$work/data" --ticks 5 --record "$file" || fail "--record $file: exit status $?"
+      grep -q '^#= ticks ' "$file" || fail "--record $file was not replaced: $(cat "$file")"
+    done
+    # A stop signal ends a window run as SIGINT always did: the recording is
+    # written, nothing is left beside it, and the status is the signal's.
+    set -m
+    for sig in HUP INT QUIT TERM; do
+      rec="$work/sig-$sig.replay"
+      timeout 60 "$plim" --data "$work/data" --ticks 100000 --record "$rec" 2>"$work/err" &
+      pid=$!
+      sleep 1.5
+      kill -s "$sig" "$(pgrep -P "$pid" || echo "$pid")"
+      wait "$pid"
+      status=$?
+      [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status: $(cat "$work/err")"
+      grep -q '^#= ticks ' "$rec" 2>/dev/null || fail "SIG$sig: no recording"
+      [ -z "$(ls "$work" | grep "sig-$sig.replay.")" ] || fail "SIG$sig left $(ls "$work" | grep "sig-$sig")"
+    done
+    # A signal at the very start is not lost: the run ends, never plays on.
+    for n in 1 2 3 4; do
+      rec="$work/early-$n.replay"
+      timeout 30 "$plim" --data "$work/data" --ticks 100000 --record "$rec" 2>/dev/null &
+      pid=$!
+      sleep "0.0$((n * 2))"
+      kill -s INT "$(pgrep -P "$pid" || echo "$pid")"
+      wait "$pid"
+      status=$?
+      [ "$status" -eq 130 ] || fail "SIGINT after 0.0$((n * 2)) s: exit status $status"
+      [ -z "$(ls "$work" | grep "early-$n.replay.")" ] || fail "an early SIGINT left $(ls "$work" | grep "early-$n")"
+    done
     ;;
   xvfb)
     command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed: skipped"; exit 77; }

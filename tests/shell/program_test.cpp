@@ -2,9 +2,13 @@
 // a script terminates them, or when the application records its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,30 +95,65 @@ TEST(PlimOptionsTest, RejectsBadOptions) {
   }
 }
 
-// --help and the README's table give the same exit statuses, the signal
-// ones of a stopped headless run too.
+// --help and the README's table give the same exit statuses for the same
+// causes: each status's text names the same of the causes below in both.
 // A text without its heading fails the test, with the heading named.
-TEST(PlimOptionsTest, HelpAndReadmeNameEveryExitStatus) {
+TEST(PlimOptionsTest, HelpAndReadmeGiveTheSameStatusesForTheSameCauses) {
   const std::string usage = plimUsage();
-  const std::size_t help = usage.find("exit status:");
+  const std::size_t help = usage.find("exit status:\n");
   ASSERT_NE(help, std::string::npos) << "--help has no \"exit status:\" part";
-  const std::string tail = usage.substr(help);
+  // --help: "  N   text" lines, continued by lines indented further.
+  std::map<std::string, std::string> helpText;
+  std::string status;
+  std::istringstream lines(usage.substr(help + 13));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t text = line.find_first_not_of(' ');
+    if (text == 2) {
+      const std::size_t gap = line.find(' ', 2);
+      status = line.substr(2, gap - 2);
+      helpText[status] = line.substr(gap);
+    } else if (!status.empty()) {
+      helpText[status] += " " + line.substr(text == std::string::npos ? line.size() : text);
+    }
+  }
   std::ifstream in(std::string(PLIM_TEST_DATA_DIR) + "/../../README.md");
   ASSERT_TRUE(in);
   std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::size_t heading = readme.find("Exit status:");
   ASSERT_NE(heading, std::string::npos) << "the README has no \"Exit status:\" heading";
-  const std::size_t end = readme.find("\n\n", readme.find("| Status |", heading));
-  const std::string table = readme.substr(heading, end == std::string::npos ? std::string::npos : end - heading);
-  for (const char* status : {"0 ", "1 ", "2 ", "129 ", "130 ", "143 "}) {
-    EXPECT_NE(tail.find(std::string(" ") + status), std::string::npos) << "--help lacks " << status;
+  // The README: "| N | text |" rows, its code marks dropped.
+  std::map<std::string, std::string> readmeText;
+  std::istringstream rows(readme.substr(readme.find("|---|", heading)));
+  std::getline(rows, status);
+  for (std::string row; std::getline(rows, row) && row.rfind("| ", 0) == 0;) {
+    const std::size_t bar = row.find(" | ", 2);
+    std::string text = row.substr(bar + 3);
+    text.erase(std::remove(text.begin(), text.end(), '`'), text.end());
+    std::string name = row.substr(2, bar - 2);
+    readmeText[name == "128 + signal" ? "128+N" : name] = text;
   }
-  for (const char* status : {"| 0 |", "| 1 |", "| 2 |", "SIGHUP (129)", "SIGINT (130)", "SIGTERM (143)"}) {
-    EXPECT_NE(table.find(status), std::string::npos) << "the README lacks " << status;
+  std::vector<std::string> statuses;
+  for (const auto& [name, text] : helpText) statuses.push_back(name);
+  EXPECT_EQ(statuses, (std::vector<std::string>{"0", "1", "128+N", "2"}));
+  for (const auto& [name, text] : readmeText) EXPECT_EQ(helpText.count(name), 1u) << "--help lacks status " << name;
+  const char* causes[] = {"script", "window", "bundle", "resource", "display", "frame", "checksums", "--record",
+                          "data folder", "temporary folder", "options", "empty", "--data", "regular file",
+                          "cannot be read", "16 MiB", "signal", "cleaning up", "SIGHUP", "SIGINT", "SIGQUIT",
+                          "SIGTERM", "another game"};
+  for (const std::string& name : statuses) {
+    for (const char* cause : causes) {
+      const bool inHelp = helpText[name].find(cause) != std::string::npos;
+      const bool inReadme = readmeText[name].find(cause) != std::string::npos;
+      EXPECT_EQ(inHelp, inReadme) << "status " << name << ": \"" << cause << "\" is given only by "
+                                  << (inHelp ? "--help" : "the README");
+    }
   }
-  EXPECT_NE(tail.find("129 SIGHUP"), std::string::npos);
-  EXPECT_NE(tail.find("130 SIGINT"), std::string::npos);
-  EXPECT_NE(tail.find("143 SIGTERM"), std::string::npos);
+  for (const char* signal : {"129 SIGHUP", "130 SIGINT", "131 SIGQUIT", "143 SIGTERM"}) {
+    EXPECT_NE(helpText["128+N"].find(signal), std::string::npos) << "--help lacks " << signal;
+  }
+  for (const char* signal : {"SIGHUP (129)", "SIGINT (130)", "SIGQUIT (131)", "SIGTERM (143)"}) {
+    EXPECT_NE(readmeText["128+N"].find(signal), std::string::npos) << "the README lacks " << signal;
+  }
 }
 
 // A data folder that cannot hold the save is found before the run, with
@@ -222,6 +261,18 @@ TEST_F(HeadlessRunTest, RecordedEndTerminatesAtOnceWithoutASecondDestroy) {
   gQuitAfterMs = 1234;
   EXPECT_EQ(runHeadless(options, game), 0);
   EXPECT_EQ(gEvents, (std::vector<std::string>{"finalize at 1234"}));
+}
+
+// A stop signal caught before the run begins is not forgotten by it: the
+// run ends at once, and the signal is left for the program to end by.
+TEST_F(HeadlessRunTest, AStopSignalBeforeTheRunEndsItAtOnce) {
+  options.ticks = 100000;
+  StopSignals held;
+  std::raise(SIGTERM);
+  ASSERT_EQ(StopSignals::caught(), SIGTERM);
+  EXPECT_EQ(runHeadless(options, game), 0);
+  EXPECT_EQ(StopSignals::caught(), SIGTERM);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"destroy", "finalize at 0"}));
 }
 
 TEST_F(HeadlessRunTest, ScriptDrivesLifecycleAndTerminates) {

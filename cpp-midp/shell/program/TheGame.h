@@ -13,5 +13,7 @@ inline PlimGame theGame() {
     defaultpkg::MIDletEnvironment::finalizeMIDletEnvironment(m);
   };
   g.tickNumber = [] { return static_cast<long long>(defaultpkg::AppQELplim::tickNumber); };
+  // The game data store's name: the project's name and "gd".
+  g.saveName = "plimgd";
   return g;
 }

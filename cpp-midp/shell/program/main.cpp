@@ -47,9 +47,12 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
   h.application.setDelegate(&delegate);
   const host::Micros end = o.ticks >= 0 ? h.clock.now() + o.ticks * 60000 : -1;
   if (end >= 0) h.runLoop.addTimer(end, 0, [] {});  // wakes the loop to end on time
+  // A stop signal only takes note; the loop, which may wait for events with
+  // the game paused, wakes often enough to end soon after one.
+  h.runLoop.addTimer(h.clock.now() + 100000, 100000, [] {});
   h.run([&] {
     return delegate.applicationHasEnded() || recorder.failed() || (input && input->failed()) ||
-           (end >= 0 && h.clock.now() >= end);
+           (end >= 0 && h.clock.now() >= end) || StopSignals::caught() != 0;
   });
   h.application.setDelegate(nullptr);
   h.screen->setFrameObserver(nullptr);

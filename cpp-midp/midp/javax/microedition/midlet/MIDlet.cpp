@@ -1,8 +1,14 @@
 #include "javax/microedition/midlet/MIDlet.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "com/kestrovane/platform/io/File.h"
 #include "com/kestrovane/platform/io/PlatformString.h"
 #include "defaultpkg/Config.h"
+#include "host/Files.h"
 #include "host/Screen.h"
 #include "java/io/InputStream.h"
 #include "java/lang/StringBuffer.h"
@@ -32,13 +38,17 @@ void MIDlet::loadProperties() {
   Reference<String> name = buffer->toString();
 
   Reference<com::kestrovane::platform::io::File> file(new com::kestrovane::platform::io::File(name, true));
-  Reference<java::io::InputStream> in = file->read();
+  Reference<com::kestrovane::platform::io::FileInputStream> in = file->read();
 
   propertyKeys = new Array<Reference<String>>(MAX_PROPERTIES);
   propertyValues = new Array<Reference<String>>(MAX_PROPERTIES);
-  // A missing file leaves the table empty.
+  // A file that is not there, or not to be read, leaves the table empty.
   if (!in) {
-    propertiesFault = "missing";
+    setFault(whyNotFound(com::kestrovane::platform::io::toPlatformString(name)));
+    return;
+  }
+  if (in->failure() != 0) {
+    setFault(std::string("unreadable (") + std::strerror(in->failure()) + ")");
     return;
   }
 
@@ -97,6 +107,32 @@ void MIDlet::loadProperties() {
     ++propertyCount;
   }
   if (overBound()) propertiesFault = "longer than 65536 bytes (the properties past them are not read)";
+  // A read that failed is no file cut short: the properties before it stay.
+  if (in->failure() != 0) {
+    setFault(std::string("unreadable part way (") + std::strerror(in->failure()) + ")");
+  }
+}
+
+void MIDlet::setFault(const std::string& text) {
+  faultText_ = text;
+  propertiesFault = faultText_.c_str();
+}
+
+std::string MIDlet::whyNotFound(const std::string& name) {
+  // The bundle names only regular files: say what else is there.
+  const std::string path = host::files().bundleDir() + "/" + name;
+  struct stat st {};
+  if (!host::isPlainFileName(name) || ::lstat(path.c_str(), &st) != 0) return "missing";
+  auto kind = [](const struct stat& s) -> std::string {
+    if (S_ISDIR(s.st_mode)) return "a folder";
+    if (S_ISFIFO(s.st_mode)) return "a FIFO";
+    if (S_ISCHR(s.st_mode) || S_ISBLK(s.st_mode)) return "a device";
+    if (S_ISSOCK(s.st_mode)) return "a socket";
+    return "no regular file";
+  };
+  if (!S_ISLNK(st.st_mode)) return "unreadable (" + kind(st) + ")";
+  if (::stat(path.c_str(), &st) != 0) return std::string("unreadable (a link to nothing: ") + std::strerror(errno) + ")";
+  return "unreadable (a link to " + kind(st) + ")";
 }
 
 Reference<String> MIDlet::getAppProperty(Reference<String> key) {

@@ -2,6 +2,8 @@
 // The base of the application object: the lifecycle entry points, the end
 // flag, the browser request and the application properties, read once from
 // the bundle file PROJECT_NAME + ".cfg" when the object is made.
+#include <string>
+
 #include "com/kestrovane/memory/Array.h"
 #include "java/lang/String.h"
 
@@ -16,8 +18,9 @@ class MIDlet : public java::lang::Object {
   com::kestrovane::memory::ArrayReference<Reference<java::lang::String>> propertyKeys;
   com::kestrovane::memory::ArrayReference<Reference<java::lang::String>> propertyValues;
   int propertyCount = 0;
-  // Null, or why the property file was not read whole ("missing", ...): the
-  // properties read before the fault are kept, the others read as absent.
+  // Null, or why the property file was not read whole ("missing",
+  // "unreadable (Permission denied)", ...): the properties read before the
+  // fault are kept, the others read as absent.
   const char* propertiesFault = nullptr;
   bool destroyed = false;
 
@@ -41,6 +44,12 @@ class MIDlet : public java::lang::Object {
 
  protected:
   void loadProperties();
+
+ private:
+  void setFault(const std::string& text);
+  // Why the bundle has no readable file of that name.
+  static std::string whyNotFound(const std::string& name);
+  std::string faultText_;
 };
 
 }  // namespace javax::microedition::midlet

@@ -38,12 +38,10 @@ bool File::exists() {
 Reference<FileInputStream> File::read() {
   openError = 0;
   if (!exists()) return Reference<FileInputStream>();
+  // A file that is there but cannot be opened still gives a stream: it reads
+  // as ended, and its failure() tells that from an empty file.
   Reference<FileInputStream> stream(new FileInputStream(path));
-  // A stream over a file that cannot be opened would read as an empty file.
-  if (stream->failure() != 0) {
-    openError = stream->failure();
-    return Reference<FileInputStream>();
-  }
+  openError = stream->failure();
   return stream;
 }
 

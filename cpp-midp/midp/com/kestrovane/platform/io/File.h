@@ -15,8 +15,9 @@ class File : public java::lang::Object {
   Reference<java::lang::String> name;  // as given, less one leading "/"
   Reference<java::lang::String> path;  // null for a bundle file not in the bundle
   bool resourceFile = false;           // true: bundle; false: Documents
-  // The system's error number of the last read() that found the file but
-  // could not open it; 0 when it opened or there was no file.
+  // The system's error number of the last read() whose file is there but
+  // could not be opened (its stream's failure()); 0 when it opened or there
+  // was no file.
   int openError = 0;
 
   File(Reference<java::lang::String> name, bool resource);
@@ -25,8 +26,9 @@ class File : public java::lang::Object {
   // A bundle file: whether it was found at construction. A Documents file:
   // whether it exists now.
   bool exists();
-  // A new stream over the file, or a null holder when it does not exist or
-  // cannot be opened (openError says why then).
+  // A new stream over the file when exists() is true, else a null holder. A
+  // file that cannot be opened gives a stream that reads as ended, with its
+  // failure() (and openError) saying why.
   Reference<FileInputStream> read();
   // A new stream into a Documents file (created when missing); a null holder
   // for a bundle file.
