@@ -160,20 +160,20 @@ TEST(StringUses, TheColoursHelpSaysWhatABotDoesToThePaint) {
 
 // Only the finished training opens the first block for free splash, and a
 // revolution opens the others as it reaches them: a player who starts with
-// the revolution finds free splash locked, so the help must say what opens it.
-TEST(StringUses, TheHelpSaysWhatOpensFreeSplash) {
+// the revolution finds free splash locked. A locked zone picked on a map
+// shows this chapter, so its first page must say what opens a block.
+TEST(StringUses, TheHelpsFirstPageSaysWhatOpensALockedBlock) {
   contentc::StringTable table;
   std::vector<contentc::Diagnostic> d;
   ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
   std::string text = stringText(table, 116);
-  std::size_t head = text.find("{h}Free splash|");
-  ASSERT_NE(head, std::string::npos) << text;
-  std::string paragraph = text.substr(head + 15);
-  paragraph = paragraph.substr(0, paragraph.find('|'));
-  EXPECT_NE(paragraph.find("training"), std::string::npos) << paragraph;
-  EXPECT_NE(paragraph.find("revolution"), std::string::npos) << paragraph;
+  const std::string page = text.substr(0, text.find("{p}"));
+  EXPECT_EQ(page.rfind("{h}", 0), 0u) << page;
+  EXPECT_NE(page.find("locked"), std::string::npos) << page;
+  EXPECT_NE(page.find("training opens the Old Harbour"), std::string::npos) << page;
+  EXPECT_NE(page.find("In a revolution the blocks open in order"), std::string::npos) << page;
   // Winning a block in free splash opens the next one there as well.
-  EXPECT_NE(paragraph.find("winning a block, in free splash"), std::string::npos) << paragraph;
+  EXPECT_NE(page.find("winning a block, in free splash"), std::string::npos) << page;
 }
 
 // The words a player first meets in the play menu, "block" and
