@@ -102,7 +102,8 @@ TEST(ContentDiagnostics, AMissingEmptyOrCutSourceIsToldOnceByItsName) {
     EXPECT_FALSE(contentc::buildBundle((dir / "content").string(), (dir / "bundle").string(), diagnostics));
     std::string all;
     for (const auto& d : diagnostics) all += d.text() + "\n";
-    ASSERT_EQ(diagnostics.size(), 1u) << all;
+    EXPECT_EQ(diagnostics.size(), 1u) << all;
+    if (diagnostics.empty()) continue;
     EXPECT_EQ(diagnostics[0].where.file, file.string()) << all;
     EXPECT_NE(diagnostics[0].message.find(c.told), std::string::npos) << all;
     EXPECT_FALSE(fs::exists(dir / "bundle"));
@@ -132,7 +133,8 @@ TEST(ContentDiagnostics, AMissingLevelIsToldOnceByItsBlock) {
     EXPECT_FALSE(contentc::buildBundle((dir / "content").string(), (dir / "bundle").string(), diagnostics));
     std::string all;
     for (const auto& d : diagnostics) all += d.text() + "\n";
-    ASSERT_EQ(diagnostics.size(), 1u) << all;
+    EXPECT_EQ(diagnostics.size(), 1u) << all;
+    if (diagnostics.empty()) continue;
     EXPECT_EQ(diagnostics[0].where.file, (dir / "content" / "levels").string()) << all;
     EXPECT_NE(diagnostics[0].message.find(c.told), std::string::npos) << all;
   }
