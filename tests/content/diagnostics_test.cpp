@@ -64,6 +64,8 @@ TEST(ContentDiagnostics, AMissingEmptyOrCutSourceIsToldOnceByItsName) {
       {"strings/en.txt", Spoil::Missing, "the file is missing (it defines the strings)"},
       {"art/outfits.art", Spoil::Missing, "the file is missing (it defines the outfits)"},
       {"sound/effects.sound", Spoil::Missing, "the file is missing (it defines the sound effects)"},
+      {"sound", Spoil::Missing, "the folder is missing"},
+      {"levels", Spoil::Missing, "the folder is missing"},
       {"commands.flow", Spoil::Empty, "the file is empty (it defines the commands)"},
       {"tables.flow", Spoil::Empty, "the file is empty (it defines the tables)"},
       {"viewflow.flow", Spoil::Empty, "the file is empty (it defines the views and junctions)"},
@@ -93,7 +95,7 @@ TEST(ContentDiagnostics, AMissingEmptyOrCutSourceIsToldOnceByItsName) {
     fs::copy(content_test::kContentDir, dir / "content", fs::copy_options::recursive);
     const fs::path file = dir / "content" / c.file;
     if (c.how == Spoil::Missing) {
-      fs::remove(file);
+      fs::remove_all(file);
     } else {
       const std::string text = spoilt(content_test::readText(file.string()), c.how);
       std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
@@ -108,6 +110,10 @@ TEST(ContentDiagnostics, AMissingEmptyOrCutSourceIsToldOnceByItsName) {
     EXPECT_NE(diagnostics[0].message.find(c.told), std::string::npos) << all;
     EXPECT_FALSE(fs::exists(dir / "bundle"));
   }
+  std::vector<contentc::Diagnostic> diagnostics;
+  EXPECT_FALSE(contentc::buildBundle((dir / "none").string(), (dir / "bundle").string(), diagnostics));
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_EQ(diagnostics[0].text(), (dir / "none").string() + ": the content folder is missing");
   fs::remove_all(dir);
 }
 

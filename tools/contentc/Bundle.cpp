@@ -154,24 +154,30 @@ bool checkSourcesThere(const std::string& contentDir, std::vector<Diagnostic>& d
   auto tell = [&](const fs::path& path, const std::string& what) {
     diagnostics.push_back(Diagnostic{Location{path.string(), 0}, what});
   };
+  std::error_code missingRoot;
+  if (!fs::is_directory(contentDir, missingRoot)) {
+    tell(contentDir, "the content folder is missing");
+    return false;
+  }
+  // A folder left out is told once, not by each of its files.
+  for (const char* folder : {"art", "fonts", "levels", "sound", "strings"}) {
+    const fs::path dir = fs::path(contentDir) / folder;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) tell(dir, "the folder is missing");
+  }
   for (const Part& part : kParts) {
     const fs::path path = fs::path(contentDir) / part.file;
     std::error_code ec;
     std::string text;
-    if (!fs::exists(path, ec)) {
+    if (!fs::is_directory(path.parent_path(), ec)) {
+      continue;
+    } else if (!fs::exists(path, ec)) {
       tell(path, std::string("the file is missing (it defines ") + part.holds + ")");
     } else if (!readFile(path, text)) {
       tell(path, "cannot read the file");
     } else if (isBlank(text, path.extension() != ".cfg")) {
       tell(path, std::string("the file is empty (it defines ") + part.holds + ")");
     }
-  }
-  // The folders whose every file is a source of its own: the levels are
-  // told by their own reading.
-  for (const char* folder : {"sound", "levels"}) {
-    const fs::path dir = fs::path(contentDir) / folder;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) tell(dir, "the folder is missing");
   }
   const fs::path soundDir = fs::path(contentDir) / "sound";
   std::error_code ec;
