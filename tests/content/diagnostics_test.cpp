@@ -15,6 +15,7 @@
 #include "content/ContentFiles.h"
 #include "contentc/Outfits.h"
 #include "contentc/Bundle.h"
+#include "contentc/Levels.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(ContentDiagnostics, AMissingEmptyOrCutSourceIsToldOnceByItsName) {
   };
   const fs::path dir = fs::temp_directory_path() / ("plim-content-spoilt-" + std::to_string(::getpid()));
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + (c.how == Spoil::Missing ? " missing" : c.how == Spoil::Empty ? " empty" : " cut"));
+    SCOPED_TRACE(std::string(c.file) + (c.how == Spoil::Missing ? " missing" : c.how == Spoil::Empty ? " empty" : " cut short"));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy(content_test::kContentDir, dir / "content", fs::copy_options::recursive);
@@ -115,6 +116,28 @@ TEST(ContentDiagnostics, AMissingEmptyOrCutSourceIsToldOnceByItsName) {
   ASSERT_EQ(diagnostics.size(), 1u);
   EXPECT_EQ(diagnostics[0].text(), (dir / "none").string() + ": the content folder is missing");
   fs::remove_all(dir);
+}
+
+// Sources cut elsewhere: all a level's tail held, in one line; a cut inside
+// a range of outfits, once for the range and with what the art lacks.
+TEST(ContentDiagnostics, ASourceCutShortIsToldInOneLine) {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  contentc::compileLevel("cut.level", "level 5\n", errors, warnings);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text(),
+            "cut.level:1: the level has no \"db\" line, no \"settings\" line, no tile grid and no marker grid");
+
+  contentc::ArtOptions complete;
+  complete.complete = true;
+  const contentc::CompiledArt art = contentc::compileArt(
+      {{"cut.art", "outfit 5 x\n  groups menu\n  size 4 4\n  cells 2\n  draw swatch\noutfit 73-80 range\n"}},
+      complete);
+  std::string all;
+  for (const auto& d : art.diagnostics) all += d.text() + "\n";
+  ASSERT_EQ(art.diagnostics.size(), 1u) << all;
+  EXPECT_EQ(all.rfind("cut.art:6: the file ends inside outfits 73 to 80 (no size and no drawing), and ", 0), 0u)
+      << all;
+  EXPECT_NE(all.find(" outfits the game draws are missing: 0, 16 to 72, 81 to "), std::string::npos) << all;
 }
 
 // A level left out is told once, at the folder, by the block it held, not

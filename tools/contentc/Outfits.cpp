@@ -450,11 +450,14 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
       }
     }
   }
+  // The last statement (a range of outfits shares its line).
   const OutfitDef* cut = nullptr;
+  std::vector<int> cutIds;
   for (const auto& [id, lack] : unfinished) {
     const OutfitDef* o = byId[id];
-    if (!missing.empty() && lastOfFile[o->where.file] == o) {
+    if (!missing.empty() && lastOfFile[o->where.file]->where.line == o->where.line) {
       cut = o;
+      cutIds.push_back(id);
       continue;
     }
     fail(o->where, "outfit " + std::to_string(id) + " has " + lack);
@@ -465,8 +468,8 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
     const std::string lack = missing.size() == 1 ? "outfit " + idRuns(missing) + " (" + what + ") is missing"
                                                  : std::to_string(missing.size()) +
                                                        " outfits the game draws are missing: " + idRuns(missing);
-    fail(where, cut ? "the file ends inside outfit " + std::to_string(cut->id) + " (it has " + unfinished[cut->id] +
-                          "), and " + lack
+    fail(where, cut ? std::string("the file ends inside outfit") + (cutIds.size() > 1 ? "s " : " ") + idRuns(cutIds) +
+                          " (" + unfinished[cut->id] + "), and " + lack
                     : lack);
   }
   if (options.complete) {
