@@ -77,9 +77,11 @@ TEST(ContentAudio, TheCompilerRefusesWhatTheGameCannotPlay) {
     EXPECT_NE(faults.find("t.sound:"), std::string::npos) << c.what << ": faults name the file";
   }
   std::string missing = faultsOf("effect 11 x groups game" + tone, true);
-  EXPECT_NE(missing.find("the game plays music from slot 0"), std::string::npos) << missing;
-  EXPECT_NE(missing.find("the game plays an effect from slot 32"), std::string::npos) << missing;
-  EXPECT_EQ(missing.find("an effect from slot 11"), std::string::npos) << missing;
+  // The missing ones of a kind in one line; the defined slot 11 not among them.
+  EXPECT_NE(missing.find("the game plays music from slots 0, 6 to 10, which no source defines"), std::string::npos)
+      << missing;
+  EXPECT_NE(missing.find("the game plays effects from slots 12 to "), std::string::npos) << missing;
+  EXPECT_NE(missing.find(" to 32, which no source defines"), std::string::npos) << missing;
   std::string wrongChannel = faultsOf("effect 0 x groups game" + tone, true);
   EXPECT_NE(wrongChannel.find("music from slot 0"), std::string::npos) << "an effect cannot stand for music";
 }

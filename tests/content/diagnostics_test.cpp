@@ -1,8 +1,12 @@
-// What the content compiler tells of faulty sources: a missing source file
-// once by its name, a faulty line once, and source bytes quoted escaped.
+// What the content compiler tells of faulty sources: a missing, empty or cut
+// source file once by its name, a faulty line once, and source bytes quoted
+// escaped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "content/ContentFiles.h"
 #include "contentc/Outfits.h"
 #include "contentc/Bundle.h"
+#include "contentc/Levels.h"
 
 namespace {
 
@@ -25,21 +30,142 @@ bool holdsRawBytes(const std::string& text) {
   return false;
 }
 
-TEST(ContentDiagnostics, AMissingFlowFileIsNamedOnce) {
-  const fs::path dir = fs::temp_directory_path() / ("plim-content-missing-" + std::to_string(::getpid()));
-  for (const char* missing : {"tables.flow", "viewflow.flow", "commands.flow"}) {
+// Every source the compiler reads, missing, emptied (comments kept, which
+// hold nothing) or cut at half its lines: the first fault that makes the
+// rest meaningless is told in one line that names the spoilt file, and no
+// other file is blamed for it.
+enum class Spoil { Missing, Empty, Half };
+
+std::string spoilt(const std::string& text, Spoil how) {
+  if (how == Spoil::Empty) {
+    std::string comments;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line[0] == '#') comments += line + "\n";
+    }
+    return comments;
+  }
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  std::size_t at = 0;
+  for (long i = 0; i < lines / 2; ++i) at = text.find('\n', at) + 1;
+  return text.substr(0, at);
+}
+
+TEST(ContentDiagnostics, AMissingEmptyOrCutSourceIsToldOnceByItsName) {
+  struct Case {
+    const char* file;
+    Spoil how;
+    const char* told;  // in the one line, which names the file
+  } cases[] = {
+      {"commands.flow", Spoil::Missing, "the file is missing (it defines the commands)"},
+      {"tables.flow", Spoil::Missing, "the file is missing (it defines the tables)"},
+      {"viewflow.flow", Spoil::Missing, "the file is missing (it defines the views and junctions)"},
+      {"plim.cfg", Spoil::Missing, "the file is missing (it defines the properties)"},
+      {"fonts/fonts.txt", Spoil::Missing, "the file is missing (it defines the fonts)"},
+      {"strings/en.txt", Spoil::Missing, "the file is missing (it defines the strings)"},
+      {"art/outfits.art", Spoil::Missing, "the file is missing (it defines the outfits)"},
+      {"sound/effects.sound", Spoil::Missing, "the file is missing (it defines the sound effects)"},
+      {"sound", Spoil::Missing, "the folder is missing"},
+      {"levels", Spoil::Missing, "the folder is missing"},
+      {"commands.flow", Spoil::Empty, "the file is empty (it defines the commands)"},
+      {"tables.flow", Spoil::Empty, "the file is empty (it defines the tables)"},
+      {"viewflow.flow", Spoil::Empty, "the file is empty (it defines the views and junctions)"},
+      {"plim.cfg", Spoil::Empty, "the file is empty (it defines the properties)"},
+      {"fonts/fonts.txt", Spoil::Empty, "the file is empty (it defines the fonts)"},
+      {"strings/en.txt", Spoil::Empty, "the file is empty (it defines the strings)"},
+      {"art/outfits.art", Spoil::Empty, "the file is empty (it defines the outfits)"},
+      {"sound/effects.sound", Spoil::Empty, "the file is empty (it defines the sound effects)"},
+      {"sound/00-menu.song", Spoil::Empty, "the file is empty (it holds a song)"},
+      {"levels/00-training.level", Spoil::Empty, "the file is empty (it holds a level)"},
+      {"levels/16-sky-needle.level", Spoil::Empty, "the file is empty (it holds a level)"},
+      {"commands.flow", Spoil::Half, "commands the views offer have no declaration (slot): "},
+      {"tables.flow", Spoil::Half, " is not defined"},
+      {"viewflow.flow", Spoil::Half, " of the 69 views are not defined: VIEW_"},
+      {"fonts/fonts.txt", Spoil::Half, "fonts 0 to 12 are not defined"},
+      {"strings/en.txt", Spoil::Half, "strings have no text: "},
+      {"art/outfits.art", Spoil::Half, "outfits the game draws are missing: "},
+      {"sound/effects.sound", Spoil::Half, "the game plays effects from slots "},
+      {"sound/00-menu.song", Spoil::Half, "plays no pattern"},
+      {"levels/08-grand-bazaar.level", Spoil::Half, "the level has no marker grid"},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("plim-content-spoilt-" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.how == Spoil::Missing ? " missing" : c.how == Spoil::Empty ? " empty" : " cut short"));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy(content_test::kContentDir, dir / "content", fs::copy_options::recursive);
-    fs::remove(dir / "content" / missing);
+    const fs::path file = dir / "content" / c.file;
+    if (c.how == Spoil::Missing) {
+      fs::remove_all(file);
+    } else {
+      const std::string text = spoilt(content_test::readText(file.string()), c.how);
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
     std::vector<contentc::Diagnostic> diagnostics;
     EXPECT_FALSE(contentc::buildBundle((dir / "content").string(), (dir / "bundle").string(), diagnostics));
     std::string all;
     for (const auto& d : diagnostics) all += d.text() + "\n";
-    ASSERT_EQ(diagnostics.size(), 1u) << missing << ":\n" << all;
-    EXPECT_EQ(diagnostics[0].where.file, (dir / "content" / missing).string());
-    EXPECT_NE(diagnostics[0].message.find("the file is missing"), std::string::npos) << all;
+    EXPECT_EQ(diagnostics.size(), 1u) << all;
+    if (diagnostics.empty()) continue;
+    EXPECT_EQ(diagnostics[0].where.file, file.string()) << all;
+    EXPECT_NE(diagnostics[0].message.find(c.told), std::string::npos) << all;
     EXPECT_FALSE(fs::exists(dir / "bundle"));
+  }
+  std::vector<contentc::Diagnostic> diagnostics;
+  EXPECT_FALSE(contentc::buildBundle((dir / "none").string(), (dir / "bundle").string(), diagnostics));
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_EQ(diagnostics[0].text(), (dir / "none").string() + ": the content folder is missing");
+  fs::remove_all(dir);
+}
+
+// Sources cut elsewhere: all a level's tail held, in one line; a cut inside
+// a range of outfits, once for the range and with what the art lacks.
+TEST(ContentDiagnostics, ASourceCutShortIsToldInOneLine) {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  contentc::compileLevel("cut.level", "level 5\n", errors, warnings);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text(),
+            "cut.level:1: the level has no \"db\" line, no \"settings\" line, no tile grid and no marker grid");
+
+  contentc::ArtOptions complete;
+  complete.complete = true;
+  const contentc::CompiledArt art = contentc::compileArt(
+      {{"cut.art", "outfit 5 x\n  groups menu\n  size 4 4\n  cells 2\n  draw swatch\noutfit 73-80 range\n"}},
+      complete);
+  std::string all;
+  for (const auto& d : art.diagnostics) all += d.text() + "\n";
+  ASSERT_EQ(art.diagnostics.size(), 1u) << all;
+  EXPECT_EQ(all.rfind("cut.art:6: the file ends inside outfits 73 to 80 (no size and no drawing), and ", 0), 0u)
+      << all;
+  EXPECT_NE(all.find(" outfits the game draws are missing: 0, 16 to 72, 81 to "), std::string::npos) << all;
+}
+
+// A level left out is told once, at the folder, by the block it held, not
+// as a gap before every later block nor as a row of the level table.
+TEST(ContentDiagnostics, AMissingLevelIsToldOnceByItsBlock) {
+  const fs::path dir = fs::temp_directory_path() / ("plim-content-level-" + std::to_string(::getpid()));
+  const struct {
+    const char* file;
+    const char* told;
+  } cases[] = {
+      {"00-training.level", "no level file holds block 0 "},
+      {"08-grand-bazaar.level", "no level file holds block 8 "},
+      {"16-sky-needle.level", "no level file holds block 16 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(content_test::kContentDir, dir / "content", fs::copy_options::recursive);
+    fs::remove(dir / "content" / "levels" / c.file);
+    std::vector<contentc::Diagnostic> diagnostics;
+    EXPECT_FALSE(contentc::buildBundle((dir / "content").string(), (dir / "bundle").string(), diagnostics));
+    std::string all;
+    for (const auto& d : diagnostics) all += d.text() + "\n";
+    EXPECT_EQ(diagnostics.size(), 1u) << all;
+    if (diagnostics.empty()) continue;
+    EXPECT_EQ(diagnostics[0].where.file, (dir / "content" / "levels").string()) << all;
+    EXPECT_NE(diagnostics[0].message.find(c.told), std::string::npos) << all;
   }
   fs::remove_all(dir);
 }

@@ -611,7 +611,7 @@ TEST(LevelCompiler, TheBlocksOfADirectoryRunFromZero) {
   std::erase_if(errors, [](const Diagnostic& d) { return d.layout; });  // the fixture's edges
   EXPECT_EQ(levels.size(), 2u);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].message.find("block 2 comes after a missing block 1"), std::string::npos);
+  EXPECT_NE(errors[0].message.find("no level file holds blocks 1, 3 to 16"), std::string::npos) << errors[0].text();
   fs::remove_all(dir);
 }
 

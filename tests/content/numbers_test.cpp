@@ -218,9 +218,11 @@ TEST(ContentNumbers, AMissingDefinitionNamesTheFileItBelongsIn) {
   const std::string tone = "\n  tone sine 0 0.1 freq 440\n";
   std::string sounds = textOf(contentc::compileSounds(
       {{"content/sound/a.sound", "effect 11 x groups game" + tone + "song 21 s groups basic\n"}}, options).diagnostics);
-  EXPECT_NE(sounds.find("content/sound: the game plays an effect from slot 32, which no source defines"),
-            std::string::npos)
+  // The missing ones of a kind in one line, in the one file that holds the
+  // others of that kind.
+  EXPECT_NE(sounds.find("content/sound/a.sound: the game plays effects from slots 12 to "), std::string::npos)
       << sounds;
+  EXPECT_NE(sounds.find(" 32, which no source defines"), std::string::npos) << sounds;
   // Defined, but as the wrong kind: named where it is written.
   EXPECT_NE(sounds.find("content/sound/a.sound:3: the game plays an effect from slot 21, not music"),
             std::string::npos)
@@ -234,8 +236,9 @@ TEST(ContentNumbers, AMissingDefinitionNamesTheFileItBelongsIn) {
        {"tables.flow", "table DB_STRING_GROUPS columns 1\n"}},
       complete);
   const std::string all = textOf(flow.diagnostics);
-  EXPECT_NE(all.find("views.flow: view VIEW_GAME is not defined"), std::string::npos) << all;
-  EXPECT_NE(all.find("tables.flow: table DB_LEVELS is not defined"), std::string::npos) << all;
+  EXPECT_NE(all.find("views.flow: 68 of the 69 views are not defined: VIEW_"), std::string::npos) << all;
+  EXPECT_NE(all.find("tables.flow: "), std::string::npos) << all;
+  EXPECT_NE(all.find(" tables are not defined: DB_"), std::string::npos) << all;
   EXPECT_EQ(all.find("(product)"), std::string::npos) << all;
   EXPECT_EQ(all.find(":0:"), std::string::npos) << all;
 }

@@ -141,8 +141,8 @@ TEST(ContentOutfits, TheCompilerRefusesFaultyArt) {
   contentc::CompiledArt art = contentc::compileArt({{"t.art", good}}, complete);
   std::string all;
   for (const auto& d : art.diagnostics) all += d.text() + "\n";
-  EXPECT_NE(all.find("outfit 0 (title image) is missing"), std::string::npos) << all;
-  EXPECT_NE(all.find("outfit 169 (plim shadow) is missing"), std::string::npos);
+  EXPECT_NE(all.find("outfits the game draws are missing: 0, 16 to "), std::string::npos) << all;
+  EXPECT_NE(all.find(", 168, 169\n"), std::string::npos) << all;
   contentc::CompiledArt few =
       contentc::compileArt({{"t.art", "outfit 102 s\n  size 4 4\n  cells 3\n  draw star\n"}}, complete);
   all.clear();

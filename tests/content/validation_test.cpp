@@ -244,11 +244,15 @@ TEST(ContentValidation, ModelFaultsOutsideTheSourceLanguage) {
   }
 }
 
+// Told in one line a kind: what a source left out lacks is many names.
 TEST(ContentValidation, TheProductNeedsEveryViewAndTable) {
   CompiledFlow flow = compileCase("", true);
   std::string all = allMessages(flow);
-  EXPECT_NE(all.find("view VIEW_GAME is not defined"), std::string::npos);
-  EXPECT_NE(all.find("table DB_LEVELS is not defined"), std::string::npos);
+  EXPECT_EQ(flow.diagnostics.size(), 2u) << all;
+  EXPECT_NE(all.find("69 of the 69 views are not defined: VIEW_"), std::string::npos) << all;
+  EXPECT_NE(all.find(" tables are not defined: DB_"), std::string::npos) << all;
+  CompiledFlow one = compileCase("table DB_LEVELS columns 4 rows 17 fill 0 0 0 0\n", true);
+  EXPECT_EQ(allMessages(one).find("DB_LEVELS"), std::string::npos) << allMessages(one);
 }
 
 TEST(ContentValidation, PropertyFileRules) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -371,40 +372,103 @@ TEST(ShippedLevels, NoUnitReachesThePlimStandingOnItsStartForFiveSeconds) {
   }
 }
 
-// A district's opening words that speak of narrow passages are borne out
-// by its levels: one of them has cells that keep all but the smallest plim
-// out. Words that do not speak of them claim nothing.
-bool narrowWordsHold(const std::string& intro, const std::vector<contentc::CompiledLevel>& levels, int district) {
-  if (intro.find("narrow") == std::string::npos) return true;
-  return std::any_of(levels.begin(), levels.end(), [&](const contentc::CompiledLevel& l) {
-    return l.block > 4 * district && l.block <= 4 * district + 4 &&
-           countMarkers(l, lf::MARKER_NARROW, lf::MARKER_NARROW) > 0;
-  });
+// What a district's opening words claim of its levels (blocks 4d+1 to
+// 4d+4), by the word that makes the claim: each claim the shipped words
+// make must hold, and the words must make at least one this table knows.
+struct Claim {
+  const char* word;
+  const char* says;
+  bool (*holds)(const std::vector<contentc::CompiledLevel>& levels, int district);
+};
+
+bool inDistrict(const contentc::CompiledLevel& l, int district) {
+  return l.block > 4 * district && l.block <= 4 * district + 4;
 }
 
-TEST(ShippedLevels, ADistrictsWordsOfNarrowPassagesHoldInItsLevels) {
+int districtMarkers(const std::vector<contentc::CompiledLevel>& levels, int district, int lo, int hi) {
+  int n = 0;
+  for (const auto& l : levels) n += inDistrict(l, district) ? countMarkers(l, lo, hi) : 0;
+  return n;
+}
+
+const Claim kClaims[] = {
+    {"narrow", "a passage that keeps all but the smallest plim out",
+     [](const std::vector<contentc::CompiledLevel>& levels, int d) {
+       return districtMarkers(levels, d, lf::MARKER_NARROW, lf::MARKER_NARROW) > 0;
+     }},
+    {"vehicle", "vehicles",
+     [](const std::vector<contentc::CompiledLevel>& levels, int d) {
+       return districtMarkers(levels, d, lf::MARKER_VEHICLE, lf::MARKER_BIG_VEHICLE) > 0;
+     }},
+    {"heavy", "a big vehicle, which only a grown plim squashes",
+     [](const std::vector<contentc::CompiledLevel>& levels, int d) {
+       return districtMarkers(levels, d, lf::MARKER_BIG_VEHICLE, lf::MARKER_BIG_VEHICLE) > 0;
+     }},
+    {"canal", "water on the ground",
+     [](const std::vector<contentc::CompiledLevel>& levels, int d) {
+       return std::any_of(levels.begin(), levels.end(), [&](const contentc::CompiledLevel& l) {
+         return inDistrict(l, d) && std::any_of(l.tiles.begin(), l.tiles.end(), [](std::uint8_t t) {
+                  return !(t & lf::TILE_BUILDING) && (t & lf::TILE_TYPE_MASK) == lf::GROUND_WATER;
+                });
+       });
+     }},
+    {"many", "more grey units than any other district",
+     [](const std::vector<contentc::CompiledLevel>& levels, int d) {
+       const int here = districtMarkers(levels, d, lf::MARKER_GRIX_PATROL, lf::MARKER_BIG_VEHICLE);
+       for (int o = 0; o < 4; ++o) {
+         if (o != d && districtMarkers(levels, o, lf::MARKER_GRIX_PATROL, lf::MARKER_BIG_VEHICLE) >= here) return false;
+       }
+       return true;
+     }},
+};
+
+// The claims the words make that the levels do not bear out, and how many
+// they make.
+std::vector<std::string> falseClaims(const std::string& words, const std::vector<contentc::CompiledLevel>& levels,
+                                     int district, int& made) {
+  std::string lower = words;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::vector<std::string> out;
+  for (const Claim& c : kClaims) {
+    if (lower.find(c.word) == std::string::npos) continue;
+    ++made;
+    if (!c.holds(levels, district)) out.push_back(std::string("\"") + c.word + "\": " + c.says);
+  }
+  return out;
+}
+
+TEST(ShippedLevels, ADistrictsOpeningWordsHoldInItsLevels) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
   ASSERT_TRUE(errors.empty()) << errors.front().text();
+  int made = 0;
   for (int d = 0; d < 4; ++d) {
     const std::string intro = shippedString(234 + d);
     EXPECT_FALSE(intro.empty()) << "district " << d + 1;
-    EXPECT_TRUE(narrowWordsHold(intro, levels, d)) << "district " << d + 1 << ": " << intro;
+    for (const std::string& wrong : falseClaims(intro, levels, d, made)) {
+      ADD_FAILURE() << "district " << d + 1 << " says " << wrong << ", which none of its levels has: " << intro;
+    }
   }
-  // The rule on a made-up district two: words of narrow lanes need a
-  // narrow marker in one of blocks 5 to 8, not in another district's.
+  EXPECT_GT(made, 0) << "the districts' words claim nothing this test knows: teach it their claims";
+
+  // The rule on a made-up district two (blocks 5 to 8): a claim needs its
+  // proof there, not in another district.
   contentc::CompiledLevel wide, narrowHere, narrowElsewhere;
   wide.block = 6;
   wide.markers = {0, 0, 0};
+  wide.tiles = {0, 0, 0};
   narrowHere = wide;
   narrowHere.markers[1] = static_cast<std::uint8_t>(lf::MARKER_NARROW);
   narrowElsewhere = narrowHere;
   narrowElsewhere.block = 9;
-  const std::string words = "The lanes here are narrow.";
-  EXPECT_FALSE(narrowWordsHold(words, {wide}, 1));
-  EXPECT_FALSE(narrowWordsHold(words, {wide, narrowElsewhere}, 1));
-  EXPECT_TRUE(narrowWordsHold(words, {wide, narrowHere}, 1));
-  EXPECT_TRUE(narrowWordsHold("Wide streets.", {wide}, 1));
+  int counted = 0;
+  const std::string words = "The lanes here are NARROW.";
+  EXPECT_EQ(falseClaims(words, {wide}, 1, counted).size(), 1u);
+  EXPECT_EQ(falseClaims(words, {wide, narrowElsewhere}, 1, counted).size(), 1u);
+  EXPECT_TRUE(falseClaims(words, {wide, narrowHere}, 1, counted).empty());
+  EXPECT_EQ(counted, 3);
+  EXPECT_TRUE(falseClaims("Wide streets.", {wide}, 1, counted).empty());
+  EXPECT_EQ(counted, 3) << "words that claim nothing are not counted";
 }
 
 // Once the level is won, void stops blocking and the plim rolls off the

@@ -114,6 +114,26 @@ TEST_F(Score, PerCentMessagesPassTheirThresholdsStrictly) {
   }
 }
 
+// Each per cent passed over in one addition of 2 per cent, from 0 to 100:
+// exactly the announced thresholds speak, each with the score and the new
+// per cent, so a threshold moved by one is noticed.
+TEST_F(Score, ThePerCentsAnnouncedAreTenTwentyFiveFiftyAndSeventyFive) {
+  std::vector<int> announced;
+  for (int p = 0; p + 2 <= 100; ++p) {
+    SCOPED_TRACE("from " + std::to_string(p) + " %");
+    A::scoreRequiredToExit = 10000;
+    A::resetLevelScore();
+    at(0, p * 100, false);
+    A::simpleMsg = nullptr;
+    A::nextSimpleMsg = nullptr;
+    at(5000, 200, false);
+    if (msg() == "<null>") continue;
+    announced.push_back(p + 1);
+    EXPECT_EQ(msg(), "S264 " + std::to_string((p + 2) * 100) + " " + std::to_string(p + 2));
+  }
+  EXPECT_EQ(announced, (std::vector<int>{10, 25, 50, 75}));
+}
+
 TEST_F(Score, ThePointsLeftTextIsZeroOnceTheExitIsOpen) {
   A::scoreRequiredToExit = 3000;
   A::resetLevelScore();

@@ -810,28 +810,45 @@ CompiledSounds compileSounds(const std::vector<SoundSource>& sources, const Soun
     }
   }
   if (options.complete) {
-    // A slot of the wrong kind is named where it is written; a missing one
-    // belongs in the sound folder.
-    auto missing = [&](int slot, bool music) {
-      const Slot* s = bySlot[slot];
-      const std::string what = music ? "music" : "an effect";
-      if (s) {
-        result.diagnostics.push_back(Diagnostic{s->where, "the game plays " + what + " from slot " +
-                                                              std::to_string(slot) + ", not " +
-                                                              (music ? "an effect" : "music")});
-      } else {
-        result.diagnostics.push_back(Diagnostic{Location{soundFolder(sources), 0}, "the game plays " + what +
-                                                                                        " from slot " +
-                                                                                        std::to_string(slot) +
-                                                                                        ", which no source defines"});
-      }
+    // A slot of the wrong kind is named where it is written; the missing
+    // ones of a kind in one line, in the file that holds the others of that
+    // kind (a file cut short lacks its tail), else in the sound folder.
+    auto wrongKind = [&](int slot, bool music) {
+      result.diagnostics.push_back(Diagnostic{bySlot[slot]->where, std::string("the game plays ") +
+                                                                       (music ? "music" : "an effect") + " from slot " +
+                                                                       std::to_string(slot) + ", not " +
+                                                                       (music ? "an effect" : "music")});
     };
+    auto undefined = [&](const std::vector<int>& ids, bool music) {
+      if (ids.empty()) return;
+      std::string home;
+      for (const Slot& s : slots) {
+        if (s.music != music) continue;
+        if (home.empty()) {
+          home = s.where.file;
+        } else if (home != s.where.file) {
+          home = soundFolder(sources);
+          break;
+        }
+      }
+      if (home.empty()) home = soundFolder(sources);
+      const bool one = ids.size() == 1;
+      result.diagnostics.push_back(Diagnostic{
+          Location{home, 0}, std::string("the game plays ") + (music ? "music" : one ? "an effect" : "effects") +
+                                 (one ? " from slot " : " from slots ") + idRuns(ids) +
+                                 ", which no source defines"});
+    };
+    std::vector<int> noMusic, noEffect;
     for (int m : requestedMusicSlots()) {
-      if (!bySlot[m] || !bySlot[m]->music) missing(m, true);
+      if (!bySlot[m]) noMusic.push_back(m);
+      else if (!bySlot[m]->music) wrongKind(m, true);
     }
     for (int e : requestedEffectSlots()) {
-      if (!bySlot[e] || bySlot[e]->music) missing(e, false);
+      if (!bySlot[e]) noEffect.push_back(e);
+      else if (bySlot[e]->music) wrongKind(e, false);
     }
+    undefined(noMusic, true);
+    undefined(noEffect, false);
   }
   if (!result.ok()) return result;
 

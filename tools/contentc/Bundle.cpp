@@ -132,6 +132,69 @@ bool ensureDirectory(const fs::path& dir, std::vector<Diagnostic>& diagnostics) 
 
 }  // namespace
 
+bool checkSourcesThere(const std::string& contentDir, std::vector<Diagnostic>& diagnostics) {
+  // Each holds a whole kind of statement: without one, every name it
+  // defines would be told as undefined, one by one, and blamed on the
+  // files that use them.
+  struct Part {
+    const char* file;
+    const char* holds;
+  };
+  static constexpr Part kParts[] = {
+      {"commands.flow", "the commands"},
+      {"tables.flow", "the tables"},
+      {"viewflow.flow", "the views and junctions"},
+      {"plim.cfg", "the properties"},
+      {"fonts/fonts.txt", "the fonts"},
+      {"strings/en.txt", "the strings"},
+      {"art/outfits.art", "the outfits"},
+      {"sound/effects.sound", "the sound effects"},
+  };
+  const std::size_t before = diagnostics.size();
+  auto tell = [&](const fs::path& path, const std::string& what) {
+    diagnostics.push_back(Diagnostic{Location{path.string(), 0}, what});
+  };
+  std::error_code missingRoot;
+  if (!fs::is_directory(contentDir, missingRoot)) {
+    tell(contentDir, "the content folder is missing");
+    return false;
+  }
+  // A folder left out is told once, not by each of its files.
+  for (const char* folder : {"art", "fonts", "levels", "sound", "strings"}) {
+    const fs::path dir = fs::path(contentDir) / folder;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) tell(dir, "the folder is missing");
+  }
+  for (const Part& part : kParts) {
+    const fs::path path = fs::path(contentDir) / part.file;
+    std::error_code ec;
+    std::string text;
+    if (!fs::is_directory(path.parent_path(), ec)) {
+      continue;
+    } else if (!fs::exists(path, ec)) {
+      tell(path, std::string("the file is missing (it defines ") + part.holds + ")");
+    } else if (!readFile(path, text)) {
+      tell(path, "cannot read the file");
+    } else if (isBlank(text, path.extension() != ".cfg")) {
+      tell(path, std::string("the file is empty (it defines ") + part.holds + ")");
+    }
+  }
+  const fs::path soundDir = fs::path(contentDir) / "sound";
+  std::error_code ec;
+  if (fs::is_directory(soundDir, ec)) {
+    std::vector<fs::path> songs;
+    for (const auto& entry : fs::directory_iterator(soundDir, ec)) {
+      if (entry.path().extension() == ".song") songs.push_back(entry.path());
+    }
+    std::sort(songs.begin(), songs.end());
+    for (const fs::path& path : songs) {
+      std::string text;
+      if (readFile(path, text) && isBlank(text)) tell(path, "the file is empty (it holds a song)");
+    }
+  }
+  return diagnostics.size() == before;
+}
+
 bool compileText(const std::string& contentDir, TextResources& text, std::vector<Diagnostic>& diagnostics) {
   fs::path fontsPath = fs::path(contentDir) / "fonts" / "fonts.txt";
   fs::path stringsPath = fs::path(contentDir) / "strings" / "en.txt";
@@ -166,6 +229,9 @@ CompiledFlow compileFlow(const std::vector<SourceText>& sources,
     }
     result.model.tables.push_back(built);
   }
+  // What is lacking makes the rest meaningless: the junctions' targets and
+  // the views' checks would each blame the files that are whole.
+  if (options.complete && !checkComplete(result.model, result.diagnostics)) return result;
   resolveJunctionTargets(result.model, result.diagnostics);
   validate(result.model, options, result.diagnostics);
   if (result.ok()) result.database = serialiseDatabase(buildTables(result.model));
@@ -195,29 +261,15 @@ std::string withGameLinkEnabled(const std::string& cfg) {
 bool buildBundle(const std::string& contentDir, const std::string& outDir,
                  std::vector<Diagnostic>& diagnostics, bool enableGameLink,
                  const std::string& soundFont) {
-  // Each holds a whole kind of statement: without one, every name it
-  // defines would be told as undefined, one by one.
-  struct FlowPart {
-    const char* file;
-    const char* holds;
-  };
-  bool partsThere = true;
-  for (const FlowPart& part : {FlowPart{"commands.flow", "the commands"}, FlowPart{"tables.flow", "the tables"},
-                               FlowPart{"viewflow.flow", "the views and junctions"}}) {
-    fs::path path = fs::path(contentDir) / part.file;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-      diagnostics.push_back(Diagnostic{Location{path.string(), 0}, std::string("the file is missing (it defines ") +
-                                                                       part.holds + ")"});
-      partsThere = false;
-    }
-  }
-  if (!partsThere) return false;
+  if (!checkSourcesThere(contentDir, diagnostics)) return false;
 
   std::vector<SoundSource> soundSources;
   if (!readSoundSources((fs::path(contentDir) / "sound").string(), soundSources, diagnostics)) return false;
+  // Checked first and rendered last: the rendering takes long, and a fault
+  // elsewhere is told without waiting for it.
   SoundOptions soundOptions;
   soundOptions.complete = true;
+  soundOptions.render = false;
   if (!soundFont.empty()) soundOptions.soundFont = soundFont;
   CompiledSounds sounds = compileSounds(soundSources, soundOptions);
   diagnostics.insert(diagnostics.end(), sounds.diagnostics.begin(), sounds.diagnostics.end());
@@ -288,6 +340,10 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
   for (const CompiledLevel& l : levels) blocks.push_back(l.bytes);
 
   if (!diagnostics.empty()) return false;
+  soundOptions.render = true;
+  sounds = compileSounds(soundSources, soundOptions);
+  diagnostics.insert(diagnostics.end(), sounds.diagnostics.begin(), sounds.diagnostics.end());
+  if (!sounds.ok()) return false;
   if (enableGameLink) cfg = withGameLinkEnabled(cfg);
 
   // Built whole beside the bundle and put in its place at once, so that a

@@ -41,6 +41,10 @@ struct TextResources {
 };
 bool compileText(const std::string& contentDir, TextResources& text, std::vector<Diagnostic>& diagnostics);
 
+// Every source the product is built from is there and holds something;
+// each one that is not is told once, by its name.
+bool checkSourcesThere(const std::string& contentDir, std::vector<Diagnostic>& diagnostics);
+
 // The product: every "*.flow" file of contentDir (in name order) and its
 // plim.cfg, plus the drawn pictures and the sounds of contentDir/sound
 // (with the SoundFont named by soundFont), written into outDir. A build that turns

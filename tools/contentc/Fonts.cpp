@@ -447,11 +447,16 @@ bool compileFonts(const std::string& file, const std::string& text, const std::s
     d.push_back(Diagnostic{Location{file, 0}, "the character set needs more than 8 ranges"});
   }
   std::set<int> outfitIds;
+  std::vector<int> undefined;
   for (int f = 0; f < ff::FONT_COUNT; ++f) {
-    if (!specs.count(f)) {
-      d.push_back(Diagnostic{Location{file, 0}, "font " + std::to_string(f) + " is not defined"});
-      continue;
-    }
+    if (!specs.count(f)) undefined.push_back(f);
+  }
+  if (!undefined.empty()) {
+    d.push_back(Diagnostic{Location{file, 0}, (undefined.size() == 1 ? "font " : "fonts ") + idRuns(undefined) +
+                                                  (undefined.size() == 1 ? " is" : " are") + " not defined"});
+  }
+  for (int f = 0; f < ff::FONT_COUNT; ++f) {
+    if (!specs.count(f)) continue;
     const Spec& s = specs[f];
     if (s.kind == "alias" && specs.count(s.alias) && specs[s.alias].kind != "bitmap") {
       d.push_back(Diagnostic{s.where, "an alias names a bitmap font"});

@@ -6,11 +6,15 @@
 #include <sstream>
 
 #include "contentc/Levels.h"
+#include "contentc/Numbers.h"
+#include "contentc/Source.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/LevelFormat.h"
 
 namespace contentc {
 
 namespace fs = std::filesystem;
+namespace lf = defaultpkg::levelformat;
 
 namespace {
 
@@ -50,25 +54,43 @@ std::vector<CompiledLevel> compileLevelDirectory(const std::string& dir, std::ve
   }
   std::sort(files.begin(), files.end());
   std::vector<CompiledLevel> levels;
+  // A level without its block number leaves a gap that is its own fault,
+  // not one of the files after it.
+  bool numbered = true;
   for (const fs::path& path : files) {
     std::string text;
     if (!readFile(path, text)) {
       errors.push_back({{path.string(), 0}, "cannot read the file"});
+      numbered = false;
+      continue;
+    }
+    if (isBlank(text)) {
+      errors.push_back({{path.string(), 0}, "the file is empty (it holds a level)"});
+      numbered = false;
       continue;
     }
     levels.push_back(compileLevel(path.string(), text, errors, warnings));
+    numbered = numbered && levels.back().block >= 0;
   }
   std::sort(levels.begin(), levels.end(), [](const CompiledLevel& a, const CompiledLevel& b) { return a.block < b.block; });
+  std::vector<bool> held(lf::LEVEL_BLOCK_COUNT, false);
   for (size_t i = 0; i < levels.size(); ++i) {
     if (levels[i].block < 0) continue;
     if (i > 0 && levels[i - 1].block == levels[i].block) {
       errors.push_back({levels[i].where, "block " + std::to_string(levels[i].block) + " is also " +
                                              levels[i - 1].where.file});
-    } else if (levels[i].block != static_cast<int>(i)) {
-      // Pieces are found by position: a gap would shift every later block.
-      errors.push_back({levels[i].where, "block " + std::to_string(levels[i].block) + " comes after a missing block " +
-                                             std::to_string(i)});
     }
+    if (levels[i].block < lf::LEVEL_BLOCK_COUNT) held[static_cast<size_t>(levels[i].block)] = true;
+  }
+  // Pieces are found by position: a gap would shift every later block. The
+  // gap is the missing file's, told once at the folder.
+  std::vector<int> missing;
+  for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+    if (!held[static_cast<size_t>(b)]) missing.push_back(b);
+  }
+  if (numbered && !missing.empty()) {
+    errors.push_back({{dir, 0}, std::string("no level file holds block") + (missing.size() > 1 ? "s " : " ") +
+                                    idRuns(missing) + " (a file NN-name.level with \"level N\")"});
   }
   return levels;
 }

@@ -324,11 +324,18 @@ void LevelCompiler::parse(const std::string& text) {
       fail(line, "unknown statement \"" + key + "\"");
     }
   }
-  if (level_.block < 0) fail(1, "the level has no \"level N\" line");
-  if (!dbLine_) fail(1, "the level has no \"db\" line");
-  if (!settingsLine_) fail(1, "the level has no \"settings\" line");
-  if (tileRows_.empty()) fail(1, "the level has no tile grid");
-  if (markerRows_.empty()) fail(1, "the level has no marker grid");
+  // In one line: a file cut short lacks all that its tail held.
+  std::vector<std::string> lacking;
+  if (level_.block < 0) lacking.push_back("\"level N\" line");
+  if (!dbLine_) lacking.push_back("\"db\" line");
+  if (!settingsLine_) lacking.push_back("\"settings\" line");
+  if (tileRows_.empty()) lacking.push_back("tile grid");
+  if (markerRows_.empty()) lacking.push_back("marker grid");
+  std::string told;
+  for (std::size_t i = 0; i < lacking.size(); ++i) {
+    told += (i == 0 ? "" : i + 1 == lacking.size() ? " and no " : ", no ") + lacking[i];
+  }
+  if (!told.empty()) fail(1, "the level has no " + told);
 }
 
 void LevelCompiler::landmark(const std::vector<std::string>& w, int line) {

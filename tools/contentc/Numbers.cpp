@@ -1,5 +1,6 @@
 #include "contentc/Numbers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -50,6 +51,32 @@ std::optional<long long> readWhole(const std::string& word, long long lo, long l
     return std::nullopt;
   }
   return v;
+}
+
+}  // namespace contentc
+
+namespace contentc {
+
+std::string idRuns(std::vector<int> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  std::string out;
+  for (std::size_t i = 0; i < ids.size();) {
+    std::size_t j = i;
+    while (j + 1 < ids.size() && ids[j + 1] == ids[j] + 1) ++j;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(ids[i]);
+    if (j > i) out += (j == i + 1 ? ", " : " to ") + std::to_string(ids[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
+std::string someNames(const std::vector<std::string>& names, std::size_t shown) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size() && i < shown; ++i) out += (i ? ", " : "") + names[i];
+  if (names.size() > shown) out += " and " + std::to_string(names.size() - shown) + " more";
+  return out;
 }
 
 }  // namespace contentc

@@ -3,6 +3,7 @@
 // they go into, so that no value is cut down or dropped without a word.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace contentc {
 
@@ -21,5 +22,16 @@ std::optional<long long> readWhole(const std::string& word, NumberForm form = Nu
 // between LO and HI".
 std::optional<long long> readWhole(const std::string& word, long long lo, long long hi, const std::string& what,
                                    std::string& error, NumberForm form = NumberForm::Decimal);
+
+}  // namespace contentc
+
+namespace contentc {
+
+// Ids as runs, "17 to 24, 30, 41 to 300", so that a cut source is told in
+// one line however much of it is gone.
+std::string idRuns(std::vector<int> ids);
+
+// The first `shown` names and how many more: "A, B, C and 12 more".
+std::string someNames(const std::vector<std::string>& names, std::size_t shown = 6);
 
 }  // namespace contentc

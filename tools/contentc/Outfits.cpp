@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -414,27 +415,68 @@ CompiledArt compileArt(const std::vector<SourceText>& sources, const ArtOptions&
 
   // One outfit per id.
   std::vector<const OutfitDef*> byId(of::OUTFIT_SLOTS, nullptr);
+  // Unfinished ones are told once (not again for their cells); the last
+  // statement of a source it ends inside is the place a cut source is
+  // told at.
+  std::map<int, std::string> unfinished;
+  std::map<std::string, const OutfitDef*> lastOfFile;
   for (const OutfitDef& o : outfits) {
+    const OutfitDef*& last = lastOfFile[o.where.file];
+    if (!last || o.where.line > last->where.line) last = &o;
     if (byId[o.id]) {
       fail(o.where, "outfit " + std::to_string(o.id) + " is already defined at line " +
                         std::to_string(byId[o.id]->where.line));
       continue;
     }
     byId[o.id] = &o;
-    if (o.width == 0) fail(o.where, "outfit " + std::to_string(o.id) + " has no size");
-    if (o.refs.empty() && o.sheet.draw.painter.empty() && o.sheet.draw.svgFile.empty()) {
-      fail(o.where, "outfit " + std::to_string(o.id) + " has no drawing");
+    const bool drawn = !o.refs.empty() || !o.sheet.draw.painter.empty() || !o.sheet.draw.svgFile.empty();
+    if (o.width == 0 && !drawn) {
+      unfinished[o.id] = "no size and no drawing";
+    } else if (o.width == 0) {
+      unfinished[o.id] = "no size";
+    } else if (!drawn) {
+      unfinished[o.id] = "no drawing";
     }
+  }
+  std::vector<int> missing;
+  std::string what;
+  if (options.complete) {
+    for (const of::NamedOutfit& n : of::NAMED_OUTFITS) {
+      for (int id = n.id; id < n.id + n.count; ++id) {
+        if (!byId[id]) {
+          missing.push_back(id);
+          what = n.what;
+        }
+      }
+    }
+  }
+  // The last statement (a range of outfits shares its line).
+  const OutfitDef* cut = nullptr;
+  std::vector<int> cutIds;
+  for (const auto& [id, lack] : unfinished) {
+    const OutfitDef* o = byId[id];
+    if (!missing.empty() && lastOfFile[o->where.file]->where.line == o->where.line) {
+      cut = o;
+      cutIds.push_back(id);
+      continue;
+    }
+    fail(o->where, "outfit " + std::to_string(id) + " has " + lack);
+  }
+  if (!missing.empty()) {
+    // In one line: a source cut short lacks many.
+    const Location where = cut ? cut->where : Location{sources.empty() ? "content/art" : sources[0].file, 0};
+    const std::string lack = missing.size() == 1 ? "outfit " + idRuns(missing) + " (" + what + ") is missing"
+                                                 : std::to_string(missing.size()) +
+                                                       " outfits the game draws are missing: " + idRuns(missing);
+    fail(where, cut ? std::string("the file ends inside outfit") + (cutIds.size() > 1 ? "s " : " ") + idRuns(cutIds) +
+                          " (" + unfinished[cut->id] + "), and " + lack
+                    : lack);
   }
   if (options.complete) {
     for (const of::NamedOutfit& n : of::NAMED_OUTFITS) {
       for (int id = n.id; id < n.id + n.count; ++id) {
         const OutfitDef* o = byId[id];
-        if (!o) {
-          fail(Location{sources.empty() ? "content/art" : sources[0].file, 0},
-               "outfit " + std::to_string(id) + " (" + n.what + ") is missing");
-          continue;
-        }
+        if (!o || unfinished.count(id)) continue;
         int cells = o->refs.empty() ? o->sheet.cells : static_cast<int>(o->refs.size());
         if (cells < n.cells) {
           fail(o->where, "outfit " + std::to_string(id) + " (" + n.what + ") needs " + std::to_string(n.cells) +

@@ -77,6 +77,23 @@ std::string Diagnostic::text() const {
   return escapeForTerminal(out.str());
 }
 
+bool isBlank(const std::string& text, bool comments) {
+  bool lineStart = true, inComment = false;
+  for (char c : text) {
+    if (c == '\n') {
+      lineStart = true;
+      inComment = false;
+    } else if (inComment || c == ' ' || c == '\t' || c == '\r') {
+      continue;
+    } else if (comments && lineStart && c == '#') {
+      inComment = true;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 Location viewsFile(const FlowModel& model) {
   for (const ViewDef& v : model.views) {
     if (v.defined && v.where.line > 0) return Location{v.where.file, 0};

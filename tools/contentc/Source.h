@@ -26,6 +26,11 @@ namespace contentc {
 void parseSource(const std::string& file, const std::string& text,
                  FlowModel& model, std::vector<Diagnostic>& diagnostics);
 
+// Whether a source holds nothing: only spaces and line ends, and lines
+// that start with '#' when `comments` (every source kind but the property
+// file).
+bool isBlank(const std::string& text, bool comments = true);
+
 // Turns junction names into ids; call once after all sources are parsed.
 void resolveJunctionTargets(FlowModel& model,
                             std::vector<Diagnostic>& diagnostics);

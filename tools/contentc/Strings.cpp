@@ -574,10 +574,17 @@ bool parseStrings(const std::string& file, const std::string& text, bool complet
   }
   finish();
   if (complete) {
+    // In one line: a file cut short lacks all of its tail.
+    std::vector<int> missing;
     for (int id = 0; id < defaultpkg::STRING_COUNT; ++id) {
-      if (!table.entries.count(id)) {
-        diagnostics.push_back(Diagnostic{Location{file, 0}, "string " + std::to_string(id) + " has no text"});
-      }
+      if (!table.entries.count(id)) missing.push_back(id);
+    }
+    if (missing.size() == 1) {
+      diagnostics.push_back(Diagnostic{Location{file, 0}, "string " + idRuns(missing) + " has no text"});
+    } else if (!missing.empty()) {
+      diagnostics.push_back(Diagnostic{Location{file, 0}, std::to_string(missing.size()) + " of the " +
+                                                              std::to_string(defaultpkg::STRING_COUNT) +
+                                                              " strings have no text: " + idRuns(missing)});
     }
   }
   return diagnostics.size() == before;

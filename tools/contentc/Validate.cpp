@@ -5,6 +5,7 @@
 #include <string>
 
 #include "contentc/Codes.h"
+#include "contentc/Numbers.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/DbFormat.h"
 
@@ -83,16 +84,13 @@ class Checker {
       : model_(model), options_(options), diagnostics_(diagnostics) {}
 
   void run() {
+    if (options_.complete && !checkComplete(model_, diagnostics_)) return;
     if (model_.views[0].defined) {
       fail(model_.views[0].where, "view 0 is no view: its row stays zeros");
     }
     for (int v = 1; v < VIEW_COUNT; ++v) {
       const ViewDef& view = model_.views[v];
-      if (view.defined) {
-        checkView(v, view);
-      } else if (options_.complete) {
-        fail(viewsFile(model_), std::string("view ") + viewName(v) + " is not defined");
-      }
+      if (view.defined) checkView(v, view);
     }
     for (const CommandDef& c : model_.commands) {
       if (c.slot < COMMAND_SLOT_PRIMARY || c.slot > COMMAND_SLOT_PRIMARY_ALT) {
@@ -359,7 +357,7 @@ class Checker {
         if (t.id == e.table) def = &t;
       }
       if (!def) {
-        fail(tablesFile(model_), "table " + name + " is not defined");
+        continue;  // told by checkComplete
       } else if (def->columns != e.columns || def->rows.size() < static_cast<std::size_t>(e.rows)) {
         fail(def->where, "table " + name + " needs " + std::to_string(e.columns) +
                              " columns and at least " + std::to_string(e.rows) + " rows");
@@ -373,6 +371,67 @@ class Checker {
 };
 
 }  // namespace
+
+bool checkComplete(const FlowModel& model, std::vector<Diagnostic>& diagnostics) {
+  const std::size_t before = diagnostics.size();
+  std::vector<std::string> views;
+  for (int v = 1; v < VIEW_COUNT; ++v) {
+    if (!model.views[v].defined) views.push_back(viewName(v));
+  }
+  if (!views.empty()) {
+    diagnostics.push_back(Diagnostic{viewsFile(model), views.size() == 1
+                                                           ? "view " + views[0] + " is not defined"
+                                                           : std::to_string(views.size()) + " of the " +
+                                                                 std::to_string(VIEW_COUNT - 1) +
+                                                                 " views are not defined: " + someNames(views)});
+  }
+  // Only the commands of views that are there: a missing view is told above.
+  std::vector<int> commands;
+  std::vector<std::string> commandNames;
+  const ViewDef* firstOffer = nullptr;
+  for (const ViewCommandSet& set : VIEW_COMMAND_SETS) {
+    if (set.view <= 0 || set.view >= VIEW_COUNT || !model.views[set.view].defined) continue;
+    for (int i = 0; i < set.count; ++i) {
+      const int c = set.commands[i];
+      bool declared = std::any_of(model.commands.begin(), model.commands.end(),
+                                  [&](const CommandDef& d) { return d.id == c; });
+      if (declared || std::find(commands.begin(), commands.end(), c) != commands.end()) continue;
+      commands.push_back(c);
+      commandNames.push_back(commandName(c));
+      if (!firstOffer) firstOffer = &model.views[set.view];
+    }
+  }
+  if (!commands.empty()) {
+    Location where{"the command sources", 0};
+    for (const CommandDef& d : model.commands) {
+      if (d.where.line > 0) {
+        where = Location{d.where.file, 0};
+        break;
+      }
+    }
+    diagnostics.push_back(Diagnostic{
+        where, (commands.size() == 1 ? "command " + commandNames[0] + " is offered but has no declaration (slot)"
+                                     : std::to_string(commands.size()) +
+                                           " commands the views offer have no declaration (slot): " +
+                                           someNames(commandNames)) +
+                   " (offered first at " + firstOffer->where.file + ":" +
+                   std::to_string(firstOffer->where.line) + ")"});
+  }
+  std::vector<std::string> tables;
+  for (const dbformat::TableShape& e : dbformat::TABLE_SHAPES) {
+    if (e.table <= DB_TRANSITIONS) continue;
+    if (std::none_of(model.tables.begin(), model.tables.end(), [&](const TableDef& t) { return t.id == e.table; })) {
+      tables.push_back(tableName(e.table));
+    }
+  }
+  if (!tables.empty()) {
+    diagnostics.push_back(Diagnostic{tablesFile(model), tables.size() == 1
+                                                            ? "table " + tables[0] + " is not defined"
+                                                            : std::to_string(tables.size()) +
+                                                                  " tables are not defined: " + someNames(tables)});
+  }
+  return diagnostics.size() == before;
+}
 
 void validate(const FlowModel& model, const ValidationOptions& options,
               std::vector<Diagnostic>& diagnostics) {

@@ -16,6 +16,12 @@ struct ValidationOptions {
 void validate(const FlowModel& model, const ValidationOptions& options,
               std::vector<Diagnostic>& diagnostics);
 
+// Whether the product graph has every view, every command its views offer
+// and every table it reads. What is lacking is told in one line a kind, at
+// the file that holds the others of that kind: a source cut short or left
+// out would otherwise be told name by name, and blamed on its readers.
+bool checkComplete(const FlowModel& model, std::vector<Diagnostic>& diagnostics);
+
 // Facts about operation codes the checks rely on.
 bool isLoadingOperation(int operation);
 bool loadingOperationStores(int operation);  // may end with a failed save
