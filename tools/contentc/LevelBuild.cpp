@@ -347,6 +347,11 @@ void LevelCompiler::checkUnderTheBars() {
     if (m >= lf::MARKER_BATTLE_SPAWN && m <= lf::MARKER_BATTLE_SPAWN_LAST) return "a battle spawn";
     return nullptr;
   };
+  // What the player rolls to and takes, and so looks for in the view.
+  auto pickup = [](int m) {
+    return m == lf::MARKER_LETTER_SPOT || (m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_LEECH_BOT_BLUE) ||
+           (m >= lf::MARKER_REVOLUTIONARY && m <= lf::MARKER_REVOLUTIONARY_LAST);
+  };
   const int height = rows_ * kCellPixels;
   for (int r = 0; r < rows_; ++r) {
     // The camera's centre while the plim is within a cell of this row and
@@ -386,7 +391,8 @@ void LevelCompiler::checkUnderTheBars() {
   // rolls on. For every cell the plim rolls on, with the plim anywhere in it
   // and the camera looking ahead either way (clamped on each axis as the
   // game clamps it), nothing the player is after within kNearThings cells
-  // and no cell beside the plim is drawn under a disc.
+  // (anywhere in the view where the camera stops on an axis) and no cell
+  // beside the plim is drawn under a disc.
   auto cameras = [](int v, int cells, int view) {
     const int lo = view / 2, hi = cells * kCellPixels - view / 2;
     auto clamp = [&](int x) { return x < lo ? lo : x > hi ? hi : x; };
@@ -402,13 +408,22 @@ void LevelCompiler::checkUnderTheBars() {
     const char* name;
   } discs[] = {{kColourDisc, "the colour disc at the top left"}, {kBadgeDisc, "the painted badge at the top right"}};
   std::set<std::pair<int, int>> refused;
+  // First what lies near the plim, then what the player goes for farther off.
+  for (int pass = 0; pass < 2; ++pass)
   for (int pr = 0; pr < rows_; ++pr) {
     for (int pc = 0; pc < cols_; ++pc) {
       if (!reach[at(pc, pr)]) continue;
       const auto cx = cameras(pc, cols_, kViewWidth), cy = cameras(pr, rows_, kViewHeight);
-      for (int r = std::max(0, pr - kNearThings); r <= std::min(rows_ - 1, pr + kNearThings); ++r) {
-        for (int c = std::max(0, pc - kNearThings); c <= std::min(cols_ - 1, pc + kNearThings); ++c) {
+      // Where the camera stands at an edge on one axis, a thing anywhere in
+      // the view keeps its place on that axis while the plim rolls along it.
+      const bool stopped = pass == 1 && (cx.first == cx.second || cy.first == cy.second);
+      const int nearCols = stopped ? kViewWidth / kCellPixels / 2 + 1 : kNearThings;
+      const int nearRows = stopped ? kViewHeight / kCellPixels / 2 + 1 : kNearThings;
+      for (int r = std::max(0, pr - nearRows); r <= std::min(rows_ - 1, pr + nearRows); ++r) {
+        for (int c = std::max(0, pc - nearCols); c <= std::min(cols_ - 1, pc + nearCols); ++c) {
           const char* what = thing(marker(c, r));
+          const bool near = std::abs(c - pc) <= kNearThings && std::abs(r - pr) <= kNearThings;
+          if (what && !near && !pickup(marker(c, r))) what = nullptr;
           const bool beside = std::abs(c - pc) <= 1 && std::abs(r - pr) <= 1 && reach[at(c, r)];
           if ((!what && !beside) || refused.count({c, r})) continue;
           const auto [x0, x1] = span(c, cx, kViewWidth);
@@ -474,15 +489,24 @@ void LevelCompiler::checkPlimInView(const std::vector<Rect>& objects, const std:
     int first = -1, n = 0, worst = 16, worstCol = 0;
     for (int c = 0; c < cols_; ++c) {
       if (!reach[at(c, r)]) continue;
-      const int px = c * kCellPixels + kCellPixels / 2, py = r * kCellPixels + kCellPixels / 2;
       int least = 16;
-      // The camera looks ahead the way the plim rolls, and it rolls on only
-      // where the next cell lets it.
+      // The camera looks ahead the way the plim rolls on where the next cell
+      // lets it. A landmark refuses a plim without its colour or size and
+      // the player pushes on into it: a finger pushing that way holds the
+      // plim pressed into the face, past its cell's centre, with the camera
+      // leading a little into the face.
       const int ways[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
       for (const auto& way : ways) {
         const int nc = c + way[0], nr = r + way[1];
-        if (nc < 0 || nr < 0 || nc >= cols_ || nr >= rows_ || !reach[at(nc, nr)]) continue;
-        const int lx = way[0] * kLookAhead, ly = way[1] * kLookAhead;
+        const bool onGrid = nc >= 0 && nr >= 0 && nc < cols_ && nr < rows_;
+        const bool rolls = onGrid && reach[at(nc, nr)];
+        const int nm = onGrid ? marker(nc, nr) : 0;
+        const bool pressed = onGrid && isBuilding(nc, nr) && nm >= lf::MARKER_LANDMARK && nm <= lf::MARKER_LANDMARK_LAST;
+        if (!rolls && !pressed) continue;
+        const int lead = rolls ? kLookAhead : kPushLead, shift = rolls ? 0 : kPressedPast;
+        const int px = c * kCellPixels + kCellPixels / 2 + way[0] * shift;
+        const int py = r * kCellPixels + kCellPixels / 2 + way[1] * shift;
+        const int lx = way[0] * lead, ly = way[1] * lead;
         const int cx = clampCentre(px + lx, cols_, kViewWidth), cy = clampCentre(py + ly, rows_, kViewHeight);
         const int eyeX = cx, eyeY = cy + gs::EYE_BELOW_CENTRE;
         std::vector<std::vector<Point>> shapes;
