@@ -128,7 +128,12 @@ std::string landmarkSource(int style) {
 // The plim's pixels in the game's frame, the plim pressed into the face
 // below it as a finger pushing into the landmark holds it, the camera
 // leading into the face as it does then.
-int pressedPlimPixelsShown(const std::vector<std::uint8_t>& block) {
+struct Pressed {
+  int plimShown;   // pixels the plim changes
+  int borderShown; // pixels of the landmark's red border, the plim away
+};
+
+Pressed pressedPlimPixelsShown(const std::vector<std::uint8_t>& block) {
   world_test::GameStep g({block});
   identifiable_art::load(g.host.files.bundleDir());
   g.start();
@@ -142,6 +147,7 @@ int pressedPlimPixelsShown(const std::vector<std::uint8_t>& block) {
   Reference<Image> target = Image::createImage(320, 480);
   A::graphics = target->getGraphics();
   auto frame = [&]() {
+    A::visualGameTick = 0;  // the phase that draws the ring
     A::_resetItemStack();
     A::paintViewport();
     return std::vector<std::uint32_t>(target->pixels, target->pixels + 320 * 480);
@@ -151,21 +157,28 @@ int pressedPlimPixelsShown(const std::vector<std::uint8_t>& block) {
   const std::vector<std::uint32_t> without = frame();
   A::avatar->attached = true;
   A::graphics.release();
-  int shown = 0;
-  for (size_t i = 0; i < with.size(); ++i) shown += with[i] != without[i];
-  return shown;
+  Pressed p{0, 0};
+  const std::uint32_t red = 0xFF000000u | static_cast<std::uint32_t>(A::GAME_COLORS[A::COLOR_RED]);
+  for (size_t i = 0; i < with.size(); ++i) {
+    p.plimShown += with[i] != without[i];
+    p.borderShown += (without[i] | 0xFF000000u) == red;
+  }
+  return p;
 }
 
 }  // namespace
 
 // A landmark refuses a plim without its colour or size, and the player
 // pushes on into it: a tall landmark's roof then covers the whole plim
-// pressed into its face, where a low one leaves a good part of it.
+// pressed into its face, where a low one leaves a good part of it. Its
+// border, on the ground, hides under the roof of a tall one there too.
 TEST(WorldViewLean, TheCompilerRefusesTheStreetWhereALandmarksRoofHidesThePlimPressedIntoIt) {
   struct Case {
     int style;
     bool hidden;
-  } cases[] = {{1, false}, {3, false}, {6, true}};
+    bool borderHidden;
+    int borderAtPressed;  // at that camera: 1 shows, 0 hides, -1 (hidden elsewhere) not looked at
+  } cases[] = {{1, false, false, 1}, {3, false, true, -1}, {6, true, true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("landmark style " + std::to_string(c.style));
     std::vector<contentc::Diagnostic> errors, warnings;
@@ -176,12 +189,20 @@ TEST(WorldViewLean, TheCompilerRefusesTheStreetWhereALandmarksRoofHidesThePlimPr
       all += e.text() + "\n";
     }
     ASSERT_FALSE(level.bytes.empty());
-    bool refused = false;
+    bool refused = false, borderRefused = false;
     for (const auto& e : errors) {
       refused = refused || (e.message.find("hide the smallest plim") != std::string::npos && e.where.line == 25);
+      borderRefused = borderRefused || e.message.find("the border of the landmark at column 3, row 14") != std::string::npos;
     }
     EXPECT_EQ(refused, c.hidden) << all;
-    const int shown = pressedPlimPixelsShown(level.bytes);
+    EXPECT_EQ(borderRefused, c.borderHidden) << all;
+    const Pressed p = pressedPlimPixelsShown(level.bytes);
+    const int shown = p.plimShown;
+    if (c.borderAtPressed == 0) {
+      EXPECT_LT(p.borderShown, 32) << "the game shows the border the compiler calls hidden";
+    } else if (c.borderAtPressed == 1) {
+      EXPECT_GE(p.borderShown, 32) << "the game hides the border the compiler lets be";
+    }
     if (c.hidden) {
       EXPECT_LT(shown, 600 / 8) << "the game shows the plim the compiler calls hidden";
     } else {

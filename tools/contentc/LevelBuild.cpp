@@ -485,6 +485,65 @@ void LevelCompiler::checkPlimInView(const std::vector<Rect>& objects, const std:
     return v < lo ? lo : v > hi ? hi : v;
   };
   const int radius = kSmallestPlim / 2;
+  // The landmarks' borders, drawn on the ground under every roof.
+  std::vector<size_t> landmarks;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const int m = marker(objects[i].c0, objects[i].r0);
+    if ((types[i] & 0x80) && m >= lf::MARKER_LANDMARK && m <= lf::MARKER_LANDMARK_LAST) landmarks.push_back(i);
+  }
+  std::set<size_t> borderTold;
+  auto roofShape = [&](size_t i, int eyeX, int eyeY) {
+    const Rect& o = objects[i];
+    const int u = gs::roofOffset(gs::levelOfStyle(tile(o.c0, o.r0) & lf::TILE_STYLE_MASK));
+    const int x0 = o.c0 * kCellPixels, y0 = o.r0 * kCellPixels;
+    const int x1 = (o.c1 + 1) * kCellPixels, y1 = (o.r1 + 1) * kCellPixels;
+    const int X0 = gs::roofEdge(x0, eyeX, u), Y0 = gs::roofEdge(y0, eyeY, u);
+    const int X1 = gs::roofEdge(x1, eyeX, u), Y1 = gs::roofEdge(y1, eyeY, u);
+    return hull({{double(x0), double(y0)}, {double(x1), double(y0)}, {double(x0), double(y1)}, {double(x1), double(y1)},
+                 {double(X0), double(Y0)}, {double(X1), double(Y0)}, {double(X0), double(Y1)}, {double(X1), double(Y1)}});
+  };
+  // With the camera centred on (cx, cy), the pixels of landmark i's
+  // innermost ring (drawn whenever any ring is) that show on the screen,
+  // or -1 when the landmark is not in view.
+  auto borderShown = [&](size_t i, int cx, int cy) {
+    const Rect& o = objects[i];
+    const int left = cx - kViewWidth / 2, top = cy - kViewHeight / 2;
+    const int x0 = o.c0 * kCellPixels, y0 = o.r0 * kCellPixels;
+    const int x1 = (o.c1 + 1) * kCellPixels, y1 = (o.r1 + 1) * kCellPixels;
+    if (x1 <= left || x0 >= left + kViewWidth || y1 <= top + kTopBarPixels ||
+        y0 >= top + kViewHeight - kBottomStripPixels) {
+      return -1;
+    }
+    // Only what stands within a roof's lean of the ring can cover it.
+    const int reachPx = kBorderRing + 2 + kCellPixels * 2;
+    std::vector<std::vector<Point>> shapes;
+    for (size_t k = 0; k < objects.size(); ++k) {
+      const Rect& q = objects[k];
+      if (!(types[k] & 0x80) || (q.c1 + 1) * kCellPixels < x0 - reachPx || q.c0 * kCellPixels > x1 + reachPx ||
+          (q.r1 + 1) * kCellPixels < y0 - reachPx || q.r0 * kCellPixels > y1 + reachPx) {
+        continue;
+      }
+      shapes.push_back(roofShape(k, cx, cy + gs::EYE_BELOW_CENTRE));
+    }
+    int shown = 0;
+    auto pixel = [&](int x, int y) {
+      const int sx = x - left, sy = y - top;
+      if (sx < 0 || sx >= kViewWidth || sy < kTopBarPixels || sy >= kViewHeight - kBottomStripPixels) return;
+      for (const ScreenRect& d : {kColourDisc, kBadgeDisc}) {
+        if (sx >= d.left && sx < d.right && sy >= d.top && sy < d.bottom) return;
+      }
+      for (const auto& h : shapes) {
+        if (inside(h, x + 0.5, y + 0.5)) return;
+      }
+      ++shown;
+    };
+    // Every other pixel of the ring's two lines stands for two.
+    for (int d = kBorderRing; d <= kBorderRing + 1; ++d) {
+      for (int x = x0 - d; x <= x1 + d; x += 2) pixel(x, y0 - d), pixel(x, y1 + d);
+      for (int y = y0 - d + 2; y < y1 + d; y += 2) pixel(x0 - d, y), pixel(x1 + d, y);
+    }
+    return 2 * shown;
+  };
   for (int r = 0; r < rows_; ++r) {
     int first = -1, n = 0, worst = 16, worstCol = 0;
     for (int c = 0; c < cols_; ++c) {
@@ -509,6 +568,17 @@ void LevelCompiler::checkPlimInView(const std::vector<Rect>& objects, const std:
         const int lx = way[0] * lead, ly = way[1] * lead;
         const int cx = clampCentre(px + lx, cols_, kViewWidth), cy = clampCentre(py + ly, rows_, kViewHeight);
         const int eyeX = cx, eyeY = cy + gs::EYE_BELOW_CENTRE;
+        for (size_t i : landmarks) {
+          if (borderTold.count(i)) continue;
+          const int shownRing = borderShown(i, cx, cy);
+          if (shownRing < 0 || shownRing >= kBorderShownPixels) continue;
+          borderTold.insert(i);
+          layoutFault(markerRows_[static_cast<size_t>(objects[i].r0)].first,
+                      "the border of the landmark at column " + std::to_string(objects[i].c0) + ", row " +
+                          std::to_string(objects[i].r0) + " hides under the roofs (" + std::to_string(shownRing) +
+                          " of its pixels show) while the plim rolls at column " + std::to_string(c) + ", row " +
+                          std::to_string(r) + "; lower the landmark or what stands around it");
+        }
         std::vector<std::vector<Point>> shapes;
         for (size_t i = 0; i < objects.size(); ++i) {
           if (!(types[i] & 0x80)) continue;
