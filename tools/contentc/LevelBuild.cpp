@@ -409,7 +409,7 @@ void LevelCompiler::checkUnderTheBars() {
   } discs[] = {{kColourDisc, "the colour disc at the top left"}, {kBadgeDisc, "the painted badge at the top right"}};
   std::set<std::pair<int, int>> refused;
   // First what lies near the plim, then what the player goes for farther off.
-  for (int pass = 0; pass < 2; ++pass)
+  for (int pass = 0; pass < 2; ++pass) {
   for (int pr = 0; pr < rows_; ++pr) {
     for (int pc = 0; pc < cols_; ++pc) {
       if (!reach[at(pc, pr)]) continue;
@@ -444,6 +444,7 @@ void LevelCompiler::checkUnderTheBars() {
         }
       }
     }
+  }
   }
 }
 
