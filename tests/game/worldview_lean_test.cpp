@@ -102,3 +102,111 @@ TEST(WorldViewLean, TheRoofsHideThePlimExactlyWhereTheCompilerRefusesTheCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// 12 x 30: open streets, a landmark of the given style on rows 14 to 16
+// from column 3 to 8, well inside the level so that the camera follows;
+// the plim's cell (5, 13) above its north face.
+std::string landmarkSource(int style) {
+  std::vector<std::string> t(30, ",,,,,,,,,,,,"), m(30, "............");
+  t[0] = t[27] = t[28] = t[29] = "xxxxxxxxxxxx";
+  t[14] = t[15] = t[16] = ",,,LLLLLL,,,";
+  m[14][3] = 'M';
+  m[8][4] = 'S';
+  m[24][1] = 'E';
+  std::string s = "level 1\ndb time=6 exit=1 star_time=3 star_score=2\nsettings respawn=5 exit_gate=0\n"
+                  "tile , = ground 1\ntile x = wall\ntile L = building " + std::to_string(style) +
+                  "\nmarker S = start\nmarker E = exit\nmarker M = landmark 1\nlandmark 1 name=1 colour=red size=1 "
+                  "reward=4 parts=" + std::to_string(style) + ":red\ntiles\n";
+  for (const auto& r : t) s += r + "\n";
+  s += "markers\n";
+  for (const auto& r : m) s += r + "\n";
+  return s;
+}
+
+// The plim's pixels in the game's frame, the plim pressed into the face
+// below it as a finger pushing into the landmark holds it, the camera
+// leading into the face as it does then.
+struct Pressed {
+  int plimShown;   // pixels the plim changes
+  int borderShown; // pixels of the landmark's red border, the plim away
+};
+
+Pressed pressedPlimPixelsShown(const std::vector<std::uint8_t>& block) {
+  world_test::GameStep g({block});
+  identifiable_art::load(g.host.files.bundleDir());
+  g.start();
+  g.ticks(2);
+  A::plimSize = 0;
+  A::plimColor = A::COLOR_BLUE;
+  const long long at = A::add(A::getCellCenter(5, 13), A::vector(0, 7 * A::PIXEL_SIZE_FP));
+  A::avatar->setLocation(at);
+  A::updateAnchor(A::add(at, A::vector(0, 14 * A::PIXEL_SIZE_FP)), true);
+  A::updateViewportLocation();
+  Reference<Image> target = Image::createImage(320, 480);
+  A::graphics = target->getGraphics();
+  auto frame = [&]() {
+    A::visualGameTick = 0;  // the phase that draws the ring
+    A::_resetItemStack();
+    A::paintViewport();
+    return std::vector<std::uint32_t>(target->pixels, target->pixels + 320 * 480);
+  };
+  const std::vector<std::uint32_t> with = frame();
+  A::avatar->attached = false;
+  const std::vector<std::uint32_t> without = frame();
+  A::avatar->attached = true;
+  A::graphics.release();
+  Pressed p{0, 0};
+  const std::uint32_t red = 0xFF000000u | static_cast<std::uint32_t>(A::GAME_COLORS[A::COLOR_RED]);
+  for (size_t i = 0; i < with.size(); ++i) {
+    p.plimShown += with[i] != without[i];
+    p.borderShown += (without[i] | 0xFF000000u) == red;
+  }
+  return p;
+}
+
+}  // namespace
+
+// A landmark refuses a plim without its colour or size, and the player
+// pushes on into it: a tall landmark's roof then covers the whole plim
+// pressed into its face, where a low one leaves a good part of it. Its
+// border, on the ground, hides under the roof of a tall one there too.
+TEST(WorldViewLean, TheCompilerRefusesTheStreetWhereALandmarksRoofHidesThePlimPressedIntoIt) {
+  struct Case {
+    int style;
+    bool hidden;
+    bool borderHidden;
+    int borderAtPressed;  // at that camera: 1 shows, 0 hides, -1 (hidden elsewhere) not looked at
+  } cases[] = {{1, false, false, 1}, {3, false, true, -1}, {6, true, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("landmark style " + std::to_string(c.style));
+    std::vector<contentc::Diagnostic> errors, warnings;
+    const contentc::CompiledLevel level = contentc::compileLevel("lean.level", landmarkSource(c.style), errors, warnings);
+    std::string all;
+    for (const auto& e : errors) {
+      if (!e.layout) ADD_FAILURE() << e.text();
+      all += e.text() + "\n";
+    }
+    ASSERT_FALSE(level.bytes.empty());
+    bool refused = false, borderRefused = false;
+    for (const auto& e : errors) {
+      refused = refused || (e.message.find("hide the smallest plim") != std::string::npos && e.where.line == 25);
+      borderRefused = borderRefused || e.message.find("the border of the landmark at column 3, row 14") != std::string::npos;
+    }
+    EXPECT_EQ(refused, c.hidden) << all;
+    EXPECT_EQ(borderRefused, c.borderHidden) << all;
+    const Pressed p = pressedPlimPixelsShown(level.bytes);
+    const int shown = p.plimShown;
+    if (c.borderAtPressed == 0) {
+      EXPECT_LT(p.borderShown, 32) << "the game shows the border the compiler calls hidden";
+    } else if (c.borderAtPressed == 1) {
+      EXPECT_GE(p.borderShown, 32) << "the game hides the border the compiler lets be";
+    }
+    if (c.hidden) {
+      EXPECT_LT(shown, 600 / 8) << "the game shows the plim the compiler calls hidden";
+    } else {
+      EXPECT_GT(shown, 600 / 8) << "the game hides the plim the compiler lets be";
+    }
+  }
+}

@@ -347,6 +347,11 @@ void LevelCompiler::checkUnderTheBars() {
     if (m >= lf::MARKER_BATTLE_SPAWN && m <= lf::MARKER_BATTLE_SPAWN_LAST) return "a battle spawn";
     return nullptr;
   };
+  // What the player rolls to and takes, and so looks for in the view.
+  auto pickup = [](int m) {
+    return m == lf::MARKER_LETTER_SPOT || (m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_LEECH_BOT_BLUE) ||
+           (m >= lf::MARKER_REVOLUTIONARY && m <= lf::MARKER_REVOLUTIONARY_LAST);
+  };
   const int height = rows_ * kCellPixels;
   for (int r = 0; r < rows_; ++r) {
     // The camera's centre while the plim is within a cell of this row and
@@ -386,7 +391,8 @@ void LevelCompiler::checkUnderTheBars() {
   // rolls on. For every cell the plim rolls on, with the plim anywhere in it
   // and the camera looking ahead either way (clamped on each axis as the
   // game clamps it), nothing the player is after within kNearThings cells
-  // and no cell beside the plim is drawn under a disc.
+  // (anywhere in the view where the camera stops on an axis) and no cell
+  // beside the plim is drawn under a disc.
   auto cameras = [](int v, int cells, int view) {
     const int lo = view / 2, hi = cells * kCellPixels - view / 2;
     auto clamp = [&](int x) { return x < lo ? lo : x > hi ? hi : x; };
@@ -402,13 +408,22 @@ void LevelCompiler::checkUnderTheBars() {
     const char* name;
   } discs[] = {{kColourDisc, "the colour disc at the top left"}, {kBadgeDisc, "the painted badge at the top right"}};
   std::set<std::pair<int, int>> refused;
+  // First what lies near the plim, then what the player goes for farther off.
+  for (int pass = 0; pass < 2; ++pass) {
   for (int pr = 0; pr < rows_; ++pr) {
     for (int pc = 0; pc < cols_; ++pc) {
       if (!reach[at(pc, pr)]) continue;
       const auto cx = cameras(pc, cols_, kViewWidth), cy = cameras(pr, rows_, kViewHeight);
-      for (int r = std::max(0, pr - kNearThings); r <= std::min(rows_ - 1, pr + kNearThings); ++r) {
-        for (int c = std::max(0, pc - kNearThings); c <= std::min(cols_ - 1, pc + kNearThings); ++c) {
+      // Where the camera stands at an edge on one axis, a thing anywhere in
+      // the view keeps its place on that axis while the plim rolls along it.
+      const bool stopped = pass == 1 && (cx.first == cx.second || cy.first == cy.second);
+      const int nearCols = stopped ? kViewWidth / kCellPixels / 2 + 1 : kNearThings;
+      const int nearRows = stopped ? kViewHeight / kCellPixels / 2 + 1 : kNearThings;
+      for (int r = std::max(0, pr - nearRows); r <= std::min(rows_ - 1, pr + nearRows); ++r) {
+        for (int c = std::max(0, pc - nearCols); c <= std::min(cols_ - 1, pc + nearCols); ++c) {
           const char* what = thing(marker(c, r));
+          const bool near = std::abs(c - pc) <= kNearThings && std::abs(r - pr) <= kNearThings;
+          if (what && !near && !pickup(marker(c, r))) what = nullptr;
           const bool beside = std::abs(c - pc) <= 1 && std::abs(r - pr) <= 1 && reach[at(c, r)];
           if ((!what && !beside) || refused.count({c, r})) continue;
           const auto [x0, x1] = span(c, cx, kViewWidth);
@@ -429,6 +444,7 @@ void LevelCompiler::checkUnderTheBars() {
         }
       }
     }
+  }
   }
 }
 
@@ -470,21 +486,100 @@ void LevelCompiler::checkPlimInView(const std::vector<Rect>& objects, const std:
     return v < lo ? lo : v > hi ? hi : v;
   };
   const int radius = kSmallestPlim / 2;
+  // The landmarks' borders, drawn on the ground under every roof.
+  std::vector<size_t> landmarks;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const int m = marker(objects[i].c0, objects[i].r0);
+    if ((types[i] & 0x80) && m >= lf::MARKER_LANDMARK && m <= lf::MARKER_LANDMARK_LAST) landmarks.push_back(i);
+  }
+  std::set<size_t> borderTold;
+  auto roofShape = [&](size_t i, int eyeX, int eyeY) {
+    const Rect& o = objects[i];
+    const int u = gs::roofOffset(gs::levelOfStyle(tile(o.c0, o.r0) & lf::TILE_STYLE_MASK));
+    const int x0 = o.c0 * kCellPixels, y0 = o.r0 * kCellPixels;
+    const int x1 = (o.c1 + 1) * kCellPixels, y1 = (o.r1 + 1) * kCellPixels;
+    const int X0 = gs::roofEdge(x0, eyeX, u), Y0 = gs::roofEdge(y0, eyeY, u);
+    const int X1 = gs::roofEdge(x1, eyeX, u), Y1 = gs::roofEdge(y1, eyeY, u);
+    return hull({{double(x0), double(y0)}, {double(x1), double(y0)}, {double(x0), double(y1)}, {double(x1), double(y1)},
+                 {double(X0), double(Y0)}, {double(X1), double(Y0)}, {double(X0), double(Y1)}, {double(X1), double(Y1)}});
+  };
+  // With the camera centred on (cx, cy), the pixels of landmark i's
+  // innermost ring (drawn whenever any ring is) that show on the screen,
+  // or -1 when the landmark is not in view.
+  auto borderShown = [&](size_t i, int cx, int cy) {
+    const Rect& o = objects[i];
+    const int left = cx - kViewWidth / 2, top = cy - kViewHeight / 2;
+    const int x0 = o.c0 * kCellPixels, y0 = o.r0 * kCellPixels;
+    const int x1 = (o.c1 + 1) * kCellPixels, y1 = (o.r1 + 1) * kCellPixels;
+    if (x1 <= left || x0 >= left + kViewWidth || y1 <= top + kTopBarPixels ||
+        y0 >= top + kViewHeight - kBottomStripPixels) {
+      return -1;
+    }
+    // Only what stands within a roof's lean of the ring can cover it.
+    const int reachPx = kBorderRing + 2 + kCellPixels * 2;
+    std::vector<std::vector<Point>> shapes;
+    for (size_t k = 0; k < objects.size(); ++k) {
+      const Rect& q = objects[k];
+      if (!(types[k] & 0x80) || (q.c1 + 1) * kCellPixels < x0 - reachPx || q.c0 * kCellPixels > x1 + reachPx ||
+          (q.r1 + 1) * kCellPixels < y0 - reachPx || q.r0 * kCellPixels > y1 + reachPx) {
+        continue;
+      }
+      shapes.push_back(roofShape(k, cx, cy + gs::EYE_BELOW_CENTRE));
+    }
+    int shown = 0;
+    auto pixel = [&](int x, int y) {
+      const int sx = x - left, sy = y - top;
+      if (sx < 0 || sx >= kViewWidth || sy < kTopBarPixels || sy >= kViewHeight - kBottomStripPixels) return;
+      for (const ScreenRect& d : {kColourDisc, kBadgeDisc}) {
+        if (sx >= d.left && sx < d.right && sy >= d.top && sy < d.bottom) return;
+      }
+      for (const auto& h : shapes) {
+        if (inside(h, x + 0.5, y + 0.5)) return;
+      }
+      ++shown;
+    };
+    // Every other pixel of the ring's two lines stands for two.
+    for (int d = kBorderRing; d <= kBorderRing + 1; ++d) {
+      for (int x = x0 - d; x <= x1 + d; x += 2) pixel(x, y0 - d), pixel(x, y1 + d);
+      for (int y = y0 - d + 2; y < y1 + d; y += 2) pixel(x0 - d, y), pixel(x1 + d, y);
+    }
+    return 2 * shown;
+  };
   for (int r = 0; r < rows_; ++r) {
     int first = -1, n = 0, worst = 16, worstCol = 0;
     for (int c = 0; c < cols_; ++c) {
       if (!reach[at(c, r)]) continue;
-      const int px = c * kCellPixels + kCellPixels / 2, py = r * kCellPixels + kCellPixels / 2;
       int least = 16;
-      // The camera looks ahead the way the plim rolls, and it rolls on only
-      // where the next cell lets it.
+      // The camera looks ahead the way the plim rolls on where the next cell
+      // lets it. A landmark refuses a plim without its colour or size and
+      // the player pushes on into it: a finger pushing that way holds the
+      // plim pressed into the face, past its cell's centre, with the camera
+      // leading a little into the face.
       const int ways[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
       for (const auto& way : ways) {
         const int nc = c + way[0], nr = r + way[1];
-        if (nc < 0 || nr < 0 || nc >= cols_ || nr >= rows_ || !reach[at(nc, nr)]) continue;
-        const int lx = way[0] * kLookAhead, ly = way[1] * kLookAhead;
+        const bool onGrid = nc >= 0 && nr >= 0 && nc < cols_ && nr < rows_;
+        const bool rolls = onGrid && reach[at(nc, nr)];
+        const int nm = onGrid ? marker(nc, nr) : 0;
+        const bool pressed = onGrid && isBuilding(nc, nr) && nm >= lf::MARKER_LANDMARK && nm <= lf::MARKER_LANDMARK_LAST;
+        if (!rolls && !pressed) continue;
+        const int lead = rolls ? kLookAhead : kPushLead, shift = rolls ? 0 : kPressedPast;
+        const int px = c * kCellPixels + kCellPixels / 2 + way[0] * shift;
+        const int py = r * kCellPixels + kCellPixels / 2 + way[1] * shift;
+        const int lx = way[0] * lead, ly = way[1] * lead;
         const int cx = clampCentre(px + lx, cols_, kViewWidth), cy = clampCentre(py + ly, rows_, kViewHeight);
         const int eyeX = cx, eyeY = cy + gs::EYE_BELOW_CENTRE;
+        for (size_t i : landmarks) {
+          if (borderTold.count(i)) continue;
+          const int shownRing = borderShown(i, cx, cy);
+          if (shownRing < 0 || shownRing >= kBorderShownPixels) continue;
+          borderTold.insert(i);
+          layoutFault(markerRows_[static_cast<size_t>(objects[i].r0)].first,
+                      "the border of the landmark at column " + std::to_string(objects[i].c0) + ", row " +
+                          std::to_string(objects[i].r0) + " hides under the roofs (" + std::to_string(shownRing) +
+                          " of its pixels show) while the plim rolls at column " + std::to_string(c) + ", row " +
+                          std::to_string(r) + "; lower the landmark or what stands around it");
+        }
         std::vector<std::vector<Point>> shapes;
         for (size_t i = 0; i < objects.size(); ++i) {
           if (!(types[i] & 0x80)) continue;

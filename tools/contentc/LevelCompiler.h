@@ -48,6 +48,14 @@ constexpr ScreenRect kBadgeDisc = gs::badgeDisc(kViewWidth);
 // sixteenths) clear of roofs, walls and the heads-up display in every
 // street cell.
 constexpr int kSmallestPlim = 32, kPlimShownSixteenths = 2;
+// A plim a finger presses into a face it cannot pass stands this many
+// pixels past its cell's centre, and the camera leads it this far into the
+// face (measured in the game: 7 and 11 to 14 pixels).
+constexpr int kPressedPast = 7, kPushLead = 16;
+// A landmark's innermost border ring lies this far outside its footprint,
+// two pixels wide; at least this many of its pixels must show wherever the
+// landmark is in view, so the player sees the colour it takes.
+constexpr int kBorderRing = 8, kBorderShownPixels = 32;
 // A thing the player is after, this many cells from the plim or fewer,
 // is in sight and must not lie under a disc.
 constexpr int kNearThings = 2;
