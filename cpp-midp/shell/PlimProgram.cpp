@@ -548,16 +548,8 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
       return 2;
     }
   }
-  if (!o.recordPath.empty() && std::filesystem::is_directory(o.recordPath, ec)) {
-    std::fprintf(stderr, "plim: --record %s is a folder, not a file\n%s", o.recordPath.c_str(), plimUsage());
-    return 2;
-  }
   // A headless run without --data saves in a fresh folder of its own.
   if (o.headless && o.dataDir.empty()) return runHeadless(o, game);
-  return "";
-}
-
-  if (o.headless) return runHeadless(o, game);
   if (o.dataDir.empty()) {
     o.dataDir = defaultDataDir();
     std::string problem = dataDirProblem(o.dataDir);
@@ -567,15 +559,7 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
       return 1;
     }
   }
-  const std::string inUse = lockDataFolder(o.dataDir);
-  if (!inUse.empty()) {
-    std::fprintf(stderr, "plim: %s\n", inUse.c_str());
-    return 1;
-  }
-  if (o.headless) return runHeadless(o, game);
-  return "";
-}
-
+  // A bad option is told before the folder is taken.
   if (!o.recordPath.empty()) {
     std::string problem = recordProblem(o.recordPath, o.dataDir, game.saveName);
     if (!problem.empty()) {
@@ -583,6 +567,12 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
       return 2;
     }
   }
+  const std::string inUse = lockDataFolder(o.dataDir);
+  if (!inUse.empty()) {
+    std::fprintf(stderr, "plim: %s\n", inUse.c_str());
+    return 1;
+  }
+  if (o.headless) return runHeadless(o, game);
   if (!windowed) {
     std::fprintf(stderr, "plim: this build has no window backend; use --headless\n");
     return 1;
