@@ -374,8 +374,12 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static ArrayReference<char> resourceBuffer;
 
   // The number of bytes read into resourceBuffer, or -1 when there is no
-  // such resource.
+  // such resource or it could not be read (its stream failed, so what
+  // arrived is not all of it); _resourceFault says which, for a message.
   static int loadResourceToResourceBuffer(Reference<String> name);
+  // Why the last whole-resource load gave -1: "the resource is missing" or
+  // "the resource cannot be read (reason)"; empty after one that worked.
+  static std::string _resourceFault;
   // Piece `index` of a file of length-prefixed pieces into the start of
   // resourceBuffer: its length (what arrived, when the file ends inside
   // it), or 0 (the buffer untouched) when there is no such piece.

@@ -44,7 +44,7 @@ void AppQELplim::_loadDatabaseTables() {
   int length = loadResourceToResourceBuffer(_DATABASE_RESOURCE_NAME);
   const char* error = nullptr;
   if (length < 0) {
-    error = "the resource is missing";
+    error = _resourceFault.c_str();
   } else {
     error = _parseDatabaseTables(resourceBuffer->data, length);
     if (!error) error = _checkDatabaseTables();

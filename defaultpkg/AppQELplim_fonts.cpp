@@ -150,7 +150,7 @@ void AppQELplim::_releaseStatics_fonts() {
 
 void AppQELplim::_initFontSupport() {
   int length = loadResourceToResourceBuffer(_FONTS_RESOURCE_NAME_PREFIX);
-  const char* error = length < 0 ? "the resource is missing" : _parseFonts(resourceBuffer->data, length);
+  const char* error = length < 0 ? _resourceFault.c_str() : _parseFonts(resourceBuffer->data, length);
   if (error) {
     // Nothing can be read without the fonts.
     std::fprintf(stderr, "plim: cannot use the font resource \"/fnt\": %s\n", error);

@@ -1,7 +1,11 @@
 // The one shared scratch buffer of all bulky reading, and the two loaders
 // that fill it: a whole resource, or one piece of a file of length-prefixed
 // pieces.
+#include <cstring>
+#include <string>
+
 #include "com/kestrovane/memory/Array.h"
+#include "com/kestrovane/platform/io/FileInputStream.h"
 #include "defaultpkg/AppQELplim.h"
 #include "java/io/DataInputStream.h"
 #include "java/io/InputStream.h"
@@ -40,13 +44,26 @@ void AppQELplim::_initStatics_resourcebuffer() { resourceBuffer = new Array<char
 
 void AppQELplim::_releaseStatics_resourcebuffer() { resourceBuffer.release(); }
 
+std::string AppQELplim::_resourceFault;
+
 int AppQELplim::loadResourceToResourceBuffer(Reference<String> name) {
+  _resourceFault.clear();
   Reference<InputStream> source = openResource(name);
-  if (!source) return -1;
+  if (!source) {
+    _resourceFault = "the resource is missing";
+    return -1;
+  }
   Reference<DataInputStream> in(new DataInputStream(source));
   // One read, bounded by the buffer.
   int n = in->read(resourceBuffer);
   in->close();
+  // A file that could not be opened, or whose read failed, is no short
+  // resource: its parser would blame bytes it never saw.
+  auto file = com::kestrovane::memory::reference_cast<com::kestrovane::platform::io::FileInputStream>(source);
+  if (file && file->failure() != 0) {
+    _resourceFault = std::string("the resource cannot be read (") + std::strerror(file->failure()) + ")";
+    return -1;
+  }
   return n < 0 ? 0 : n;
 }
 

@@ -88,13 +88,17 @@ Reference<String> AppQELplim::_getStringResourceName() {
 void AppQELplim::_initStringSupport() {
   Reference<String> name = _getStringResourceName();
   int length = loadResourceToResourceBuffer(name);
-  const char* error = length < 0 ? "the resource is missing" : _parseStringIndex(resourceBuffer->data, length);
+  const char* error = length < 0 ? _resourceFault.c_str() : _parseStringIndex(resourceBuffer->data, length);
   if (error) {
     std::fprintf(stderr, "plim: cannot use the string resource \"/en\": %s\n", error);
     std::exit(EXIT_FAILURE);
   }
   // The check rules are optional; present, they must be sound.
   length = loadResourceToResourceBuffer(_STRING_CHECK_RESOURCE_NAME);
+  if (length < 0 && _resourceFault != "the resource is missing") {
+    std::fprintf(stderr, "plim: cannot use the string check resource \"/$check\": %s\n", _resourceFault.c_str());
+    std::exit(EXIT_FAILURE);
+  }
   if (length >= 0) {
     if (const char* e = _parseStringCheckRules(resourceBuffer->data, length)) {
       std::fprintf(stderr, "plim: cannot use the string check resource \"/$check\": %s\n", e);

@@ -233,24 +233,42 @@ std::string recordProblem(const std::string& path, const std::string& dataDir, c
   struct stat data {};
   if (dataDir.empty() || ::stat(dataDir.c_str(), &data) != 0) return "";
   const std::string inUse = "; the save's files are never written over";
-  if (exists && !saveName.empty()) {
+  const fs::path p(path);
+  const std::string parent = p.has_parent_path() ? p.parent_path().string() : ".";
+  struct stat folder {};
+  const bool inFolder = ::stat(parent.c_str(), &folder) == 0;
+  const std::string name = p.filename().string();
+  if (!saveName.empty()) {
     // The same file under another name or path (a hard link, a link to the
-    // folder) is still the save.
+    // folder) is still the save, and so is the file a link of the save's
+    // leads to: the save is written there, and its temporaries beside it.
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dataDir, ec)) {
+      const std::string entryName = entry.path().filename().string();
+      if (entryName.rfind(saveName, 0) != 0) continue;
       struct stat st {};
-      if (entry.path().filename().string().rfind(saveName, 0) == 0 && ::lstat(entry.path().c_str(), &st) == 0 &&
-          st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
-        return path + " is " + entry.path().filename().string() + " of the data folder " + dataDir + inUse;
+      if (::lstat(entry.path().c_str(), &st) != 0) continue;
+      if (exists && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+        return path + " is " + entryName + " of the data folder " + dataDir + inUse;
+      }
+      if (!S_ISLNK(st.st_mode) || ::stat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (exists && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+        return path + " is where " + entryName + " of the data folder " + dataDir + " leads" + inUse;
+      }
+      std::error_code real;
+      const fs::path leadsTo = fs::canonical(entry.path(), real);
+      struct stat targetFolder {};
+      if (!real && inFolder && ::stat(leadsTo.parent_path().c_str(), &targetFolder) == 0 &&
+          targetFolder.st_dev == folder.st_dev && targetFolder.st_ino == folder.st_ino &&
+          name.rfind(leadsTo.filename().string() + ".tmp-", 0) == 0) {
+        return path + " is a temporary name of the file " + entryName + " of the data folder " + dataDir +
+               " leads to" + inUse;
       }
     }
   }
   // A name the save may take (a temporary or a kept copy), there or not yet.
-  const fs::path p(path);
-  const std::string parent = p.has_parent_path() ? p.parent_path().string() : ".";
-  struct stat folder {};
-  if (!saveName.empty() && p.filename().string().rfind(saveName, 0) == 0 && ::stat(parent.c_str(), &folder) == 0 &&
-      folder.st_dev == data.st_dev && folder.st_ino == data.st_ino) {
+  if (!saveName.empty() && name.rfind(saveName, 0) == 0 && inFolder && folder.st_dev == data.st_dev &&
+      folder.st_ino == data.st_ino) {
     return path + " is in the data folder " + dataDir + " under the save's name " + saveName + inUse;
   }
   return "";
@@ -559,12 +577,7 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
       return 1;
     }
   }
-  const std::string inUse = lockDataFolder(o.dataDir);
-  if (!inUse.empty()) {
-    std::fprintf(stderr, "plim: %s\n", inUse.c_str());
-    return 1;
-  }
-  if (o.headless) return runHeadless(o, game);
+  // A bad option is told before the folder is taken.
   if (!o.recordPath.empty()) {
     std::string problem = recordProblem(o.recordPath, o.dataDir, game.saveName);
     if (!problem.empty()) {
@@ -572,6 +585,12 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
       return 2;
     }
   }
+  const std::string inUse = lockDataFolder(o.dataDir);
+  if (!inUse.empty()) {
+    std::fprintf(stderr, "plim: %s\n", inUse.c_str());
+    return 1;
+  }
+  if (o.headless) return runHeadless(o, game);
   if (!windowed) {
     std::fprintf(stderr, "plim: this build has no window backend; use --headless\n");
     return 1;

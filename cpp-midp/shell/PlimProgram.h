@@ -89,8 +89,9 @@ struct PlimGame {
 
 // Why --record may not write FILE, or "" when it may: something there that
 // is no regular file (a link, a FIFO, a device), or a file of the save in the
-// data folder: the same file as one of the save's there, or a name of the
-// save's there.
+// data folder: the same file as one of the save's there or as the file a
+// link of the save's leads to, a name of the save's there, or a temporary
+// name beside the file such a link leads to.
 std::string recordProblem(const std::string& path, const std::string& dataDir, const std::string& saveName);
 
 // While one is held, SIGHUP, SIGINT, SIGQUIT and SIGTERM (unless the run

@@ -3,6 +3,7 @@
 // and the checks of the tables the view flow reads.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -309,6 +310,19 @@ TEST_F(DatabaseResourceTest, MissingTruncatedOrMalformedResourcesEndTheProcess) 
   tables[defaultpkg::DB_LEVELS].rows.resize(16);
   testsupport::writeFile(host.files.bundleDir(), "db", encodeDatabase(tables));
   EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1), "\"/db\".*table 8 has too few rows");
+}
+
+// A "/db" that is there but cannot be read is told so, never blamed for a
+// shortness or a table it was not read far enough to show.
+TEST_F(DatabaseResourceTest, AResourceThatCannotBeReadIsToldSo) {
+  testsupport::writeFile(host.files.bundleDir(), "db", encodeDatabase(testsupport::emptyFlowTables()));
+  const std::string path = host.files.bundleDir() + "/db";
+  host.files.failReading(path, -1, EACCES);
+  EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),
+              "\"/db\": the resource cannot be read \\(Permission denied\\)");
+  host.files.failReading(path, 40, EIO);
+  EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),
+              "\"/db\": the resource cannot be read \\(Input/output error\\)");
 }
 
 // A one-byte change of a shipped "/db" (byte 300: view 29's operation on

@@ -2,6 +2,7 @@
 // helpers on the shared buffer. String files are written by the compiler.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -78,6 +79,24 @@ TEST(TextResources, ADamagedTextResourceStopsTheStartUpNamingIt) {
   testsupport::GameHarness game;
   std::filesystem::remove(game.host.files.bundleDir() + "/fnt");
   EXPECT_EXIT(AppQELplim::_initFontSupport(), testing::ExitedWithCode(1), "\"/fnt\": the resource is missing");
+}
+
+TEST(TextResources, AResourceThatCannotBeReadIsToldSoNotAsDamaged) {
+  struct Case {
+    const char* file;
+    void (*stage)();
+    const char* message;
+  } cases[] = {
+      {"fnt", AppQELplim::_initFontSupport, "font resource \"/fnt\": the resource cannot be read"},
+      {"en", AppQELplim::_initStringSupport, "string resource \"/en\": the resource cannot be read"},
+      {"$check", AppQELplim::_initStringSupport, "string check resource \"/\\$check\": the resource cannot be read"},
+  };
+  for (const Case& c : cases) {
+    testsupport::GameHarness game;
+    testsupport::writeFile(game.host.files.bundleDir(), c.file, {1, 2, 3, 4, 5, 6, 7, 8});
+    game.host.files.failReading(game.host.files.bundleDir() + "/" + c.file, -1, EACCES);
+    EXPECT_EXIT(c.stage(), testing::ExitedWithCode(1), std::string(c.message) + " \\(Permission denied\\)") << c.file;
+  }
 }
 
 TEST(StringPhase, LoadsOneMissingStringPerCallAndFreesTheOthers) {

@@ -546,6 +546,21 @@ case $mode in
     [ -p "$work/fifo" ] || fail "the FIFO was replaced"
     [ -L "$work/link" ] && [ "$(cat "$work/outside")" = outside ] || fail "the link was replaced or written through"
     [ ! -e "$work/null" ] || [ -c "$work/null" ] || fail "the device was replaced"
+    # A save kept elsewhere through a link at its name: the file it leads to
+    # is the save, and a temporary name beside that file is the save's too.
+    mkdir "$work/linked" "$work/synced"
+    cp "$work/first.rs" "$work/synced/game.rs"
+    ln -s "$work/synced/game.rs" "$work/linked/plimgd.rs"
+    for case in "$work/synced/game.rs:is where plimgd.rs of the data folder $work/linked leads" \
+                "$work/synced/game.rs.tmp-1:is a temporary name of the file plimgd.rs of the data folder"; do
+      file=${case%%:*}
+      timeout 30 "$plim" --data "$work/linked" --ticks 5 --record "$file" >/dev/null 2>"$work/err"
+      status=$?
+      [ "$status" -eq 2 ] || fail "--record $file: exit status $status"
+      grep -qF -- "--record $file ${case#*:}" "$work/err" || fail "--record $file: $(cat "$work/err")"
+    done
+    cmp -s "$work/first.rs" "$work/synced/game.rs" || fail "the save a link leads to was changed"
+    [ "$(ls "$work/synced" | tr '\n' ' ')" = "game.rs " ] || fail "the save's folder holds $(ls "$work/synced" | tr '\n' ' ')"
     # A regular file elsewhere, also one in the data folder under another
     # name, is replaced by the recording.
     for file in "$work/old.replay" "$work/data/mine.replay"; do

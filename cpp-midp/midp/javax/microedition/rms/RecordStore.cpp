@@ -79,11 +79,12 @@ Reading readWhole(const Reference<String>& fileName, std::vector<char>& bytes) {
   std::string path = toPlatformString(file->path);
   if (!host::files().isRegularFile(path)) return Reading::NoRegularFile;
   Reference<FileInputStream> stream = file->read();
-  if (!stream) {
-    if (file->openError == 0) return Reading::NoRegularFile;  // gone meanwhile
+  // A file that is there but cannot be opened gives a stream that failed.
+  if (file->openError != 0) {
     fail(withReason(path, file->openError));
     return Reading::Failed;
   }
+  if (!stream) return Reading::NoRegularFile;  // gone meanwhile
   ArrayReference<char> chunk(new Array<char>(4096));
   while (bytes.size() <= kLargestFile) {
     int n = stream->read(chunk, 0, chunk->length);
@@ -153,7 +154,8 @@ Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool
     store->damaged = store->unreadable = true;
     return store;
   };
-  if (!stream && file->openError != 0) return unreadableStore(file->openError, false);
+  // Told as the opening that failed, not as a failed read.
+  if (file->openError != 0) return unreadableStore(file->openError, false);
   if (!stream && create) {
     if (com::kestrovane::platform::io::FileSystem::getFreeSpace() <= 0) {
       const std::string folder = host::files().documentsDir();
@@ -164,6 +166,10 @@ Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool
     // A fresh store is the single byte 0, put in place whole.
     if (!replaceFile(fileName, std::vector<char>{0})) return Reference<RecordStore>();
     stream = file->read();
+    if (file->openError != 0) {
+      fail(withReason(platformPath(fileName), file->openError) + " once created");
+      return Reference<RecordStore>();
+    }
     if (!stream) fail(platformPath(fileName) + ": not to be read back once created");
   }
   if (!stream) return Reference<RecordStore>();
@@ -281,7 +287,8 @@ int RecordStore::getRecord(int recordId, ArrayReference<char> buffer, int offset
     fail(opened ? readFailure(path, error, 0) : withReason(path, error));
     return 0;
   };
-  if (!stream) return file->openError != 0 ? readFailed(file->openError, false) : 0;  // gone: nothing to read
+  if (file->openError != 0) return readFailed(file->openError, false);
+  if (!stream) return 0;  // gone: nothing to read
   Reference<DataInputStream> in(new DataInputStream(Reference<InputStream>(stream)));
   int count = nonNegative(in->readByte());
   if (stream->failure() != 0) return readFailed(stream->failure(), true);
@@ -313,7 +320,7 @@ void RecordStore::setRecord(int recordId, ArrayReference<char> data, int offset,
   Reference<File> file(new File(fileName, false));
   Reference<FileInputStream> stream = file->read();
   // Records that cannot be read would be lost by the rewrite.
-  if (!stream && file->openError != 0) {
+  if (file->openError != 0) {
     fail(withReason(toPlatformString(file->path), file->openError));
     return;
   }
