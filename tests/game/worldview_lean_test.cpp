@@ -210,3 +210,60 @@ TEST(WorldViewLean, TheCompilerRefusesTheStreetWhereALandmarksRoofHidesThePlimPr
     }
   }
 }
+
+namespace {
+
+// The same street with an ordinary building of the given style where the
+// landmark stood, and a pool of three by two on the plim's cell and the
+// cells beside and above it when `pool` is set.
+std::string poolSource(int style, bool pool) {
+  std::vector<std::string> t(30, ",,,,,,,,,,,,"), m(30, "............");
+  t[0] = t[27] = t[28] = t[29] = "xxxxxxxxxxxx";
+  t[14] = t[15] = t[16] = ",,,LLLLLL,,,";
+  if (pool) t[12] = t[13] = ",,,,www,,,,,";
+  m[8][4] = 'S';
+  m[24][1] = 'E';
+  std::string s = "level 1\ndb time=6 exit=1 star_time=3 star_score=2\nsettings respawn=5 exit_gate=0\n"
+                  "tile , = ground 1\ntile x = wall\ntile w = water\ntile L = building " + std::to_string(style) +
+                  "\nmarker S = start\nmarker E = exit\ntiles\n";
+  for (const auto& r : t) s += r + "\n";
+  s += "markers\n";
+  for (const auto& r : m) s += r + "\n";
+  return s;
+}
+
+}  // namespace
+
+// Water holds the plim back, so a finger pushing it out of a pool against
+// a building's face keeps it pressed there for a good part of a second: a
+// tall roof then covers it wholly, where a low one leaves part of it. On
+// dry ground the plim bounces off the face at once and rolls on, and the
+// street before an ordinary building is judged as the plim rolls.
+TEST(WorldViewLean, TheCompilerRefusesAPoolWhereARoofHidesThePlimPressedOutOfIt) {
+  struct Case {
+    int style;
+    bool pool;
+    bool refused;
+  } cases[] = {{6, true, true}, {1, true, false}, {6, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("building style " + std::to_string(c.style) + (c.pool ? " by a pool" : " on dry ground"));
+    std::vector<contentc::Diagnostic> errors, warnings;
+    const contentc::CompiledLevel level = contentc::compileLevel("pool.level", poolSource(c.style, c.pool), errors, warnings);
+    std::string all;
+    bool refused = false;
+    for (const auto& e : errors) {
+      if (!e.layout) ADD_FAILURE() << e.text();
+      all += e.text() + "\n";
+      refused = refused || (e.message.find("hide the smallest plim") != std::string::npos && e.where.line == 24);
+    }
+    ASSERT_FALSE(level.bytes.empty());
+    EXPECT_EQ(refused, c.refused) << all;
+    if (!c.pool) continue;
+    const int shown = pressedPlimPixelsShown(level.bytes).plimShown;
+    if (c.refused) {
+      EXPECT_LT(shown, 600 / 8) << "the game shows the plim the compiler calls hidden";
+    } else {
+      EXPECT_GT(shown, 600 / 8) << "the game hides the plim the compiler lets be";
+    }
+  }
+}

@@ -554,14 +554,18 @@ void LevelCompiler::checkPlimInView(const std::vector<Rect>& objects, const std:
       // lets it. A landmark refuses a plim without its colour or size and
       // the player pushes on into it: a finger pushing that way holds the
       // plim pressed into the face, past its cell's centre, with the camera
-      // leading a little into the face.
+      // leading a little into the face. Water holds the plim back, so one
+      // pushed out of a pool against any building stays pressed there too
+      // (on dry ground it bounces off within a few steps).
+      const bool inWater = !isBuilding(c, r) && (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER;
       const int ways[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
       for (const auto& way : ways) {
         const int nc = c + way[0], nr = r + way[1];
         const bool onGrid = nc >= 0 && nr >= 0 && nc < cols_ && nr < rows_;
         const bool rolls = onGrid && reach[at(nc, nr)];
         const int nm = onGrid ? marker(nc, nr) : 0;
-        const bool pressed = onGrid && isBuilding(nc, nr) && nm >= lf::MARKER_LANDMARK && nm <= lf::MARKER_LANDMARK_LAST;
+        const bool pressed = onGrid && isBuilding(nc, nr) &&
+                             (inWater || (nm >= lf::MARKER_LANDMARK && nm <= lf::MARKER_LANDMARK_LAST));
         if (!rolls && !pressed) continue;
         const int lead = rolls ? kLookAhead : kPushLead, shift = rolls ? 0 : kPressedPast;
         const int px = c * kCellPixels + kCellPixels / 2 + way[0] * shift;
