@@ -44,6 +44,30 @@ bool refusesRow2(const std::vector<contentc::Diagnostic>& errors) {
   return false;
 }
 
+// The game's viewport painted with the plim and without it, for the pixels
+// the plim changes.
+struct WithAndWithout {
+  std::vector<std::uint32_t> with, without;
+};
+
+WithAndWithout paintWithAndWithoutThePlim() {
+  Reference<Image> target = Image::createImage(320, 480);
+  A::graphics = target->getGraphics();
+  auto frame = [&]() {
+    A::visualGameTick = 0;  // the phase that draws a landmark's ring
+    A::_resetItemStack();
+    A::paintViewport();
+    return std::vector<std::uint32_t>(target->pixels, target->pixels + 320 * 480);
+  };
+  WithAndWithout f;
+  f.with = frame();
+  A::avatar->attached = false;
+  f.without = frame();
+  A::avatar->attached = true;
+  A::graphics.release();
+  return f;
+}
+
 // The pixels of the plim's cell that the plim changes in the game's frame.
 int plimPixelsShown(const std::vector<std::uint8_t>& block) {
   world_test::GameStep g({block});
@@ -55,18 +79,7 @@ int plimPixelsShown(const std::vector<std::uint8_t>& block) {
   A::avatar->setLocation(A::getCellCenter(5, 2));
   A::updateAnchor(A::avatar->location, true);
   A::updateViewportLocation();
-  Reference<Image> target = Image::createImage(320, 480);
-  A::graphics = target->getGraphics();
-  auto frame = [&]() {
-    A::_resetItemStack();
-    A::paintViewport();
-    return std::vector<std::uint32_t>(target->pixels, target->pixels + 320 * 480);
-  };
-  const std::vector<std::uint32_t> with = frame();
-  A::avatar->attached = false;
-  const std::vector<std::uint32_t> without = frame();
-  A::avatar->attached = true;
-  A::graphics.release();
+  const auto [with, without] = paintWithAndWithoutThePlim();
   const int x0 = 5 * 32 - A::currentAnchorX, y0 = 2 * 32 - A::currentAnchorY;
   int shown = 0;
   for (int y = y0; y < y0 + 32; ++y) {
@@ -144,19 +157,7 @@ Pressed pressedPlimPixelsShown(const std::vector<std::uint8_t>& block) {
   A::avatar->setLocation(at);
   A::updateAnchor(A::add(at, A::vector(0, 14 * A::PIXEL_SIZE_FP)), true);
   A::updateViewportLocation();
-  Reference<Image> target = Image::createImage(320, 480);
-  A::graphics = target->getGraphics();
-  auto frame = [&]() {
-    A::visualGameTick = 0;  // the phase that draws the ring
-    A::_resetItemStack();
-    A::paintViewport();
-    return std::vector<std::uint32_t>(target->pixels, target->pixels + 320 * 480);
-  };
-  const std::vector<std::uint32_t> with = frame();
-  A::avatar->attached = false;
-  const std::vector<std::uint32_t> without = frame();
-  A::avatar->attached = true;
-  A::graphics.release();
+  const auto [with, without] = paintWithAndWithoutThePlim();
   Pressed p{0, 0};
   const std::uint32_t red = 0xFF000000u | static_cast<std::uint32_t>(A::GAME_COLORS[A::COLOR_RED]);
   for (size_t i = 0; i < with.size(); ++i) {

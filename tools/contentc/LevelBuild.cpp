@@ -493,16 +493,25 @@ void LevelCompiler::checkPlimInView(const std::vector<Rect>& objects, const std:
     if ((types[i] & 0x80) && m >= lf::MARKER_LANDMARK && m <= lf::MARKER_LANDMARK_LAST) landmarks.push_back(i);
   }
   std::set<size_t> borderTold;
-  auto roofShape = [&](size_t i, int eyeX, int eyeY) {
+  // Object i's ground rectangle (x0, y0, x1, y1) and its roof's, leaning
+  // away from the eye (X0, Y0, X1, Y1).
+  struct Corners {
+    int x0, y0, x1, y1, X0, Y0, X1, Y1;
+  };
+  auto corners = [&](size_t i, int eyeX, int eyeY) {
     const Rect& o = objects[i];
     const int u = gs::roofOffset(gs::levelOfStyle(tile(o.c0, o.r0) & lf::TILE_STYLE_MASK));
-    const int x0 = o.c0 * kCellPixels, y0 = o.r0 * kCellPixels;
-    const int x1 = (o.c1 + 1) * kCellPixels, y1 = (o.r1 + 1) * kCellPixels;
-    const int X0 = gs::roofEdge(x0, eyeX, u), Y0 = gs::roofEdge(y0, eyeY, u);
-    const int X1 = gs::roofEdge(x1, eyeX, u), Y1 = gs::roofEdge(y1, eyeY, u);
-    return hull({{double(x0), double(y0)}, {double(x1), double(y0)}, {double(x0), double(y1)}, {double(x1), double(y1)},
-                 {double(X0), double(Y0)}, {double(X1), double(Y0)}, {double(X0), double(Y1)}, {double(X1), double(Y1)}});
+    Corners k{o.c0 * kCellPixels, o.r0 * kCellPixels, (o.c1 + 1) * kCellPixels, (o.r1 + 1) * kCellPixels, 0, 0, 0, 0};
+    k.X0 = gs::roofEdge(k.x0, eyeX, u), k.Y0 = gs::roofEdge(k.y0, eyeY, u);
+    k.X1 = gs::roofEdge(k.x1, eyeX, u), k.Y1 = gs::roofEdge(k.y1, eyeY, u);
+    return k;
   };
+  auto shapeOf = [&](const Corners& k) {
+    return hull({{double(k.x0), double(k.y0)}, {double(k.x1), double(k.y0)}, {double(k.x0), double(k.y1)},
+                 {double(k.x1), double(k.y1)}, {double(k.X0), double(k.Y0)}, {double(k.X1), double(k.Y0)},
+                 {double(k.X0), double(k.Y1)}, {double(k.X1), double(k.Y1)}});
+  };
+  auto roofShape = [&](size_t i, int eyeX, int eyeY) { return shapeOf(corners(i, eyeX, eyeY)); };
   // With the camera centred on (cx, cy), the pixels of landmark i's
   // innermost ring (drawn whenever any ring is) that show on the screen,
   // or -1 when the landmark is not in view.
@@ -587,19 +596,12 @@ void LevelCompiler::checkPlimInView(const std::vector<Rect>& objects, const std:
         std::vector<std::vector<Point>> shapes;
         for (size_t i = 0; i < objects.size(); ++i) {
           if (!(types[i] & 0x80)) continue;
-          const Rect& o = objects[i];
-          const int u = gs::roofOffset(gs::levelOfStyle(tile(o.c0, o.r0) & lf::TILE_STYLE_MASK));
-          const int x0 = o.c0 * kCellPixels, y0 = o.r0 * kCellPixels;
-          const int x1 = (o.c1 + 1) * kCellPixels, y1 = (o.r1 + 1) * kCellPixels;
-          const int X0 = gs::roofEdge(x0, eyeX, u), Y0 = gs::roofEdge(y0, eyeY, u);
-          const int X1 = gs::roofEdge(x1, eyeX, u), Y1 = gs::roofEdge(y1, eyeY, u);
-          if (std::max(x1, X1) <= px - radius || std::min(x0, X0) >= px + radius ||
-              std::max(y1, Y1) <= py - radius || std::min(y0, Y0) >= py + radius) {
+          const Corners k = corners(i, eyeX, eyeY);
+          if (std::max(k.x1, k.X1) <= px - radius || std::min(k.x0, k.X0) >= px + radius ||
+              std::max(k.y1, k.Y1) <= py - radius || std::min(k.y0, k.Y0) >= py + radius) {
             continue;
           }
-          shapes.push_back(hull({{double(x0), double(y0)}, {double(x1), double(y0)}, {double(x0), double(y1)},
-                                 {double(x1), double(y1)}, {double(X0), double(Y0)}, {double(X1), double(Y0)},
-                                 {double(X0), double(Y1)}, {double(X1), double(Y1)}}));
+          shapes.push_back(shapeOf(k));
         }
         int all = 0, shown = 0;
         for (int y = py - radius; y < py + radius; ++y) {
