@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -327,14 +329,16 @@ TEST(ShippedLevels, TheFirstLevelsStartIsFreeOfUnits) {
   EXPECT_NE(intro.find("attack button"), std::string::npos) << "the first district's words: " << intro;
 }
 
-// Every level gives a player who has just started room to look around:
-// left standing on its start, the plim is neither reached nor darkened by
-// any unit within five seconds, whichever civilians and letters the
-// world's random numbers placed (they stop a walking unit they stand in
-// the way of, so every start the game can have is tried: over many seeds,
-// and once with no civilian at all, each spawn's one chance in three and
-// more of staying empty taken everywhere).
-TEST(ShippedLevels, NoUnitReachesThePlimStandingOnItsStartForFiveSeconds) {
+// The first five seconds of every shipped level, over every start the game
+// can have: the civilians and letters the world's random numbers place stop
+// a walking unit they stand in the way of, so many seeds are tried, and
+// once no civilian at all (seed -1), each spawn's one chance in three and
+// more of staying empty taken everywhere. `play` steers the plim before
+// each step and says whether it is done early; a unit's touch darkens the
+// plim (a unit never stands on it: the step that would touch is refused),
+// and a unit it ran into may be squashed away, so either fails.
+void firstSecondsOfEveryLevel(const std::string& how, const std::function<void(GameStep&)>& begin,
+                              const std::function<bool(GameStep&)>& play) {
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
   ASSERT_TRUE(errors.empty()) << errors.front().text();
@@ -349,27 +353,145 @@ TEST(ShippedLevels, NoUnitReachesThePlimStandingOnItsStartForFiveSeconds) {
         if (s->isEnemy()) from[s] = {s->getCol(), s->getRow()};
         if (seed < 0 && s->kind == lf::KIND_CIVILIAN) s->remove();
       }
-      // A unit's touch darkens the plim (a unit never stands on it: the
-      // step that would touch is refused), so the dark plim tells of it.
+      begin(g);
       for (int t = 1; t <= steps && !reached; ++t) {
+        if (play(g)) break;
         g.tick();
-        if (A::plimColor != A::COLOR_DARK) continue;
+        const auto now = World::list();
+        const auto gone = std::find_if(from.begin(), from.end(), [&](const auto& u) {
+          return std::find(now.begin(), now.end(), u.first) == now.end();
+        });
+        if (A::plimColor != A::COLOR_DARK && gone == from.end()) continue;
         reached = true;
         Sprite* nearest = nullptr;
         long long best = 0;
-        for (Sprite* s : World::list()) {
+        for (Sprite* s : now) {
           if (!from.count(s)) continue;
           const long long dx = (A::x(s->location) - A::x(A::avatar->location)) >> 12;
           const long long dy = (A::y(s->location) - A::y(A::avatar->location)) >> 12;
           if (!nearest || dx * dx + dy * dy < best) nearest = s, best = dx * dx + dy * dy;
         }
-        ADD_FAILURE() << "block " << b << (seed < 0 ? ", no civilians" : ", seed " + std::to_string(seed)) << ": the plim standing on " << A::avatar->getCol() << ","
-                      << A::avatar->getRow() << " is darkened after " << t * 60 << " ms, its nearest unit of kind "
-                      << (nearest ? int(nearest->kind) : -1) << " from " << (nearest ? from[nearest].first : -1)
-                      << "," << (nearest ? from[nearest].second : -1);
+        const std::pair<int, int> at = gone != from.end() ? gone->second : nearest ? from[nearest] : std::pair{-1, -1};
+        ADD_FAILURE() << "block " << b << (seed < 0 ? ", no civilians" : ", seed " + std::to_string(seed))
+                      << ": the plim " << how << ", on " << A::avatar->getCol() << "," << A::avatar->getRow()
+                      << (gone != from.end() ? ", squashes a unit" : ", is darkened") << " after " << t * 60
+                      << " ms; the unit " << (gone != from.end() ? "" : "nearest it ") << "started on " << at.first
+                      << "," << at.second;
       }
     }
   }
+}
+
+// Every level gives a player who has just started room to look around:
+// left standing on its start, the plim is neither reached nor darkened by
+// any unit within five seconds.
+TEST(ShippedLevels, NoUnitReachesThePlimStandingOnItsStartForFiveSeconds) {
+  firstSecondsOfEveryLevel("standing on its start", [](GameStep&) {}, [](GameStep&) { return false; });
+}
+
+// The cells a plim rolls through from its own cell to beside the nearest
+// leech bot (the bots stand on cells it cannot enter), by the streets:
+// the cells of the way from the first step on, the last one beside a bot;
+// empty when it is there or none is reachable. `bot` is the bot's cell;
+// when given (col >= 0) only that bot is the goal.
+std::vector<std::pair<int, int>> wayToNearestBot(std::pair<int, int>& bot) {
+  const int w = A::colCount, h = A::rowCount;
+  auto open = [&](int c, int r) {
+    if (c < 0 || r < 0 || c >= w || r >= h || A::isCollidingCell(c, r)) return false;
+    for (Sprite* s : World::cell(c, r)) {
+      if (s->kind == lf::KIND_GATE_A || s->kind == lf::KIND_GATE_B) return false;
+    }
+    return true;
+  };
+  std::vector<int> goal(static_cast<size_t>(w * h), -1);
+  for (Sprite* s : World::list()) {
+    if (s->kind < lf::KIND_LEECH_BOT_YELLOW || s->kind > lf::KIND_LEECH_BOT_BLUE) continue;
+    if (bot.first >= 0 && bot != std::pair{s->getCol(), s->getRow()}) continue;
+    for (auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const int c = s->getCol() + dc, r = s->getRow() + dr;
+      if (open(c, r)) goal[static_cast<size_t>(c + r * w)] = s->getCol() + s->getRow() * w;
+    }
+  }
+  const int from = A::avatar->getCol() + A::avatar->getRow() * w;
+  std::vector<int> prev(static_cast<size_t>(w * h), -2);
+  std::vector<int> queue{from};
+  prev[static_cast<size_t>(from)] = -1;
+  for (size_t i = 0; i < queue.size(); ++i) {
+    const int at = queue[i];
+    if (goal[static_cast<size_t>(at)] >= 0) {
+      bot = {goal[static_cast<size_t>(at)] % w, goal[static_cast<size_t>(at)] / w};
+      std::vector<std::pair<int, int>> way;
+      for (int k = at; k != from; k = prev[static_cast<size_t>(k)]) way.insert(way.begin(), {k % w, k / w});
+      return way;
+    }
+    for (auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const int c = at % w + dc, r = at / w + dr;
+      if (!open(c, r) || prev[static_cast<size_t>(c + r * w)] != -2) continue;
+      prev[static_cast<size_t>(c + r * w)] = at;
+      queue.push_back(c + r * w);
+    }
+  }
+  return {};
+}
+
+// What a player meets first: a finger held on the screen steers the plim
+// from its start along the shortest street to the nearest leech bot (its
+// colour), aimed at the furthest of the next few cells of the way that a
+// ball rolls to in a straight line; no unit touches it within five
+// seconds or before it is beside the bot.
+TEST(ShippedLevels, NoUnitMeetsThePlimRolledFromItsStartToTheNearestLeechBotInFiveSeconds) {
+  std::pair<int, int> bot{-1, -1};
+  const auto clear = [](int ax, int ay, int bx, int by) {
+    const int n = std::max(std::abs(bx - ax), std::abs(by - ay)) / 4 + 1;
+    for (int i = 0; i <= n; ++i) {
+      for (int o : {0, 1, 2, 3}) {
+        const int x = ax + (bx - ax) * i / n + (o & 1 ? 10 : -10), y = ay + (by - ay) * i / n + (o & 2 ? 10 : -10);
+        if (A::isCollidingCell(x / 32, y / 32)) return false;
+      }
+    }
+    return true;
+  };
+  firstSecondsOfEveryLevel(
+      "rolled toward the nearest leech bot",
+      [&](GameStep&) {
+        // The last start's finger is lifted.
+        A::_pState = A::POINTER_IDLE;
+        std::pair<int, int> any{-1, -1};
+        EXPECT_FALSE(wayToNearestBot(any).empty() && any.first < 0) << "a leech bot the start reaches";
+        bot = any;
+      },
+      [&](GameStep& g) {
+        const auto way = wayToNearestBot(bot);
+        if (way.empty()) return true;
+        const int px = A::x(A::avatar->location) / A::PIXEL_SIZE_FP, py = A::y(A::avatar->location) / A::PIXEL_SIZE_FP;
+        size_t pick = 0;
+        for (size_t i = 1; i < way.size() && i < 6; ++i) {
+          if (clear(px, py, way[i].first * 32 + 16, way[i].second * 32 + 16)) pick = i;
+        }
+        const double dx = way[pick].first * 32 + 16 - px, dy = way[pick].second * 32 + 16 - py;
+        const double len = std::max(1.0, std::sqrt(dx * dx + dy * dy));
+        const int sx = GameStep::screenX(), sy = GameStep::screenY();
+        int reach = 110, tx = 0, ty = 0;
+        for (int i = 0; i < 8; ++i, reach = reach * 3 / 4) {
+          tx = static_cast<int>(std::lround(sx + dx / len * reach));
+          ty = static_cast<int>(std::lround(sy + dy / len * reach));
+          if (tx >= 4 && tx <= 315 && ty >= 40 && ty <= 476) break;
+        }
+        tx = std::clamp(tx, 4, 315);
+        ty = std::clamp(ty, 40, 476);
+        if (A::_pState == A::POINTER_IDLE) {
+          // A touch begun low on the left slides the pause in, one begun on
+          // the attack button jumps: the finger lands higher, then moves.
+          Reference<javax::microedition::lcdui::Image> button = A::EXTRACONTENT_ATTACK_BUTTON_1;
+          const int by = ty - A::attackButtonYpos - (button ? button->getHeight() / 2 : 0);
+          const int bx = tx - A::VIEWPORT_WIDTH / 2, top = 480 - A::PAUSE_SLIDER_BAND - 4;
+          if (ty > top || bx * bx + by * by < 60 * 60) ty = std::min(ty, top - 40);
+          g.press(tx, ty);
+        } else {
+          g.moveTo(tx, ty);
+        }
+        return false;
+      });
 }
 
 // What a district's opening words claim of its levels (blocks 4d+1 to
