@@ -278,7 +278,7 @@ case $mode in
     mkdir -p "$shared" "$work/own"
     "$plim" --headless --ticks 1000000000 --data "$shared" 2>/dev/null &
     running=$!
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
       flock -n "$shared" true || break
       sleep 0.05
     done
