@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/CItem.h"
 #include "defaultpkg/Sprite.h"
 #include "defaultpkg/Unit.h"
 #include "defaultpkg/ViewFlowCodes.h"
@@ -68,13 +69,24 @@ void answerScreen(Driver& d) {
       break;
     case VIEW_LEVEL_END_CONFIRM:
       d.comment("continue");
-      tapAndWait(d, 160, 188);
+      tapAndWait(d, 160, endListFirstEntryY());
       break;
     default:
       tapAndWait(d, LEFT_X, SOFT_Y);
       break;
   }
 }
+
+}  // namespace
+
+int endListFirstEntryY() {
+  using defaultpkg::CItem;
+  const int count = A::getListItemCount();
+  return CItem::BIGGER_LIST_ITEMS_Y + ((CItem::BIGGER_LIST_ITEMS_HEIGHT - count * CItem::LIST_ITEM_HEIGHT) >> 1) +
+         CItem::LIST_ITEM_HEIGHT / 2;
+}
+
+namespace {
 
 bool isSprite(Cell c, const std::function<bool(const Sprite&)>& what) {
   if (c.col < 0 || c.row < 0 || c.col >= A::colCount || c.row >= A::rowCount) return false;

@@ -35,6 +35,10 @@ LevelResult playLevel(Driver& d, bool paintAll = false);
 // Answers the screens after a level until the next level is in play (true)
 // or the view `stopView` shows (false).
 bool toNextLevel(Driver& d, int stopView, int maxTicks = 4000);
+// Where a finger touches the first entry of the level's end list, placed as
+// the list box places it: its entries (three in the training, four else)
+// centred in the larger list area.
+int endListFirstEntryY();
 
 // Hooks of the other modes: each gives this tick's input and returns true
 // when it has something to do, false to leave the tick to the default.

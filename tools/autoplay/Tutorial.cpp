@@ -369,7 +369,7 @@ struct Run {
     d.step();
     if (currentView() == defaultpkg::VIEW_LEVEL_END_CONFIRM) {
       d.comment("continue");
-      tapAndWait(d, 160, 188);
+      tapAndWait(d, 160, endListFirstEntryY());
     } else {
       tapAndWait(d, LEFT_X, SOFT_Y);
     }
@@ -484,6 +484,7 @@ int tutorialMain(int argc, char** argv) {
   d.verbose = verbose;
   Run run{d, {}, {}, -1};
   int resultScore = 0;
+  bool backToPlayMenu = false;
   d.run([&](Driver& d) {
     if (Control::byTilt) {
       startUpWithTilt(d);
@@ -499,6 +500,7 @@ int tutorialMain(int argc, char** argv) {
     run.playLevel();
     d.comment("the screens after the training, back to the play menu");
     for (int n = 0; n < 20 && currentView() != defaultpkg::VIEW_PLAY_MENU && !d.ended(); ++n) run.answer();
+    backToPlayMenu = currentView() == defaultpkg::VIEW_PLAY_MENU;
     settle(d);
     d.stepFor(20);
     d.checkNextFrame();
@@ -508,6 +510,7 @@ int tutorialMain(int argc, char** argv) {
   const LevelResult& r = run.result;
   std::printf("training %s ticks %lld-%lld used %d ms score %d (%d with the result's bonuses) exit %d\n",
               r.won ? "won" : "lost", r.startTick, r.endTick, r.timeUsedMs, r.score, resultScore, r.exitScore);
+  std::printf(backToPlayMenu ? "back to the play menu\n" : "the screens after the training never led back to the play menu\n");
   std::string text = d.script({
       std::string("The training level from the play menu, ") + (Control::byTilt ? "by tilt" : "by touch") +
           ", through every step of its guidance in order, to its exit,",
@@ -521,7 +524,7 @@ int tutorialMain(int argc, char** argv) {
     std::fprintf(stderr, "plim-autoplay: cannot write %s\n", out.c_str());
     return 1;
   }
-  return r.won ? 0 : 1;
+  return r.won && backToPlayMenu ? 0 : 1;
 }
 
 }  // namespace autoplay
