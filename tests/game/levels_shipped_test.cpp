@@ -773,3 +773,79 @@ TEST(ShippedLevels, EveryExitIsMetBeforeTheScreenCutsThePlim) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every shipped landmark, coloured by the plim it asks for from any cell of
+// its faces on the street: every cell of it, a stepped landmark's centre
+// too, takes its part's colour.
+TEST(ShippedLevels, ALandmarkColouredFromAnyFaceTakesItsColoursWhole) {
+  std::ifstream in(std::string(PLIM_BUILD_DIR) + "/bundle/levels", std::ios::binary);
+  const Bytes file{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(file.size(), 4u) << "the bundle is built with the tests";
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  World world({}, &file);
+  auto load = [&](int b) { b == 0 ? world.load(0, 0, 0) : world.load(1, (b - 1) / 4, (b - 1) % 4); };
+  auto building = [](int c, int r) {
+    return c >= 0 && r >= 0 && c < A::colCount && r < A::rowCount && (A::getTile(c, r) & A::TILE_BUILDING);
+  };
+  int landmarks = 0;
+  for (const contentc::CompiledLevel& l : levels) {
+    SCOPED_TRACE(l.name);
+    load(l.block);
+    for (int i = 0; i < lf::LANDMARK_COUNT; ++i) {
+      // The landmark: its marked cells and every building cell joined to
+      // them, so that a part left without the marker counts too.
+      std::vector<std::pair<int, int>> cells, faces;
+      std::vector<bool> in(static_cast<size_t>(A::colCount * A::rowCount), false);
+      for (int r = 0; r < A::rowCount; ++r) {
+        for (int c = 0; c < A::colCount; ++c) {
+          if (building(c, r) && (A::getMarkerInsideGrid(c, r) & 0x7F) == lf::MARKER_LANDMARK + i) {
+            in[static_cast<size_t>(r * A::colCount + c)] = true;
+            cells.push_back({c, r});
+          }
+        }
+      }
+      if (cells.empty()) continue;
+      for (size_t k = 0; k < cells.size(); ++k) {
+        const auto [c, r] = cells[k];
+        const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+        for (int d = 0; d < 4; ++d) {
+          const int nc = c + dx[d], nr = r + dy[d];
+          if (!building(nc, nr) || in[static_cast<size_t>(nr * A::colCount + nc)]) continue;
+          in[static_cast<size_t>(nr * A::colCount + nc)] = true;
+          cells.push_back({nc, nr});
+        }
+      }
+      for (const auto& [c, r] : cells) {
+        if (!building(c - 1, r) || !building(c + 1, r) || !building(c, r - 1) || !building(c, r + 1)) {
+          faces.push_back({c, r});
+        }
+      }
+      ++landmarks;
+      for (const auto& [fc, fr] : faces) {
+        SCOPED_TRACE("landmark " + std::to_string(i + 1) + " hit at column " + std::to_string(fc) + ", row " +
+                     std::to_string(fr));
+        load(l.block);
+        A::scoreRequiredToExit = 1000000000;
+        A::plimColor = A::landmarkRequiredColors[i];
+        A::plimSize = 3;
+        A::gameClock += 1000;
+        A::tickNumber += 1;
+        A::plimCollidedToBuilding(fc, fr, A::getTile(fc, fr), true);
+        ASSERT_TRUE(A::landmarkColored[i]);
+        int grey = 0;
+        for (const auto& [c, r] : cells) {
+          const int t = A::getTile(c, r);
+          grey += (t & A::TILE_COLOR_MASK) != A::landmarkColorIds[i][(t >> 3) & 7];
+        }
+        EXPECT_EQ(grey, 0) << "cells left out of the landmark's colours";
+      }
+    }
+  }
+  EXPECT_GE(landmarks, 13);
+}
+
+}  // namespace

@@ -419,8 +419,10 @@ TEST(RealLevels, TheTrainingAndTheFirstStreetLoadAsWritten) {
   EXPECT_EQ(A::missionTypes[1], 2);
   EXPECT_EQ(A::requiredColor[1], A::COLOR_YELLOW);
   EXPECT_EQ(A::landmarkRequiredColors[0], 0);
-  EXPECT_EQ(A::borderCount, 1);
-  EXPECT_EQ(A::borderTypes[0], 33);
+  // The stepped landmark: a border round each of its base's four sides and
+  // round its centre.
+  ASSERT_EQ(A::borderCount, 5);
+  for (int i = 0; i < A::borderCount; ++i) EXPECT_EQ(A::borderTypes[i], 33) << "border " << i;
   EXPECT_EQ(A::getMarkerInsideGrid(5, 21), 92);
   EXPECT_GT(A::totalBuildingTilesCount, 100);
 }

@@ -120,18 +120,25 @@ namespace {
 
 // 12 x 30: open streets, a landmark of the given style on rows 14 to 16
 // from column 3 to 8, well inside the level so that the camera follows;
-// the plim's cell (5, 13) above its north face.
-std::string landmarkSource(int style) {
+// the plim's cell (5, 13) above its north face. With a centre style, the
+// landmark is stepped: a base of the given style on rows 14 to 17, and the
+// centre's part on rows 15 and 16 from column 4 to 7, a cell of base
+// around it.
+std::string landmarkSource(int style, int centre = -1) {
   std::vector<std::string> t(30, ",,,,,,,,,,,,"), m(30, "............");
   t[0] = t[27] = t[28] = t[29] = "xxxxxxxxxxxx";
   t[14] = t[15] = t[16] = ",,,LLLLLL,,,";
+  if (centre >= 0) t[15] = t[16] = ",,,LTTTTL,,,", t[17] = t[14];
   m[14][3] = 'M';
   m[8][4] = 'S';
   m[24][1] = 'E';
   std::string s = "level 1\ndb time=6 exit=1 star_time=3 star_score=2\nsettings respawn=5 exit_gate=0\n"
                   "tile , = ground 1\ntile x = wall\ntile L = building " + std::to_string(style) +
                   "\nmarker S = start\nmarker E = exit\nmarker M = landmark 1\nlandmark 1 name=1 colour=red size=1 "
-                  "reward=4 parts=" + std::to_string(style) + ":red\ntiles\n";
+                  "reward=4 parts=" + std::to_string(style) + ":red" +
+                  (centre >= 0 ? "," + std::to_string(centre) + ":red\ntile T = building " + std::to_string(centre)
+                               : std::string()) +
+                  "\ntiles\n";
   for (const auto& r : t) s += r + "\n";
   s += "markers\n";
   for (const auto& r : m) s += r + "\n";
@@ -172,18 +179,24 @@ Pressed pressedPlimPixelsShown(const std::vector<std::uint8_t>& block) {
 // A landmark refuses a plim without its colour or size, and the player
 // pushes on into it: a tall landmark's roof then covers the whole plim
 // pressed into its face, where a low one leaves a good part of it. Its
-// border, on the ground, hides under the roof of a tall one there too.
+// border, on the ground, hides under the roof of a tall one there too. A
+// stepped landmark's centre has its ring on the landmark's own base: its
+// border shows in the rings round the base.
 TEST(WorldViewLean, TheCompilerRefusesTheStreetWhereALandmarksRoofHidesThePlimPressedIntoIt) {
   struct Case {
     int style;
+    int centre;  // the stepped landmark's centre style, or -1
     bool hidden;
     bool borderHidden;
     int borderAtPressed;  // at that camera: 1 shows, 0 hides, -1 (hidden elsewhere) not looked at
-  } cases[] = {{1, false, false, 1}, {3, false, true, -1}, {6, true, true, 0}};
+  } cases[] = {{1, -1, false, false, 1}, {3, -1, false, true, -1}, {6, -1, true, true, 0}, {1, 3, false, false, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE("landmark style " + std::to_string(c.style));
+    SCOPED_TRACE("landmark style " + std::to_string(c.style) + " centre " + std::to_string(c.centre));
     std::vector<contentc::Diagnostic> errors, warnings;
-    const contentc::CompiledLevel level = contentc::compileLevel("lean.level", landmarkSource(c.style), errors, warnings);
+    const contentc::CompiledLevel level =
+        contentc::compileLevel("lean.level", landmarkSource(c.style, c.centre), errors, warnings);
+    // The stepped landmark's source has one line more, its centre's tile.
+    const int pressedLine = 25 + (c.centre >= 0);
     std::string all;
     for (const auto& e : errors) {
       if (!e.layout) ADD_FAILURE() << e.text();
@@ -192,7 +205,7 @@ TEST(WorldViewLean, TheCompilerRefusesTheStreetWhereALandmarksRoofHidesThePlimPr
     ASSERT_FALSE(level.bytes.empty());
     bool refused = false, borderRefused = false;
     for (const auto& e : errors) {
-      refused = refused || (e.message.find("hide the smallest plim") != std::string::npos && e.where.line == 25);
+      refused = refused || (e.message.find("hide the smallest plim") != std::string::npos && e.where.line == pressedLine);
       borderRefused = borderRefused || e.message.find("the border of the landmark at column 3, row 14") != std::string::npos;
     }
     EXPECT_EQ(refused, c.hidden) << all;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -486,13 +487,16 @@ void LevelCompiler::checkPlimInView(const std::vector<Rect>& objects, const std:
     return v < lo ? lo : v > hi ? hi : v;
   };
   const int radius = kSmallestPlim / 2;
-  // The landmarks' borders, drawn on the ground under every roof.
-  std::vector<size_t> landmarks;
+  // The landmarks' borders, drawn on the ground under every roof: one ring
+  // around each of a landmark's parts, so that a stepped landmark's rings
+  // round its centre lie on its own base, and the player reads its border
+  // from the rings on the street around the base.
+  std::map<int, std::vector<size_t>> landmarks;
   for (size_t i = 0; i < objects.size(); ++i) {
     const int m = marker(objects[i].c0, objects[i].r0);
-    if ((types[i] & 0x80) && m >= lf::MARKER_LANDMARK && m <= lf::MARKER_LANDMARK_LAST) landmarks.push_back(i);
+    if ((types[i] & 0x80) && m >= lf::MARKER_LANDMARK && m <= lf::MARKER_LANDMARK_LAST) landmarks[m].push_back(i);
   }
-  std::set<size_t> borderTold;
+  std::set<int> borderTold;
   // Object i's ground rectangle (x0, y0, x1, y1) and its roof's, leaning
   // away from the eye (X0, Y0, X1, Y1).
   struct Corners {
@@ -582,11 +586,16 @@ void LevelCompiler::checkPlimInView(const std::vector<Rect>& objects, const std:
         const int lx = way[0] * lead, ly = way[1] * lead;
         const int cx = clampCentre(px + lx, cols_, kViewWidth), cy = clampCentre(py + ly, rows_, kViewHeight);
         const int eyeX = cx, eyeY = cy + gs::EYE_BELOW_CENTRE;
-        for (size_t i : landmarks) {
-          if (borderTold.count(i)) continue;
-          const int shownRing = borderShown(i, cx, cy);
+        for (const auto& [m, parts] : landmarks) {
+          if (borderTold.count(m)) continue;
+          int shownRing = -1;
+          for (size_t k : parts) {
+            const int s = borderShown(k, cx, cy);
+            if (s >= 0) shownRing = std::max(shownRing, 0) + s;
+          }
           if (shownRing < 0 || shownRing >= kBorderShownPixels) continue;
-          borderTold.insert(i);
+          borderTold.insert(m);
+          const size_t i = parts.front();
           layoutFault(markerRows_[static_cast<size_t>(objects[i].r0)].first,
                       "the border of the landmark at column " + std::to_string(objects[i].c0) + ", row " +
                           std::to_string(objects[i].r0) + " hides under the roofs (" + std::to_string(shownRing) +
