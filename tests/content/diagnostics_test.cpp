@@ -51,6 +51,18 @@ std::string spoilt(const std::string& text, Spoil how) {
   return text.substr(0, at);
 }
 
+// The content in DIR/content does not build, and the one line that says why
+// stands at WHERE and says TOLD.
+void expectToldOnce(const fs::path& dir, const std::string& where, const std::string& told) {
+  std::vector<contentc::Diagnostic> diagnostics;
+  EXPECT_FALSE(contentc::buildBundle((dir / "content").string(), (dir / "bundle").string(), diagnostics));
+  std::string all;
+  for (const auto& d : diagnostics) all += d.text() + "\n";
+  ASSERT_EQ(diagnostics.size(), 1u) << all;
+  EXPECT_EQ(diagnostics[0].where.file, where) << all;
+  EXPECT_NE(diagnostics[0].message.find(told), std::string::npos) << all;
+}
+
 TEST(ContentDiagnostics, AMissingEmptyOrCutSourceIsToldOnceByItsName) {
   struct Case {
     const char* file;
@@ -101,14 +113,7 @@ TEST(ContentDiagnostics, AMissingEmptyOrCutSourceIsToldOnceByItsName) {
       const std::string text = spoilt(content_test::readText(file.string()), c.how);
       std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
-    std::vector<contentc::Diagnostic> diagnostics;
-    EXPECT_FALSE(contentc::buildBundle((dir / "content").string(), (dir / "bundle").string(), diagnostics));
-    std::string all;
-    for (const auto& d : diagnostics) all += d.text() + "\n";
-    EXPECT_EQ(diagnostics.size(), 1u) << all;
-    if (diagnostics.empty()) continue;
-    EXPECT_EQ(diagnostics[0].where.file, file.string()) << all;
-    EXPECT_NE(diagnostics[0].message.find(c.told), std::string::npos) << all;
+    expectToldOnce(dir, file.string(), c.told);
     EXPECT_FALSE(fs::exists(dir / "bundle"));
   }
   std::vector<contentc::Diagnostic> diagnostics;
@@ -158,14 +163,7 @@ TEST(ContentDiagnostics, AMissingLevelIsToldOnceByItsBlock) {
     fs::create_directories(dir);
     fs::copy(content_test::kContentDir, dir / "content", fs::copy_options::recursive);
     fs::remove(dir / "content" / "levels" / c.file);
-    std::vector<contentc::Diagnostic> diagnostics;
-    EXPECT_FALSE(contentc::buildBundle((dir / "content").string(), (dir / "bundle").string(), diagnostics));
-    std::string all;
-    for (const auto& d : diagnostics) all += d.text() + "\n";
-    EXPECT_EQ(diagnostics.size(), 1u) << all;
-    if (diagnostics.empty()) continue;
-    EXPECT_EQ(diagnostics[0].where.file, (dir / "content" / "levels").string()) << all;
-    EXPECT_NE(diagnostics[0].message.find(c.told), std::string::npos) << all;
+    expectToldOnce(dir, (dir / "content" / "levels").string(), c.told);
   }
   fs::remove_all(dir);
 }

@@ -31,6 +31,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kLevels = std::string(PLIM_TEST_DATA_DIR) + "/../../content/levels";
 
+// The bundle's level file as the game reads it (the tests build the bundle).
+Bytes builtLevels() {
+  std::ifstream in(std::string(PLIM_BUILD_DIR) + "/bundle/levels", std::ios::binary);
+  return Bytes{std::istreambuf_iterator<char>(in), {}};
+}
+
 int countMarkers(const contentc::CompiledLevel& l, int lo, int hi) {
   return static_cast<int>(std::count_if(l.markers.begin(), l.markers.end(), [&](std::uint8_t m) {
     return m >= lo && m <= hi;
@@ -64,8 +70,7 @@ void startBlock(GameStep& g, int b) {
 }
 
 TEST(ShippedLevels, EveryBlockLoadsWithTheSpritesOfItsSource) {
-  std::ifstream in(std::string(PLIM_BUILD_DIR) + "/bundle/levels", std::ios::binary);
-  const Bytes file{std::istreambuf_iterator<char>(in), {}};
+  const Bytes file = builtLevels();
   ASSERT_GT(file.size(), 4u) << "the bundle is built with the tests";
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
@@ -110,8 +115,7 @@ TEST(ShippedLevels, EveryBlockLoadsWithTheSpritesOfItsSource) {
 // top, each bump on its own (no combos), and the bumps that pay a
 // building's points are as many as the compiler counts.
 TEST(ShippedLevels, TheCompilersBumpCountIsTheGames) {
-  std::ifstream in(std::string(PLIM_BUILD_DIR) + "/bundle/levels", std::ios::binary);
-  const Bytes file{std::istreambuf_iterator<char>(in), {}};
+  const Bytes file = builtLevels();
   ASSERT_GT(file.size(), 4u) << "the bundle is built with the tests";
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
@@ -151,8 +155,7 @@ std::string text(Reference<java::lang::String> s) {
 }
 
 TEST(ShippedLevels, EveryMissionOffersATextThatSaysWhatItAsks) {
-  std::ifstream in(std::string(PLIM_BUILD_DIR) + "/bundle/levels", std::ios::binary);
-  const Bytes file{std::istreambuf_iterator<char>(in), {}};
+  const Bytes file = builtLevels();
   ASSERT_GT(file.size(), 4u) << "the bundle is built with the tests";
   contentc::StringTable table;
   std::vector<contentc::Diagnostic> diagnostics;
@@ -780,8 +783,7 @@ namespace {
 // its faces on the street: every cell of it, a stepped landmark's centre
 // too, takes its part's colour.
 TEST(ShippedLevels, ALandmarkColouredFromAnyFaceTakesItsColoursWhole) {
-  std::ifstream in(std::string(PLIM_BUILD_DIR) + "/bundle/levels", std::ios::binary);
-  const Bytes file{std::istreambuf_iterator<char>(in), {}};
+  const Bytes file = builtLevels();
   ASSERT_GT(file.size(), 4u) << "the bundle is built with the tests";
   std::vector<contentc::Diagnostic> errors, warnings;
   const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
