@@ -278,8 +278,11 @@ case $mode in
     mkdir -p "$shared" "$work/own"
     "$plim" --headless --ticks 1000000000 --data "$shared" 2>/dev/null &
     running=$!
+    # Waited for in /proc/locks, read only: a probe that took the lock
+    # itself would look like another game to the one starting.
+    ino=$(stat -c %i "$shared")
     for _ in $(seq 600); do
-      flock -n "$shared" true || break
+      awk -v ino="$ino" '$6 ~ ":" ino "$" { found = 1 } END { exit !found }' /proc/locks && break
       sleep 0.05
     done
     ! flock -n "$shared" true || fail "the first game did not lock its data folder"
