@@ -160,8 +160,8 @@ TEST(StringUses, TheColoursHelpSaysWhatABotDoesToThePaint) {
 
 // Only the finished training opens the first block for free splash, and a
 // revolution opens the others as it reaches them: a player who starts with
-// the revolution finds free splash locked. A locked zone picked on a map
-// shows this chapter, so its first page must say what opens a block.
+// the revolution finds free splash locked. The help's first chapter opens
+// on what opens a block.
 TEST(StringUses, TheHelpsFirstPageSaysWhatOpensALockedBlock) {
   contentc::StringTable table;
   std::vector<contentc::Diagnostic> d;
@@ -174,6 +174,52 @@ TEST(StringUses, TheHelpsFirstPageSaysWhatOpensALockedBlock) {
   EXPECT_NE(page.find("In a revolution the blocks open in order"), std::string::npos) << page;
   // Winning a block in free splash opens the next one there as well.
   EXPECT_NE(page.find("winning a block, in free splash"), std::string::npos) << page;
+}
+
+// A locked district or block picked on a map shows a notice of its own:
+// one page, so that OK returns at once, which says what opens a block in
+// either mode (the block before it won; in free splash also in a
+// revolution, and the finished training for the Old Harbour). The help's
+// chapters page on with More and are not it.
+TEST(StringUses, TheLockedZonesNoticeSaysWhatOpensItOnOnePage) {
+  contentc::StringTable table;
+  std::vector<contentc::Diagnostic> d;
+  ASSERT_TRUE(contentc::parseStrings("en.txt", readText(kContentDir + "/strings/en.txt"), true, table, d));
+  const std::string flow = readText(kContentDir + "/viewflow.flow");
+  const std::size_t at = flow.find("\nview VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED\n");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream view(flow.substr(at, flow.find("\nview ", at + 1) - at));
+  int id = -1;
+  std::set<std::string> triggers;
+  for (std::string line; std::getline(view, line);) {
+    std::istringstream words(line);
+    std::string w0, w1, w2, w3;
+    words >> w0 >> w1 >> w2 >> w3;
+    if (w0 == "textbox" && w1 == "0" && w2 == "string") id = std::stoi(w3);
+    if (w0 == "on") triggers.insert(w1);
+  }
+  EXPECT_EQ(triggers, std::set<std::string>{"CMD_OK"});
+  ASSERT_GE(id, 97) << "the notice is a string of the table in the large text box";
+  EXPECT_TRUE(id < 116 || id > 121) << id << " is a help chapter";
+
+  const std::string text = stringText(table, id);
+  contentc::CompiledFonts fonts;
+  ASSERT_TRUE(contentc::compileFonts("fonts.txt", readText(kContentDir + "/fonts/fonts.txt"),
+                                     contentc::DEFAULT_FACE_DIR, fonts, d));
+  const auto [width, height] = contentc::elementSize(contentc::elementIndex("TEXT_BOX_CONTENT"));
+  int bottom = 0;
+  for (int line : contentc::lineHeights(fonts, width, std::u16string(text.begin(), text.end()), 0, 2)) {
+    bottom += line;
+  }
+  // A line whose bottom reaches the box's edge is left to the next page.
+  EXPECT_LT(bottom, height) << "string " << id << " is more than one page: " << text;
+
+  EXPECT_EQ(text.rfind("{h}", 0), 0u) << text;
+  for (const char* needed : {"when you win the one before it", "district opens with its first block",
+                             "won in a revolution opens the next one there and in free splash",
+                             "in free splash only", "the Old Harbour opens when you finish the training"}) {
+    EXPECT_NE(text.find(needed), std::string::npos) << needed << ": " << text;
+  }
 }
 
 // The words a player first meets in the play menu, "block" and

@@ -153,13 +153,15 @@ class FlowWalkTest : public ::testing::Test {
     touch(CItem::PANEL_TOP_WIDTH / 2 + dx[zone], AppQELplim::ZONE_BASE_Y - rise[zone] - AppQELplim::ZONE_SELECTED_RISE - 34);
   }
 
-  // The left soft key pages the locked-zone notice's text (More) and, on
-  // its last page, returns (OK); true once the view changed.
-  bool pageThroughNotice() {
-    for (int i = 0; i < 10 && AppQELplim::_currentView == VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED; ++i) {
-      touch(primaryX(), softKeyY());
-    }
-    return AppQELplim::_currentView != VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED;
+  // The locked-zone notice: its own one-page text under OK, not More, and
+  // one touch of the left soft key leaves it.
+  void readNoticeAndOk() {
+    ASSERT_EQ(AppQELplim::_currentView, VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED);
+    ASSERT_TRUE(AppQELplim::_textBox);
+    EXPECT_TRUE(AppQELplim::_loadedStrings[123]->equals(AppQELplim::_textBox->_getText()));
+    EXPECT_EQ(AppQELplim::_textBox->_getMoreCommand(), TextBox::NO_MORE_COMMAND) << "the whole notice shows";
+    EXPECT_EQ(AppQELplim::_currentCommands[COMMAND_SLOT_PRIMARY], CMD_OK);
+    touch(primaryX(), softKeyY());
   }
 
   std::vector<int> menuItems() {
@@ -817,9 +819,8 @@ TEST_F(FlowWalkTest, TheMenuMusicPlaysFromTheSoundAnswerThroughTheTiltQuestionAn
 }
 
 // A locked district or block, picked on its map, offers Select like an open
-// one; Select tells what opens it (the help's first chapter, under "Oops!")
-// and OK, after its pages, returns to the same map. An open one leads on as
-// before.
+// one; Select tells what opens it on one page under "Oops!", and OK returns
+// to the same map at once. An open one leads on as before.
 TEST_F(FlowWalkTest, ALockedZoneOnTheMapsSaysWhatOpensItAndReturnsToTheMap) {
   reachMainMenu();
   walk({{Step::Entry, CMD_PLAY, VIEW_PLAY_MENU}, {Step::Entry, CMD_FREE_SPLASH, VIEW_SELECT_DISTRICT}});
@@ -827,10 +828,7 @@ TEST_F(FlowWalkTest, ALockedZoneOnTheMapsSaysWhatOpensItAndReturnsToTheMap) {
   ASSERT_FALSE(AppQELplim::unlockedFreeSplashLevels[AppQELplim::currentDistrict * 4]);
   EXPECT_NE(AppQELplim::_currentCommands[COMMAND_SLOT_PRIMARY_ALT], NO_COMMAND) << "Select is offered";
   touchSelectedZone();
-  ASSERT_EQ(AppQELplim::_currentView, VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED);
-  ASSERT_TRUE(AppQELplim::_textBox);
-  EXPECT_TRUE(AppQELplim::_loadedStrings[116]->equals(AppQELplim::_textBox->_getText()));
-  ASSERT_TRUE(pageThroughNotice());
+  readNoticeAndOk();
   ASSERT_EQ(AppQELplim::_currentView, VIEW_SELECT_DISTRICT);
 
   // The first block open: the Old Harbour leads to its blocks, where the
@@ -844,8 +842,7 @@ TEST_F(FlowWalkTest, ALockedZoneOnTheMapsSaysWhatOpensItAndReturnsToTheMap) {
   AppQELplim::refreshCommands();
   EXPECT_NE(AppQELplim::_currentCommands[COMMAND_SLOT_PRIMARY_ALT], NO_COMMAND) << "Select is offered";
   touchSelectedZone();
-  ASSERT_EQ(AppQELplim::_currentView, VIEW_SAVE_OPTIONS_AFTER_GAME_FAILED);
-  ASSERT_TRUE(pageThroughNotice());
+  readNoticeAndOk();
   ASSERT_EQ(AppQELplim::_currentView, VIEW_SELECT_LEVEL);
   EXPECT_EQ(AppQELplim::currentLevel, 1);
   AppQELplim::currentLevel = 0;
