@@ -492,4 +492,22 @@ TEST_F(BundleText, EachTrophyIsCalledByItsOwnName) {
   }
 }
 
+// A trophy is called by one name wherever it shows: its label on the
+// carousel once won, the heading of its description (its name and
+// "trophy", filled with the trophy's own threshold) and its line on the
+// screen of the trophies a block won.
+TEST_F(BundleText, EachTrophyIsCalledByOneNameOnEveryScreen) {
+  AppQELplim::initLocalHighScoresAndTrophies();
+  for (int t = 0; t < 16; ++t) {
+    for (int k = 0; k < 16; ++k) AppQELplim::trophiesGained[k] = AppQELplim::newTrophiesEarned[k] = k == t;
+    AppQELplim::selectedTrophiesList = t;
+    const std::string label = plain(app->getListItemLabel_TrophiesList(0));
+    EXPECT_EQ(label, plain(AppQELplim::_loadedStrings[126 + t])) << t;
+    const std::string description = plain(app->getTextForView_Trophies());
+    EXPECT_EQ(withoutMarkup(description.substr(0, description.find('|'))), label + " trophy") << t;
+    const std::string won = plain(app->getTextForView_DisplayLevelTrophies());
+    EXPECT_EQ(withoutMarkup(won.substr(won.rfind('|') + 1)), label) << t << ": " << won;
+  }
+}
+
 }  // namespace
