@@ -25,11 +25,15 @@ std::string cannotRead(int error) { return std::string("cannot read the file: ")
 
 std::string readSource(const std::string& path, std::string& out, bool text) {
   out.clear();
-  // Opened without waiting, then checked on what was opened, so that no
-  // other file can take the name between the check and the read.
+  // What is no regular file is never opened (opening a device may act on
+  // it). What is opened is opened without waiting and checked again, as
+  // another file may have taken the name meanwhile; reading a regular file
+  // never waits anyway.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return cannotRead(errno);
+  if (!S_ISREG(st.st_mode)) return kindOf(st.st_mode);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return cannotRead(errno);
-  struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int error = errno;
     ::close(fd);
