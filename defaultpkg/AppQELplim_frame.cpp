@@ -114,10 +114,13 @@ void AppQELplim::_tellABadDataSize() {
   bool count = !text.empty() && text.size() <= 10;
   for (char c : text) count = count && c >= '0' && c <= '9';
   if (count && std::strtoll(text.c_str(), nullptr, 10) <= INT_MAX) return;
+  // Each unit is one byte of the file: quoted as that byte, never as the
+  // bytes of its encoding here.
   std::string shown;
-  for (unsigned char c : text) {
+  for (int i = 0; i < value->length(); ++i) {
+    const unsigned c = value->charAt(i);
     char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", c & 0xFF);
     shown += c >= ' ' && c < 0x7F ? std::string(1, static_cast<char>(c)) : std::string(escaped);
   }
   const int taken = java::lang::Integer::parseInt(value);

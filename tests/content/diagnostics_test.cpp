@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "content/ContentFiles.h"
 #include "contentc/Outfits.h"
 #include "contentc/Bundle.h"
 #include "contentc/Levels.h"
+#include "contentc/SourceFile.h"
 
 namespace {
 
@@ -121,6 +124,98 @@ TEST(ContentDiagnostics, AMissingEmptyOrCutSourceIsToldOnceByItsName) {
   ASSERT_EQ(diagnostics.size(), 1u);
   EXPECT_EQ(diagnostics[0].text(), (dir / "none").string() + ": the content folder is missing");
   fs::remove_all(dir);
+}
+
+// A source that is no file to be read, or that starts with a byte-order
+// mark: told once, as what it is, with the system's reason; a FIFO is never
+// waited on (the build would hang here for ever).
+TEST(ContentDiagnostics, ASourceThatIsNoPlainFileIsToldAsWhatItIs) {
+  enum class Make { Folder, Fifo, Loop, FailingRead, Bom, Utf16Bom };
+  struct Case {
+    const char* file;
+    Make make;
+    const char* told;
+    const char* where = nullptr;  // the line told, where it is not the file's
+  } cases[] = {
+      {"commands.flow", Make::Folder, "the source is a folder, not a file"},
+      {"plim.cfg", Make::Folder, "the source is a folder, not a file"},
+      {"levels/07-bell-arch.level", Make::Folder, "the source is a folder, not a file"},
+      {"sound/06-district-1.song", Make::Folder, "the source is a folder, not a file"},
+      {"viewflow.flow", Make::Fifo, "the source is a FIFO, not a regular file"},
+      {"strings/en.txt", Make::Fifo, "the source is a FIFO, not a regular file"},
+      {"levels/00-training.level", Make::Fifo, "the source is a FIFO, not a regular file"},
+      {"sound/00-menu.song", Make::Fifo, "the source is a FIFO, not a regular file"},
+      {"art/lock.svg", Make::Fifo, "the SVG file {dir}/art/lock.svg: the source is a FIFO, not a regular file",
+       "art/outfits.art"},
+      {"fonts/fonts.txt", Make::Loop, "cannot read the file: Too many levels of symbolic links"},
+      {"tables.flow", Make::FailingRead, "cannot read the file: Input/output error"},
+      {"art/outfits.art", Make::FailingRead, "cannot read the file: Input/output error"},
+      {"commands.flow", Make::Bom, "the file starts with a byte-order mark (EF BB BF): save it as UTF-8 without one"},
+      {"plim.cfg", Make::Bom, "the file starts with a byte-order mark (EF BB BF)"},
+      {"levels/16-sky-needle.level", Make::Bom, "the file starts with a byte-order mark (EF BB BF)"},
+      {"sound/effects.sound", Make::Bom, "the file starts with a byte-order mark (EF BB BF)"},
+      {"strings/en.txt", Make::Utf16Bom, "the file starts with a byte-order mark (FF FE, UTF-16): save it as UTF-8"},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("plim-content-kinds-" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " made " + std::to_string(static_cast<int>(c.make)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(content_test::kContentDir, dir / "content", fs::copy_options::recursive);
+    const fs::path file = dir / "content" / c.file;
+    const std::string text = content_test::readText(file.string());
+    fs::remove(file);
+    switch (c.make) {
+      case Make::Folder: fs::create_directory(file); break;
+      case Make::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); break;
+      case Make::Loop: fs::create_symlink(file.filename(), file); break;
+      // A regular file whose every read fails with EIO (nothing is mapped at
+      // its first offsets).
+      case Make::FailingRead: fs::create_symlink("/proc/self/mem", file); break;
+      case Make::Bom: std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF" << text; break;
+      case Make::Utf16Bom: std::ofstream(file, std::ios::binary) << "\xFF\xFE" << text; break;
+    }
+    std::string told = c.told;
+    if (std::size_t at = told.find("{dir}"); at != std::string::npos) told.replace(at, 5, (dir / "content").string());
+    expectToldOnce(dir, (dir / "content" / (c.where ? c.where : c.file)).string(), told);
+    EXPECT_FALSE(fs::exists(dir / "bundle"));
+  }
+  fs::remove_all(dir);
+}
+
+// A source its reader may not open is told with the system's reason. Root
+// may open anything, so as root the file is read as nobody.
+TEST(ContentDiagnostics, ASourceThatMayNotBeReadIsToldWhy) {
+  const fs::path dir = fs::temp_directory_path() / ("plim-content-denied-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path file = dir / "commands.flow";
+  std::ofstream(file) << "command CMD_OK COMMAND_SLOT_PRIMARY\n";
+  fs::permissions(file, fs::perms::none);
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    std::string text;
+    const std::string why = contentc::readSource(file.string(), text);
+    const bool written = ::write(pipe[1], why.data(), why.size()) == static_cast<ssize_t>(why.size());
+    ::_exit(written && text.empty() ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  std::string why;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) why.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  fs::remove_all(dir);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "root, and no other user to read as";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(why, "cannot read the file: Permission denied");
 }
 
 // Sources cut elsewhere: all a level's tail held, in one line; a cut inside

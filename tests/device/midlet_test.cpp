@@ -56,7 +56,7 @@ TEST_F(MIDletTest, PropertyFileForms) {
     std::string file;
     int count;
     std::vector<P> lookups;
-    bool named = false;  // said to be cut short
+    bool named = false;  // told as faulty (cut short, empty)
   } cases[] = {
       {"LF", "MIDlet-Name: Game\n", 1, {{u"MIDlet-Name", u"Game"}}},
       {"CR LF", "MIDlet-Name: Game\r\nMIDlet-Version:1.0\r\n", 2,
@@ -66,7 +66,7 @@ TEST_F(MIDletTest, PropertyFileForms) {
       {"empty value", "emulator:\n", 1, {{u"emulator", u""}}},
       {"no final line end", "MIDlet-Name:Game\nEnable-Cheats:TRUE", 2,
        {{u"MIDlet-Name", u"Game"}, {u"Enable-Cheats", u"TRU"}}, true},
-      {"empty file", "", 0, {{u"MIDlet-Name", std::nullopt}}},
+      {"empty file", "", 0, {{u"MIDlet-Name", std::nullopt}}, true},
       {"colon is the last byte", "MIDlet-Name:", 0, {{u"MIDlet-Name", std::nullopt}}, true},
       {"one byte", "a", 0, {{u"a", std::nullopt}}, true},
       {"a key cut short", "a:1\nMIDlet-Na", 1, {{u"a", u"1"}}, true},
@@ -158,6 +158,7 @@ TEST_F(MIDletTest, AHugeFileIsReadNoFurtherThanTheBound) {
 
 // A property file that is there but cannot be read is told so, with why,
 // never taken for a missing one; what was read before a failed read stays.
+// An empty one is told as empty.
 TEST_F(MIDletTest, AFileThatCannotBeReadIsToldWhy) {
   const std::string path = host.files.bundleDir() + "/plim.cfg";
   const std::string text = "a:1\nb:2\n";
@@ -179,6 +180,13 @@ TEST_F(MIDletTest, AFileThatCannotBeReadIsToldWhy) {
          host.files.failReading(path, -1, EACCES);
        },
        "unreadable (Permission denied)", 0},
+      {"empty", [&] { writeFile(path, Bytes()); }, "empty", 0},
+      {"a read failing at its first byte",
+       [&] {
+         writeFile(path, Bytes(text.begin(), text.end()));
+         host.files.failReading(path, 0, EIO);
+       },
+       "unreadable (Input/output error)", 0},
       {"a read failing part way",
        [&] {
          writeFile(path, Bytes(text.begin(), text.end()));
@@ -192,7 +200,9 @@ TEST_F(MIDletTest, AFileThatCannotBeReadIsToldWhy) {
     Reference<TestMIDlet> m(new TestMIDlet());
     EXPECT_STREQ(m->propertiesFault, c.fault) << c.what;
     EXPECT_EQ(m->propertyCount, c.count) << c.what;
-    if (c.count == 1) EXPECT_EQ(lookup(m, u"a"), u"1") << c.what;
+    if (c.count == 1) {
+      EXPECT_EQ(lookup(m, u"a"), u"1") << c.what;
+    }
     host.files.failReading(path, -1, 0);
   }
   std::filesystem::remove_all(path);

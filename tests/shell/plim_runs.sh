@@ -434,18 +434,26 @@ case $mode in
     rm "$work/b/plim.cfg"
     "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err"
     grep -q 'the property file "plim.cfg" is missing' "$work/err" || fail "a missing plim.cfg is not named: $(cat "$work/err")"
-    # One that is there but cannot be read is told why, never "missing".
-    for case in "folder:a folder" "fifo:a FIFO" "device:a link to a device"; do
+    # One that is there but cannot be read is told why, never "missing"; a
+    # regular file whose first read fails (nothing is mapped at the first
+    # offsets of a process's memory) is unreadable, not cut part way; an
+    # empty one is told as empty.
+    for case in "folder:a folder" "fifo:a FIFO" "device:a link to a device" "memory:Input/output error"; do
       rm -rf "$work/b/plim.cfg"
       case ${case%%:*} in
         folder) mkdir "$work/b/plim.cfg" ;;
         fifo) mkfifo "$work/b/plim.cfg" ;;
         device) ln -s /dev/null "$work/b/plim.cfg" ;;
+        memory) ln -s /proc/self/mem "$work/b/plim.cfg" ;;
       esac
       timeout 60 "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err" || fail "plim.cfg as ${case#*:}: exit status $?"
       grep -qF "the property file \"plim.cfg\" is unreadable (${case#*:})" "$work/err" \
         || fail "plim.cfg as ${case#*:}: $(cat "$work/err")"
     done
+    rm -rf "$work/b/plim.cfg"
+    : >"$work/b/plim.cfg"
+    "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err" || fail "an empty plim.cfg: exit status $?"
+    grep -qF 'the property file "plim.cfg" is empty;' "$work/err" || fail "an empty plim.cfg: $(cat "$work/err")"
     # A data size that is no byte count is told, with what it comes to.
     for case in "lots:the save asks for no room" "-5:the save asks for no room" \
                 "4294967296:the save asks for no room" "99999999999:it is taken as 1215752191 bytes" "4096:"; do
@@ -459,6 +467,11 @@ case $mode in
           "$work/err" || fail "MIDlet-Data-Size ${case%%:*}: $(cat "$work/err")"
       fi
     done
+    # Bytes that are no ASCII are quoted as the file's own bytes, once each.
+    printf 'MIDlet-Name: plim\nMIDlet-Data-Size: \331\240\n' > "$work/b/plim.cfg"
+    "$plim" --headless --bundle "$work/b" --ticks 5 2>"$work/err" || fail "MIDlet-Data-Size D9 A0: exit status $?"
+    grep -qF 'MIDlet-Data-Size of "plim.cfg" is "\xD9\xA0", no byte count' "$work/err" \
+      || fail "MIDlet-Data-Size D9 A0: $(cat "$work/err")"
     ;;
   signals)
     # With job control on, a background job keeps SIGINT (a script's

@@ -1,6 +1,7 @@
 #include "contentc/Audio.h"
 #include "contentc/Groups.h"
 #include "contentc/Numbers.h"
+#include "contentc/SourceFile.h"
 
 #include <fluidsynth.h>
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -706,15 +706,6 @@ void putTag(std::vector<std::uint8_t>& v, const char* t) {
   for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(t[i]));
 }
 
-bool readText(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  out = buffer.str();
-  return true;
-}
-
 }  // namespace
 
 const std::vector<int>& requestedMusicSlots() {
@@ -762,8 +753,8 @@ bool readSoundSources(const std::string& dir, std::vector<SoundSource>& out, std
   std::sort(paths.begin(), paths.end());
   for (const fs::path& p : paths) {
     SoundSource s{p.string(), {}};
-    if (!readText(p, s.text)) {
-      diagnostics.push_back(Diagnostic{Location{s.file, 0}, "cannot read the file"});
+    if (const std::string why = readSource(s.file, s.text); !why.empty()) {
+      diagnostics.push_back(Diagnostic{Location{s.file, 0}, why});
       return false;
     }
     out.push_back(std::move(s));

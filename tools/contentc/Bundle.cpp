@@ -17,6 +17,7 @@
 #include "contentc/Png.h"
 #include "contentc/Properties.h"
 #include "contentc/Source.h"
+#include "contentc/SourceFile.h"
 #include "contentc/Strings.h"
 #include "defaultpkg/ViewFlowCodes.h"
 
@@ -25,15 +26,6 @@ namespace contentc {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool readFile(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  out = buffer.str();
-  return true;
-}
 
 // Written beside the target and renamed over it, so a failed build never
 // leaves half a file in the bundle.
@@ -171,10 +163,10 @@ bool checkSourcesThere(const std::string& contentDir, std::vector<Diagnostic>& d
     std::string text;
     if (!fs::is_directory(path.parent_path(), ec)) {
       continue;
-    } else if (!fs::exists(path, ec)) {
+    } else if (!fs::exists(fs::symlink_status(path, ec))) {  // a link to nothing is told by its reason
       tell(path, std::string("the file is missing (it defines ") + part.holds + ")");
-    } else if (!readFile(path, text)) {
-      tell(path, "cannot read the file");
+    } else if (const std::string why = readSource(path.string(), text); !why.empty()) {
+      tell(path, why);
     } else if (isBlank(text, path.extension() != ".cfg")) {
       tell(path, std::string("the file is empty (it defines ") + part.holds + ")");
     }
@@ -189,7 +181,11 @@ bool checkSourcesThere(const std::string& contentDir, std::vector<Diagnostic>& d
     std::sort(songs.begin(), songs.end());
     for (const fs::path& path : songs) {
       std::string text;
-      if (readFile(path, text) && isBlank(text)) tell(path, "the file is empty (it holds a song)");
+      if (const std::string why = readSource(path.string(), text); !why.empty()) {
+        tell(path, why);
+      } else if (isBlank(text)) {
+        tell(path, "the file is empty (it holds a song)");
+      }
     }
   }
   return diagnostics.size() == before;
@@ -199,13 +195,11 @@ bool compileText(const std::string& contentDir, TextResources& text, std::vector
   fs::path fontsPath = fs::path(contentDir) / "fonts" / "fonts.txt";
   fs::path stringsPath = fs::path(contentDir) / "strings" / "en.txt";
   std::string fontSource, stringSource;
-  if (!readFile(fontsPath, fontSource)) {
-    diagnostics.push_back(Diagnostic{Location{fontsPath.string(), 0}, "cannot read the file"});
-    return false;
-  }
-  if (!readFile(stringsPath, stringSource)) {
-    diagnostics.push_back(Diagnostic{Location{stringsPath.string(), 0}, "cannot read the file"});
-    return false;
+  for (auto [path, source] : {std::pair{&fontsPath, &fontSource}, std::pair{&stringsPath, &stringSource}}) {
+    if (const std::string why = readSource(path->string(), *source); !why.empty()) {
+      diagnostics.push_back(Diagnostic{Location{path->string(), 0}, why});
+      return false;
+    }
   }
   if (!compileFonts(fontsPath.string(), fontSource, DEFAULT_FACE_DIR, text.fonts, diagnostics)) return false;
   if (!parseStrings(stringsPath.string(), stringSource, true, text.strings, diagnostics)) return false;
@@ -288,8 +282,8 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
   std::vector<SourceText> sources;
   for (const fs::path& path : flowFiles) {
     SourceText s{path.string(), {}};
-    if (!readFile(path, s.text)) {
-      diagnostics.push_back(Diagnostic{Location{s.file, 0}, "cannot read the file"});
+    if (const std::string why = readSource(s.file, s.text); !why.empty()) {
+      diagnostics.push_back(Diagnostic{Location{s.file, 0}, why});
       return false;
     }
     sources.push_back(std::move(s));
@@ -320,8 +314,8 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
 
   fs::path cfgPath = fs::path(contentDir) / "plim.cfg";
   std::string cfg;
-  if (!readFile(cfgPath, cfg)) {
-    diagnostics.push_back(Diagnostic{Location{cfgPath.string(), 0}, "cannot read the property file"});
+  if (const std::string why = readSource(cfgPath.string(), cfg); !why.empty()) {
+    diagnostics.push_back(Diagnostic{Location{cfgPath.string(), 0}, why});
   } else {
     PropertyRules rules;
     rules.release = true;
@@ -435,8 +429,8 @@ bool buildFixtureFromText(const std::string& name, const std::string& text,
 bool buildFixture(const std::string& sourceFile, const std::string& outDir,
                   std::vector<Diagnostic>& diagnostics) {
   std::string text;
-  if (!readFile(sourceFile, text)) {
-    diagnostics.push_back(Diagnostic{Location{sourceFile, 0}, "cannot read the file"});
+  if (const std::string why = readSource(sourceFile, text); !why.empty()) {
+    diagnostics.push_back(Diagnostic{Location{sourceFile, 0}, why});
     return false;
   }
   return buildFixtureFromText(sourceFile, text, outDir, diagnostics);

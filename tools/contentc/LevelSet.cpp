@@ -2,12 +2,11 @@
 // with its block order, and the levels' rows of the level table.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "contentc/Levels.h"
 #include "contentc/Numbers.h"
 #include "contentc/Source.h"
+#include "contentc/SourceFile.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/LevelFormat.h"
 
@@ -15,19 +14,6 @@ namespace contentc {
 
 namespace fs = std::filesystem;
 namespace lf = defaultpkg::levelformat;
-
-namespace {
-
-bool readFile(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> levelsFile(const std::vector<std::vector<std::uint8_t>>& blocks) {
   std::vector<std::uint8_t> out;
@@ -59,8 +45,8 @@ std::vector<CompiledLevel> compileLevelDirectory(const std::string& dir, std::ve
   bool numbered = true;
   for (const fs::path& path : files) {
     std::string text;
-    if (!readFile(path, text)) {
-      errors.push_back({{path.string(), 0}, "cannot read the file"});
+    if (const std::string why = readSource(path.string(), text); !why.empty()) {
+      errors.push_back({{path.string(), 0}, why});
       numbered = false;
       continue;
     }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -16,6 +15,7 @@
 #include "contentc/Numbers.h"
 #include "contentc/OutfitsPainters.h"
 #include "contentc/Png.h"
+#include "contentc/SourceFile.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/OutfitFormat.h"
 
@@ -89,11 +89,22 @@ bool drawPicture(const PictureDef& def, int index, DrawnPicture& out, std::strin
   cairo_t* cr = cairo_create(surface);
   RsvgHandle* svg = nullptr;
   if (!def.draw.svgFile.empty()) {
-    GError* gerror = nullptr;
-    svg = rsvg_handle_new_from_file(def.draw.svgFile.c_str(), &gerror);
-    if (!svg) {
-      error = "cannot read the SVG file " + def.draw.svgFile + (gerror ? std::string(": ") + gerror->message : "");
-      if (gerror) g_error_free(gerror);
+    // Read as any source is (a FIFO at its name is told, not waited on);
+    // the file stays the base of what it refers to.
+    std::string bytes;
+    if (const std::string why = readSource(def.draw.svgFile, bytes, false); !why.empty()) {
+      error = "the SVG file " + def.draw.svgFile + ": " + why;
+    } else {
+      GError* gerror = nullptr;
+      GInputStream* stream = g_memory_input_stream_new_from_data(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
+      GFile* base = g_file_new_for_path(def.draw.svgFile.c_str());
+      svg = rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &gerror);
+      g_object_unref(base);
+      g_object_unref(stream);
+      if (!svg) {
+        error = "cannot read the SVG file " + def.draw.svgFile + (gerror ? std::string(": ") + gerror->message : "");
+        if (gerror) g_error_free(gerror);
+      }
     }
   }
   for (int c = 0; c < def.cells && error.empty(); ++c) {
@@ -380,14 +391,12 @@ bool readArtSources(const std::string& dir, std::vector<SourceText>& sources, st
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      diagnostics.push_back(Diagnostic{Location{f.string(), 0}, "cannot read the file"});
+    SourceText s{f.string(), {}};
+    if (const std::string why = readSource(s.file, s.text); !why.empty()) {
+      diagnostics.push_back(Diagnostic{Location{s.file, 0}, why});
       return false;
     }
-    sources.push_back(SourceText{f.string(), text.str()});
+    sources.push_back(std::move(s));
   }
   return true;
 }

@@ -108,8 +108,11 @@ void MIDlet::loadProperties() {
   }
   if (overBound()) propertiesFault = "longer than 65536 bytes (the properties past them are not read)";
   // A read that failed is no file cut short: the properties before it stay.
+  // One that failed before its first byte read nothing at all.
   if (in->failure() != 0) {
-    setFault(std::string("unreadable part way (") + std::strerror(in->failure()) + ")");
+    setFault(std::string(taken > 0 ? "unreadable part way (" : "unreadable (") + std::strerror(in->failure()) + ")");
+  } else if (taken == 0) {
+    propertiesFault = "empty";
   }
 }
 

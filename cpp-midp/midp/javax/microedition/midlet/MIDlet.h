@@ -18,7 +18,7 @@ class MIDlet : public java::lang::Object {
   com::kestrovane::memory::ArrayReference<Reference<java::lang::String>> propertyKeys;
   com::kestrovane::memory::ArrayReference<Reference<java::lang::String>> propertyValues;
   int propertyCount = 0;
-  // Null, or why the property file was not read whole ("missing",
+  // Null, or why the property file was not read whole ("missing", "empty",
   // "unreadable (Permission denied)", ...): the properties read before the
   // fault are kept, the others read as absent.
   const char* propertiesFault = nullptr;
