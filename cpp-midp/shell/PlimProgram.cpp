@@ -415,12 +415,16 @@ StopSignals::StopSignals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &oldPipe_);
+  // A write past the file size limit fails with EFBIG, told and cleaned up
+  // as any failed write, instead of ending the run with files half made.
+  sigaction(SIGXFSZ, &ignore, &oldFileSize_);
 }
 
 StopSignals::~StopSignals() {
   if (--gSignalsHeld > 0) return;
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &old_[i], nullptr);
   sigaction(SIGPIPE, &oldPipe_, nullptr);
+  sigaction(SIGXFSZ, &oldFileSize_, nullptr);
 }
 
 int StopSignals::caught() { return gStopSignal; }

@@ -95,9 +95,10 @@ struct PlimGame {
 std::string recordProblem(const std::string& path, const std::string& dataDir, const std::string& saveName);
 
 // While one is held, SIGHUP, SIGINT, SIGQUIT and SIGTERM (unless the run
-// started ignoring them) only note that the run is to stop, and SIGPIPE is
-// ignored; the old handlers come back when the last one goes. Held from the
-// start of plimMain, so that no signal is lost before the loop runs.
+// started ignoring them) only note that the run is to stop, and SIGPIPE and
+// SIGXFSZ are ignored (the write fails instead); the old handlers come back
+// when the last one goes. Held from the start of plimMain, so that no signal
+// is lost before the loop runs.
 class StopSignals {
  public:
   StopSignals();
@@ -111,6 +112,7 @@ class StopSignals {
  private:
   struct sigaction old_[4] {};
   struct sigaction oldPipe_ {};
+  struct sigaction oldFileSize_ {};
 };
 
 // Ends the process as the signal would have (no core), once cleaned up.

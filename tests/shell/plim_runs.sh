@@ -93,14 +93,28 @@ case $mode in
     grep -q "cannot write the checksums to standard output: Broken pipe" "$work/err" \
       || fail "a pipe no longer read is not named: $(cat "$work/err")"
     [ -z "$(ls "$work/tmp-pipe")" ] || fail "a pipe no longer read left $(ls "$work/tmp-pipe")"
-    # A checksums file the run made but could not write (no byte may be
-    # written past the file size limit) is told and removed, never left empty.
-    ( ulimit -f 0; trap '' XFSZ; exec "$plim" --headless --ticks 3 --frame-at 3 --checksums "$work/sums.txt" ) \
-      2>&1 >/dev/null | cat > "$work/err"
-    status=${PIPESTATUS[0]}
-    [ "$status" -eq 1 ] || fail "checksums past the file size limit: exit status $status"
-    grep -q "cannot write $work/sums.txt: File too large" "$work/err" || fail "the failed write is not told: $(cat "$work/err")"
-    [ ! -e "$work/sums.txt" ] || fail "the checksums file that could not be written was left"
+    # Past the file size limit (a shell's ulimit -f, no signal ignored) every
+    # write fails with EFBIG and is told: the save keeps its old bytes, and no
+    # temporary, no kept copy, no checksums file and no temporary folder is left.
+    replays=$(dirname "$0")/../replays
+    grep -v '^#=' "$replays/revolution-level-pause-menu.replay" > "$work/level.txt"
+    mkdir "$work/fsize" "$work/fsize-tmp"
+    "$plim" --headless --script "$work/level.txt" --data "$work/fsize" --ticks 500 || fail "the saving run: exit status $?"
+    printf x >> "$work/fsize/plimgd.rs"  # damaged after its record: the run copies it aside, then saves
+    cp "$work/fsize/plimgd.rs" "$work/fsize.rs"
+    for data in "--data $work/fsize" ""; do
+      # shellcheck disable=SC2086
+      ( ulimit -f 0; TMPDIR="$work/fsize-tmp" exec "$plim" --headless --script "$work/level.txt" --ticks 500 $data \
+          --frame-at 3 --checksums "$work/sums.txt" ) 2>&1 >/dev/null | cat > "$work/err"
+      status=${PIPESTATUS[0]}
+      [ "$status" -eq 1 ] || fail "past the file size limit ($data): exit status $status: $(cat "$work/err")"
+      grep -q "cannot write $work/sums.txt: File too large" "$work/err" || fail "the failed write is not told: $(cat "$work/err")"
+      grep -q "the game could not be saved: .*File too large" "$work/err" || fail "the failed save is not told: $(cat "$work/err")"
+      [ ! -e "$work/sums.txt" ] || fail "the checksums file that could not be written was left"
+      [ -z "$(ls -A "$work/fsize-tmp")" ] || fail "past the file size limit, left $(ls -A "$work/fsize-tmp")"
+    done
+    cmp -s "$work/fsize.rs" "$work/fsize/plimgd.rs" || fail "the save past the file size limit was changed"
+    [ "$(ls -A "$work/fsize")" = plimgd.rs ] || fail "the data folder holds $(ls -A "$work/fsize" | tr '\n' ' ')"
     # A chosen tick the run never reaches is told, and fails the run.
     "$plim" --headless --ticks 3 --frame-at 2 --frame-at 30 --frame-at 40 --frames "$work/past" 2>"$work/err"
     [ $? -eq 1 ] || fail "--frame-at past the run did not end with status 1"
