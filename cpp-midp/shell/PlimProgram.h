@@ -87,12 +87,12 @@ struct PlimGame {
   std::string saveName;
 };
 
-// Why --record may not write FILE, or "" when it may: something there that
-// is no regular file (a link, a FIFO, a device), or a file of the save in the
-// data folder: the same file as one of the save's there or as the file a
-// link of the save's leads to, a name of the save's there, or a temporary
-// name beside the file such a link leads to.
-std::string recordProblem(const std::string& path, const std::string& dataDir, const std::string& saveName);
+// Why an output the options ask for may not be written, as "--option FILE
+// ...", or "" when every one may (the rule of Outputs.h): the --record file,
+// the --checksums file, and each picture already in the --frames folder
+// under a name the run may write. With a data folder, none of its save's
+// files.
+std::string outputsProblem(const PlimOptions& options, const std::string& dataDir, const std::string& saveName);
 
 // While one is held, SIGHUP, SIGINT, SIGQUIT and SIGTERM (unless the run
 // started ignoring them) only note that the run is to stop, and SIGPIPE and
