@@ -30,7 +30,7 @@
 #             a window run stopped by a signal, also at once, writes its recording
 #   xvfb      a real X window (xvfb-run): what it shows at tick 30 equals the
 #             headless frame of tick 30; resized, it scales and centres the
-#             frame on black
+#             frame on black; its X connection lost, the recording is written
 set -u
 plim=$1
 mode=$2
@@ -767,6 +767,33 @@ EOF
           if (ink && x == fx) left = 1; if (ink && x == fx + fw - 1) right = 1 }
         END { printf "%d inked outside, edges %d%d%d%d", out, top, bottom, left, right }')
       [ "$verdict" = "0 inked outside, edges 1111" ] || fail "$1: the frame at ($fx, $fy) x$s: $verdict"
+    done
+    # The window's X connection lost (its client killed, the server ended):
+    # the run ends as if the window had been closed, says so with status 1,
+    # and its recording is written whole, with no temporary beside it.
+    cat > "$work/lost.sh" <<'EOF'
+set -u
+"$1" --ticks 100000 --record "$2/lost-$3.replay" 2>"$2/lost-$3.err" & pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
+[ -n "$wid" ] || { kill $pid; exit 3; }
+sleep 1
+case $3 in
+  windowkill) timeout 10 xdotool windowkill "$wid" ;;
+  server) kill "$(tr -d ' ' < "/tmp/.X${DISPLAY#:}-lock")" ;;
+esac
+# It ends by itself; one that hangs is ended after 30 s (status 137).
+for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -9 $pid 2>/dev/null
+wait $pid
+EOF
+    for how in windowkill server; do
+      XDG_DATA_HOME="$work/data3" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 640x1000x24" \
+        bash "$work/lost.sh" "$plim" "$work" "$how"
+      status=$?
+      [ "$status" -eq 1 ] || fail "the connection lost by $how: exit status $status: $(cat "$work/lost-$how.err")"
+      grep -q "the window's display connection was lost" "$work/lost-$how.err" || fail "$how is not told: $(cat "$work/lost-$how.err")"
+      grep -q '^#= ticks ' "$work/lost-$how.replay" 2>/dev/null || fail "$how: no recording"
+      [ -z "$(ls "$work" | grep "lost-$how.replay.")" ] || fail "$how left $(ls "$work" | grep "lost-$how.replay.")"
     done
     ;;
   *)
