@@ -39,14 +39,17 @@ const char* plimUsage() {
          "  --headless       run without a window, on virtual time\n"
          "  --ticks N        run N main-loop ticks (60 ms each) after launch, then terminate\n"
          "  --script FILE    headless: timed touches, tilt, lifecycle events, interruptions\n"
-         "  --frames DIR     write presented frames as PNG into DIR\n"
+         "  --frames DIR     write presented frames as PNG into DIR (over an empty file or a\n"
+         "                   PNG only)\n"
          "  --every K        with --frames: every K-th presented frame (default 1)\n"
          "  --frame-at T     the frame of main-loop tick T as tick-NNNNNN.png (repeatable;\n"
          "                   tick 0 is the launch)\n"
          "  --checksums FILE headless: write \"<tick> <crc32>\" of each --frame-at frame (- for\n"
-         "                   standard output)\n"
+         "                   standard output; FILE new, empty or of such lines, a FIFO\n"
+         "                   someone reads, or /dev/null)\n"
          "  --record FILE    window: write the player's input to FILE as a headless script\n"
-         "                   (a regular file or none, and none of the save's files)\n"
+         "                   (FILE new, empty or an earlier recording, and none of the\n"
+         "                   save's files)\n"
          "  --bundle DIR     the application bundle (default: bundle/ beside the program)\n"
          "  --data DIR       the saved data, a folder to write in, made when missing (default:\n"
          "                   $XDG_DATA_HOME/plim or ~/.local/share/plim; headless: a fresh\n"
@@ -55,15 +58,20 @@ const char* plimUsage() {
          "exit status:\n"
          "  0   the run ended as asked (the ticks ran out, the script or the window ended\n"
          "      it, or the game quit)\n"
-         "  1   the bundle, a resource, the display of a window run, a frame (also one asked\n"
-         "      for that the run never reached), the checksums, the --record file, the data\n"
-         "      folder or the temporary folder failed, or another game uses the data folder\n"
+         "  1   the bundle, a resource, the display of a window run (also its connection\n"
+         "      lost), a frame (also one asked for that the run never reached), the\n"
+         "      checksums, the --record file, the data folder or the temporary folder\n"
+         "      failed (also past the file size limit), or another game uses the data folder\n"
          "  2   bad options (also an empty value, a --data folder that cannot be made or\n"
-         "      written in, a --record FILE that is no regular file or is one of the save's\n"
-         "      files in the data folder) or a bad script (also one that is no regular\n"
-         "      file, cannot be read or is longer than 16 MiB)\n"
+         "      written in, a --record or --checksums FILE or a picture of --frames that\n"
+         "      holds something else than that option writes, is no regular file where one\n"
+         "      is needed, or is one of the save's files in the data folder) or a bad script\n"
+         "      (also one that is no regular file, cannot be read or is longer than 16 MiB)\n"
          "  128+N  stopped by signal N, after cleaning up (a window run writes its\n"
-         "      --record file first): 129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 143 SIGTERM\n";
+         "      --record file first): 129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 143 SIGTERM;\n"
+         "      caught from the program's first own step on; one in the first\n"
+         "      milliseconds, while the system still loads it, takes its default action\n"
+         "      (nothing is written yet; SIGQUIT may leave a core)\n";
 }
 
 bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error) {
@@ -526,8 +534,10 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
 }  // namespace
 
 int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game) {
-  // Before anything else: a stop signal from the first instant on ends the
-  // run as one in its middle does, after cleaning up.
+  // Before anything else: a stop signal from here on ends the run as one in
+  // its middle does, after cleaning up. One that comes while the system is
+  // still loading the program, before this line, takes its default action;
+  // nothing has been written by then.
   StopSignals signals;
   const int status = plimRun(argc, argv, windowed, game);
   if (const int sig = StopSignals::caught()) endAsStopped(sig);
