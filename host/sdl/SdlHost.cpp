@@ -51,6 +51,7 @@ void catchConnectionLoss(SDL_Window* window) {
 }  // namespace
 
 SdlHost::SdlHost(const SdlOptions& options) {
+  gDisplayLost = false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = std::string("cannot start the video system: ") + SDL_GetError();
     return;
