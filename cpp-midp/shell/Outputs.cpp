@@ -57,53 +57,19 @@ enum class Holds { Own, Other, Unreadable };
 // Whether the open regular file already holds what `kind` writes; errno
 // tells why when it cannot be read.
 Holds holds(int fd, OutputKind kind) {
-  const char png[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-  const std::string head = kind == OutputKind::Recording ? std::string(InputRecorder::kHeader) + "\n"
-                           : kind == OutputKind::Picture  ? std::string(png, sizeof png)
-                                                          : std::string();
+  OutputJudge judge(kind);
   char buf[65536];
   off_t at = 0;
-  // The checksums: digits, one space, eight hex digits, a newline; the
-  // last newline may be missing.
-  enum { LineStart, Tick, Sum } state = LineStart;
-  int hex = 0;
   for (;;) {
     const ssize_t n = ::pread(fd, buf, sizeof buf, at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Holds::Unreadable;
     if (n == 0) break;
-    if (!head.empty()) {
-      const std::size_t want = std::min<std::size_t>(head.size() - at, static_cast<std::size_t>(n));
-      if (head.compare(at, want, buf, want) != 0) return Holds::Other;
-      at += static_cast<off_t>(want);
-      if (static_cast<std::size_t>(at) == head.size()) return Holds::Own;
-      continue;
-    }
-    for (ssize_t i = 0; i < n; ++i) {
-      const char c = buf[i];
-      const bool digit = c >= '0' && c <= '9';
-      if (state == LineStart) {
-        if (!digit) return Holds::Other;
-        state = Tick;
-      } else if (state == Tick) {
-        if (c == ' ') {
-          state = Sum;
-          hex = 0;
-        } else if (!digit) {
-          return Holds::Other;
-        }
-      } else if (hex == 8) {
-        if (c != '\n') return Holds::Other;
-        state = LineStart;
-      } else {
-        if (!digit && !(c >= 'a' && c <= 'f')) return Holds::Other;
-        ++hex;
-      }
-    }
+    if (!judge.feed(buf, static_cast<std::size_t>(n))) return Holds::Other;
+    if (judge.decided()) break;
     at += n;
   }
-  if (!head.empty()) return Holds::Other;  // shorter than the header
-  return state == LineStart || (state == Sum && hex == 8) ? Holds::Own : Holds::Other;
+  return judge.own() ? Holds::Own : Holds::Other;
 }
 
 // Why `path` is one of the save's files in the data folder, or "". `target`
@@ -153,6 +119,57 @@ std::string saveProblem(const std::string& path, bool exists, const struct stat&
 }
 
 }  // namespace
+
+OutputJudge::OutputJudge(OutputKind kind) {
+  static const char png[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+  if (kind == OutputKind::Recording) head_ = std::string(InputRecorder::kHeader) + "\n";
+  if (kind == OutputKind::Picture) head_.assign(png, sizeof png);
+}
+
+bool OutputJudge::feed(const char* data, std::size_t size) {
+  if (other_ || size == 0) return !other_;
+  if (!head_.empty()) {
+    // A recording or a picture: its first bytes are the kind's own.
+    const std::size_t want = std::min(head_.size() - seen_, size);
+    if (head_.compare(seen_, want, data, want) != 0) other_ = true;
+    seen_ += want;
+    return !other_;
+  }
+  // The checksums: digits, one space, eight hex digits, a newline.
+  seen_ += size;
+  for (std::size_t i = 0; i < size && !other_; ++i) {
+    const char c = data[i];
+    const bool digit = c >= '0' && c <= '9';
+    if (state_ == LineStart) {
+      other_ = !digit;
+      state_ = Tick;
+    } else if (state_ == Tick) {
+      if (c == ' ') {
+        state_ = Sum;
+        hex_ = 0;
+      } else {
+        other_ = !digit;
+      }
+    } else if (hex_ == 8) {
+      other_ = c != '\n';
+      state_ = LineStart;
+    } else {
+      other_ = !digit && !(c >= 'a' && c <= 'f');
+      ++hex_;
+    }
+  }
+  return !other_;
+}
+
+bool OutputJudge::decided() const { return other_ || (!head_.empty() && seen_ >= head_.size()); }
+
+bool OutputJudge::own() const {
+  if (other_) return false;
+  if (seen_ == 0) return true;  // an empty file
+  if (!head_.empty()) return seen_ >= head_.size();
+  // The last line's newline may be missing.
+  return state_ == LineStart || (state_ == Sum && hex_ == 8);
+}
 
 std::string outputProblem(const std::string& path, OutputKind kind, const std::string& dataDir,
                           const std::string& saveName) {

@@ -4,6 +4,7 @@
 // an option writes a new file, an empty one, or one that already holds what
 // that option writes, and leaves anything else as it is. So a mistyped path
 // never replaces a save, a bundle's file or whatever a link leads to.
+#include <cstddef>
 #include <string>
 
 enum class OutputKind {
@@ -31,3 +32,23 @@ std::string outputProblem(const std::string& path, OutputKind kind, const std::s
 // waited on) or the null device. -1 with `error` ("cannot write FILE: ...")
 // otherwise.
 int openOutput(const std::string& path, OutputKind kind, bool& created, std::string& error);
+
+// Judges the bytes already in a file, given in order in chunks of any size:
+// whether they are what `kind` writes (nothing at all counts as such).
+class OutputJudge {
+ public:
+  explicit OutputJudge(OutputKind kind);
+  // False once the bytes can no longer be the kind's own.
+  bool feed(const char* data, std::size_t size);
+  // Whether the rest of the file can change the verdict no more.
+  bool decided() const;
+  // After the last chunk.
+  bool own() const;
+
+ private:
+  std::string head_;  // the first bytes a recording or a picture begins with
+  std::size_t seen_ = 0;
+  bool other_ = false;
+  enum { LineStart, Tick, Sum } state_ = LineStart;
+  int hex_ = 0;
+};
