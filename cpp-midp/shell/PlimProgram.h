@@ -62,7 +62,8 @@ class FrameRecorder {
   long long presented() const { return presented_; }
   // (tick, checksum) of each chosen tick's frame, in the order taken.
   const std::vector<std::pair<long long, std::uint32_t>>& checksums() const { return checksums_; }
-  // Writes them, one "<tick> <8 hex digits>" line each, to a file or "-".
+  // Writes them, one "<tick> <8 hex digits>" line each, to "-" or a file
+  // the rule of Outputs.h lets it write.
   bool writeChecksums(const std::string& path) const;
   // After the run: true when every chosen tick's frame was taken; otherwise
   // names the first one missed, on standard error, and why.
