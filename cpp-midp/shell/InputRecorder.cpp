@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Outputs.h"
+
 InputRecorder::InputRecorder(std::string path, std::function<long long()> tick)
     : path_(std::move(path)), tick_(std::move(tick)) {
   // mkstemp makes the file new (never through a link left in its place),
@@ -31,7 +33,7 @@ InputRecorder::InputRecorder(std::string path, std::function<long long()> tick)
     fail("cannot write " + path_ + ": " + std::strerror(errno));
     return;
   }
-  line("# The player's input, recorded by plim --record: one event a line, timed");
+  line(kHeader);
   line("# t<N> for the main-loop tick N it followed.");
 }
 
@@ -133,6 +135,11 @@ bool InputRecorder::finish() {
   std::FILE* f = file_;
   file_ = nullptr;
   if (std::fclose(f) != 0) fail("cannot write " + path_ + ": " + std::strerror(errno));
+  // Whatever took FILE's place during the run is not replaced either.
+  if (!failed_) {
+    const std::string problem = outputProblem(path_, OutputKind::Recording);
+    if (!problem.empty()) fail("cannot write the recording: " + problem);
+  }
   if (!failed_ && std::rename(temp_.c_str(), path_.c_str()) != 0) {
     fail("cannot write " + path_ + ": " + std::strerror(errno));
   }

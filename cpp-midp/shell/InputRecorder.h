@@ -43,6 +43,10 @@ class InputRecorder : public host::ApplicationObserver {
   void terminated() override;
   void sampled(const host::Acceleration& a);
 
+  // The first line of every recording: a file that begins with it is one
+  // that --record may write over.
+  static constexpr const char* kHeader = "# The player's input, recorded by plim --record: one event a line, timed";
+
   // A number as the script reads it back to the same double.
   static std::string number(double v);
 

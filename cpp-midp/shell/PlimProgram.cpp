@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Outputs.h"
 #include "host/Files.h"
 #include "host/PngWriter.h"
 #include "host/headless/HeadlessHost.h"
@@ -38,14 +39,17 @@ const char* plimUsage() {
          "  --headless       run without a window, on virtual time\n"
          "  --ticks N        run N main-loop ticks (60 ms each) after launch, then terminate\n"
          "  --script FILE    headless: timed touches, tilt, lifecycle events, interruptions\n"
-         "  --frames DIR     write presented frames as PNG into DIR\n"
+         "  --frames DIR     write presented frames as PNG into DIR (over an empty file or a\n"
+         "                   PNG only)\n"
          "  --every K        with --frames: every K-th presented frame (default 1)\n"
          "  --frame-at T     the frame of main-loop tick T as tick-NNNNNN.png (repeatable;\n"
          "                   tick 0 is the launch)\n"
          "  --checksums FILE headless: write \"<tick> <crc32>\" of each --frame-at frame (- for\n"
-         "                   standard output)\n"
+         "                   standard output; FILE new, empty or of such lines, a FIFO\n"
+         "                   someone reads, or /dev/null)\n"
          "  --record FILE    window: write the player's input to FILE as a headless script\n"
-         "                   (a regular file or none, and none of the save's files)\n"
+         "                   (FILE new, empty or an earlier recording, and none of the\n"
+         "                   save's files)\n"
          "  --bundle DIR     the application bundle (default: bundle/ beside the program)\n"
          "  --data DIR       the saved data, a folder to write in, made when missing (default:\n"
          "                   $XDG_DATA_HOME/plim or ~/.local/share/plim; headless: a fresh\n"
@@ -54,15 +58,20 @@ const char* plimUsage() {
          "exit status:\n"
          "  0   the run ended as asked (the ticks ran out, the script or the window ended\n"
          "      it, or the game quit)\n"
-         "  1   the bundle, a resource, the display of a window run, a frame (also one asked\n"
-         "      for that the run never reached), the checksums, the --record file, the data\n"
-         "      folder or the temporary folder failed, or another game uses the data folder\n"
+         "  1   the bundle, a resource, the display of a window run (also its connection\n"
+         "      lost), a frame (also one asked for that the run never reached), the\n"
+         "      checksums, the --record file, the data folder or the temporary folder\n"
+         "      failed (also past the file size limit), or another game uses the data folder\n"
          "  2   bad options (also an empty value, a --data folder that cannot be made or\n"
-         "      written in, a --record FILE that is no regular file or is one of the save's\n"
-         "      files in the data folder) or a bad script (also one that is no regular\n"
-         "      file, cannot be read or is longer than 16 MiB)\n"
+         "      written in, a --record or --checksums FILE or a picture of --frames that\n"
+         "      holds something else than that option writes, is no regular file where one\n"
+         "      is needed, or is one of the save's files in the data folder) or a bad script\n"
+         "      (also one that is no regular file, cannot be read or is longer than 16 MiB)\n"
          "  128+N  stopped by signal N, after cleaning up (a window run writes its\n"
-         "      --record file first): 129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 143 SIGTERM\n";
+         "      --record file first): 129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 143 SIGTERM;\n"
+         "      caught from the program's first own step on; one in the first\n"
+         "      milliseconds, while the system still loads it, takes its default action\n"
+         "      (nothing is written yet; SIGQUIT may leave a core)\n";
 }
 
 bool parsePlimOptions(int argc, char** argv, PlimOptions& o, std::string& error) {
@@ -212,64 +221,47 @@ std::string lockDataFolder(const std::string& dir) {
 
 namespace {
 
-std::string kindOf(const struct stat& st) {
-  if (S_ISLNK(st.st_mode)) return "a link";
-  if (S_ISDIR(st.st_mode)) return "a folder";
-  if (S_ISFIFO(st.st_mode)) return "a FIFO";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  return "no regular file";
+// The pictures --frames may write: frame-N.png for every K-th presented
+// frame, tick-T.png for each chosen tick (N and T of at least six digits).
+bool isFrameName(const std::string& name, const PlimOptions& o) {
+  const int every = o.every > 0 ? o.every : (o.frameAt.empty() ? 1 : 0);
+  for (const char* prefix : {"frame-", "tick-"}) {
+    const std::string p = prefix;
+    if (name.size() < p.size() + 10 || name.compare(0, p.size(), p) != 0 ||
+        name.compare(name.size() - 4, 4, ".png") != 0) {
+      continue;
+    }
+    const std::string digits = name.substr(p.size(), name.size() - p.size() - 4);
+    long long n = 0;
+    if (!parseCount(digits, 0, n)) continue;
+    char canonical[32];
+    std::snprintf(canonical, sizeof canonical, "%06lld", n);
+    if (digits != canonical) continue;
+    if (p == "frame-" ? (every > 0 && n > 0 && n % every == 0) : o.frameAt.count(n) != 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-std::string recordProblem(const std::string& path, const std::string& dataDir, const std::string& saveName) {
-  namespace fs = std::filesystem;
-  struct stat target {};
-  const bool exists = ::lstat(path.c_str(), &target) == 0;
-  // The recording is renamed over the file: a link, a FIFO or a device
-  // would be replaced by a plain file, and never written through.
-  if (exists && !S_ISREG(target.st_mode)) return path + " is " + kindOf(target) + ", not a regular file";
-  struct stat data {};
-  if (dataDir.empty() || ::stat(dataDir.c_str(), &data) != 0) return "";
-  const std::string inUse = "; the save's files are never written over";
-  const fs::path p(path);
-  const std::string parent = p.has_parent_path() ? p.parent_path().string() : ".";
-  struct stat folder {};
-  const bool inFolder = ::stat(parent.c_str(), &folder) == 0;
-  const std::string name = p.filename().string();
-  if (!saveName.empty()) {
-    // The same file under another name or path (a hard link, a link to the
-    // folder) is still the save, and so is the file a link of the save's
-    // leads to: the save is written there, and its temporaries beside it.
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dataDir, ec)) {
-      const std::string entryName = entry.path().filename().string();
-      if (entryName.rfind(saveName, 0) != 0) continue;
-      struct stat st {};
-      if (::lstat(entry.path().c_str(), &st) != 0) continue;
-      if (exists && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
-        return path + " is " + entryName + " of the data folder " + dataDir + inUse;
-      }
-      if (!S_ISLNK(st.st_mode) || ::stat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      if (exists && st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
-        return path + " is where " + entryName + " of the data folder " + dataDir + " leads" + inUse;
-      }
-      std::error_code real;
-      const fs::path leadsTo = fs::canonical(entry.path(), real);
-      struct stat targetFolder {};
-      if (!real && inFolder && ::stat(leadsTo.parent_path().c_str(), &targetFolder) == 0 &&
-          targetFolder.st_dev == folder.st_dev && targetFolder.st_ino == folder.st_ino &&
-          name.rfind(leadsTo.filename().string() + ".tmp-", 0) == 0) {
-        return path + " is a temporary name of the file " + entryName + " of the data folder " + dataDir +
-               " leads to" + inUse;
-      }
-    }
+std::string outputsProblem(const PlimOptions& o, const std::string& dataDir, const std::string& saveName) {
+  if (!o.recordPath.empty()) {
+    const std::string problem = outputProblem(o.recordPath, OutputKind::Recording, dataDir, saveName);
+    if (!problem.empty()) return "--record " + problem;
   }
-  // A name the save may take (a temporary or a kept copy), there or not yet.
-  if (!saveName.empty() && name.rfind(saveName, 0) == 0 && inFolder && folder.st_dev == data.st_dev &&
-      folder.st_ino == data.st_ino) {
-    return path + " is in the data folder " + dataDir + " under the save's name " + saveName + inUse;
+  if (!o.checksumsPath.empty() && o.checksumsPath != "-") {
+    const std::string problem = outputProblem(o.checksumsPath, OutputKind::Checksums, dataDir, saveName);
+    if (!problem.empty()) return "--checksums " + problem;
+  }
+  if (!o.framesDir.empty()) {
+    // Each picture already there under a name the run may write; a folder
+    // still to be made holds none.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(o.framesDir, ec)) {
+      if (!isFrameName(entry.path().filename().string(), o)) continue;
+      const std::string problem = outputProblem(entry.path().string(), OutputKind::Picture, dataDir, saveName);
+      if (!problem.empty()) return "--frames " + problem;
+    }
   }
   return "";
 }
@@ -286,10 +278,32 @@ FrameRecorder::FrameRecorder(const PlimOptions& o) : dir_(o.framesDir), every_(o
 void FrameRecorder::write(const host::FrameRef& frame, const char* prefix, long long n) {
   char name[64];
   std::snprintf(name, sizeof name, "/%s-%06lld.png", prefix, n);
-  std::string path = dir_ + name;
-  if (!host::writePng(path, frame->pixels.data(), frame->width, frame->height)) {
-    // One message, and no more frames: the run stops on failed().
-    std::fprintf(stderr, "plim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  const std::string path = dir_ + name;
+  std::string error;
+  const std::vector<unsigned char> png = host::encodePng(frame->pixels.data(), frame->width, frame->height);
+  bool created = false;
+  const int fd = png.empty() ? -1 : openOutput(path, OutputKind::Picture, created, error);
+  bool ok = fd >= 0;
+  if (png.empty()) error = "cannot write " + path + ": the picture could not be encoded";
+  for (std::size_t done = 0; ok && done < png.size();) {
+    const ssize_t wrote = ::write(fd, png.data() + done, png.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      error = "cannot write " + path + ": " + std::strerror(wrote < 0 ? errno : ENOSPC);
+      ok = false;
+    } else {
+      done += static_cast<std::size_t>(wrote);
+    }
+  }
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) {
+    // No half-written picture is left behind; one message, and no more
+    // frames: the run stops on failed().
+    if (created) ::unlink(path.c_str());
+    std::fprintf(stderr, "plim: %s\n", error.c_str());
     failed_ = true;
     dir_.clear();
   }
@@ -341,16 +355,18 @@ bool FrameRecorder::writeChecksums(const std::string& path) const {
     return ok;
   }
   // Made new where nothing was, so that a file that cannot be written is
-  // removed again rather than left empty; an existing one is written over.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  const bool created = fd >= 0;
-  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // removed again rather than left empty; an earlier one is written over.
+  bool created = false;
+  std::string error;
+  const int fd = openOutput(path, OutputKind::Checksums, created, error);
   std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
   if (!f) {
-    const int why = errno;
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) {
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      ::close(fd);
+    }
     if (created) ::unlink(path.c_str());
-    std::fprintf(stderr, "plim: cannot write %s: %s\n", path.c_str(), std::strerror(why));
+    std::fprintf(stderr, "plim: %s\n", error.c_str());
     return false;
   }
   bool ok = std::fputs(text.c_str(), f) >= 0;
@@ -415,12 +431,16 @@ StopSignals::StopSignals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &oldPipe_);
+  // A write past the file size limit fails with EFBIG, told and cleaned up
+  // as any failed write, instead of ending the run with files half made.
+  sigaction(SIGXFSZ, &ignore, &oldFileSize_);
 }
 
 StopSignals::~StopSignals() {
   if (--gSignalsHeld > 0) return;
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &old_[i], nullptr);
   sigaction(SIGPIPE, &oldPipe_, nullptr);
+  sigaction(SIGXFSZ, &oldFileSize_, nullptr);
 }
 
 int StopSignals::caught() { return gStopSignal; }
@@ -514,8 +534,10 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
 }  // namespace
 
 int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game) {
-  // Before anything else: a stop signal from the first instant on ends the
-  // run as one in its middle does, after cleaning up.
+  // Before anything else: a stop signal from here on ends the run as one in
+  // its middle does, after cleaning up. One that comes while the system is
+  // still loading the program, before this line, takes its default action;
+  // nothing has been written by then.
   StopSignals signals;
   const int status = plimRun(argc, argv, windowed, game);
   if (const int sig = StopSignals::caught()) endAsStopped(sig);
@@ -567,7 +589,13 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
     }
   }
   // A headless run without --data saves in a fresh folder of its own.
-  if (o.headless && o.dataDir.empty()) return runHeadless(o, game);
+  if (o.headless && o.dataDir.empty()) {
+    if (const std::string problem = outputsProblem(o, "", ""); !problem.empty()) {
+      std::fprintf(stderr, "plim: %s\n", problem.c_str());
+      return 2;
+    }
+    return runHeadless(o, game);
+  }
   if (o.dataDir.empty()) {
     o.dataDir = defaultDataDir();
     std::string problem = dataDirProblem(o.dataDir);
@@ -578,12 +606,9 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
     }
   }
   // A bad option is told before the folder is taken.
-  if (!o.recordPath.empty()) {
-    std::string problem = recordProblem(o.recordPath, o.dataDir, game.saveName);
-    if (!problem.empty()) {
-      std::fprintf(stderr, "plim: --record %s\n", problem.c_str());
-      return 2;
-    }
+  if (const std::string problem = outputsProblem(o, o.dataDir, game.saveName); !problem.empty()) {
+    std::fprintf(stderr, "plim: %s\n", problem.c_str());
+    return 2;
   }
   const std::string inUse = lockDataFolder(o.dataDir);
   if (!inUse.empty()) {

@@ -62,7 +62,8 @@ class FrameRecorder {
   long long presented() const { return presented_; }
   // (tick, checksum) of each chosen tick's frame, in the order taken.
   const std::vector<std::pair<long long, std::uint32_t>>& checksums() const { return checksums_; }
-  // Writes them, one "<tick> <8 hex digits>" line each, to a file or "-".
+  // Writes them, one "<tick> <8 hex digits>" line each, to "-" or a file
+  // the rule of Outputs.h lets it write.
   bool writeChecksums(const std::string& path) const;
   // After the run: true when every chosen tick's frame was taken; otherwise
   // names the first one missed, on standard error, and why.
@@ -87,17 +88,18 @@ struct PlimGame {
   std::string saveName;
 };
 
-// Why --record may not write FILE, or "" when it may: something there that
-// is no regular file (a link, a FIFO, a device), or a file of the save in the
-// data folder: the same file as one of the save's there or as the file a
-// link of the save's leads to, a name of the save's there, or a temporary
-// name beside the file such a link leads to.
-std::string recordProblem(const std::string& path, const std::string& dataDir, const std::string& saveName);
+// Why an output the options ask for may not be written, as "--option FILE
+// ...", or "" when every one may (the rule of Outputs.h): the --record file,
+// the --checksums file, and each picture already in the --frames folder
+// under a name the run may write. With a data folder, none of its save's
+// files.
+std::string outputsProblem(const PlimOptions& options, const std::string& dataDir, const std::string& saveName);
 
 // While one is held, SIGHUP, SIGINT, SIGQUIT and SIGTERM (unless the run
-// started ignoring them) only note that the run is to stop, and SIGPIPE is
-// ignored; the old handlers come back when the last one goes. Held from the
-// start of plimMain, so that no signal is lost before the loop runs.
+// started ignoring them) only note that the run is to stop, and SIGPIPE and
+// SIGXFSZ are ignored (the write fails instead); the old handlers come back
+// when the last one goes. Held from the start of plimMain, so that no signal
+// is lost before the loop runs.
 class StopSignals {
  public:
   StopSignals();
@@ -111,6 +113,7 @@ class StopSignals {
  private:
   struct sigaction old_[4] {};
   struct sigaction oldPipe_ {};
+  struct sigaction oldFileSize_ {};
 };
 
 // Ends the process as the signal would have (no core), once cleaned up.

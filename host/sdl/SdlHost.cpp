@@ -1,12 +1,57 @@
 #include "host/sdl/SdlHost.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <atomic>
 
 #include "host/Backend.h"
 
 namespace host::sdl {
+namespace {
+
+std::atomic<bool> gDisplayLost{false};
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+int onConnectionLost(Display*) {
+  gDisplayLost = true;
+  return 0;
+}
+
+// Returning keeps the process: every later call on the display returns at once.
+void keepRunning(Display*, void*) {}
+#endif
+
+// On a lost connection Xlib ends the process from within whichever call
+// found it (exit status 1, nothing cleaned up, no recording, no save). Xlib
+// 1.7 on lets a program go on instead; SDL offers no way to ask for it, so
+// the handlers are set in the Xlib that SDL itself loaded, when it has them.
+void catchConnectionLoss(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11) return;
+  using SetHandler = int (*(*)(int (*)(Display*)))(Display*);
+  using SetExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
+  auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"));
+  auto setExitHandler = reinterpret_cast<SetExitHandler>(dlsym(x11, "XSetIOErrorExitHandler"));
+  if (setHandler && setExitHandler) {
+    setExitHandler(info.info.x11.display, keepRunning, nullptr);
+    setHandler(onConnectionLost);
+  }
+  dlclose(x11);  // SDL's own hold keeps the library loaded
+#else
+  (void)window;
+#endif
+}
+
+}  // namespace
 
 SdlHost::SdlHost(const SdlOptions& options) {
+  gDisplayLost = false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = std::string("cannot start the video system: ") + SDL_GetError();
     return;
@@ -17,6 +62,7 @@ SdlHost::SdlHost(const SdlOptions& options) {
     screen.reset();
     return;
   }
+  catchConnectionLoss(screen->window());
   accelerometer = std::make_unique<SdlAccelerometer>(runLoop, clock);
   makeDirectories(options.documentsDir);
   files.setBundleDir(options.bundleDir);
@@ -44,6 +90,8 @@ std::string SdlHost::videoDriver() const {
   return d ? d : "";
 }
 
+bool SdlHost::displayLost() const { return gDisplayLost; }
+
 bool SdlHost::hasDisplay() const {
   std::string d = videoDriver();
   return !d.empty() && d != "offscreen" && d != "dummy";
@@ -54,7 +102,9 @@ void SdlHost::run(const std::function<bool()>& ended) {
   runLifecycle(
       application,
       [&] {
-        runLoop.shouldEnd = [this, &ended] { return application.terminated() || (ended && ended()); };
+        runLoop.shouldEnd = [this, &ended] {
+          return application.terminated() || gDisplayLost || (ended && ended());
+        };
         runLoop.run();
         runLoop.shouldEnd = nullptr;
       },

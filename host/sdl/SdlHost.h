@@ -44,6 +44,11 @@ class SdlHost {
   // falls back to drivers that draw off-screen.
   std::string videoDriver() const;
   bool hasDisplay() const;
+  // Whether the window's X connection was lost (the server ended, or the
+  // window's client was killed). The run then ends as if the window had
+  // been closed, where the library allows it (Xlib 1.7 on); elsewhere Xlib
+  // ends the process at once.
+  bool displayLost() const;
 
   // Launches the application, shows the window, sends the first
   // become-active, then runs until the application is terminated (the

@@ -29,6 +29,7 @@ class SdlScreen : public Screen {
   bool openURL(const std::string& url) override;
 
   void show();
+  SDL_Window* window() const { return window_; }
   // Draws the last frame again (the window was uncovered).
   void redraw();
   int scale() const { return place_.scale; }

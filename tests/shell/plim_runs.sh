@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Whole-program runs of plim: plim_runs.sh PLIM MODE
 #   headless  200 ticks on virtual time, every 50th frame and tick 100 as PNG;
-#             checksums that cannot be written and chosen ticks the run never
-#             reached end with status 1
+#             pictures and checksums write over only their own kind or an
+#             empty file; checksums or frames that cannot be written (also
+#             past the file size limit) and chosen ticks the run never reached
+#             end with status 1
 #   badargs   bad options and scripts (an endless one too), empty values and
 #             data folders that cannot hold a save end with status 2
 #   signals   a headless run stopped by SIGHUP, SIGINT, SIGQUIT or SIGTERM, or ended by the game
@@ -23,11 +25,12 @@
 #             byte count) is named once on standard error and the run goes on
 #   nodisplay a window run without a display says so and ends with status 1
 #   sdl       a few seconds in a window on SDL's dummy drivers, also recording its input
-#   record    --record refuses the save's files and what is no regular file;
+#   record    --record refuses the save's files, what is no regular file and
+#             any file but an earlier recording or an empty one;
 #             a window run stopped by a signal, also at once, writes its recording
 #   xvfb      a real X window (xvfb-run): what it shows at tick 30 equals the
 #             headless frame of tick 30; resized, it scales and centres the
-#             frame on black
+#             frame on black; its X connection lost, the recording is written
 set -u
 plim=$1
 mode=$2
@@ -63,13 +66,44 @@ case $mode in
     # Frames are compressed: the start-up picture is far below the 461 KB of raw pixels.
     size=$(stat -c %s "$work/t3/frame-000001.png")
     [ "$size" -lt 200000 ] || fail "a frame takes $size bytes"
-    # A frame that cannot be written stops the run with one message naming why.
-    mkdir -p "$work/bad/frame-000002.png"
-    "$plim" --headless --ticks 100000 --frames "$work/bad" 2>"$work/bad.err"
-    [ $? -eq 1 ] || fail "an unwritable frame did not end with status 1"
+    # A picture already under a name the run writes is written over only when
+    # it is a PNG or empty; anything else there is refused before the run
+    # (status 2, named, nothing written), one the run never writes is no concern.
+    mkdir -p "$work/ok" "$work/pics"
+    "$plim" --headless --ticks 3 --frames "$work/pics" || fail "the first pictures: exit status $?"
+    : > "$work/pics/frame-000002.png"
+    echo "not mine" > "$work/pics/frame-000003.png"
+    "$plim" --headless --ticks 3 --every 2 --frames "$work/pics" || fail "pictures written over: exit status $?"
+    is_png "$work/pics/frame-000002.png" && cmp -s "$work/pics/frame-000004.png" "$work/t3/frame-000004.png" \
+      || fail "the empty and the earlier picture were not written over"
+    [ "$(cat "$work/pics/frame-000003.png")" = "not mine" ] || fail "a picture the run does not write was changed"
+    echo "not mine" > "$work/ok/kept"
+    for case in "folder:is a folder, not a regular file" "text:holds something other than a PNG picture" \
+                "link:holds something other than a PNG picture" "dangling:is a link to $work/nowhere, which cannot be reached" \
+                "fifo:is a FIFO, not a regular file"; do
+      rm -rf "$work/bad"; mkdir "$work/bad"
+      name="$work/bad/frame-000002.png"
+      case ${case%%:*} in
+        folder) mkdir "$name" ;;
+        text) echo "not mine" > "$name" ;;
+        link) ln -s "$work/ok/kept" "$name" ;;
+        dangling) ln -s "$work/nowhere" "$name" ;;
+        fifo) mkfifo "$name" ;;
+      esac
+      timeout 60 "$plim" --headless --ticks 100000 --frames "$work/bad" 2>"$work/bad.err"
+      status=$?
+      [ $status -eq 2 ] || fail "a picture over a ${case%%:*}: exit status $status"
+      grep -qF -- "--frames $name ${case#*:}" "$work/bad.err" || fail "a picture over a ${case%%:*}: $(cat "$work/bad.err")"
+      [ "$(ls "$work/bad")" = frame-000002.png ] || fail "a refused run wrote $(ls "$work/bad" | tr '\n' ' ')"
+    done
+    [ "$(cat "$work/ok/kept")" = "not mine" ] && [ ! -e "$work/nowhere" ] || fail "a link's target was written"
+    # A frame that cannot be written (no byte past the file size limit) stops
+    # the run with one message naming why, and leaves no part of a picture.
+    ( ulimit -f 0; exec "$plim" --headless --ticks 100000 --frames "$work/big" ) 2>&1 | cat > "$work/bad.err"
+    [ "${PIPESTATUS[0]}" -eq 1 ] || fail "an unwritable frame did not end with status 1"
     [ "$(grep -c 'cannot write' "$work/bad.err")" -eq 1 ] || fail "not one message: $(cat "$work/bad.err")"
-    grep -q 'frame-000002.png: Is a directory' "$work/bad.err" || fail "no reason given: $(cat "$work/bad.err")"
-    [ ! -e "$work/bad/frame-000003.png" ] || fail "the run went on after the failed frame"
+    grep -q 'frame-000001.png: File too large' "$work/bad.err" || fail "no reason given: $(cat "$work/bad.err")"
+    [ -z "$(ls "$work/big")" ] || fail "an unwritable frame left $(ls "$work/big")"
     # The checksums of chosen frames, on standard output.
     sums=$("$plim" --headless --ticks 3 --frame-at 0 --frame-at 3 --checksums -) || fail "--checksums: exit status $?"
     echo "$sums" | grep -Eq '^0 [0-9a-f]{8}$' || fail "no checksum of tick 0: $sums"
@@ -93,14 +127,70 @@ case $mode in
     grep -q "cannot write the checksums to standard output: Broken pipe" "$work/err" \
       || fail "a pipe no longer read is not named: $(cat "$work/err")"
     [ -z "$(ls "$work/tmp-pipe")" ] || fail "a pipe no longer read left $(ls "$work/tmp-pipe")"
-    # A checksums file the run made but could not write (no byte may be
-    # written past the file size limit) is told and removed, never left empty.
-    ( ulimit -f 0; trap '' XFSZ; exec "$plim" --headless --ticks 3 --frame-at 3 --checksums "$work/sums.txt" ) \
-      2>&1 >/dev/null | cat > "$work/err"
-    status=${PIPESTATUS[0]}
-    [ "$status" -eq 1 ] || fail "checksums past the file size limit: exit status $status"
-    grep -q "cannot write $work/sums.txt: File too large" "$work/err" || fail "the failed write is not told: $(cat "$work/err")"
-    [ ! -e "$work/sums.txt" ] || fail "the checksums file that could not be written was left"
+    # Past the file size limit (a shell's ulimit -f, no signal ignored) every
+    # write fails with EFBIG and is told: the save keeps its old bytes, and no
+    # temporary, no kept copy, no checksums file and no temporary folder is left.
+    replays=$(dirname "$0")/../replays
+    grep -v '^#=' "$replays/revolution-level-pause-menu.replay" > "$work/level.txt"
+    mkdir "$work/fsize" "$work/fsize-tmp"
+    "$plim" --headless --script "$work/level.txt" --data "$work/fsize" --ticks 500 || fail "the saving run: exit status $?"
+    printf x >> "$work/fsize/plimgd.rs"  # damaged after its record: the run copies it aside, then saves
+    cp "$work/fsize/plimgd.rs" "$work/fsize.rs"
+    for data in "--data $work/fsize" ""; do
+      # shellcheck disable=SC2086
+      ( ulimit -f 0; TMPDIR="$work/fsize-tmp" exec "$plim" --headless --script "$work/level.txt" --ticks 500 $data \
+          --frame-at 3 --checksums "$work/sums.txt" ) 2>&1 >/dev/null | cat > "$work/err"
+      status=${PIPESTATUS[0]}
+      [ "$status" -eq 1 ] || fail "past the file size limit ($data): exit status $status: $(cat "$work/err")"
+      grep -q "cannot write $work/sums.txt: File too large" "$work/err" || fail "the failed write is not told: $(cat "$work/err")"
+      grep -q "the game could not be saved: .*File too large" "$work/err" || fail "the failed save is not told: $(cat "$work/err")"
+      [ ! -e "$work/sums.txt" ] || fail "the checksums file that could not be written was left"
+      [ -z "$(ls -A "$work/fsize-tmp")" ] || fail "past the file size limit, left $(ls -A "$work/fsize-tmp")"
+    done
+    cmp -s "$work/fsize.rs" "$work/fsize/plimgd.rs" || fail "the save past the file size limit was changed"
+    [ "$(ls -A "$work/fsize")" = plimgd.rs ] || fail "the data folder holds $(ls -A "$work/fsize" | tr '\n' ' ')"
+    # --checksums writes a new file, an empty one, one of its own lines, a
+    # FIFO someone reads or the null device; anything else is refused before
+    # the run (status 2, named, left as it was), a FIFO nobody reads at once.
+    mkdir -p "$work/cs/data" "$work/cs/other"
+    "$plim" --headless --script "$work/level.txt" --data "$work/cs/other" --ticks 500 || fail "the saving run: exit status $?"
+    cp "$work/cs/other/plimgd.rs" "$work/cs/data/plimgd.rs"
+    cp "$work/cs/other/plimgd.rs" "$work/cs/save.rs"
+    ln -s "$work/cs/other/plimgd.rs" "$work/cs/savelink"
+    ln -s "$work/cs/gone" "$work/cs/dangling"
+    mkfifo "$work/cs/fifo"
+    printf '3 0123abcd\n' > "$work/cs/own"
+    printf '3 0123abcd\n# a note\n' > "$work/cs/noted"
+    : > "$work/cs/empty"
+    for case in "$work/cs/data/plimgd.rs:2:is plimgd.rs of the data folder $work/cs/data" \
+                "$work/cs/data/plimgd.rs.tmp-1:2:is in the data folder $work/cs/data under the save's name plimgd" \
+                "$work/cs/other/plimgd.rs:2:holds something other than \"<tick> <crc32>\" lines" \
+                "$work/cs/savelink:2:holds something other than \"<tick> <crc32>\" lines" \
+                "$work/cs/noted:2:holds something other than \"<tick> <crc32>\" lines" \
+                "$work/cs/dangling:2:is a link to $work/cs/gone, which cannot be reached" \
+                "$work/cs:2:is a folder, not a regular file, a FIFO or the null device" \
+                "/dev/full:2:is a device, not a regular file, a FIFO or the null device" \
+                "$work/cs/fifo:1:cannot write $work/cs/fifo: it is a FIFO that nobody reads" \
+                "$work/cs/own:0:" "$work/cs/empty:0:" "$work/cs/new:0:" "/dev/null:0:"; do
+      file=${case%%:*}; rest=${case#*:}; want=${rest%%:*}; said=${rest#*:}
+      timeout 60 "$plim" --headless --data "$work/cs/data" --ticks 5 --frame-at 3 --checksums "$file" 2>"$work/err"
+      status=$?
+      [ "$status" -eq "$want" ] || fail "--checksums $file: exit status $status: $(cat "$work/err")"
+      [ -z "$said" ] || grep -qF -- "$said" "$work/err" || fail "--checksums $file: $(cat "$work/err")"
+      if [ "$want" = 0 ] && [ -f "$file" ]; then
+        grep -Eqx '3 [0-9a-f]{8}' "$file" && [ "$(wc -l < "$file")" = 1 ] || fail "--checksums $file holds $(cat "$file")"
+      fi
+    done
+    for f in data/plimgd.rs other/plimgd.rs; do cmp -s "$work/cs/save.rs" "$work/cs/$f" || fail "the save $f was changed"; done
+    [ "$(cat "$work/cs/noted")" = "$(printf '3 0123abcd\n# a note')" ] || fail "a file of other lines was changed"
+    [ ! -e "$work/cs/gone" ] && [ -p "$work/cs/fifo" ] || fail "a link's target was made or the FIFO replaced"
+    [ "$(ls "$work/cs/data")" = plimgd.rs ] || fail "the data folder holds $(ls "$work/cs/data" | tr '\n' ' ')"
+    # A FIFO someone reads gets the lines, and is closed.
+    cat "$work/cs/fifo" > "$work/cs/read" &
+    reader=$!
+    timeout 60 "$plim" --headless --ticks 5 --frame-at 3 --checksums "$work/cs/fifo" || fail "--checksums to a read FIFO: exit status $?"
+    wait "$reader"
+    grep -Eqx '3 [0-9a-f]{8}' "$work/cs/read" || fail "the FIFO's reader got $(cat "$work/cs/read")"
     # A chosen tick the run never reaches is told, and fails the run.
     "$plim" --headless --ticks 3 --frame-at 2 --frame-at 30 --frame-at 40 --frames "$work/past" 2>"$work/err"
     [ $? -eq 1 ] || fail "--frame-at past the run did not end with status 1"
@@ -577,13 +667,36 @@ case $mode in
     done
     cmp -s "$work/first.rs" "$work/synced/game.rs" || fail "the save a link leads to was changed"
     [ "$(ls "$work/synced" | tr '\n' ' ')" = "game.rs " ] || fail "the save's folder holds $(ls "$work/synced" | tr '\n' ' ')"
-    # A regular file elsewhere, also one in the data folder under another
-    # name, is replaced by the recording.
-    for file in "$work/old.replay" "$work/data/mine.replay"; do
-      echo "t1 tap 1 1" > "$file"
+    # Elsewhere, also in the data folder under another name, an earlier
+    # recording or an empty file is replaced by the recording; any other file
+    # (a script written by hand, another data folder's save, a bundle's
+    # property file) is refused with status 2 and left as it was.
+    : > "$work/data/mine.replay"
+    for file in "$work/data/mine.replay" "$work/old.replay" "$work/old.replay"; do
       "$plim" --data "$work/data" --ticks 5 --record "$file" || fail "--record $file: exit status $?"
       grep -q '^#= ticks ' "$file" || fail "--record $file was not replaced: $(cat "$file")"
     done
+    mkdir "$work/other" "$work/b"
+    cp "$work/first.rs" "$work/other/plimgd.rs"
+    cp "$(dirname "$plim")/bundle/plim.cfg" "$work/b/plim.cfg"
+    echo "t1 tap 1 1" > "$work/hand.replay"
+    for file in "$work/hand.replay" "$work/other/plimgd.rs" "$work/b/plim.cfg"; do
+      cp "$file" "$work/before"
+      timeout 30 "$plim" --data "$work/data" --ticks 5 --record "$file" 2>"$work/err"
+      status=$?
+      [ "$status" -eq 2 ] || fail "--record $file: exit status $status"
+      grep -qF -- "--record $file holds something other than a recording of --record" "$work/err" \
+        || fail "--record $file: $(cat "$work/err")"
+      cmp -s "$work/before" "$file" || fail "--record $file was changed"
+    done
+    # Past the file size limit the recording cannot be written: told, status
+    # 1, the earlier one kept and no temporary left beside it.
+    cp "$work/old.replay" "$work/before"
+    ( ulimit -f 0; exec "$plim" --data "$work/data" --ticks 5 --record "$work/old.replay" ) 2>&1 | cat > "$work/err"
+    [ "${PIPESTATUS[0]}" -eq 1 ] || fail "--record past the file size limit: exit status ${PIPESTATUS[0]}"
+    grep -qF "cannot write $work/old.replay: File too large" "$work/err" || fail "past the file size limit: $(cat "$work/err")"
+    cmp -s "$work/before" "$work/old.replay" || fail "the earlier recording was changed"
+    [ -z "$(ls "$work" | grep 'old.replay.')" ] || fail "left $(ls "$work" | grep 'old.replay')"
     # A stop signal ends a window run as SIGINT always did: the recording is
     # written, nothing is left beside it, and the status is the signal's.
     set -m
@@ -667,6 +780,33 @@ EOF
           if (ink && x == fx) left = 1; if (ink && x == fx + fw - 1) right = 1 }
         END { printf "%d inked outside, edges %d%d%d%d", out, top, bottom, left, right }')
       [ "$verdict" = "0 inked outside, edges 1111" ] || fail "$1: the frame at ($fx, $fy) x$s: $verdict"
+    done
+    # The window's X connection lost (its client killed, the server ended):
+    # the run ends as if the window had been closed, says so with status 1,
+    # and its recording is written whole, with no temporary beside it.
+    cat > "$work/lost.sh" <<'EOF'
+set -u
+"$1" --ticks 100000 --record "$2/lost-$3.replay" 2>"$2/lost-$3.err" & pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
+[ -n "$wid" ] || { kill $pid; exit 3; }
+sleep 1
+case $3 in
+  windowkill) timeout 10 xdotool windowkill "$wid" ;;
+  server) kill "$(tr -d ' ' < "/tmp/.X${DISPLAY#:}-lock")" ;;
+esac
+# It ends by itself; one that hangs is ended after 30 s (status 137).
+for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -9 $pid 2>/dev/null
+wait $pid
+EOF
+    for how in windowkill server; do
+      XDG_DATA_HOME="$work/data3" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 640x1000x24" \
+        bash "$work/lost.sh" "$plim" "$work" "$how"
+      status=$?
+      [ "$status" -eq 1 ] || fail "the connection lost by $how: exit status $status: $(cat "$work/lost-$how.err")"
+      grep -q "the window's display connection was lost" "$work/lost-$how.err" || fail "$how is not told: $(cat "$work/lost-$how.err")"
+      grep -q '^#= ticks ' "$work/lost-$how.replay" 2>/dev/null || fail "$how: no recording"
+      [ -z "$(ls "$work" | grep "lost-$how.replay.")" ] || fail "$how left $(ls "$work" | grep "lost-$how.replay.")"
     done
     ;;
   *)

@@ -56,12 +56,16 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
   });
   h.application.setDelegate(nullptr);
   h.screen->setFrameObserver(nullptr);
+  if (h.displayLost()) {
+    std::fprintf(stderr, "plim: the window's display connection was lost (the X server ended, or the window was "
+                         "killed); the game ended as if its window had been closed\n");
+  }
   bool recorded = true;
   if (input && !input->finish()) {
     std::fprintf(stderr, "plim: %s\n", input->error().c_str());
     recorded = false;
   }
-  if (recorder.failed() || !recorded) return 1;
+  if (recorder.failed() || !recorded || h.displayLost()) return 1;
   return recorder.tookEveryChosenFrame() ? 0 : 1;
 }
 #endif
