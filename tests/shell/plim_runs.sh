@@ -325,6 +325,39 @@ case $mode in
       [ "$same" -eq 0 ] || fail "the unreadable save was saved over"
       [ "$names" = "plimgd.rs " ] || fail "beside the unreadable save: $names"
     fi
+    # A save made by root over a player's (sudo, or --data at their folder)
+    # stays theirs, with its mode, so that their next run reads it; a player
+    # who may not give the new file its owner (root's save in their folder)
+    # is told so, and nothing is saved over it.
+    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+      owned=$(mktemp -d /tmp/plim-owned-XXXXXX)
+      chmod 755 "$owned"
+      mkdir "$owned/data" "$owned/roots"
+      cp "$work/first.rs" "$owned/data/plimgd.rs"
+      cp "$work/first.rs" "$owned/roots/plimgd.rs"
+      chmod 600 "$owned/data/plimgd.rs"
+      chown -R nobody:"$(id -gn nobody)" "$owned/data"
+      chown nobody "$owned/roots"
+      cp "$(script options-and-back)" "$owned/script.txt"
+      chmod 644 "$owned/script.txt"
+      "$plim" --headless --script "$owned/script.txt" --data "$owned/data" 2>"$work/err"; status=$?
+      kept=$(stat -c '%U:%G %a' "$owned/data/plimgd.rs")
+      setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        "$plim" --headless --script "$owned/script.txt" --data "$owned/data" 2>"$work/err2"; status2=$?
+      setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        "$plim" --headless --script "$owned/script.txt" --data "$owned/roots" 2>"$work/err3"; status3=$?
+      cmp -s "$work/first.rs" "$owned/roots/plimgd.rs"; same=$?
+      names=$(ls "$owned/roots" | tr '\n' ' ')
+      rm -rf "$owned"
+      [ "$status" -eq 0 ] || fail "root's save of a player's file: exit status $status: $(cat "$work/err")"
+      [ "$kept" = "nobody:$(id -gn nobody) 600" ] || fail "root's save of a player's file became $kept"
+      [ "$status2" -eq 0 ] && [ ! -s "$work/err2" ] || fail "the player's run after root's save: $status2: $(cat "$work/err2")"
+      [ "$status3" -eq 0 ] || fail "a player's run over root's save: exit status $status3"
+      grep -q "the game could not be saved: .*/roots/plimgd.rs: owned by root:root, an owner and group a file made by nobody cannot be given (Operation not permitted), so nothing is saved over it" \
+        "$work/err3" || fail "the owner that cannot be kept is not told: $(cat "$work/err3")"
+      [ "$same" -eq 0 ] || fail "root's save was replaced by the player's"
+      [ "$names" = "plimgd.rs " ] || fail "beside root's save: $names"
+    fi
     # Faults of a real device, made by strace where it may trace: a read
     # that fails, and a run killed at the flush of a copy or of a save.
     if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; then
