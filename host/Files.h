@@ -135,8 +135,10 @@ class Files {
 Files& files();
 void installFiles(Files* f);
 
-// Creates a directory and its parents; true when it exists afterwards.
-bool makeDirectories(const std::string& path);
+// Creates a directory and its parents, those it makes with the permission
+// bits mode (less the umask); true when it exists afterwards. A folder that
+// is there already is left as it is.
+bool makeDirectories(const std::string& path, unsigned mode = 0755);
 
 // A name that stays inside its folder: not empty, no "/", no "..", no NUL.
 bool isPlainFileName(const std::string& name);

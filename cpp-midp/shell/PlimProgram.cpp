@@ -47,9 +47,9 @@ const char* plimUsage() {
          "  --record FILE    window: write the player's input to FILE as a headless script\n"
          "                   (a regular file or none, and none of the save's files)\n"
          "  --bundle DIR     the application bundle (default: bundle/ beside the program)\n"
-         "  --data DIR       the saved data, a folder to write in, made when missing (default:\n"
-         "                   $XDG_DATA_HOME/plim or ~/.local/share/plim; headless: a fresh\n"
-         "                   temporary folder)\n"
+         "  --data DIR       the saved data, a folder to write in, made (mode 700) when missing\n"
+         "                   (default: $XDG_DATA_HOME/plim or ~/.local/share/plim; headless: a\n"
+         "                   fresh temporary folder)\n"
          "  --help           this text\n"
          "exit status:\n"
          "  0   the run ended as asked (the ticks ran out, the script or the window ended\n"
@@ -168,7 +168,7 @@ std::string dataDirProblem(const std::string& dir) {
   }
   if (::stat(dir.c_str(), &st) == 0) {
     if (!S_ISDIR(st.st_mode)) return dir + " is not a folder";
-  } else if (!host::makeDirectories(dir)) {
+  } else if (!host::makeDirectories(dir, 0700)) {
     return "cannot make the folder " + dir + ": " + std::strerror(errno);
   }
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return "cannot write in " + dir + ": " + std::strerror(errno);

@@ -37,8 +37,9 @@ const char* plimUsage();
 std::string defaultBundleDir();
 std::string defaultDataDir();
 // Why the folder cannot hold the saved data, or "" when it can. A missing
-// folder is made (with its parents); an existing one must be a folder the
-// program may create files in.
+// folder is made (with its parents, those made of mode 0700, as a desktop's
+// data folders are); an existing one must be a folder the program may
+// create files in, and its mode is left as it is.
 std::string dataDirProblem(const std::string& dir);
 // Takes the data folder for this game, or says why it cannot: another game
 // holds it. One game to a folder, so that two never save over each other.

@@ -18,7 +18,7 @@ SdlHost::SdlHost(const SdlOptions& options) {
     return;
   }
   accelerometer = std::make_unique<SdlAccelerometer>(runLoop, clock);
-  makeDirectories(options.documentsDir);
+  makeDirectories(options.documentsDir, 0700);
   files.setBundleDir(options.bundleDir);
   files.setDocumentsDir(options.documentsDir);
   audioQueues = makeAudioQueues(clock, runLoop);

@@ -163,6 +163,9 @@ case $mode in
     # A missing one is made, with its parents.
     "$plim" --headless --ticks 1 --data "$work/new/data" || fail "a new --data folder: exit status $?"
     [ -d "$work/new/data" ] || fail "the --data folder was not made"
+    # Of mode 700, parents too, as a desktop's data folders are.
+    [ "$(stat -c %a "$work/new" "$work/new/data" | tr '\n' ' ')" = "700 700 " ] \
+      || fail "the --data folder was made of mode $(stat -c %a "$work/new" "$work/new/data" | tr '\n' ' ')"
     # The default data folder of a window run that cannot be made is told
     # before anything else: the player's environment, so status 1.
     env XDG_DATA_HOME="$work/afile" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$plim" --ticks 1 2>"$work/err"
