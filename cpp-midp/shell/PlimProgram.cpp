@@ -175,34 +175,78 @@ std::string dataDirProblem(const std::string& dir) {
   return "";
 }
 
-std::string lockDataFolder(const std::string& dir) {
+namespace {
+
+// The file a data folder is locked through where the folder itself cannot
+// be: a folder is opened (and so locked) only with read permission, and a
+// folder of mode 0333 or 0300 may be written in but not read.
+constexpr const char* kLockFileName = "plim.lock";
+constexpr const char* kLockFileText = "This file locks its folder for the game that saves in it.\n";
+
+// Opens the lock file, made when missing (never through a link), or says
+// why it cannot be had.
+int openLockFile(const std::string& path, std::string& problem) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  // Another user's lock file is locked as well through a read.
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    problem = path + ": " + std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = path + " is not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::string lockDataFolder(const std::string& dir, std::string& notice) {
   // One lock per process: taking the folder it already holds again is no
   // second game.
   static int held = -1;
   static struct stat heldFolder {};
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  notice.clear();
   struct stat st {};
-  // A folder that cannot be opened is told by the save itself.
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
-    if (fd >= 0) ::close(fd);
-    return "";
+  // A folder that is not there is told by the save itself.
+  if (::stat(dir.c_str(), &st) != 0) return "";
+  if (held >= 0 && st.st_dev == heldFolder.st_dev && st.st_ino == heldFolder.st_ino) return "";
+  std::string problem;
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool throughFile = fd < 0 && errno == EACCES;
+  if (throughFile) {
+    fd = openLockFile(dir + "/" + kLockFileName, problem);
+  } else if (fd < 0) {
+    problem = std::strerror(errno);
   }
-  if (held >= 0 && st.st_dev == heldFolder.st_dev && st.st_ino == heldFolder.st_ino) {
-    ::close(fd);
-    return "";
-  }
-  int taken = 0;
-  while ((taken = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  int taken = -1;
+  if (fd >= 0) {
+    while ((taken = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
   }
   if (taken != 0) {
     const int why = errno;
-    ::close(fd);
-    if (why == EWOULDBLOCK) {
+    if (fd >= 0) ::close(fd);
+    if (fd >= 0 && why == EWOULDBLOCK) {
       return "the data folder " + dir + " is in use by another game; one game at a time saves in a data folder " +
              "(end the other, or give another folder with --data DIR)";
     }
-    // A file system without locks: the game still runs.
+    // No lock to be had (a file system without locks): the game still
+    // runs, but the player is told that nothing keeps a second one off.
+    if (problem.empty()) problem = std::strerror(why);
+    notice = "the data folder " + dir + " cannot be locked (" + problem +
+             "), so a second game on it would not be noticed: run one at a time there";
     return "";
+  }
+  if (throughFile) {
+    struct stat lock {};
+    // Made just now: it says what it is to whoever finds it.
+    if (::fstat(fd, &lock) == 0 && lock.st_size == 0) {
+      (void)!::write(fd, kLockFileText, std::strlen(kLockFileText));
+    }
   }
   if (held >= 0) ::close(held);
   held = fd;
@@ -585,11 +629,13 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
       return 2;
     }
   }
-  const std::string inUse = lockDataFolder(o.dataDir);
+  std::string notLocked;
+  const std::string inUse = lockDataFolder(o.dataDir, notLocked);
   if (!inUse.empty()) {
     std::fprintf(stderr, "plim: %s\n", inUse.c_str());
     return 1;
   }
+  if (!notLocked.empty()) std::fprintf(stderr, "plim: %s\n", notLocked.c_str());
   if (o.headless) return runHeadless(o, game);
   if (!windowed) {
     std::fprintf(stderr, "plim: this build has no window backend; use --headless\n");

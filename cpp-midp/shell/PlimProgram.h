@@ -43,9 +43,11 @@ std::string defaultDataDir();
 std::string dataDirProblem(const std::string& dir);
 // Takes the data folder for this game, or says why it cannot: another game
 // holds it. One game to a folder, so that two never save over each other.
-// The lock is the system's advisory lock on the folder, held until the
-// process ends (a killed game locks nothing); "" once held.
-std::string lockDataFolder(const std::string& dir);
+// The lock is the system's advisory lock on the folder (on a file plim.lock
+// in it where the folder may be written in but not read), held until the
+// process ends (a killed game locks nothing); "" once held. Where no lock
+// can be had at all, notice says so and "" lets the game run.
+std::string lockDataFolder(const std::string& dir, std::string& notice);
 
 // Writes presented frames as PNG: every K-th one as frame-NNNNNN.png (counted
 // from 1), and the first one presented in each chosen tick as tick-NNNNNN.png,

@@ -16,8 +16,9 @@
 #             save the player cannot read, or whose read fails, is never
 #             saved over; a run killed while copying or saving leaves no
 #             partial copy, and what it left goes with the next save; a
-#             save and its copy keep their mode; a link at the save's name
-#             is saved through and kept; one game to a data folder
+#             save and its copy keep their mode, owner and group; a link at
+#             the save's name is saved through and kept; one game to a data
+#             folder, also to one that may be written in but not listed
 #   fallbacks a missing or damaged sound, picture or property file (also a
 #             huge one, or one that cannot be read, and a data size that is no
 #             byte count) is named once on standard error and the run goes on
@@ -303,6 +304,62 @@ case $mode in
     wait "$running" 2>/dev/null
     "$plim" --headless --script "$(script options-and-back)" --data "$shared" || fail "after a killed game: exit status $?"
     [ -f "$shared/plimgd.rs" ] || fail "no save after a killed game"
+    # A folder the game may write in but not list (mode 333 or 300) is
+    # locked all the same, through a file of its own there; where even that
+    # cannot be had, the game says so and runs. Tried as nobody where root
+    # runs the tests, as root may list any folder.
+    as_player=()
+    if [ "$(id -u)" -eq 0 ]; then
+      as_player=(setpriv --reuid=nobody --regid="$(id -g nobody 2>/dev/null)" --clear-groups)
+      { command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; } || as_player=(skip)
+    fi
+    if [ "${as_player[0]:-}" != skip ]; then
+      unlisted=$(mktemp -d /tmp/plim-unlisted-XXXXXX)
+      chmod 755 "$unlisted"
+      holder=
+      # Every way out ends the first game and removes the folders, which
+      # only their owner may list.
+      unlisted_fail() {
+        [ -z "$holder" ] || { kill -KILL "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; }
+        chmod -R u+rwx "$unlisted"
+        rm -rf "$unlisted"
+        [ $# -eq 0 ] || fail "$@"
+      }
+      for bits in 333 300; do
+        folder="$unlisted/$bits"
+        mkdir "$folder"
+        [ "$(id -u)" -ne 0 ] || chown nobody "$folder"
+        chmod "$bits" "$folder"
+        "${as_player[@]}" "$plim" --headless --ticks 1000000000 --data "$folder" 2>"$work/first.err" &
+        holder=$!
+        for _ in $(seq 600); do
+          ino=$(stat -c %i "$folder/plim.lock" 2>/dev/null) &&
+            awk -v ino="$ino" '$6 ~ ":" ino "$" { found = 1 } END { exit !found }' /proc/locks && break
+          sleep 0.05
+        done
+        "${as_player[@]}" "$plim" --headless --ticks 1 --data "$folder" 2>"$work/err"
+        status=$?
+        [ "$status" -eq 1 ] || unlisted_fail "a second game on a folder of mode $bits: exit status $status"
+        grep -q "the data folder $folder is in use by another game" "$work/err" \
+          || unlisted_fail "a second game on a folder of mode $bits: $(cat "$work/err")"
+        kill -KILL "$holder"
+        wait "$holder" 2>/dev/null
+        holder=
+        [ ! -s "$work/first.err" ] || unlisted_fail "the first game on a folder of mode $bits: $(cat "$work/first.err")"
+        "${as_player[@]}" "$plim" --headless --ticks 1 --data "$folder" 2>"$work/err" \
+          || unlisted_fail "after a killed game on a folder of mode $bits: exit status $?: $(cat "$work/err")"
+        [ ! -s "$work/err" ] || unlisted_fail "after a killed game on a folder of mode $bits: $(cat "$work/err")"
+      done
+      mkdir -p "$unlisted/nolock/plim.lock"
+      [ "$(id -u)" -ne 0 ] || chown nobody "$unlisted/nolock"
+      chmod 333 "$unlisted/nolock"
+      "${as_player[@]}" "$plim" --headless --ticks 1 --data "$unlisted/nolock" 2>"$work/err"
+      status=$?
+      [ "$status" -eq 0 ] || unlisted_fail "a folder that cannot be locked: exit status $status"
+      grep -qF "the data folder $unlisted/nolock cannot be locked ($unlisted/nolock/plim.lock: Is a directory), so a second game on it would not be noticed" \
+        "$work/err" || unlisted_fail "the folder that cannot be locked is not told: $(cat "$work/err")"
+      unlisted_fail
+    fi
     # A save the player may not read (another owner's, mode 600): said so
     # with the system's reason, and never saved over. Root reads anything, so
     # the run is made as nobody where it can be.
