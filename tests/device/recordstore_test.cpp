@@ -580,6 +580,11 @@ TEST_F(RecordStoreTest, WhatKilledSavesLeftGoesWithTheNextSave) {
   ASSERT_EQ(::symlink(outside.c_str(), (storeFile() + ".tmp-link").c_str()), 0);
   ASSERT_EQ(::mkfifo((storeFile() + ".tmp-fifo").c_str(), 0600), 0);
   ASSERT_EQ(::mkdir((storeFile() + ".tmp-dir").c_str(), 0700), 0);
+  // Left long ago as well, so that only their kind spares them, never the
+  // rule that spares a file a live run has only just made.
+  for (const char* left : {".tmp-link", ".tmp-fifo", ".tmp-dir"}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, (storeFile() + left).c_str(), longAgo, AT_SYMLINK_NOFOLLOW), 0) << left;
+  }
   const std::set<std::string> others = {"gamegd.rs", "gamegd.rs.tmp", "othergd.rs.tmp-0123456789",
                                         "gamegd.rs.tmp-link", "gamegd.rs.tmp-fifo", "gamegd.rs.tmp-dir"};
   std::set<std::string> all = others;
