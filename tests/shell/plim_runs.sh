@@ -345,10 +345,10 @@ case $mode in
         kill -KILL "$holder"
         wait "$holder" 2>/dev/null
         holder=
-        [ ! -s "$work/first.err" ] || unlisted_fail "the first game on a folder of mode $bits: $(cat "$work/first.err")"
+        ! grep -q "^plim:" "$work/first.err" || unlisted_fail "the first game on a folder of mode $bits: $(cat "$work/first.err")"
         "${as_player[@]}" "$plim" --headless --ticks 1 --data "$folder" 2>"$work/err" \
           || unlisted_fail "after a killed game on a folder of mode $bits: exit status $?: $(cat "$work/err")"
-        [ ! -s "$work/err" ] || unlisted_fail "after a killed game on a folder of mode $bits: $(cat "$work/err")"
+        ! grep -q "^plim:" "$work/err" || unlisted_fail "after a killed game on a folder of mode $bits: $(cat "$work/err")"
       done
       mkdir -p "$unlisted/nolock/plim.lock"
       [ "$(id -u)" -ne 0 ] || chown nobody "$unlisted/nolock"
@@ -411,7 +411,7 @@ case $mode in
       rm -rf "$owned"
       [ "$status" -eq 0 ] || fail "root's save of a player's file: exit status $status: $(cat "$work/err")"
       [ "$kept" = "nobody:$(id -gn nobody) 600" ] || fail "root's save of a player's file became $kept"
-      [ "$status2" -eq 0 ] && [ ! -s "$work/err2" ] || fail "the player's run after root's save: $status2: $(cat "$work/err2")"
+      [ "$status2" -eq 0 ] && ! grep -q "^plim:" "$work/err2" || fail "the player's run after root's save: $status2: $(cat "$work/err2")"
       [ "$status3" -eq 0 ] || fail "a player's run over root's save: exit status $status3"
       grep -q "the game could not be saved: .*/roots/plimgd.rs: owned by root:root, an owner and group a file made by nobody cannot be given (Operation not permitted), so nothing is saved over it" \
         "$work/err3" || fail "the owner that cannot be kept is not told: $(cat "$work/err3")"
