@@ -501,7 +501,9 @@ class WatchingFiles : public host::headless::HeadlessFiles {
 TEST_F(RecordStoreTest, TheStoreAndItsCopyKeepTheirOwner) {
   using test_support::kNobody;
   using test_support::kNogroup;
-  if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root to make";
+  if (!test_support::asUser(kNobody, kNogroup, [] { return std::string(); })) {
+    GTEST_SKIP() << "files of other users need root to make, and a process that can become another user";
+  }
   const Bytes file = {0x01, 0x00, 0x01, 7};
   writeFile(storeFile(), file);
   ASSERT_EQ(::chown(storeFile().c_str(), kNobody, kNogroup), 0);

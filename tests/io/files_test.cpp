@@ -462,7 +462,9 @@ TEST_F(Files, AReplacementKeepsTheOwnerOrIsNotMade) {
   using test_support::kNogroup;
   using test_support::groupNamed;
   using test_support::userNamed;
-  if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root to make";
+  if (!test_support::asUser(kNobody, kNogroup, [] { return std::string(); })) {
+    GTEST_SKIP() << "files of other users need root to make, and a process that can become another user";
+  }
   char made[] = "/tmp/plim-owners-XXXXXX";
   ASSERT_NE(::mkdtemp(made), nullptr);
   const std::string dir = made;
