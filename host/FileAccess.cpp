@@ -3,6 +3,8 @@
 // that never take over a name.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "host/Files.h"
 
@@ -92,6 +95,51 @@ int createTemporaryBeside(const std::string& path, std::string& temp, int mode) 
     return fd;
   }
   return -1;
+}
+
+// A user's or a group's name for a message, or its number.
+std::string userName(uid_t uid) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->pw_name;
+  return std::to_string(uid);
+}
+
+std::string groupName(gid_t gid) {
+  struct group entry {};
+  struct group* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->gr_name;
+  return std::to_string(gid);
+}
+
+// Gives the file open at fd the owner and group of the file it replaces or
+// copies (-1: as it is), as an editor that writes a new file does, so that
+// a save made by root (sudo, or --data at another user's folder) stays its
+// owner's. Asked of the system only where they differ, so that a user's
+// own file never depends on it. "" once done, else why not (errno kept):
+// a user who is not root cannot give a file away, nor to a group of which
+// they are no member.
+std::string giveOwner(int fd, Files::Owner owner) {
+  if (owner.uid < 0 && owner.gid < 0) return "";
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int why = errno;
+    std::string problem = std::string("the new file's owner cannot be looked at (") + std::strerror(why) + ")";
+    errno = why;
+    return problem;
+  }
+  const uid_t uid = owner.uid < 0 ? st.st_uid : static_cast<uid_t>(owner.uid);
+  const gid_t gid = owner.gid < 0 ? st.st_gid : static_cast<gid_t>(owner.gid);
+  if (uid == st.st_uid && gid == st.st_gid) return "";
+  if (::fchown(fd, uid, gid) == 0) return "";
+  const int why = errno;
+  std::string problem = "owned by " + userName(uid) + ":" + groupName(gid) +
+                        ", an owner and group a file made by " + userName(::geteuid()) + " cannot be given (" +
+                        std::strerror(why) + ")";
+  errno = why;
+  return problem;
 }
 
 // How a message names what is not a regular file.
@@ -263,6 +311,12 @@ int Files::permissionBits(const std::string& path) const {
   return static_cast<int>(st.st_mode & 0777);
 }
 
+Files::Owner Files::ownerOf(const std::string& path) const {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  return {static_cast<long>(st.st_uid), static_cast<long>(st.st_gid)};
+}
+
 bool Files::exists(const std::string& path) const {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
@@ -289,6 +343,14 @@ bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_
     setLastError(steps.error());
     return false;
   }
+  const std::string refused = giveOwner(fd, ownerOf(file));
+  if (!refused.empty()) {
+    const int why = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    setLastError(why, refused);
+    return false;
+  }
   // Holds the lock past the close, until the rename.
   int lock = ::dup(fd);
   steps.take([&] { return writeAll(fd, bytes, static_cast<long>(size)); });
@@ -313,7 +375,7 @@ bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_
 }
 
 Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, std::size_t size,
-                                    const std::string& tempBeside, int mode) {
+                                    const std::string& tempBeside, int mode, Owner owner) {
   // A taken name costs no write; the link below still never replaces one
   // taken meanwhile.
   struct stat there {};
@@ -324,6 +386,14 @@ Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, 
   if (!steps.take(
           [&] { return (fd = createTemporaryBeside(tempBeside.empty() ? path : tempBeside, temp, mode)) >= 0; })) {
     setLastError(steps.error());
+    return NewFile::Failed;
+  }
+  const std::string refused = giveOwner(fd, owner);
+  if (!refused.empty()) {
+    const int why = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    setLastError(why, refused);
     return NewFile::Failed;
   }
   int lock = ::dup(fd);

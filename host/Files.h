@@ -8,6 +8,12 @@
 
 namespace host {
 
+// A file's owner and group; -1 for one not known or not to be changed.
+struct FileOwner {
+  long uid = -1;
+  long gid = -1;
+};
+
 class Files {
  public:
   virtual ~Files() = default;
@@ -51,13 +57,18 @@ class Files {
   virtual Target replacementTarget(const std::string& path) const;
   // The permission bits of the file at path (a link followed), or -1.
   virtual int permissionBits(const std::string& path) const;
+  // The owner and group of the file at path (a link followed), or -1 each.
+  using Owner = FileOwner;
+  virtual Owner ownerOf(const std::string& path) const;
 
   // Replaces the file at path (the file a link there ends at, see
   // replacementTarget) by the given bytes so that a failure at any step
   // leaves the old file as it was: writes beside it, flushes to disk, renames
-  // over it. The new file takes the old one's permission bits. False when
-  // any step failed (nothing changed then), or when nothing may be written
-  // there (the error of replacementTarget). The bytes are written to a file
+  // over it. The new file takes the old one's permission bits, owner and
+  // group; where the system does not let this user give it that owner and
+  // group, nothing is replaced (lastProblem() says so). False when any step
+  // failed (nothing changed then), or when nothing may be written there
+  // (the error of replacementTarget). The bytes are written to a file
   // of a fresh name beside it, created exclusively (never a file, link or
   // FIFO that was there), locked while it is written, and removed again on
   // any failure. Once the file is in place, the regular files of its
@@ -73,15 +84,20 @@ class Files {
   // file is written and flushed under a temporary name beside tempBeside
   // (path when empty), then linked to path, which fails rather than replace
   // anything: the file appears whole or not at all. It gets the permission
-  // bits mode (negative: those new files get). NameTaken when something had
-  // the name (nothing is changed then); Failed when any step failed (the
-  // temporary file is removed).
+  // bits mode (negative: those new files get), and the owner and group
+  // owner (-1: this user's), or Failed, as atomicReplace, where it cannot be
+  // given them. NameTaken when something had the name (nothing is changed
+  // then); Failed when any step failed (the temporary file is removed).
   virtual NewFile createNewFile(const std::string& path, const char* bytes, std::size_t size,
-                                const std::string& tempBeside = "", int mode = -1);
+                                const std::string& tempBeside = "", int mode = -1, Owner owner = {});
 
   // The system's error number of the last atomicReplace or createNewFile
   // that failed (EIO for a step made to fail), 0 before any.
   int lastError() const { return lastError_; }
+  // Why, in words, when that failure was not a failing step but a refusal:
+  // "owned by alice:staff, an owner and group a file made by bob cannot be
+  // given (Operation not permitted)"; "" otherwise.
+  const std::string& lastProblem() const { return lastProblem_; }
 
   // A read that is to fail, for the tests: true when reading the file at
   // path fails with *error, at opening it (*after negative) or once *after
@@ -104,19 +120,25 @@ class Files {
   virtual std::string* memoryFileForWriting(const std::string&, bool) { return nullptr; }
 
  protected:
-  void setLastError(int error) { lastError_ = error; }
+  void setLastError(int error, std::string problem = "") {
+    lastError_ = error;
+    lastProblem_ = std::move(problem);
+  }
 
  private:
   std::string bundle_;
   std::string documents_;
   int lastError_ = 0;
+  std::string lastProblem_;
 };
 
 Files& files();
 void installFiles(Files* f);
 
-// Creates a directory and its parents; true when it exists afterwards.
-bool makeDirectories(const std::string& path);
+// Creates a directory and its parents, those it makes with the permission
+// bits mode (less the umask); true when it exists afterwards. A folder that
+// is there already is left as it is.
+bool makeDirectories(const std::string& path, unsigned mode = 0755);
 
 // A name that stays inside its folder: not empty, no "/", no "..", no NUL.
 bool isPlainFileName(const std::string& name);

@@ -58,13 +58,13 @@ void installApplication(Application* a) { gServices.application = a; }
 void installServices(const ServiceSet& s) { gServices = s; }
 void uninstallServices() { gServices = ServiceSet{}; }
 
-bool makeDirectories(const std::string& path) {
+bool makeDirectories(const std::string& path, unsigned mode) {
   if (path.empty()) return false;
   std::string part;
   for (size_t i = 0; i <= path.size(); ++i) {
     if (i == path.size() || (path[i] == '/' && i > 0)) {
       part = path.substr(0, i);
-      if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+      if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
     }
   }
   struct stat st {};

@@ -51,9 +51,9 @@ const char* plimUsage() {
          "                   (FILE new, empty or an earlier recording, and none of the\n"
          "                   save's files)\n"
          "  --bundle DIR     the application bundle (default: bundle/ beside the program)\n"
-         "  --data DIR       the saved data, a folder to write in, made when missing (default:\n"
-         "                   $XDG_DATA_HOME/plim or ~/.local/share/plim; headless: a fresh\n"
-         "                   temporary folder)\n"
+         "  --data DIR       the saved data, a folder to write in, made (mode 700) when missing\n"
+         "                   (default: $XDG_DATA_HOME/plim or ~/.local/share/plim; headless: a\n"
+         "                   fresh temporary folder)\n"
          "  --help           this text\n"
          "exit status:\n"
          "  0   the run ended as asked (the ticks ran out, the script or the window ended\n"
@@ -177,41 +177,85 @@ std::string dataDirProblem(const std::string& dir) {
   }
   if (::stat(dir.c_str(), &st) == 0) {
     if (!S_ISDIR(st.st_mode)) return dir + " is not a folder";
-  } else if (!host::makeDirectories(dir)) {
+  } else if (!host::makeDirectories(dir, 0700)) {
     return "cannot make the folder " + dir + ": " + std::strerror(errno);
   }
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return "cannot write in " + dir + ": " + std::strerror(errno);
   return "";
 }
 
-std::string lockDataFolder(const std::string& dir) {
+namespace {
+
+// The file a data folder is locked through where the folder itself cannot
+// be: a folder is opened (and so locked) only with read permission, and a
+// folder of mode 0333 or 0300 may be written in but not read.
+constexpr const char* kLockFileName = "plim.lock";
+constexpr const char* kLockFileText = "This file locks its folder for the game that saves in it.\n";
+
+// Opens the lock file, made when missing (never through a link), or says
+// why it cannot be had.
+int openLockFile(const std::string& path, std::string& problem) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  // Another user's lock file is locked as well through a read.
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    problem = path + ": " + std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = path + " is not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::string lockDataFolder(const std::string& dir, std::string& notice) {
   // One lock per process: taking the folder it already holds again is no
   // second game.
   static int held = -1;
   static struct stat heldFolder {};
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  notice.clear();
   struct stat st {};
-  // A folder that cannot be opened is told by the save itself.
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
-    if (fd >= 0) ::close(fd);
-    return "";
+  // A folder that is not there is told by the save itself.
+  if (::stat(dir.c_str(), &st) != 0) return "";
+  if (held >= 0 && st.st_dev == heldFolder.st_dev && st.st_ino == heldFolder.st_ino) return "";
+  std::string problem;
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool throughFile = fd < 0 && errno == EACCES;
+  if (throughFile) {
+    fd = openLockFile(dir + "/" + kLockFileName, problem);
+  } else if (fd < 0) {
+    problem = std::strerror(errno);
   }
-  if (held >= 0 && st.st_dev == heldFolder.st_dev && st.st_ino == heldFolder.st_ino) {
-    ::close(fd);
-    return "";
-  }
-  int taken = 0;
-  while ((taken = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  int taken = -1;
+  if (fd >= 0) {
+    while ((taken = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
   }
   if (taken != 0) {
     const int why = errno;
-    ::close(fd);
-    if (why == EWOULDBLOCK) {
+    if (fd >= 0) ::close(fd);
+    if (fd >= 0 && why == EWOULDBLOCK) {
       return "the data folder " + dir + " is in use by another game; one game at a time saves in a data folder " +
              "(end the other, or give another folder with --data DIR)";
     }
-    // A file system without locks: the game still runs.
+    // No lock to be had (a file system without locks): the game still
+    // runs, but the player is told that nothing keeps a second one off.
+    if (problem.empty()) problem = std::strerror(why);
+    notice = "the data folder " + dir + " cannot be locked (" + problem +
+             "), so a second game on it would not be noticed: run one at a time there";
     return "";
+  }
+  if (throughFile) {
+    struct stat lock {};
+    // Made just now: it says what it is to whoever finds it.
+    if (::fstat(fd, &lock) == 0 && lock.st_size == 0) {
+      (void)!::write(fd, kLockFileText, std::strlen(kLockFileText));
+    }
   }
   if (held >= 0) ::close(held);
   held = fd;
@@ -610,11 +654,13 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
     std::fprintf(stderr, "plim: %s\n", problem.c_str());
     return 2;
   }
-  const std::string inUse = lockDataFolder(o.dataDir);
+  std::string notLocked;
+  const std::string inUse = lockDataFolder(o.dataDir, notLocked);
   if (!inUse.empty()) {
     std::fprintf(stderr, "plim: %s\n", inUse.c_str());
     return 1;
   }
+  if (!notLocked.empty()) std::fprintf(stderr, "plim: %s\n", notLocked.c_str());
   if (o.headless) return runHeadless(o, game);
   if (!windowed) {
     std::fprintf(stderr, "plim: this build has no window backend; use --headless\n");

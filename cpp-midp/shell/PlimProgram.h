@@ -37,14 +37,17 @@ const char* plimUsage();
 std::string defaultBundleDir();
 std::string defaultDataDir();
 // Why the folder cannot hold the saved data, or "" when it can. A missing
-// folder is made (with its parents); an existing one must be a folder the
-// program may create files in.
+// folder is made (with its parents, those made of mode 0700, as a desktop's
+// data folders are); an existing one must be a folder the program may
+// create files in, and its mode is left as it is.
 std::string dataDirProblem(const std::string& dir);
 // Takes the data folder for this game, or says why it cannot: another game
 // holds it. One game to a folder, so that two never save over each other.
-// The lock is the system's advisory lock on the folder, held until the
-// process ends (a killed game locks nothing); "" once held.
-std::string lockDataFolder(const std::string& dir);
+// The lock is the system's advisory lock on the folder (on a file plim.lock
+// in it where the folder may be written in but not read), held until the
+// process ends (a killed game locks nothing); "" once held. Where no lock
+// can be had at all, notice says so and "" lets the game run.
+std::string lockDataFolder(const std::string& dir, std::string& notice);
 
 // Writes presented frames as PNG: every K-th one as frame-NNNNNN.png (counted
 // from 1), and the first one presented in each chosen tick as tick-NNNNNN.png,

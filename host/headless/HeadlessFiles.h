@@ -65,6 +65,7 @@ class HeadlessFiles : public Files {
     return inMemory_ ? Target{path, "", 0} : Files::replacementTarget(path);
   }
   int permissionBits(const std::string& path) const override { return inMemory_ ? -1 : Files::permissionBits(path); }
+  Owner ownerOf(const std::string& path) const override { return inMemory_ ? Owner{} : Files::ownerOf(path); }
   bool atomicReplace(const std::string& path, const char* bytes, std::size_t size) override {
     if (!inMemory_) return Files::atomicReplace(path, bytes, size);
     // The steps a replacement on disk takes, so that a chosen one can fail.
@@ -78,8 +79,8 @@ class HeadlessFiles : public Files {
     return true;
   }
   NewFile createNewFile(const std::string& path, const char* bytes, std::size_t size,
-                        const std::string& tempBeside = "", int mode = -1) override {
-    if (!inMemory_) return Files::createNewFile(path, bytes, size, tempBeside, mode);
+                        const std::string& tempBeside = "", int mode = -1, Owner owner = {}) override {
+    if (!inMemory_) return Files::createNewFile(path, bytes, size, tempBeside, mode, owner);
     if (memory_.count(path) != 0) return NewFile::NameTaken;
     // The steps a new file on disk takes.
     for (int step = 0; step < 5; ++step) {

@@ -83,7 +83,7 @@ HeadlessHost::HeadlessHost(std::string bundleDir, std::string documentsDir) {
   if (bundleDir.empty() && !tempRoot_.empty()) bundleDir = tempRoot_ + "/bundle";
   if (documentsDir.empty() && !tempRoot_.empty()) documentsDir = tempRoot_ + "/Documents";
   if (!bundleDir.empty()) makeDirectories(bundleDir);
-  if (!documentsDir.empty()) makeDirectories(documentsDir);
+  if (!documentsDir.empty()) makeDirectories(documentsDir, 0700);
   files.setBundleDir(bundleDir);
   files.setDocumentsDir(documentsDir);
   installServices({&clock, &runLoop, &files, &screen, &accelerometer, &textMeasure, &audioSession,

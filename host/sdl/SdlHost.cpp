@@ -64,7 +64,7 @@ SdlHost::SdlHost(const SdlOptions& options) {
   }
   catchConnectionLoss(screen->window());
   accelerometer = std::make_unique<SdlAccelerometer>(runLoop, clock);
-  makeDirectories(options.documentsDir);
+  makeDirectories(options.documentsDir, 0700);
   files.setBundleDir(options.bundleDir);
   files.setDocumentsDir(options.documentsDir);
   audioQueues = makeAudioQueues(clock, runLoop);

@@ -18,6 +18,7 @@
 #include "device/DeviceTestUtil.h"
 #include "host/headless/HeadlessHost.h"
 #include "javax/microedition/rms/RecordStore.h"
+#include "support/AsUser.h"
 #include "support/FolderNames.h"
 
 using javax::microedition::rms::RecordStore;
@@ -493,6 +494,55 @@ class WatchingFiles : public host::headless::HeadlessFiles {
   }
 };
 
+// A store saved by root over another user's file (sudo), and a copy of it
+// kept aside, stay that user's, with the file's mode: they can still read
+// both. A user who may not give the new file that owner is told so, and
+// nothing is saved over the store or copied.
+TEST_F(RecordStoreTest, TheStoreAndItsCopyKeepTheirOwner) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  if (!test_support::asUser(kNobody, kNogroup, [] { return std::string(); })) {
+    GTEST_SKIP() << "files of other users need root to make, and a process that can become another user";
+  }
+  const Bytes file = {0x01, 0x00, 0x01, 7};
+  writeFile(storeFile(), file);
+  ASSERT_EQ(::chown(storeFile().c_str(), kNobody, kNogroup), 0);
+  ASSERT_EQ(::chmod(storeFile().c_str(), 0600), 0);
+  auto owner = [](const std::string& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return std::string("nothing");
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(st.st_mode & 0777));
+    return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + mode;
+  };
+  const std::string theirs = std::to_string(kNobody) + ":" + std::to_string(kNogroup) + " 600";
+  ASSERT_TRUE(open(false)->keepCopy(S(u"gamegd-aside")));
+  open(false)->setRecord(1, bytes({8}), 0, 1);
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x01, 8}));
+  EXPECT_EQ(owner(storeFile()), theirs);
+  EXPECT_EQ(owner(path("gamegd-aside.rs")), theirs);
+
+  // Root's store in the other user's own folder.
+  ASSERT_EQ(::chmod(host.files.documentsDir().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(std::filesystem::path(host.files.documentsDir()).parent_path().c_str(), 0755), 0);
+  ASSERT_EQ(::chown(storeFile().c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(storeFile().c_str(), 0666), 0);
+  std::remove(path("gamegd-aside.rs").c_str());
+  const std::optional<std::string> told = test_support::asUser(kNobody, kNogroup, [&] {
+    std::string out = open(false)->keepCopy(S(u"gamegd-aside")) ? "copied" : RecordStore::lastFailure();
+    open(false)->setRecord(1, bytes({9}), 0, 1);
+    return out + "\n" + RecordStore::lastFailure();
+  });
+  ASSERT_TRUE(told);
+  const std::string why = "owned by " + test_support::userNamed(0) + ":" + test_support::groupNamed(0) +
+                          ", an owner and group a file made by " + test_support::userNamed(kNobody) +
+                          " cannot be given (Operation not permitted)";
+  EXPECT_EQ(*told, path("gamegd-aside.rs") + ": as a copy of " + storeFile() + ", " + why + "\n" + storeFile() +
+                       ": " + why + ", so nothing is saved over it");
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x01, 8}));
+  EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
+}
+
 TEST_F(RecordStoreTest, AKeptCopyAppearsWholeOrNotAtAll) {
   const Bytes file = {0x01, 0x00, 0x09, 1, 2, 3};
   writeFile(storeFile(), file);
@@ -532,6 +582,11 @@ TEST_F(RecordStoreTest, WhatKilledSavesLeftGoesWithTheNextSave) {
   ASSERT_EQ(::symlink(outside.c_str(), (storeFile() + ".tmp-link").c_str()), 0);
   ASSERT_EQ(::mkfifo((storeFile() + ".tmp-fifo").c_str(), 0600), 0);
   ASSERT_EQ(::mkdir((storeFile() + ".tmp-dir").c_str(), 0700), 0);
+  // Left long ago as well, so that only their kind spares them, never the
+  // rule that spares a file a live run has only just made.
+  for (const char* left : {".tmp-link", ".tmp-fifo", ".tmp-dir"}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, (storeFile() + left).c_str(), longAgo, AT_SYMLINK_NOFOLLOW), 0) << left;
+  }
   const std::set<std::string> others = {"gamegd.rs", "gamegd.rs.tmp", "othergd.rs.tmp-0123456789",
                                         "gamegd.rs.tmp-link", "gamegd.rs.tmp-fifo", "gamegd.rs.tmp-dir"};
   std::set<std::string> all = others;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -20,6 +21,7 @@
 #include "host/headless/HeadlessHost.h"
 #include "java/io/DataInputStream.h"
 #include "java/io/DataOutputStream.h"
+#include "support/AsUser.h"
 #include "support/FolderNames.h"
 
 using com::kestrovane::platform::io::File;
@@ -436,6 +438,118 @@ TEST_F(Files, ANewFileNeverTakesOverAName) {
   }
   h.files.failWriteStep(0);
   EXPECT_EQ(h.files.createNewFile("/nonexistent/dir/x", "a", 1), NewFile::Failed);
+}
+
+// Who owns a file, as "user:group mode" in numbers.
+std::string ownership(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "nothing";
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(st.st_mode & 0777));
+  return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + mode;
+}
+
+// A replacement and a new file take the owner and group of the file they
+// come from, as an editor's save does: root's save over another user's file
+// (sudo, or --data at their folder) leaves it theirs, also through a link.
+// Where this user may not give a file that owner and group (one who is not
+// root saving over root's file, or over a file of a group they are no
+// member of), nothing is replaced or made, and the failure says why. A
+// user's own file is replaced as ever, also in a folder whose new files
+// take another group.
+TEST_F(Files, AReplacementKeepsTheOwnerOrIsNotMade) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  using test_support::groupNamed;
+  using test_support::userNamed;
+  if (!test_support::asUser(kNobody, kNogroup, [] { return std::string(); })) {
+    GTEST_SKIP() << "files of other users need root to make, and a process that can become another user";
+  }
+  char made[] = "/tmp/plim-owners-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string dir = made;
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  auto at = [&](const std::string& name) { return dir + "/" + name; };
+  auto make = [&](const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
+    put(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+  };
+  const std::string nobody = std::to_string(kNobody) + ":" + std::to_string(kNogroup);
+
+  // Root saves over another user's files.
+  make(at("theirs"), kNobody, kNogroup, 0640);
+  make(at("target"), kNobody, kNogroup, 0600);
+  ASSERT_EQ(::symlink(at("target").c_str(), at("link").c_str()), 0);
+  EXPECT_TRUE(h.files.atomicReplace(at("theirs"), "new", 3));
+  EXPECT_TRUE(h.files.atomicReplace(at("link"), "new", 3));
+  EXPECT_EQ(h.files.createNewFile(at("copy"), "new", 3, at("theirs"), 0640, h.files.ownerOf(at("link"))),
+            host::Files::NewFile::Created);
+  EXPECT_EQ(ownership(at("theirs")), nobody + " 640");
+  EXPECT_EQ(ownership(at("target")), nobody + " 600");
+  EXPECT_EQ(ownership(at("copy")), nobody + " 640");
+  EXPECT_EQ(slurp(at("target")), "new");
+  EXPECT_TRUE(h.files.isSymbolicLink(at("link")));
+
+  // Another user saves in a folder of their own, one where new files take
+  // root's group too.
+  const std::string mine = at("mine");
+  const std::string shared = at("shared");
+  ASSERT_EQ(::mkdir(mine.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(mine.c_str(), kNobody, kNogroup), 0);
+  ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(shared.c_str(), kNobody, 0), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+  const std::string refusal = ", an owner and group a file made by " + userNamed(kNobody) +
+                              " cannot be given (Operation not permitted)";
+  struct Case {
+    const char* what;
+    std::string path;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    std::string problem;  // "" when replaced
+  };
+  const Case cases[] = {
+      {"their own file", mine + "/own", kNobody, kNogroup, 0644, ""},
+      {"their own file where new files take another group", shared + "/own", kNobody, kNogroup, 0644, ""},
+      {"root's file they may write", mine + "/roots", 0, 0, 0666,
+       "owned by " + userNamed(0) + ":" + groupNamed(0) + refusal},
+      {"their file of a group they are not in", mine + "/grouped", kNobody, 0, 0664,
+       "owned by " + userNamed(kNobody) + ":" + groupNamed(0) + refusal},
+  };
+  for (const Case& c : cases) {
+    make(c.path, c.uid, c.gid, c.mode);
+    const std::string before = ownership(c.path);
+    const std::string folder = c.path.substr(0, c.path.rfind('/'));
+    const std::set<std::string> names = namesIn(folder);
+    const std::optional<std::string> result = test_support::asUser(kNobody, kNogroup, [&] {
+      return h.files.atomicReplace(c.path, "new", 3)
+                 ? std::string()
+                 : std::to_string(h.files.lastError()) + " " + h.files.lastProblem();
+    });
+    ASSERT_TRUE(result) << c.what << ": cannot run as another user";
+    if (c.problem.empty()) {
+      EXPECT_EQ(*result, "") << c.what;
+      EXPECT_EQ(slurp(c.path), "new") << c.what;
+    } else {
+      EXPECT_EQ(*result, std::to_string(EPERM) + " " + c.problem) << c.what;
+      EXPECT_EQ(slurp(c.path), "old") << c.what;
+    }
+    EXPECT_EQ(ownership(c.path), before) << c.what;
+    EXPECT_EQ(namesIn(folder), names) << c.what << ": left beside it";
+  }
+  // Nor does a copy of root's file appear under their name.
+  const std::optional<std::string> copied = test_support::asUser(kNobody, kNogroup, [&] {
+    return std::to_string(static_cast<int>(h.files.createNewFile(mine + "/copy", "new", 3, "", 0644,
+                                                                 h.files.ownerOf(mine + "/roots")))) +
+           " " + h.files.lastProblem();
+  });
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(*copied, std::to_string(static_cast<int>(host::Files::NewFile::Failed)) + " owned by " + userNamed(0) +
+                         ":" + groupNamed(0) + refusal);
+  EXPECT_EQ(namesIn(mine), (std::set<std::string>{"own", "roots", "grouped"}));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Files, FaultHookAlsoFailsPlainOutputFiles) {

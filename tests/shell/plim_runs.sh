@@ -18,8 +18,9 @@
 #             save the player cannot read, or whose read fails, is never
 #             saved over; a run killed while copying or saving leaves no
 #             partial copy, and what it left goes with the next save; a
-#             save and its copy keep their mode; a link at the save's name
-#             is saved through and kept; one game to a data folder
+#             save and its copy keep their mode, owner and group; a link at
+#             the save's name is saved through and kept; one game to a data
+#             folder, also to one that may be written in but not listed
 #   fallbacks a missing or damaged sound, picture or property file (also a
 #             huge one, or one that cannot be read, and a data size that is no
 #             byte count) is named once on standard error and the run goes on
@@ -253,6 +254,9 @@ case $mode in
     # A missing one is made, with its parents.
     "$plim" --headless --ticks 1 --data "$work/new/data" || fail "a new --data folder: exit status $?"
     [ -d "$work/new/data" ] || fail "the --data folder was not made"
+    # Of mode 700, parents too, as a desktop's data folders are.
+    [ "$(stat -c %a "$work/new" "$work/new/data" | tr '\n' ' ')" = "700 700 " ] \
+      || fail "the --data folder was made of mode $(stat -c %a "$work/new" "$work/new/data" | tr '\n' ' ')"
     # The default data folder of a window run that cannot be made is told
     # before anything else: the player's environment, so status 1.
     env XDG_DATA_HOME="$work/afile" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$plim" --ticks 1 2>"$work/err"
@@ -390,6 +394,62 @@ case $mode in
     wait "$running" 2>/dev/null
     "$plim" --headless --script "$(script options-and-back)" --data "$shared" || fail "after a killed game: exit status $?"
     [ -f "$shared/plimgd.rs" ] || fail "no save after a killed game"
+    # A folder the game may write in but not list (mode 333 or 300) is
+    # locked all the same, through a file of its own there; where even that
+    # cannot be had, the game says so and runs. Tried as nobody where root
+    # runs the tests, as root may list any folder.
+    as_player=()
+    if [ "$(id -u)" -eq 0 ]; then
+      as_player=(setpriv --reuid=nobody --regid="$(id -g nobody 2>/dev/null)" --clear-groups)
+      { command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; } || as_player=(skip)
+    fi
+    if [ "${as_player[0]:-}" != skip ]; then
+      unlisted=$(mktemp -d /tmp/plim-unlisted-XXXXXX)
+      chmod 755 "$unlisted"
+      holder=
+      # Every way out ends the first game and removes the folders, which
+      # only their owner may list.
+      unlisted_fail() {
+        [ -z "$holder" ] || { kill -KILL "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; }
+        chmod -R u+rwx "$unlisted"
+        rm -rf "$unlisted"
+        [ $# -eq 0 ] || fail "$@"
+      }
+      for bits in 333 300; do
+        folder="$unlisted/$bits"
+        mkdir "$folder"
+        [ "$(id -u)" -ne 0 ] || chown nobody "$folder"
+        chmod "$bits" "$folder"
+        "${as_player[@]}" "$plim" --headless --ticks 1000000000 --data "$folder" 2>"$work/first.err" &
+        holder=$!
+        for _ in $(seq 600); do
+          ino=$(stat -c %i "$folder/plim.lock" 2>/dev/null) &&
+            awk -v ino="$ino" '$6 ~ ":" ino "$" { found = 1 } END { exit !found }' /proc/locks && break
+          sleep 0.05
+        done
+        "${as_player[@]}" "$plim" --headless --ticks 1 --data "$folder" 2>"$work/err"
+        status=$?
+        [ "$status" -eq 1 ] || unlisted_fail "a second game on a folder of mode $bits: exit status $status"
+        grep -q "the data folder $folder is in use by another game" "$work/err" \
+          || unlisted_fail "a second game on a folder of mode $bits: $(cat "$work/err")"
+        kill -KILL "$holder"
+        wait "$holder" 2>/dev/null
+        holder=
+        ! grep -q "^plim:" "$work/first.err" || unlisted_fail "the first game on a folder of mode $bits: $(cat "$work/first.err")"
+        "${as_player[@]}" "$plim" --headless --ticks 1 --data "$folder" 2>"$work/err" \
+          || unlisted_fail "after a killed game on a folder of mode $bits: exit status $?: $(cat "$work/err")"
+        ! grep -q "^plim:" "$work/err" || unlisted_fail "after a killed game on a folder of mode $bits: $(cat "$work/err")"
+      done
+      mkdir -p "$unlisted/nolock/plim.lock"
+      [ "$(id -u)" -ne 0 ] || chown nobody "$unlisted/nolock"
+      chmod 333 "$unlisted/nolock"
+      "${as_player[@]}" "$plim" --headless --ticks 1 --data "$unlisted/nolock" 2>"$work/err"
+      status=$?
+      [ "$status" -eq 0 ] || unlisted_fail "a folder that cannot be locked: exit status $status"
+      grep -qF "the data folder $unlisted/nolock cannot be locked ($unlisted/nolock/plim.lock: Is a directory), so a second game on it would not be noticed" \
+        "$work/err" || unlisted_fail "the folder that cannot be locked is not told: $(cat "$work/err")"
+      unlisted_fail
+    fi
     # A save the player may not read (another owner's, mode 600): said so
     # with the system's reason, and never saved over. Root reads anything, so
     # the run is made as nobody where it can be.
@@ -414,6 +474,39 @@ case $mode in
       grep -q "could not be saved: the save could not be read at start" "$work/err" || fail "no failed save told: $(cat "$work/err")"
       [ "$same" -eq 0 ] || fail "the unreadable save was saved over"
       [ "$names" = "plimgd.rs " ] || fail "beside the unreadable save: $names"
+    fi
+    # A save made by root over a player's (sudo, or --data at their folder)
+    # stays theirs, with its mode, so that their next run reads it; a player
+    # who may not give the new file its owner (root's save in their folder)
+    # is told so, and nothing is saved over it.
+    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+      owned=$(mktemp -d /tmp/plim-owned-XXXXXX)
+      chmod 755 "$owned"
+      mkdir "$owned/data" "$owned/roots"
+      cp "$work/first.rs" "$owned/data/plimgd.rs"
+      cp "$work/first.rs" "$owned/roots/plimgd.rs"
+      chmod 600 "$owned/data/plimgd.rs"
+      chown -R nobody:"$(id -gn nobody)" "$owned/data"
+      chown nobody "$owned/roots"
+      cp "$(script options-and-back)" "$owned/script.txt"
+      chmod 644 "$owned/script.txt"
+      "$plim" --headless --script "$owned/script.txt" --data "$owned/data" 2>"$work/err"; status=$?
+      kept=$(stat -c '%U:%G %a' "$owned/data/plimgd.rs")
+      setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        "$plim" --headless --script "$owned/script.txt" --data "$owned/data" 2>"$work/err2"; status2=$?
+      setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        "$plim" --headless --script "$owned/script.txt" --data "$owned/roots" 2>"$work/err3"; status3=$?
+      cmp -s "$work/first.rs" "$owned/roots/plimgd.rs"; same=$?
+      names=$(ls "$owned/roots" | tr '\n' ' ')
+      rm -rf "$owned"
+      [ "$status" -eq 0 ] || fail "root's save of a player's file: exit status $status: $(cat "$work/err")"
+      [ "$kept" = "nobody:$(id -gn nobody) 600" ] || fail "root's save of a player's file became $kept"
+      [ "$status2" -eq 0 ] && ! grep -q "^plim:" "$work/err2" || fail "the player's run after root's save: $status2: $(cat "$work/err2")"
+      [ "$status3" -eq 0 ] || fail "a player's run over root's save: exit status $status3"
+      grep -q "the game could not be saved: .*/roots/plimgd.rs: owned by root:root, an owner and group a file made by nobody cannot be given (Operation not permitted), so nothing is saved over it" \
+        "$work/err3" || fail "the owner that cannot be kept is not told: $(cat "$work/err3")"
+      [ "$same" -eq 0 ] || fail "root's save was replaced by the player's"
+      [ "$names" = "plimgd.rs " ] || fail "beside root's save: $names"
     fi
     # Faults of a real device, made by strace where it may trace: a read
     # that fails, and a run killed at the flush of a copy or of a save.

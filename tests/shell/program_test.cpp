@@ -1,6 +1,7 @@
 // The plim program: its options, and headless runs that end when asked, when
 // a script terminates them, or when the application records its end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -157,7 +158,8 @@ TEST(PlimOptionsTest, HelpAndReadmeGiveTheSameStatusesForTheSameCauses) {
 }
 
 // A data folder that cannot hold the save is found before the run, with
-// its reason; a missing one is made.
+// its reason; a missing one is made, and so are its missing parents, of
+// mode 700 (its owner's alone); a folder that was there keeps its mode.
 TEST(PlimOptionsTest, DataFolderProblemsAreNamed) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("plim-data-dir-test-" + std::to_string(::getpid()));
@@ -176,8 +178,18 @@ TEST(PlimOptionsTest, DataFolderProblemsAreNamed) {
       {d + "/new/deeper", ""},
       {d, ""},
   };
+  ::chmod(d.c_str(), 0751);
   for (const Case& c : cases) EXPECT_EQ(dataDirProblem(c.path), c.problem) << c.path;
   EXPECT_TRUE(fs::is_directory(dir / "new" / "deeper"));
+  auto mode = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  };
+  const mode_t umask = ::umask(0);
+  ::umask(umask);
+  EXPECT_EQ(mode(dir / "new"), 0700 & ~umask);
+  EXPECT_EQ(mode(dir / "new" / "deeper"), 0700 & ~umask);
+  EXPECT_EQ(mode(dir), 0751);
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
   fs::remove_all(dir);
 }

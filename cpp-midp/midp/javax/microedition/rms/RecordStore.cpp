@@ -131,7 +131,9 @@ bool replaceFile(const Reference<String>& fileName, const std::vector<char>& byt
     return false;
   }
   if (host::files().atomicReplace(path, bytes.data(), bytes.size())) return true;
-  fail(withReason(target.path, host::files().lastError()));
+  const std::string& refused = host::files().lastProblem();
+  fail(refused.empty() ? withReason(target.path, host::files().lastError())
+                       : target.path + ": " + refused + ", so nothing is saved over it");
   return false;
 }
 
@@ -247,16 +249,19 @@ Reference<String> RecordStore::keepCopy(Reference<String> otherName) {
     }
     // Written beside the store's own file, so that what a killed run leaves
     // carries the store's temporary prefix and goes with the next store.
-    // With the mode of the file copied (a link's target), so that a copy
-    // is never readable by more than the save.
-    switch (host::files().createNewFile(path, bytes.data(), bytes.size(), from, host::files().permissionBits(from))) {
+    // With the mode, owner and group of the file copied (a link's target),
+    // so that a copy is never readable by more than the save, nor kept
+    // from the save's owner.
+    switch (host::files().createNewFile(path, bytes.data(), bytes.size(), from, host::files().permissionBits(from),
+                                        host::files().ownerOf(from))) {
       case host::Files::NewFile::Created:
         failureText.clear();
         return name;
       case host::Files::NewFile::NameTaken:
         break;
       case host::Files::NewFile::Failed:
-        fail(withReason(path, host::files().lastError()));
+        fail(host::files().lastProblem().empty() ? withReason(path, host::files().lastError())
+                                                 : path + ": as a copy of " + from + ", " + host::files().lastProblem());
         return Reference<String>();
     }
   }
