@@ -2,6 +2,7 @@
 // building, border and water records, the area lists, and the checks that
 // keep the block inside the world's tables and the level playable.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -92,6 +93,9 @@ void LevelCompiler::build() {
   checkReach();
   checkWaterOnTheWay();
   checkMissionReach(objects);
+  checkBattleSpawns();
+  checkPools();
+  checkExitStreets();
   checkTargets();
   checkView(objects);
   checkScore();
@@ -1298,6 +1302,109 @@ void LevelCompiler::checkMissionReach(const std::vector<Rect>& objects) {
     }
   }
 }
+
+// The battle starts where the plim stopped on touching its giver: on the
+// giver's cell or one beside it, whichever side it came from. A walker
+// that spawns within its two-second walk and touch of any point there
+// darkens a plim that only stands still; farther off, the player has time
+// to see it come.
+void LevelCompiler::checkBattleSpawns() {
+  for (const Mission& m : missions_) {
+    if (m.type != lf::MISSION_BATTLE || m.enemy < 0 || m.enemy > 1) continue;
+    const double reach =
+        (kBattleGraceSteps * kWalkUnitsPerStep[m.enemy] + kWalkerTouchUnits) / kUnitsPerCell * kCellPixels;
+    for (int gr = 0; gr < rows_; ++gr) {
+      for (int gc = 0; gc < cols_; ++gc) {
+        if (marker(gc, gr) != lf::MARKER_REVOLUTIONARY + m.number - 1) continue;
+        const double x0 = (gc - 1) * kCellPixels, x1 = (gc + 2) * kCellPixels;
+        const double y0 = (gr - 1) * kCellPixels, y1 = (gr + 2) * kCellPixels;
+        for (int r = 0; r < rows_; ++r) {
+          for (int c = 0; c < cols_; ++c) {
+            if (marker(c, r) != lf::MARKER_BATTLE_SPAWN + m.spawn - 1) continue;
+            const double x = c * kCellPixels + kCellPixels / 2, y = r * kCellPixels + kCellPixels / 2;
+            const double dx = x - std::clamp(x, x0, x1), dy = y - std::clamp(y, y0, y1);
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d > reach) continue;
+            layoutFault(markerRows_[static_cast<size_t>(r)].first,
+                 "mission " + std::to_string(m.number) + "'s battle spawn at column " + std::to_string(c) + ", row " +
+                     std::to_string(r) + " lies " + std::to_string(static_cast<int>(d)) +
+                     " pixels from where the plim stands at its giver (column " + std::to_string(gc) + ", row " +
+                     std::to_string(gr) + "); its " + (m.enemy == 0 ? "patrol" : "troop") +
+                     " darkens a plim standing there within two seconds: move it beyond " +
+                     std::to_string(static_cast<int>(reach)) + " pixels");
+          }
+        }
+      }
+    }
+  }
+}
+
+// Water brakes the plim hard, but a pool one cell deep where the plim
+// rolls in is crossed before it stops, and a walker at its edge touches
+// all of it: the plim washes there only to be darkened again.
+void LevelCompiler::checkPools() {
+  const std::vector<bool> reach = flood(true);
+  auto water = [&](int c, int r) {
+    return c >= 0 && r >= 0 && c < cols_ && r < rows_ && !isBuilding(c, r) &&
+           (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER;
+  };
+  std::vector<int> pool(tiles_.size(), -1);
+  std::vector<bool> used;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (!water(c, r) || pool[at(c, r)] >= 0) continue;
+      const int n = static_cast<int>(used.size());
+      used.push_back(false);
+      pool[at(c, r)] = n;
+      fill({{c, r}}, [&](int x, int y) {
+        if (pool[at(x, y)] >= 0 || !water(x, y)) return false;
+        pool[at(x, y)] = n;
+        return true;
+      });
+    }
+  }
+  std::set<int> shallow;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (!water(c, r)) continue;
+      const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+      for (int k = 0; k < 4; ++k) {
+        const int fc = c + dx[k], fr = r + dy[k];  // the dry cell the plim rolls in from
+        if (fc < 0 || fr < 0 || fc >= cols_ || fr >= rows_ || water(fc, fr) || !reach[at(fc, fr)]) continue;
+        used[static_cast<size_t>(pool[at(c, r)])] = true;
+        if (water(c - dx[k], r - dy[k]) || !shallow.insert(pool[at(c, r)]).second) continue;
+        layoutFault(tileRows_[static_cast<size_t>(r)].first,
+                    "the pool at column " + std::to_string(c) + ", row " + std::to_string(r) +
+                        " is one cell deep where the plim rolls in from column " + std::to_string(fc) + ", row " +
+                        std::to_string(fr) + ": it rolls through before it stops; make it two cells deep");
+      }
+    }
+  }
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int m = marker(c, r);
+      const bool walker = m == lf::MARKER_GRIX_PATROL || m == lf::MARKER_GRIX_TROOP ||
+                          (m >= lf::MARKER_BATTLE_SPAWN && m <= lf::MARKER_BATTLE_SPAWN_LAST);
+      if (!walker) continue;
+      bool near = false;
+      int wc = 0, wr = 0;
+      for (int y = std::max(0, r - kPoolEdgeCells); y <= std::min(rows_ - 1, r + kPoolEdgeCells) && !near; ++y) {
+        for (int x = std::max(0, c - kPoolEdgeCells); x <= std::min(cols_ - 1, c + kPoolEdgeCells) && !near; ++x) {
+          if (water(x, y) && used[static_cast<size_t>(pool[at(x, y)])]) near = true, wc = x, wr = y;
+        }
+      }
+      if (!near) continue;
+      layoutFault(markerRows_[static_cast<size_t>(r)].first,
+                  std::string(m == lf::MARKER_GRIX_PATROL ? "the patrol" : m == lf::MARKER_GRIX_TROOP ? "the troop"
+                                                                                                      : "the battle spawn") +
+                      " at column " + std::to_string(c) + ", row " + std::to_string(r) + " waits within " +
+                      std::to_string(kPoolEdgeCells) + " cells of the pool at column " + std::to_string(wc) + ", row " +
+                      std::to_string(wr) + ": it walks its edge and darkens the plim washing there; move it off");
+    }
+  }
+}
+
+void LevelCompiler::checkExitStreets() {}
 
 // A paint mission puts an indicator on every cell of its target, and
 // the exit may hold one of the twelve.
