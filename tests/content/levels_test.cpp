@@ -867,3 +867,42 @@ TEST(LevelCompiler, UnfairDangerIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A narrow marker stops every plim but the smallest: the way to the exit
+// through one needs water before it (the water shrinks the plim), or the
+// level's bots must not grow the plim; a street the size passes needs
+// neither. The fixture walls rows 7 off but for a gap at column 5.
+TEST(LevelCompiler, TheWayToTheExitLetsTheLargestPlimThrough) {
+  struct Case {
+    const char* what;
+    std::function<void(Source&)> change;
+    bool refused;
+  } cases[] = {
+      {"through a narrow gap", [](Source&) {}, true},
+      {"through a narrow gap behind water", [](Source& s) { s.tiles[4] = "wwwwwwwwwwww"; s.tiles[5] = "wwwwwwwwwwww"; },
+       false},
+      {"through a narrow gap, the bot not coming back, one bot",
+       [](Source& s) { s.head.replace(s.head.find("respawn=5"), 9, "respawn=0"); }, false},
+      {"through a gap of two cells", [](Source& s) { s.tiles[7][6] = ','; s.markers[7][5] = '.'; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source s;
+    s.extra = "marker n = narrow\n";
+    s.tiles[7] = "AAAAA,AAAAAA";
+    s.tiles[10] = ",,,,,,,,,,,,";
+    s.markers[0] = "S.y.........";
+    s.markers[7][5] = 'n';
+    s.markers[12][10] = 'E';
+    c.change(s);
+    Result r = compile(s.text(), true);
+    EXPECT_EQ(r.has(r.errors, "a plim of size 1, which the level's bots make, is stopped at column 5, row 7 on the way "
+                              "to the exit"),
+              c.refused)
+        << r.all();
+  }
+}
+
+}  // namespace

@@ -1404,7 +1404,77 @@ void LevelCompiler::checkPools() {
   }
 }
 
-void LevelCompiler::checkExitStreets() {}
+// A narrow marker stops every plim but the smallest, and a street
+// narrower than the plim's probes stops it however it is steered; water
+// shrinks the plim, a size every two seconds, down to the smallest. The
+// largest plim a level makes: a bot's first colour leaves the size, each
+// bot after grows it, and bots that come back grow it to the top.
+void LevelCompiler::checkExitStreets() {
+  int bots = 0;
+  for (int code = lf::MARKER_LEECH_BOT_YELLOW; code <= lf::MARKER_LEECH_BOT_BLUE; ++code) bots += count(code);
+  const int largest = bots == 0 ? 0 : respawn_ > 0 ? 3 : std::min(3, bots - 1);
+  auto water = [&](int c, int r) { return !isBuilding(c, r) && (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER; };
+  const std::vector<bool> rolling = rollingReach();
+  auto stops = [&](int c, int r, int size) {
+    if (!rolling[at(c, r)]) return true;
+    return size > 0 && marker(c, r) == lf::MARKER_NARROW;
+  };
+  for (int size = 1; size <= largest; ++size) {
+    // The cells reached at each size, from the start at `size`.
+    std::vector<std::vector<bool>> reach(static_cast<size_t>(size + 1), std::vector<bool>(tiles_.size(), false));
+    std::vector<std::pair<int, int>> stack;
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < cols_; ++c) {
+        if (marker(c, r) == lf::MARKER_AVATAR_START) stack.push_back({c, r});
+      }
+    }
+    for (int s = size; s >= 0; --s) {
+      std::vector<bool>& in = reach[static_cast<size_t>(s)];
+      std::vector<std::pair<int, int>> todo;
+      if (s == size) {
+        todo = stack;
+      } else {
+        // Where the bigger plim reached water it comes out smaller.
+        for (int u = 0; u < cols_ * rows_; ++u) {
+          if (reach[static_cast<size_t>(s + 1)][static_cast<size_t>(u)] && water(u % cols_, u / cols_)) {
+            todo.push_back({u % cols_, u / cols_});
+          }
+        }
+      }
+      for (const auto& [c, r] : todo) in[at(c, r)] = true;
+      fill(todo, [&](int x, int y) {
+        if (in[at(x, y)] || stops(x, y, s)) return false;
+        in[at(x, y)] = true;
+        return true;
+      });
+    }
+    bool exit = false, smallest = false;
+    for (int u = 0; u < cols_ * rows_ && !exit; ++u) {
+      if (markers_[static_cast<size_t>(u)] != lf::MARKER_EXIT) continue;
+      for (int s = 0; s <= size; ++s) exit = exit || reach[static_cast<size_t>(s)][static_cast<size_t>(u)];
+    }
+    if (exit) continue;
+    // The first cell the smallest plim passes and this one does not.
+    const std::vector<bool> open = flood(true);
+    for (int u = 0; u < cols_ * rows_ && !smallest; ++u) {
+      if (markers_[static_cast<size_t>(u)] == lf::MARKER_EXIT && open[static_cast<size_t>(u)]) smallest = true;
+    }
+    if (!smallest) return;  // the reach check tells of it
+    for (int r = 0; r < rows_; ++r) {
+      for (int c = 0; c < cols_; ++c) {
+        if (!stops(c, r, size) || !open[at(c, r)] || !near(reach[static_cast<size_t>(size)], c, r, cols_, rows_)) {
+          continue;
+        }
+        layoutFault(markerRows_[static_cast<size_t>(r)].first,
+                    "a plim of size " + std::to_string(size) + ", which the level's bots make, is stopped at column " +
+                        std::to_string(c) + ", row " + std::to_string(r) +
+                        " on the way to the exit, and no water before it shrinks the plim: widen the street or put "
+                        "water before it");
+        return;
+      }
+    }
+  }
+}
 
 // A paint mission puts an indicator on every cell of its target, and
 // the exit may hold one of the twelve.
