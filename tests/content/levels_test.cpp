@@ -872,8 +872,10 @@ namespace {
 
 // A narrow marker stops every plim but the smallest: the way to the exit
 // through one needs water before it (the water shrinks the plim), or the
-// level's bots must not grow the plim; a street the size passes needs
-// neither. The fixture walls rows 7 off but for a gap at column 5.
+// level's bots must not grow the plim (a bot's colour comes first, the
+// growth with the next, and a bot that comes back grows it to the top); a
+// street the size passes needs neither. The fixture walls row 7 off but
+// for a gap at column 5.
 TEST(LevelCompiler, TheWayToTheExitLetsTheLargestPlimThrough) {
   struct Case {
     const char* what;
@@ -898,9 +900,7 @@ TEST(LevelCompiler, TheWayToTheExitLetsTheLargestPlimThrough) {
     s.markers[12][10] = 'E';
     c.change(s);
     Result r = compile(s.text(), true);
-    EXPECT_EQ(r.has(r.errors, "a plim of size 1, which the level's bots make, is stopped at column 5, row 7 on the way "
-                              "to the exit"),
-              c.refused)
+    EXPECT_EQ(r.has(r.errors, "is stopped on its way to the exit at column 5, row 7 with no water before it"), c.refused)
         << r.all();
   }
 }

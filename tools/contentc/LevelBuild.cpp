@@ -3,6 +3,7 @@
 // keep the block inside the world's tables and the level playable.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -1404,76 +1405,157 @@ void LevelCompiler::checkPools() {
   }
 }
 
-// A narrow marker stops every plim but the smallest, and a street
-// narrower than the plim's probes stops it however it is steered; water
-// shrinks the plim, a size every two seconds, down to the smallest. The
-// largest plim a level makes: a bot's first colour leaves the size, each
-// bot after grows it, and bots that come back grow it to the top.
+// How many cells wide a street must be for each size to roll along it.
+// Measured in the game (straight streets between walls, a finger held 100
+// pixels off the plim, 5 to 70 degrees off the street, seven starts across
+// it): in two cells every size passes every time within 40 degrees (the
+// largest 13 times in 14 at 40), and the smallest to 55; at 45 degrees the
+// largest passes 8 times in 14, the third size 11. In three cells every
+// size passes to 55 degrees. The levels' streets are two cells: steered
+// along them, every size passes. A one-cell street the notch check
+// refuses; a narrow marker stops all but the smallest.
+constexpr int kStreetCellsForSize[4] = {1, 2, 2, 2};
+
+// Water shrinks the plim a size every two seconds, down to the smallest.
+// The largest plim a level makes: a bot's first colour leaves the size,
+// each bot after grows it, and bots that come back grow it to the top.
 void LevelCompiler::checkExitStreets() {
   int bots = 0;
   for (int code = lf::MARKER_LEECH_BOT_YELLOW; code <= lf::MARKER_LEECH_BOT_BLUE; ++code) bots += count(code);
   const int largest = bots == 0 ? 0 : respawn_ > 0 ? 3 : std::min(3, bots - 1);
   auto water = [&](int c, int r) { return !isBuilding(c, r) && (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER; };
   const std::vector<bool> rolling = rollingReach();
-  auto stops = [&](int c, int r, int size) {
-    if (!rolling[at(c, r)]) return true;
-    return size > 0 && marker(c, r) == lf::MARKER_NARROW;
+  auto free = [&](int c, int r) { return c >= 0 && r >= 0 && c < cols_ && r < rows_ && rolling[at(c, r)]; };
+  // The street's width through each cell across (a row's run of free
+  // cells) and down (a column's).
+  std::vector<int> across(tiles_.size(), 0), down(tiles_.size(), 0);
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_;) {
+      int n = 0;
+      while (free(c + n, r)) ++n;
+      for (int i = 0; i < n; ++i) across[at(c + i, r)] = n;
+      c += std::max(1, n);
+    }
+  }
+  for (int c = 0; c < cols_; ++c) {
+    for (int r = 0; r < rows_;) {
+      int n = 0;
+      while (free(c, r + n)) ++n;
+      for (int i = 0; i < n; ++i) down[at(c, r + i)] = n;
+      r += std::max(1, n);
+    }
+  }
+  // A step down or up runs along a street as wide as the row's run, a step
+  // sideways along one as wide as the column's.
+  auto passes = [&](int c, int r, int x, int y, int size) {
+    if (!free(x, y) || (size > 0 && marker(x, y) == lf::MARKER_NARROW)) return false;
+    const std::vector<int>& width = x == c ? across : down;
+    return std::min(width[at(c, r)], width[at(x, y)]) >= kStreetCellsForSize[size];
   };
-  for (int size = 1; size <= largest; ++size) {
-    // The cells reached at each size, from the start at `size`.
-    std::vector<std::vector<bool>> reach(static_cast<size_t>(size + 1), std::vector<bool>(tiles_.size(), false));
-    std::vector<std::pair<int, int>> stack;
-    for (int r = 0; r < rows_; ++r) {
-      for (int c = 0; c < cols_; ++c) {
-        if (marker(c, r) == lf::MARKER_AVATAR_START) stack.push_back({c, r});
-      }
-    }
-    for (int s = size; s >= 0; --s) {
-      std::vector<bool>& in = reach[static_cast<size_t>(s)];
-      std::vector<std::pair<int, int>> todo;
-      if (s == size) {
-        todo = stack;
-      } else {
-        // Where the bigger plim reached water it comes out smaller.
-        for (int u = 0; u < cols_ * rows_; ++u) {
-          if (reach[static_cast<size_t>(s + 1)][static_cast<size_t>(u)] && water(u % cols_, u / cols_)) {
-            todo.push_back({u % cols_, u / cols_});
-          }
+  // The plim's states, a cell and a size: it starts small, grows where it
+  // takes a bot (a bot is touched from beside), shrinks in water.
+  const int n = cols_ * rows_;
+  auto state = [&](int u, int size) { return u + size * n; };
+  std::vector<bool> bot(tiles_.size(), false);
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int m = marker(c, r);
+      if (m < lf::MARKER_LEECH_BOT_YELLOW || m > lf::MARKER_LEECH_BOT_BLUE) continue;
+      for (int y = r - 1; y <= r + 1; ++y) {
+        for (int x = c - 1; x <= c + 1; ++x) {
+          if (free(x, y)) bot[at(x, y)] = true;
         }
-      }
-      for (const auto& [c, r] : todo) in[at(c, r)] = true;
-      fill(todo, [&](int x, int y) {
-        if (in[at(x, y)] || stops(x, y, s)) return false;
-        in[at(x, y)] = true;
-        return true;
-      });
-    }
-    bool exit = false, smallest = false;
-    for (int u = 0; u < cols_ * rows_ && !exit; ++u) {
-      if (markers_[static_cast<size_t>(u)] != lf::MARKER_EXIT) continue;
-      for (int s = 0; s <= size; ++s) exit = exit || reach[static_cast<size_t>(s)][static_cast<size_t>(u)];
-    }
-    if (exit) continue;
-    // The first cell the smallest plim passes and this one does not.
-    const std::vector<bool> open = flood(true);
-    for (int u = 0; u < cols_ * rows_ && !smallest; ++u) {
-      if (markers_[static_cast<size_t>(u)] == lf::MARKER_EXIT && open[static_cast<size_t>(u)]) smallest = true;
-    }
-    if (!smallest) return;  // the reach check tells of it
-    for (int r = 0; r < rows_; ++r) {
-      for (int c = 0; c < cols_; ++c) {
-        if (!stops(c, r, size) || !open[at(c, r)] || !near(reach[static_cast<size_t>(size)], c, r, cols_, rows_)) {
-          continue;
-        }
-        layoutFault(markerRows_[static_cast<size_t>(r)].first,
-                    "a plim of size " + std::to_string(size) + ", which the level's bots make, is stopped at column " +
-                        std::to_string(c) + ", row " + std::to_string(r) +
-                        " on the way to the exit, and no water before it shrinks the plim: widen the street or put "
-                        "water before it");
-        return;
       }
     }
   }
+  auto next = [&](int st, const std::function<void(int)>& to) {
+    const int u = st % n, size = st / n, c = u % cols_, r = u / cols_;
+    const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      if (passes(c, r, c + dx[k], r + dy[k], size)) to(state(at(c + dx[k], r + dy[k]), size));
+    }
+    if (bot[static_cast<size_t>(u)] && size < largest) to(state(u, size + 1));
+    if (water(c, r) && size > 0) to(state(u, size - 1));
+  };
+  std::vector<bool> seen(static_cast<size_t>(4 * n), false), good(static_cast<size_t>(4 * n), false);
+  std::vector<int> todo;
+  for (int u = 0; u < n; ++u) {
+    if (markers_[static_cast<size_t>(u)] == lf::MARKER_AVATAR_START) {
+      seen[static_cast<size_t>(state(u, 0))] = true;
+      todo.push_back(state(u, 0));
+    }
+    for (int size = 0; size < 4; ++size) good[static_cast<size_t>(state(u, size))] = markers_[static_cast<size_t>(u)] == lf::MARKER_EXIT;
+  }
+  std::vector<int> order;
+  while (!todo.empty()) {
+    const int st = todo.back();
+    todo.pop_back();
+    order.push_back(st);
+    next(st, [&](int v) {
+      if (seen[static_cast<size_t>(v)]) return;
+      seen[static_cast<size_t>(v)] = true;
+      todo.push_back(v);
+    });
+  }
+  // The states the exit is reached from, to a fixed point.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const int st : order) {
+      if (good[static_cast<size_t>(st)]) continue;
+      bool g = false;
+      next(st, [&](int v) { g = g || good[static_cast<size_t>(v)]; });
+      if (g) good[static_cast<size_t>(st)] = changed = true;
+    }
+  }
+  // The smallest plim reaching no exit the reach check tells of.
+  bool exit = false;
+  for (const int st : order) exit = exit || good[static_cast<size_t>(st)];
+  if (!exit) return;
+  int worst = -1;
+  for (const int st : order) {
+    if (!good[static_cast<size_t>(st)] && (worst < 0 || st / n > worst / n)) worst = st;
+  }
+  if (worst < 0) return;
+  // The street that stops it: on its way to the exit with the fewest steps
+  // its size cannot take, the first of them.
+  const int size = worst / n;
+  std::vector<int> cost(tiles_.size(), -1), from(tiles_.size(), -1);
+  std::deque<int> queue{worst % n};
+  cost[static_cast<size_t>(worst % n)] = 0;
+  int goal = -1;
+  while (!queue.empty() && goal < 0) {
+    const int u = queue.front();
+    queue.pop_front();
+    const int c = u % cols_, r = u / cols_;
+    if (markers_[static_cast<size_t>(u)] == lf::MARKER_EXIT) goal = u;
+    const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      const int x = c + dx[k], y = r + dy[k];
+      if (!free(x, y) || blocks(x, y, true)) continue;
+      const int step = passes(c, r, x, y, size) ? 0 : 1;
+      const int v = at(x, y);
+      if (cost[v] >= 0 && cost[v] <= cost[u] + step) continue;
+      cost[v] = cost[u] + step;
+      from[v] = u;
+      if (step == 0) {
+        queue.push_front(v);
+      } else {
+        queue.push_back(v);
+      }
+    }
+  }
+  int stop = goal;
+  for (int v = goal; v >= 0 && from[v] >= 0; v = from[v]) {
+    if (cost[v] > cost[from[v]]) stop = v;
+  }
+  if (stop < 0) return;
+  const int x = stop % cols_, y = stop / cols_;
+  layoutFault(markerRows_[static_cast<size_t>(y)].first,
+              "a plim of size " + std::to_string(size) + ", which the level's bots make, at column " +
+                  std::to_string(worst % n % cols_) + ", row " + std::to_string(worst % n / cols_) +
+                  " is stopped on its way to the exit at column " + std::to_string(x) + ", row " + std::to_string(y) +
+                  " with no water before it to shrink in: widen the street to " +
+                  std::to_string(kStreetCellsForSize[size]) + " cells or put water before it");
 }
 
 // A paint mission puts an indicator on every cell of its target, and
