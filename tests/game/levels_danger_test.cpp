@@ -1,7 +1,7 @@
 // Danger the player can do nothing about, in the shipped levels played for
 // real: a battle started at its giver by a plim that then stands still,
-// and the training's wash in the pool beside its corridor, done by a held
-// finger.
+// the training's wash in the pool beside its corridor, done by a held
+// finger, and every pool rolled into and let go in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -234,6 +234,84 @@ TEST(DangerInShippedLevels, TheTrainingsWashIsDoneFromTheCorridorByAHeldFinger) 
       EXPECT_GE(A::avatar->getRow(), triggerR + 1);
     }
   }
+}
+
+
+// Every pool the plim reaches in the shipped levels, rolled into from the
+// street by a finger held toward it from three cells back, the finger
+// lifted as the plim touches the water (as a player does who wants to
+// wash): the water brakes it to a stop inside the pool, where it is washed.
+// A pool one cell deep is rolled through and the plim stops beyond it.
+TEST(DangerInShippedLevels, APlimRolledIntoAnyPoolAndLetGoStopsInTheWaterAndIsWashed) {
+  GameStep g(shippedBlocks());
+  int entries = 0;
+  for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+    startBlock(g, b);
+    const int w = A::colCount, h = A::rowCount;
+    auto water = [](int c, int r) { return (A::getTile(c, r) & 0xDF) == A::GROUND_WATER; };
+    const std::vector<int> reached = cellsReached([](int c, int r) { return !A::isCollidingCell(c, r); });
+    std::vector<bool> rolled(static_cast<size_t>(w * h), false);
+    for (const int u : reached) rolled[static_cast<size_t>(u)] = true;
+    // Each way into the water: a dry street cell and the water cell beside
+    // it, with two more street cells behind in a line to roll up on.
+    struct Entry {
+      int c, r, dc, dr;
+    };
+    std::vector<Entry> ways;
+    for (const int u : reached) {
+      const int c = u % w, r = u / w;
+      if (water(c, r)) continue;
+      for (auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        if (!water(c + dc, r + dr)) continue;
+        // No gate, bot or giver in the way.
+        bool room = true;
+        for (int k = 0; k <= 2; ++k) {
+          const int x = c - k * dc, y = r - k * dr;
+          room = room && x >= 0 && y >= 0 && x < w && y < h && rolled[static_cast<size_t>(x + y * w)] && !water(x, y);
+          for (Sprite* s : room ? World::cell(x, y) : std::vector<Sprite*>{}) {
+            room = room && (s->isEnemy() || s->kind == lf::KIND_CIVILIAN || s->kind == lf::KIND_LETTER);
+          }
+          // A giver's touch reaches beside it and stops the plim dead.
+          for (int gy = y - 1; gy <= y + 1 && room; ++gy) {
+            for (int gx = x - 1; gx <= x + 1 && room; ++gx) {
+              for (Sprite* s : World::cell(gx, gy)) room = room && s->kind != lf::KIND_REVOLUTIONARY;
+            }
+          }
+        }
+        if (room) ways.push_back({c, r, dc, dr});
+      }
+    }
+    for (const Entry& e : ways) {
+      for (int size : {0, 3}) {
+        startBlock(g, b);
+        for (Sprite* s : World::list()) {
+          if (s->isEnemy() || s->kind == lf::KIND_CIVILIAN) s->remove();  // the water alone
+        }
+        A::plimColor = A::COLOR_DARK;
+        A::plimSize = size;
+        A::avatar->setLocation(A::getCellCenter(e.c - 2 * e.dc, e.r - 2 * e.dr));
+        Unit::lastKnownCollisionFreePosition = A::avatar->location;
+        A::avatar->stopInstantly();
+        g.tick();
+        ++entries;
+        g.press(GameStep::screenX() + 100 * e.dc, GameStep::screenY() + 100 * e.dr);
+        int t = 0;
+        for (; t < 40 && !A::isAvatarOnWater(); ++t) g.tick();
+        g.release();
+        if (!A::isAvatarOnWater()) {
+          ADD_FAILURE() << "block " << b << ": the plim of size " << size << " rolled from " << e.c - 2 * e.dc << ","
+                        << e.r - 2 * e.dr << " does not reach the water beside " << e.c << "," << e.r;
+          continue;
+        }
+        for (t = 0; t < 3 * kTwoSeconds / 2 && A::plimColor == A::COLOR_DARK && A::isAvatarOnWater(); ++t) g.tick();
+        EXPECT_TRUE(A::isAvatarOnWater() && A::plimColor != A::COLOR_DARK)
+            << "block " << b << ": the plim of size " << size << " rolled into the water from " << e.c << "," << e.r
+            << " and let go " << (A::isAvatarOnWater() ? "is not washed" : "rolls out of it") << ", on "
+            << A::avatar->getCol() << "," << A::avatar->getRow();
+      }
+    }
+  }
+  EXPECT_GT(entries, 0);
 }
 
 }  // namespace
