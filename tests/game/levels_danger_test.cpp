@@ -240,9 +240,13 @@ TEST(DangerInShippedLevels, TheTrainingsWashIsDoneFromTheCorridorByAHeldFinger) 
 // Every pool the plim reaches in the shipped levels, rolled into from the
 // street by a finger held toward it from three cells back, the finger
 // lifted as the plim touches the water (as a player does who wants to
-// wash): the water brakes it to a stop inside the pool, where it is washed.
-// A pool one cell deep is rolled through and the plim stops beyond it.
-TEST(DangerInShippedLevels, APlimRolledIntoAnyPoolAndLetGoStopsInTheWaterAndIsWashed) {
+// wash): the water brakes it to a stop inside the pool, where it is washed,
+// and no unit of the level, walking up to the pool's edge meanwhile,
+// darkens it again in the two seconds after. A pool one cell deep is
+// rolled through and the plim stops beyond it; a unit at the edge of a
+// small pool reaches the plim in it. The civilians, who stop a walking
+// unit they stand in the way of, are left out.
+TEST(DangerInShippedLevels, APlimRolledIntoAnyPoolAndLetGoStopsInTheWaterAndComesOutClean) {
   GameStep g(shippedBlocks());
   int entries = 0;
   for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
@@ -263,18 +267,19 @@ TEST(DangerInShippedLevels, APlimRolledIntoAnyPoolAndLetGoStopsInTheWaterAndIsWa
       if (water(c, r)) continue;
       for (auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
         if (!water(c + dc, r + dr)) continue;
-        // No gate, bot or giver in the way.
+        // No gate, bot, unit or giver in the way.
         bool room = true;
         for (int k = 0; k <= 2; ++k) {
           const int x = c - k * dc, y = r - k * dr;
           room = room && x >= 0 && y >= 0 && x < w && y < h && rolled[static_cast<size_t>(x + y * w)] && !water(x, y);
           for (Sprite* s : room ? World::cell(x, y) : std::vector<Sprite*>{}) {
-            room = room && (s->isEnemy() || s->kind == lf::KIND_CIVILIAN || s->kind == lf::KIND_LETTER);
+            room = room && (s->kind == lf::KIND_CIVILIAN || s->kind == lf::KIND_LETTER);
           }
-          // A giver's touch reaches beside it and stops the plim dead.
+          // A giver's touch reaches beside it and stops the plim dead, and
+          // a unit or a vehicle beside the way is run into.
           for (int gy = y - 1; gy <= y + 1 && room; ++gy) {
             for (int gx = x - 1; gx <= x + 1 && room; ++gx) {
-              for (Sprite* s : World::cell(gx, gy)) room = room && s->kind != lf::KIND_REVOLUTIONARY;
+              for (Sprite* s : World::cell(gx, gy)) room = room && s->kind != lf::KIND_REVOLUTIONARY && !s->isEnemy();
             }
           }
         }
@@ -285,7 +290,7 @@ TEST(DangerInShippedLevels, APlimRolledIntoAnyPoolAndLetGoStopsInTheWaterAndIsWa
       for (int size : {0, 3}) {
         startBlock(g, b);
         for (Sprite* s : World::list()) {
-          if (s->isEnemy() || s->kind == lf::KIND_CIVILIAN) s->remove();  // the water alone
+          if (s->kind == lf::KIND_CIVILIAN) s->remove();
         }
         A::plimColor = A::COLOR_DARK;
         A::plimSize = size;
@@ -308,6 +313,12 @@ TEST(DangerInShippedLevels, APlimRolledIntoAnyPoolAndLetGoStopsInTheWaterAndIsWa
             << "block " << b << ": the plim of size " << size << " rolled into the water from " << e.c << "," << e.r
             << " and let go " << (A::isAvatarOnWater() ? "is not washed" : "rolls out of it") << ", on "
             << A::avatar->getCol() << "," << A::avatar->getRow();
+        if (A::plimColor == A::COLOR_DARK) continue;
+        for (t = 0; t < kTwoSeconds && A::plimColor != A::COLOR_DARK; ++t) g.tick();
+        EXPECT_NE(A::plimColor, A::COLOR_DARK) << "block " << b << ": the plim of size " << size
+                                               << " washed in the water it rolled into from " << e.c << "," << e.r
+                                               << " is darkened again on " << A::avatar->getCol() << ","
+                                               << A::avatar->getRow() << " after " << t * 60 << " ms";
       }
     }
   }
