@@ -57,19 +57,23 @@ void holdToward(GameStep& g, long long at, bool first) {
 }
 
 struct Start {
-  bool reached = false;    // the giver's offer came up
-  bool darkened = false;   // darkened in the battle's first two seconds
-  std::string unit;        // where the unit that darkened it spawned
+  bool reached = false;   // the giver's offer came up
+  bool darkened = false;  // darkened in the battle's first two seconds
+  std::string unit;       // where the unit that darkened it spawned
 };
 
 // The plim of `size`, bright, on the cell beside the giver of mission m
 // at (dc, dr) from it, rolled into the giver by a finger held on it; the
 // offer accepted (the finger lifted to tap it), then two seconds standing
-// still.
-Start battleFrom(GameStep& g, int block, int m, Sprite* giverAtStart, int dc, int dr, int size) {
+// still. Without civilians (the world's random numbers may place none)
+// no one stands in a walker's way.
+Start battleFrom(GameStep& g, int block, int m, Sprite* giverAtStart, int dc, int dr, int size, bool civilians) {
   Start out;
   startBlock(g, block);
   A::hurried = true;  // the level's own hurry message stays out of the way
+  for (Sprite* s : World::list()) {
+    if (!civilians && s->kind == lf::KIND_CIVILIAN) s->remove();
+  }
   Sprite* giver = nullptr;
   for (Sprite* s : World::list()) {
     if (s->kind == lf::KIND_REVOLUTIONARY && s->parameter == lf::MARKER_REVOLUTIONARY + m) giver = s;
@@ -140,21 +144,24 @@ TEST(DangerInShippedLevels, ABattleStartedAtItsGiverLeavesAStillPlimBrightForTwo
             continue;
           }
           for (int size : {0, 3}) {
-            startBlock(g, b);
-            Sprite* again = nullptr;
-            for (Sprite* s : World::list()) {
-              if (s->kind == lf::KIND_REVOLUTIONARY && s->parameter == lf::MARKER_REVOLUTIONARY + m) again = s;
+            for (bool civilians : {true, false}) {
+              startBlock(g, b);
+              Sprite* again = nullptr;
+              for (Sprite* s : World::list()) {
+                if (s->kind == lf::KIND_REVOLUTIONARY && s->parameter == lf::MARKER_REVOLUTIONARY + m) again = s;
+              }
+              const Start s = battleFrom(g, b, m, again, dc, dr, size, civilians);
+              started += s.reached;
+              EXPECT_FALSE(s.darkened) << "block " << b << ", mission " << m + 1 << ": the plim of size " << size
+                                       << " that started the battle from " << gc + dc << "," << gr + dr
+                                       << (civilians ? "" : ", no civilians,")
+                                       << " is darkened within two seconds by the unit that spawned on " << s.unit;
             }
-            const Start s = battleFrom(g, b, m, again, dc, dr, size);
-            started += s.reached;
-            EXPECT_FALSE(s.darkened) << "block " << b << ", mission " << m + 1 << ": the plim of size " << size
-                                     << " that started the battle from " << gc + dc << "," << gr + dr
-                                     << " is darkened within two seconds by the unit that spawned on " << s.unit;
           }
         }
       }
-      EXPECT_GT(started, 0) << "block " << b << ", mission " << m + 1 << ": no side of the giver at " << gc << ","
-                            << gr << " starts the battle";
+      EXPECT_GT(started, 0) << "block " << b << ", mission " << m + 1 << ": no side of the giver at " << gc << "," << gr
+                            << " starts the battle";
     }
   }
   EXPECT_GE(battles, 7);
@@ -211,9 +218,9 @@ TEST(DangerInShippedLevels, TheTrainingsWashIsDoneFromTheCorridorByAHeldFinger) 
       for (t = 0; t < 60 && A::plimColor == A::COLOR_DARK; ++t) {
         g.tick();
         wet += A::isAvatarOnWater();
-        ASSERT_TRUE(A::isAvatarOnWater()) << "the plim rolls out of the pool before it is washed, on "
-                                          << A::avatar->getCol() << "," << A::avatar->getRow() << " after "
-                                          << (t + 1) * 60 << " ms";
+        ASSERT_TRUE(A::isAvatarOnWater())
+            << "the plim rolls out of the pool before it is washed, on " << A::avatar->getCol() << ","
+            << A::avatar->getRow() << " after " << (t + 1) * 60 << " ms";
       }
       EXPECT_NE(A::plimColor, A::COLOR_DARK) << "washed in the pool";
       EXPECT_GT(wet, 0);
@@ -228,14 +235,12 @@ TEST(DangerInShippedLevels, TheTrainingsWashIsDoneFromTheCorridorByAHeldFinger) 
       for (t = 0; t < kTwoSeconds; ++t) {
         g.tick();
         ASSERT_NE(A::plimColor, A::COLOR_DARK) << "darkened again on " << A::avatar->getCol() << ","
-                                               << A::avatar->getRow() << " " << (t + 1) * 60
-                                               << " ms after it came out";
+                                               << A::avatar->getRow() << " " << (t + 1) * 60 << " ms after it came out";
       }
       EXPECT_GE(A::avatar->getRow(), triggerR + 1);
     }
   }
 }
-
 
 // Every pool the plim reaches in the shipped levels, rolled into from the
 // street by a finger held toward it from three cells back, the finger
@@ -315,10 +320,10 @@ TEST(DangerInShippedLevels, APlimRolledIntoAnyPoolAndLetGoStopsInTheWaterAndCome
             << A::avatar->getCol() << "," << A::avatar->getRow();
         if (A::plimColor == A::COLOR_DARK) continue;
         for (t = 0; t < kTwoSeconds && A::plimColor != A::COLOR_DARK; ++t) g.tick();
-        EXPECT_NE(A::plimColor, A::COLOR_DARK) << "block " << b << ": the plim of size " << size
-                                               << " washed in the water it rolled into from " << e.c << "," << e.r
-                                               << " is darkened again on " << A::avatar->getCol() << ","
-                                               << A::avatar->getRow() << " after " << t * 60 << " ms";
+        EXPECT_NE(A::plimColor, A::COLOR_DARK)
+            << "block " << b << ": the plim of size " << size << " washed in the water it rolled into from " << e.c
+            << "," << e.r << " is darkened again on " << A::avatar->getCol() << "," << A::avatar->getRow() << " after "
+            << t * 60 << " ms";
       }
     }
   }

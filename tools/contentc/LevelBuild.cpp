@@ -3,8 +3,8 @@
 // keep the block inside the world's tables and the level playable.
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
