@@ -1425,14 +1425,14 @@ void LevelCompiler::checkExitStreets() {
   const int largest = bots == 0 ? 0 : respawn_ > 0 ? 3 : std::min(3, bots - 1);
   auto water = [&](int c, int r) { return !isBuilding(c, r) && (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER; };
   const std::vector<bool> rolling = rollingReach();
-  auto free = [&](int c, int r) { return c >= 0 && r >= 0 && c < cols_ && r < rows_ && rolling[at(c, r)]; };
+  auto open = [&](int c, int r) { return c >= 0 && r >= 0 && c < cols_ && r < rows_ && rolling[at(c, r)]; };
   // The street's width through each cell across (a row's run of free
   // cells) and down (a column's).
   std::vector<int> across(tiles_.size(), 0), down(tiles_.size(), 0);
   for (int r = 0; r < rows_; ++r) {
     for (int c = 0; c < cols_;) {
       int n = 0;
-      while (free(c + n, r)) ++n;
+      while (open(c + n, r)) ++n;
       for (int i = 0; i < n; ++i) across[at(c + i, r)] = n;
       c += std::max(1, n);
     }
@@ -1440,7 +1440,7 @@ void LevelCompiler::checkExitStreets() {
   for (int c = 0; c < cols_; ++c) {
     for (int r = 0; r < rows_;) {
       int n = 0;
-      while (free(c, r + n)) ++n;
+      while (open(c, r + n)) ++n;
       for (int i = 0; i < n; ++i) down[at(c, r + i)] = n;
       r += std::max(1, n);
     }
@@ -1448,7 +1448,7 @@ void LevelCompiler::checkExitStreets() {
   // A step down or up runs along a street as wide as the row's run, a step
   // sideways along one as wide as the column's.
   auto passes = [&](int c, int r, int x, int y, int size) {
-    if (!free(x, y) || (size > 0 && marker(x, y) == lf::MARKER_NARROW)) return false;
+    if (!open(x, y) || (size > 0 && marker(x, y) == lf::MARKER_NARROW)) return false;
     const std::vector<int>& width = x == c ? across : down;
     return std::min(width[at(c, r)], width[at(x, y)]) >= kStreetCellsForSize[size];
   };
@@ -1463,7 +1463,7 @@ void LevelCompiler::checkExitStreets() {
       if (m < lf::MARKER_LEECH_BOT_YELLOW || m > lf::MARKER_LEECH_BOT_BLUE) continue;
       for (int y = r - 1; y <= r + 1; ++y) {
         for (int x = c - 1; x <= c + 1; ++x) {
-          if (free(x, y)) bot[at(x, y)] = true;
+          if (open(x, y)) bot[at(x, y)] = true;
         }
       }
     }
@@ -1531,7 +1531,7 @@ void LevelCompiler::checkExitStreets() {
     const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
     for (int k = 0; k < 4; ++k) {
       const int x = c + dx[k], y = r + dy[k];
-      if (!free(x, y) || blocks(x, y, true)) continue;
+      if (!open(x, y) || blocks(x, y, true)) continue;
       const int step = passes(c, r, x, y, size) ? 0 : 1;
       const int v = at(x, y);
       if (cost[v] >= 0 && cost[v] <= cost[u] + step) continue;
