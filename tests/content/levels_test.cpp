@@ -804,3 +804,105 @@ TEST(LevelLayout, NoGiverClosesAStreet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Danger the player can do nothing about: a battle's walkers spawning
+// within their two-second walk and touch of the plim standing at the giver
+// (a troop walks twice as far as a patrol), a pool one cell deep where the
+// plim rolls in (it rolls through), and a walker waiting by a pool's edge.
+// The fixture's pool lies at columns 0 to 3 of row 10, its giver at
+// column 6, row 6.
+TEST(LevelCompiler, UnfairDangerIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(Source&)> change;
+    const char* message;  // empty: none of the three faults
+  } cases[] = {
+      {"a pool one cell deep", [](Source&) {}, "the pool at column 0, row 10 is one cell deep where the plim rolls in"},
+      {"a pool two cells deep", [](Source& s) { s.tiles[11] = "wwww,,,,,,,,"; }, ""},
+      {"a patrol two cells off the pool",
+       [](Source& s) { s.tiles[11] = "wwww,,,,,,,,"; s.extra = "marker p = patrol\n"; s.markers[13][5] = 'p'; },
+       "the patrol at column 5, row 13 waits within 2 cells of the pool at column 3, row 11"},
+      {"a patrol three cells off the pool",
+       [](Source& s) { s.tiles[11] = "wwww,,,,,,,,"; s.extra = "marker p = patrol\n"; s.markers[14][6] = 'p'; }, ""},
+      {"a battle's troop spawning 193 pixels from the plim at its giver",
+       [](Source& s) {
+         s.tiles[11] = "wwww,,,,,,,,";
+         s.extra = "marker s = spawn 1\nmission 1 battle spawn=1 enemy=troop time=30 reward=1 reward_time=1 texts=0,-1,-1\n";
+         s.markers[6][6] = 'G';
+         s.markers[13][10] = 's';
+       },
+       "mission 1's battle spawn at column 10, row 13 lies 193 pixels from where the plim stands at its giver (column 6, "
+       "row 6); its troop darkens a plim standing there within two seconds"},
+      {"a battle's patrol spawning there",
+       [](Source& s) {
+         s.tiles[11] = "wwww,,,,,,,,";
+         s.extra = "marker s = spawn 1\nmission 1 battle spawn=1 enemy=patrol time=30 reward=1 reward_time=1 texts=0,-1,-1\n";
+         s.markers[6][6] = 'G';
+         s.markers[13][10] = 's';
+       },
+       ""},
+      {"a battle's patrol spawning four cells below its giver",
+       [](Source& s) {
+         s.tiles[11] = "wwww,,,,,,,,";
+         s.extra = "marker s = spawn 1\nmission 1 battle spawn=1 enemy=patrol time=30 reward=1 reward_time=1 texts=0,-1,-1\n";
+         s.markers[6][6] = 'G';
+         s.markers[10][6] = 's';
+       },
+       "mission 1's battle spawn at column 6, row 10 lies 80 pixels from where the plim stands at its giver"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source s;
+    c.change(s);
+    Result r = compile(s.text(), true);
+    if (*c.message) {
+      EXPECT_TRUE(r.has(r.errors, c.message)) << r.all();
+    } else {
+      EXPECT_FALSE(r.has(r.errors, "from where the plim stands") || r.has(r.errors, "one cell deep") || r.has(r.errors, "waits within"))
+          << r.all();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A narrow marker stops every plim but the smallest: the way to the exit
+// through one needs water before it (the water shrinks the plim), or the
+// level's bots must not grow the plim (a bot's colour comes first, the
+// growth with the next, and a bot that comes back grows it to the top); a
+// street the size passes needs neither. The fixture walls row 7 off but
+// for a gap at column 5.
+TEST(LevelCompiler, TheWayToTheExitLetsTheLargestPlimThrough) {
+  struct Case {
+    const char* what;
+    std::function<void(Source&)> change;
+    bool refused;
+  } cases[] = {
+      {"through a narrow gap", [](Source&) {}, true},
+      {"through a narrow gap behind water", [](Source& s) { s.tiles[4] = "wwwwwwwwwwww"; s.tiles[5] = "wwwwwwwwwwww"; },
+       false},
+      {"through a narrow gap, the bot not coming back, one bot",
+       [](Source& s) { s.head.replace(s.head.find("respawn=5"), 9, "respawn=0"); }, false},
+      {"through a gap of two cells", [](Source& s) { s.tiles[7][6] = ','; s.markers[7][5] = '.'; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source s;
+    s.extra = "marker n = narrow\n";
+    s.tiles[7] = "AAAAA,AAAAAA";
+    s.tiles[10] = ",,,,,,,,,,,,";
+    s.markers[0] = "S.y.........";
+    s.markers[7][5] = 'n';
+    s.markers[12][10] = 'E';
+    c.change(s);
+    Result r = compile(s.text(), true);
+    EXPECT_EQ(r.has(r.errors, "is stopped on its way to the exit at column 5, row 7 with no water before it"), c.refused)
+        << r.all();
+  }
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 // building, border and water records, the area lists, and the checks that
 // keep the block inside the world's tables and the level playable.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -92,6 +94,9 @@ void LevelCompiler::build() {
   checkReach();
   checkWaterOnTheWay();
   checkMissionReach(objects);
+  checkBattleSpawns();
+  checkPools();
+  checkExitStreets();
   checkTargets();
   checkView(objects);
   checkScore();
@@ -1297,6 +1302,260 @@ void LevelCompiler::checkMissionReach(const std::vector<Rect>& objects) {
       }
     }
   }
+}
+
+// The battle starts where the plim stopped on touching its giver: on the
+// giver's cell or one beside it, whichever side it came from. A walker
+// that spawns within its two-second walk and touch of any point there
+// darkens a plim that only stands still; farther off, the player has time
+// to see it come.
+void LevelCompiler::checkBattleSpawns() {
+  for (const Mission& m : missions_) {
+    if (m.type != lf::MISSION_BATTLE || m.enemy < 0 || m.enemy > 1) continue;
+    const double reach =
+        (kBattleGraceSteps * kWalkUnitsPerStep[m.enemy] + kWalkerTouchUnits) / kUnitsPerCell * kCellPixels;
+    for (int gr = 0; gr < rows_; ++gr) {
+      for (int gc = 0; gc < cols_; ++gc) {
+        if (marker(gc, gr) != lf::MARKER_REVOLUTIONARY + m.number - 1) continue;
+        const double x0 = (gc - 1) * kCellPixels, x1 = (gc + 2) * kCellPixels;
+        const double y0 = (gr - 1) * kCellPixels, y1 = (gr + 2) * kCellPixels;
+        for (int r = 0; r < rows_; ++r) {
+          for (int c = 0; c < cols_; ++c) {
+            if (marker(c, r) != lf::MARKER_BATTLE_SPAWN + m.spawn - 1) continue;
+            const double x = c * kCellPixels + kCellPixels / 2, y = r * kCellPixels + kCellPixels / 2;
+            const double dx = x - std::clamp(x, x0, x1), dy = y - std::clamp(y, y0, y1);
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d > reach) continue;
+            layoutFault(markerRows_[static_cast<size_t>(r)].first,
+                 "mission " + std::to_string(m.number) + "'s battle spawn at column " + std::to_string(c) + ", row " +
+                     std::to_string(r) + " lies " + std::to_string(static_cast<int>(d)) +
+                     " pixels from where the plim stands at its giver (column " + std::to_string(gc) + ", row " +
+                     std::to_string(gr) + "); its " + (m.enemy == 0 ? "patrol" : "troop") +
+                     " darkens a plim standing there within two seconds: move it beyond " +
+                     std::to_string(static_cast<int>(reach)) + " pixels");
+          }
+        }
+      }
+    }
+  }
+}
+
+// Water brakes the plim hard, but a pool one cell deep where the plim
+// rolls in is crossed before it stops, and a walker at its edge touches
+// all of it: the plim washes there only to be darkened again.
+void LevelCompiler::checkPools() {
+  const std::vector<bool> reach = flood(true);
+  auto water = [&](int c, int r) {
+    return c >= 0 && r >= 0 && c < cols_ && r < rows_ && !isBuilding(c, r) &&
+           (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER;
+  };
+  std::vector<int> pool(tiles_.size(), -1);
+  std::vector<bool> used;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (!water(c, r) || pool[at(c, r)] >= 0) continue;
+      const int n = static_cast<int>(used.size());
+      used.push_back(false);
+      pool[at(c, r)] = n;
+      fill({{c, r}}, [&](int x, int y) {
+        if (pool[at(x, y)] >= 0 || !water(x, y)) return false;
+        pool[at(x, y)] = n;
+        return true;
+      });
+    }
+  }
+  std::set<int> shallow;
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (!water(c, r)) continue;
+      const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+      for (int k = 0; k < 4; ++k) {
+        const int fc = c + dx[k], fr = r + dy[k];  // the dry cell the plim rolls in from
+        if (fc < 0 || fr < 0 || fc >= cols_ || fr >= rows_ || water(fc, fr) || !reach[at(fc, fr)]) continue;
+        used[static_cast<size_t>(pool[at(c, r)])] = true;
+        if (water(c - dx[k], r - dy[k]) || !shallow.insert(pool[at(c, r)]).second) continue;
+        layoutFault(tileRows_[static_cast<size_t>(r)].first,
+                    "the pool at column " + std::to_string(c) + ", row " + std::to_string(r) +
+                        " is one cell deep where the plim rolls in from column " + std::to_string(fc) + ", row " +
+                        std::to_string(fr) + ": it rolls through before it stops; make it two cells deep");
+      }
+    }
+  }
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int m = marker(c, r);
+      const bool walker = m == lf::MARKER_GRIX_PATROL || m == lf::MARKER_GRIX_TROOP ||
+                          (m >= lf::MARKER_BATTLE_SPAWN && m <= lf::MARKER_BATTLE_SPAWN_LAST);
+      if (!walker) continue;
+      bool near = false;
+      int wc = 0, wr = 0;
+      for (int y = std::max(0, r - kPoolEdgeCells); y <= std::min(rows_ - 1, r + kPoolEdgeCells) && !near; ++y) {
+        for (int x = std::max(0, c - kPoolEdgeCells); x <= std::min(cols_ - 1, c + kPoolEdgeCells) && !near; ++x) {
+          if (water(x, y) && used[static_cast<size_t>(pool[at(x, y)])]) near = true, wc = x, wr = y;
+        }
+      }
+      if (!near) continue;
+      layoutFault(markerRows_[static_cast<size_t>(r)].first,
+                  std::string(m == lf::MARKER_GRIX_PATROL ? "the patrol" : m == lf::MARKER_GRIX_TROOP ? "the troop"
+                                                                                                      : "the battle spawn") +
+                      " at column " + std::to_string(c) + ", row " + std::to_string(r) + " waits within " +
+                      std::to_string(kPoolEdgeCells) + " cells of the pool at column " + std::to_string(wc) + ", row " +
+                      std::to_string(wr) + ": it walks its edge and darkens the plim washing there; move it off");
+    }
+  }
+}
+
+// How many cells wide a street must be for each size to roll along it.
+// Measured in the game (straight streets between walls, a finger held 100
+// pixels off the plim, 5 to 70 degrees off the street, seven starts across
+// it): in two cells every size passes every time within 40 degrees (the
+// largest 13 times in 14 at 40), and the smallest to 55; at 45 degrees the
+// largest passes 8 times in 14, the third size 11. In three cells every
+// size passes to 55 degrees. The levels' streets are two cells: steered
+// along them, every size passes. A one-cell street the notch check
+// refuses; a narrow marker stops all but the smallest.
+constexpr int kStreetCellsForSize[4] = {1, 2, 2, 2};
+
+// Water shrinks the plim a size every two seconds, down to the smallest.
+// The largest plim a level makes: a bot's first colour leaves the size,
+// each bot after grows it, and bots that come back grow it to the top.
+void LevelCompiler::checkExitStreets() {
+  int bots = 0;
+  for (int code = lf::MARKER_LEECH_BOT_YELLOW; code <= lf::MARKER_LEECH_BOT_BLUE; ++code) bots += count(code);
+  const int largest = bots == 0 ? 0 : respawn_ > 0 ? 3 : std::min(3, bots - 1);
+  auto water = [&](int c, int r) { return !isBuilding(c, r) && (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER; };
+  const std::vector<bool> rolling = rollingReach();
+  auto open = [&](int c, int r) { return c >= 0 && r >= 0 && c < cols_ && r < rows_ && rolling[at(c, r)]; };
+  // The street's width through each cell across (a row's run of free
+  // cells) and down (a column's).
+  std::vector<int> across(tiles_.size(), 0), down(tiles_.size(), 0);
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_;) {
+      int n = 0;
+      while (open(c + n, r)) ++n;
+      for (int i = 0; i < n; ++i) across[at(c + i, r)] = n;
+      c += std::max(1, n);
+    }
+  }
+  for (int c = 0; c < cols_; ++c) {
+    for (int r = 0; r < rows_;) {
+      int n = 0;
+      while (open(c, r + n)) ++n;
+      for (int i = 0; i < n; ++i) down[at(c, r + i)] = n;
+      r += std::max(1, n);
+    }
+  }
+  // A step down or up runs along a street as wide as the row's run, a step
+  // sideways along one as wide as the column's.
+  auto passes = [&](int c, int r, int x, int y, int size) {
+    if (!open(x, y) || (size > 0 && marker(x, y) == lf::MARKER_NARROW)) return false;
+    const std::vector<int>& width = x == c ? across : down;
+    return std::min(width[at(c, r)], width[at(x, y)]) >= kStreetCellsForSize[size];
+  };
+  // The plim's states, a cell and a size: it starts small, grows where it
+  // takes a bot (a bot is touched from beside), shrinks in water.
+  const int n = cols_ * rows_;
+  auto state = [&](int u, int size) { return u + size * n; };
+  std::vector<bool> bot(tiles_.size(), false);
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int m = marker(c, r);
+      if (m < lf::MARKER_LEECH_BOT_YELLOW || m > lf::MARKER_LEECH_BOT_BLUE) continue;
+      for (int y = r - 1; y <= r + 1; ++y) {
+        for (int x = c - 1; x <= c + 1; ++x) {
+          if (open(x, y)) bot[at(x, y)] = true;
+        }
+      }
+    }
+  }
+  auto next = [&](int st, const std::function<void(int)>& to) {
+    const int u = st % n, size = st / n, c = u % cols_, r = u / cols_;
+    const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      if (passes(c, r, c + dx[k], r + dy[k], size)) to(state(at(c + dx[k], r + dy[k]), size));
+    }
+    if (bot[static_cast<size_t>(u)] && size < largest) to(state(u, size + 1));
+    if (water(c, r) && size > 0) to(state(u, size - 1));
+  };
+  std::vector<bool> seen(static_cast<size_t>(4 * n), false), good(static_cast<size_t>(4 * n), false);
+  std::vector<int> todo;
+  for (int u = 0; u < n; ++u) {
+    if (markers_[static_cast<size_t>(u)] == lf::MARKER_AVATAR_START) {
+      seen[static_cast<size_t>(state(u, 0))] = true;
+      todo.push_back(state(u, 0));
+    }
+    for (int size = 0; size < 4; ++size) good[static_cast<size_t>(state(u, size))] = markers_[static_cast<size_t>(u)] == lf::MARKER_EXIT;
+  }
+  std::vector<int> order;
+  while (!todo.empty()) {
+    const int st = todo.back();
+    todo.pop_back();
+    order.push_back(st);
+    next(st, [&](int v) {
+      if (seen[static_cast<size_t>(v)]) return;
+      seen[static_cast<size_t>(v)] = true;
+      todo.push_back(v);
+    });
+  }
+  // The states the exit is reached from, to a fixed point.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const int st : order) {
+      if (good[static_cast<size_t>(st)]) continue;
+      bool g = false;
+      next(st, [&](int v) { g = g || good[static_cast<size_t>(v)]; });
+      if (g) good[static_cast<size_t>(st)] = changed = true;
+    }
+  }
+  // The smallest plim reaching no exit the reach check tells of.
+  bool exit = false;
+  for (const int st : order) exit = exit || good[static_cast<size_t>(st)];
+  if (!exit) return;
+  int worst = -1;
+  for (const int st : order) {
+    if (!good[static_cast<size_t>(st)] && (worst < 0 || st / n > worst / n)) worst = st;
+  }
+  if (worst < 0) return;
+  // The street that stops it: on its way to the exit with the fewest steps
+  // its size cannot take, the first of them.
+  const int size = worst / n;
+  std::vector<int> cost(tiles_.size(), -1), from(tiles_.size(), -1);
+  std::deque<int> queue{worst % n};
+  cost[static_cast<size_t>(worst % n)] = 0;
+  int goal = -1;
+  while (!queue.empty() && goal < 0) {
+    const int u = queue.front();
+    queue.pop_front();
+    const int c = u % cols_, r = u / cols_;
+    if (markers_[static_cast<size_t>(u)] == lf::MARKER_EXIT) goal = u;
+    const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      const int x = c + dx[k], y = r + dy[k];
+      if (!open(x, y) || blocks(x, y, true)) continue;
+      const int step = passes(c, r, x, y, size) ? 0 : 1;
+      const int v = at(x, y);
+      if (cost[v] >= 0 && cost[v] <= cost[u] + step) continue;
+      cost[v] = cost[u] + step;
+      from[v] = u;
+      if (step == 0) {
+        queue.push_front(v);
+      } else {
+        queue.push_back(v);
+      }
+    }
+  }
+  int stop = goal;
+  for (int v = goal; v >= 0 && from[v] >= 0; v = from[v]) {
+    if (cost[v] > cost[from[v]]) stop = v;
+  }
+  if (stop < 0) return;
+  const int x = stop % cols_, y = stop / cols_;
+  layoutFault(markerRows_[static_cast<size_t>(y)].first,
+              "a plim of size " + std::to_string(size) + ", which the level's bots make, at column " +
+                  std::to_string(worst % n % cols_) + ", row " + std::to_string(worst % n / cols_) +
+                  " is stopped on its way to the exit at column " + std::to_string(x) + ", row " + std::to_string(y) +
+                  " with no water before it to shrink in: widen the street to " +
+                  std::to_string(kStreetCellsForSize[size]) + " cells or put water before it");
 }
 
 // A paint mission puts an indicator on every cell of its target, and

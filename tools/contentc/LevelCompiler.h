@@ -60,6 +60,18 @@ constexpr int kBorderRing = 8, kBorderShownPixels = 32;
 // is in sight and must not lie under a disc.
 constexpr int kNearThings = 2;
 
+// A battle's walkers, as the game moves them: a patrol walks one world
+// unit a step, a troop two (a cell is 12 units, a step 60 ms), and touches
+// the plim at its radius of a cell plus the largest plim's (27500 / 4096
+// units). A plim standing at the giver is safe for the battle's first
+// two seconds only beyond that walk and touch.
+constexpr int kBattleGraceSteps = (2000 + 59) / 60;
+constexpr double kUnitsPerCell = 12.0, kWalkerTouchUnits = 12.0 + 27500.0 / 4096.0;
+constexpr double kWalkUnitsPerStep[2] = {1.0, 2.0};  // patrol, troop
+// A walker waiting this many cells or fewer from a pool walks to its edge
+// at once and darkens the plim that washes there or comes out.
+constexpr int kPoolEdgeCells = 2;
+
 // A wall or border: drawn with the plain ground's variant look, made
 // impassable by a block marker that the compiler puts on each of its
 // cells (void blocks too, but shows black).
@@ -92,7 +104,8 @@ class LevelCompiler {
 
   void fail(int line, const std::string& message) { errors_.push_back({{file_, line}, message}); }
   void warn(int line, const std::string& message) { warnings_.push_back({{file_, line}, message}); }
-  // A fault of what the screen hides or where the plim wedges.
+  // A fault of what the screen hides, where the plim wedges or where the
+  // level's danger is no fault of the player's.
   void layoutFault(int line, const std::string& message) { errors_.push_back({{file_, line}, message, true}); }
 
   // key=value words from index `from`; a key given twice is a fault.
@@ -220,6 +233,18 @@ class LevelCompiler {
   // A mission that opens a gate must be playable with that gate shut: its
   // giver, flags, marked buildings and battle ground on the near side.
   void checkMissionReach(const std::vector<Rect>& objects);
+
+  // No battle's walker spawns within its two-second walk and touch of
+  // where the plim stands to start the battle: beside its giver.
+  void checkBattleSpawns();
+
+  // Every pool the plim reaches is two cells deep wherever it rolls in, so
+  // that it stops in the water, and no walker waits by its edge.
+  void checkPools();
+
+  // Every street on the way to the exit lets the largest plim the level
+  // makes through, or water before it shrinks the plim.
+  void checkExitStreets();
 
   // A paint mission puts an indicator on every cell of its target, and
   // the exit may hold one of the twelve.
