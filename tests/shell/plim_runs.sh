@@ -33,7 +33,24 @@ set -u
 plim=$1
 mode=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The programs a case starts in the background (bg+=($!)), ended on every
+# way out, a failed case's too: one left running would keep the test's
+# output open, and ctest would wait for it instead of failing.
+bg=()
+cleanup() {
+  local p
+  for p in "${bg[@]}"; do
+    # What a wrapper (timeout) started first, then the wrapper.
+    pkill -KILL -P "$p" 2>/dev/null
+    kill -KILL "$p" 2>/dev/null
+  done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 fail() { echo "FAIL: $*"; exit 1; }
 is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]; }
 
@@ -86,10 +103,15 @@ case $mode in
     grep -q "cannot write the checksums to standard output: it is closed" "$work/err" \
       || fail "a closed standard output is not named: $(cat "$work/err")"
     # A pipe whose reader has gone: the write fails, told, and the run still
-    # removes its temporary folder.
+    # removes its temporary folder. The pipe is a FIFO opened at both ends and
+    # closed for reading before the run starts: no reader, however fast the
+    # machine, where a reader ending beside the run may still be there.
     mkdir "$work/tmp-pipe"
-    { sleep 0.3; TMPDIR="$work/tmp-pipe" "$plim" --headless --ticks 3 --frame-at 3 --checksums - 2>"$work/err"
-      echo $? >"$work/status"; } | true
+    mkfifo "$work/pipe"
+    exec 3<>"$work/pipe" 4>"$work/pipe" 3<&-
+    TMPDIR="$work/tmp-pipe" "$plim" --headless --ticks 3 --frame-at 3 --checksums - >&4 2>"$work/err"
+    echo $? >"$work/status"
+    exec 4>&-
     [ "$(cat "$work/status")" = 1 ] || fail "--checksums - to a pipe no longer read: status $(cat "$work/status")"
     grep -q "cannot write the checksums to standard output: Broken pipe" "$work/err" \
       || fail "a pipe no longer read is not named: $(cat "$work/err")"
@@ -279,6 +301,7 @@ case $mode in
     mkdir -p "$shared" "$work/own"
     "$plim" --headless --ticks 1000000000 --data "$shared" 2>/dev/null &
     running=$!
+    bg+=("$running")
     # Waited for in /proc/locks, read only: a probe that took the lock
     # itself would look like another game to the one starting.
     ino=$(stat -c %i "$shared")
@@ -299,6 +322,7 @@ case $mode in
     "$plim" --headless --script "$(script options-and-back)" --data "$work/own" || fail "a game of its own folder: exit status $?"
     kill -KILL "$running"
     wait "$running" 2>/dev/null
+    bg=()
     "$plim" --headless --script "$(script options-and-back)" --data "$shared" || fail "after a killed game: exit status $?"
     [ -f "$shared/plimgd.rs" ] || fail "no save after a killed game"
     # A save the player may not read (another owner's, mode 600): said so
@@ -467,16 +491,19 @@ case $mode in
     set -m
     for sig in INT TERM HUP QUIT; do
       mkdir -p "$work/tmp-$sig"
-      TMPDIR="$work/tmp-$sig" "$plim" --headless --ticks 1000000000 &
+      # The bound ends a run that missed the signal, which then fails.
+      TMPDIR="$work/tmp-$sig" timeout -s KILL 120 "$plim" --headless --ticks 1000000000 &
       pid=$!
-      for _ in $(seq 200); do
+      bg+=("$pid")
+      for _ in $(seq 600); do
         [ -n "$(ls "$work/tmp-$sig")" ] && break
         sleep 0.05
       done
       [ -n "$(ls "$work/tmp-$sig")" ] || fail "no temporary folder appeared"
-      kill -s "$sig" "$pid"
+      kill -s "$sig" "$(pgrep -P "$pid" || echo "$pid")"
       wait "$pid"
       status=$?
+      bg=()
       [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status"
       [ -z "$(ls "$work/tmp-$sig")" ] || fail "SIG$sig left $(ls "$work/tmp-$sig")"
     done
@@ -582,10 +609,17 @@ case $mode in
       rec="$work/sig-$sig.replay"
       timeout 60 "$plim" --data "$work/data" --ticks 100000 --record "$rec" 2>"$work/err" &
       pid=$!
-      sleep 1.5
+      bg+=("$pid")
+      # Once the recording is begun (its new file beside FILE), however long
+      # the start takes on a busy machine.
+      for _ in $(seq 600); do
+        ls "$work" | grep -q "^sig-$sig.replay." && break
+        sleep 0.05
+      done
       kill -s "$sig" "$(pgrep -P "$pid" || echo "$pid")"
       wait "$pid"
       status=$?
+      bg=()
       [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status: $(cat "$work/err")"
       grep -q '^#= ticks ' "$rec" 2>/dev/null || fail "SIG$sig: no recording"
       [ -z "$(ls "$work" | grep "sig-$sig.replay.")" ] || fail "SIG$sig left $(ls "$work" | grep "sig-$sig")"
@@ -595,10 +629,12 @@ case $mode in
       rec="$work/early-$n.replay"
       timeout 30 "$plim" --data "$work/data" --ticks 100000 --record "$rec" 2>/dev/null &
       pid=$!
+      bg+=("$pid")
       sleep "0.0$((n * 2))"
       kill -s INT "$(pgrep -P "$pid" || echo "$pid")"
       wait "$pid"
       status=$?
+      bg=()
       [ "$status" -eq 130 ] || fail "SIGINT after 0.0$((n * 2)) s: exit status $status"
       [ -z "$(ls "$work" | grep "early-$n.replay.")" ] || fail "an early SIGINT left $(ls "$work" | grep "early-$n")"
     done
@@ -662,8 +698,10 @@ verdict() {  # size s fx fy
     END { printf "%d inked outside, edges %d%d%d%d", out, top, bottom, left, right }'
 }
 # size, factor, the frame's corner, and a press at one view point dragged
-# to another: the window pixels under them are corner + factor * point.
-for c in "960x1000 2 160 20 100 200 250 400" "500x700 1 90 110 50 300 300 20"; do
+# to another: the window pixels under them are corner + factor * point. The
+# window takes its events in order, so once it shows a later size it has
+# taken the drag before; the last size is there for the last drag.
+for c in "960x1000 2 160 20 100 200 250 400" "500x700 1 90 110 50 300 300 20" "640x960 2 0 0"; do
   set -- $c
   timeout 10 xdotool windowsize "$wid" "${1%x*}" "${1#*x}"
   # Waited for, never slept on: the picture is right once the program has
@@ -674,6 +712,7 @@ for c in "960x1000 2 160 20 100 200 250 400" "500x700 1 90 110 50 300 300 20"; d
     [ $(( SECONDS - start )) -lt 60 ] || say "$1: the frame at ($3, $4) x$2: $v"
     sleep 0.2
   done
+  [ $# -gt 4 ] || continue
   timeout 10 xdotool mousemove --sync --window "$wid" $(( $3 + $2 * $5 )) $(( $4 + $2 * $6 )) mousedown 1 \
     mousemove --sync --window "$wid" $(( $3 + $2 * $7 )) $(( $4 + $2 * $8 )) mouseup 1
 done
