@@ -22,7 +22,8 @@
 #             huge one, or one that cannot be read, and a data size that is no
 #             byte count) is named once on standard error and the run goes on
 #   nodisplay a window run without a display says so and ends with status 1
-#   sdl       a few seconds in a window on SDL's dummy drivers, also recording its input
+#   sdl       50 ticks in a window on SDL's dummy drivers, ended after tick 50's
+#             picture and before tick 51, also recording its input
 #   record    --record refuses the save's files and what is no regular file;
 #             a window run stopped by a signal, also at once, writes its recording
 #   xvfb      a real X window (xvfb-run): its launch picture equals the
