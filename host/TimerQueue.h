@@ -55,6 +55,8 @@ class QueueRunLoop : public RunLoop {
   bool isTimerValid(TimerId id) const override { return queue_.isValid(id); }
   void post(std::function<void()> event) override { queue_.post(std::move(event)); }
   void stop() override { stopped_ = true; }
+  // Whether events wait to run on the next pass.
+  bool hasPosted() const { return queue_.hasPosted(); }
 
  protected:
   TimerQueue queue_;

@@ -38,6 +38,8 @@ const char* plimUsage() {
          "  --scale N        window scale (default: the largest whole factor that fits)\n"
          "  --headless       run without a window, on virtual time\n"
          "  --ticks N        run N main-loop ticks (60 ms each) after launch, then terminate\n"
+         "                   (a window run counts the ticks run: a busy machine takes longer,\n"
+         "                   a paused game's ticks wait)\n"
          "  --script FILE    headless: timed touches, tilt, lifecycle events, interruptions\n"
          "  --frames DIR     write presented frames as PNG into DIR (over an empty file or a\n"
          "                   PNG only)\n"

@@ -15,6 +15,8 @@ void SdlRunLoop::run() {
   stopped_ = false;
   while (!stopped_) {
     queue_.runPosted();
+    // Ending here, what was posted has run and no timer fired after it.
+    if (stopped_ || (shouldEnd && shouldEnd())) break;
     queue_.fireDue(clock_.now());
     if (stopped_ || (shouldEnd && shouldEnd())) break;
 

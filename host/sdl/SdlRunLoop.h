@@ -18,7 +18,8 @@ class SdlRunLoop : public QueueRunLoop {
 
   // Each window or input event, on the loop.
   std::function<void(const SDL_Event&)> eventHandler;
-  // Checked after every pass; true ends run().
+  // Checked after the posted events and after the timers of every pass, and
+  // after the events waited for; true ends run().
   std::function<bool()> shouldEnd;
 
  private:

@@ -60,11 +60,11 @@ bool isFifo(const std::string& path) {
 }
 
 // Runs the operation on a thread of its own; false when it has not ended
-// within a few seconds (it waits on one of the FIFOs, which are then opened
-// at both ends so that it can end).
+// within a minute, a bound no busy machine reaches (it waits on one of the
+// FIFOs, which are then opened at both ends so that it can end).
 bool endsInTime(const std::function<void()>& operation, const std::vector<std::string>& fifos) {
   std::future<void> done = std::async(std::launch::async, operation);
-  if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+  if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready) return true;
   std::vector<int> ends;
   for (const std::string& fifo : fifos) {
     ends.push_back(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));

@@ -295,8 +295,10 @@ TEST(SdlAudioSmokeTest, PlaysAShortWavToItsEndOnTheDummyDriver) {
     p->start();
     ASSERT_EQ(p->getState(), javax::microedition::media::Player::STARTED);
     // The device plays in real time; collect on the run loop until it ends
-    // (a generous bound only keeps a broken driver from hanging the test).
-    for (int i = 0; i < 2000 && p->getState() == javax::microedition::media::Player::STARTED; ++i) {
+    // (a generous bound in time, not in passes, which a busy machine makes
+    // slower, only keeps a broken driver from hanging the test).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (p->getState() == javax::microedition::media::Player::STARTED && std::chrono::steady_clock::now() < giveUp) {
       h.runLoop.runFor(SdlAudioQueues::kCollectInterval);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -345,8 +347,10 @@ play a
     sdl->getIsRunning(native(11)->audioQueue, &running);
     EXPECT_EQ(running, 1u);
     // The device plays in real time: tick the game as the main loop does
-    // until the effect has played out (the bound only guards a broken driver).
-    for (int i = 0; i < 300 && native(11)->getState() == Player::STARTED; ++i) {
+    // until the effect has played out (the bound, generous in time, only
+    // guards a broken driver).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (native(11)->getState() == Player::STARTED && std::chrono::steady_clock::now() < giveUp) {
       h.host.runLoop.runFor(SdlAudioQueues::kCollectInterval);
       AppQELplim::_tickAudioCommands();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

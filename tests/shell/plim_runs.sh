@@ -25,18 +25,38 @@
 #             huge one, or one that cannot be read, and a data size that is no
 #             byte count) is named once on standard error and the run goes on
 #   nodisplay a window run without a display says so and ends with status 1
-#   sdl       a few seconds in a window on SDL's dummy drivers, also recording its input
+#   sdl       50 ticks in a window on SDL's dummy drivers, ended after tick 50's
+#             picture and before tick 51, also recording its input
 #   record    --record refuses the save's files, what is no regular file and
 #             any file but an earlier recording or an empty one;
 #             a window run stopped by a signal, also at once, writes its recording
-#   xvfb      a real X window (xvfb-run): what it shows at tick 30 equals the
-#             headless frame of tick 30; resized, it scales and centres the
-#             frame on black; its X connection lost, the recording is written
+#   xvfb      a real X window (xvfb-run): its launch picture equals the
+#             headless one, and --frame-at up to --ticks is met however slow
+#             the machine; resized, it scales and centres the frame on black,
+#             and a press and a drag land on the view points under the pointer;
+#             its X connection lost, the recording is written
 set -u
 plim=$1
 mode=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The programs a case starts in the background (bg+=($!)), ended on every
+# way out, a failed case's too: one left running would keep the test's
+# output open, and ctest would wait for it instead of failing.
+bg=()
+cleanup() {
+  local p
+  for p in "${bg[@]}"; do
+    # What a wrapper (timeout) started first, then the wrapper.
+    pkill -KILL -P "$p" 2>/dev/null
+    kill -KILL "$p" 2>/dev/null
+  done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 fail() { echo "FAIL: $*"; exit 1; }
 is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]; }
 
@@ -120,10 +140,15 @@ case $mode in
     grep -q "cannot write the checksums to standard output: it is closed" "$work/err" \
       || fail "a closed standard output is not named: $(cat "$work/err")"
     # A pipe whose reader has gone: the write fails, told, and the run still
-    # removes its temporary folder.
+    # removes its temporary folder. The pipe is a FIFO opened at both ends and
+    # closed for reading before the run starts: no reader, however fast the
+    # machine, where a reader ending beside the run may still be there.
     mkdir "$work/tmp-pipe"
-    { sleep 0.3; TMPDIR="$work/tmp-pipe" "$plim" --headless --ticks 3 --frame-at 3 --checksums - 2>"$work/err"
-      echo $? >"$work/status"; } | true
+    mkfifo "$work/pipe"
+    exec 3<>"$work/pipe" 4>"$work/pipe" 3<&-
+    TMPDIR="$work/tmp-pipe" "$plim" --headless --ticks 3 --frame-at 3 --checksums - >&4 2>"$work/err"
+    echo $? >"$work/status"
+    exec 4>&-
     [ "$(cat "$work/status")" = 1 ] || fail "--checksums - to a pipe no longer read: status $(cat "$work/status")"
     grep -q "cannot write the checksums to standard output: Broken pipe" "$work/err" \
       || fail "a pipe no longer read is not named: $(cat "$work/err")"
@@ -372,6 +397,7 @@ case $mode in
     mkdir -p "$shared" "$work/own"
     "$plim" --headless --ticks 1000000000 --data "$shared" 2>/dev/null &
     running=$!
+    bg+=("$running")
     # Waited for in /proc/locks, read only: a probe that took the lock
     # itself would look like another game to the one starting.
     ino=$(stat -c %i "$shared")
@@ -392,6 +418,7 @@ case $mode in
     "$plim" --headless --script "$(script options-and-back)" --data "$work/own" || fail "a game of its own folder: exit status $?"
     kill -KILL "$running"
     wait "$running" 2>/dev/null
+    bg=()
     "$plim" --headless --script "$(script options-and-back)" --data "$shared" || fail "after a killed game: exit status $?"
     [ -f "$shared/plimgd.rs" ] || fail "no save after a killed game"
     # A folder the game may write in but not list (mode 333 or 300) is
@@ -662,16 +689,19 @@ case $mode in
     set -m
     for sig in INT TERM HUP QUIT; do
       mkdir -p "$work/tmp-$sig"
-      TMPDIR="$work/tmp-$sig" "$plim" --headless --ticks 1000000000 &
+      # The bound ends a run that missed the signal, which then fails.
+      TMPDIR="$work/tmp-$sig" timeout -s KILL 120 "$plim" --headless --ticks 1000000000 &
       pid=$!
-      for _ in $(seq 200); do
+      bg+=("$pid")
+      for _ in $(seq 600); do
         [ -n "$(ls "$work/tmp-$sig")" ] && break
         sleep 0.05
       done
       [ -n "$(ls "$work/tmp-$sig")" ] || fail "no temporary folder appeared"
-      kill -s "$sig" "$pid"
+      kill -s "$sig" "$(pgrep -P "$pid" || echo "$pid")"
       wait "$pid"
       status=$?
+      bg=()
       [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status"
       [ -z "$(ls "$work/tmp-$sig")" ] || fail "SIG$sig left $(ls "$work/tmp-$sig")"
     done
@@ -700,10 +730,13 @@ case $mode in
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$plim" --ticks 50 || fail "exit status $?"
     [ -d "$work/data/plim" ] || fail "the data folder was not created"
     # A window run records its input as a script that a headless run plays.
+    # --ticks 50 ends it once tick 50 has run and shown its picture, before
+    # tick 51, however fast the machine.
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$plim" --ticks 50 --record "$work/rec.replay" \
-      || fail "recorded run: exit status $?"
+      --frames "$work/f" --frame-at 50 || fail "recorded run: exit status $?"
+    [ "$(ls "$work/f")" = tick-000050.png ] || fail "the last tick's picture: $(ls "$work/f")"
     last=$(sed -n 's/^t\([0-9]*\) terminate$/\1/p' "$work/rec.replay")
-    [ -n "$last" ] || fail "the recording has no end: $(tail -3 "$work/rec.replay")"
+    [ "$last" = 50 ] || fail "the run of 50 ticks ended at tick ${last:-none}: $(tail -3 "$work/rec.replay")"
     grep -q "^#= ticks $((last + 1))\$" "$work/rec.replay" || fail "the recording's length: $(tail -2 "$work/rec.replay")"
     grep -q '^t[0-9]* tilt 0 0 -1$' "$work/rec.replay" || fail "the recording has no tilt samples"
     "$plim" --headless --script "$work/rec.replay" || fail "the recording does not play: exit status $?"
@@ -797,10 +830,17 @@ case $mode in
       rec="$work/sig-$sig.replay"
       timeout 60 "$plim" --data "$work/data" --ticks 100000 --record "$rec" 2>"$work/err" &
       pid=$!
-      sleep 1.5
+      bg+=("$pid")
+      # Once the recording is begun (its new file beside FILE), however long
+      # the start takes on a busy machine.
+      for _ in $(seq 600); do
+        ls "$work" | grep -q "^sig-$sig.replay." && break
+        sleep 0.05
+      done
       kill -s "$sig" "$(pgrep -P "$pid" || echo "$pid")"
       wait "$pid"
       status=$?
+      bg=()
       [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status: $(cat "$work/err")"
       grep -q '^#= ticks ' "$rec" 2>/dev/null || fail "SIG$sig: no recording"
       [ -z "$(ls "$work" | grep "sig-$sig.replay.")" ] || fail "SIG$sig left $(ls "$work" | grep "sig-$sig")"
@@ -810,10 +850,12 @@ case $mode in
       rec="$work/early-$n.replay"
       timeout 30 "$plim" --data "$work/data" --ticks 100000 --record "$rec" 2>/dev/null &
       pid=$!
+      bg+=("$pid")
       sleep "0.0$((n * 2))"
       kill -s INT "$(pgrep -P "$pid" || echo "$pid")"
       wait "$pid"
       status=$?
+      bg=()
       [ "$status" -eq 130 ] || fail "SIGINT after 0.0$((n * 2)) s: exit status $status"
       [ -z "$(ls "$work" | grep "early-$n.replay.")" ] || fail "an early SIGINT left $(ls "$work" | grep "early-$n")"
     done
@@ -822,58 +864,91 @@ case $mode in
     command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed: skipped"; exit 77; }
     # The X and D-Bus client libraries keep allocations to the end of the
     # process; under the sanitizers they are not ours to report.
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 640x1000x24" \
-      "$plim" --scale 1 --ticks 40 --frames "$work/x" --frame-at 30 || fail "windowed run: exit status $?"
-    "$plim" --headless --ticks 40 --frames "$work/y" --frame-at 30 || fail "headless run: exit status $?"
-    [ -f "$work/x/tick-000030.png" ] || fail "no window picture of tick 30"
-    cmp -s "$work/x/tick-000030.png" "$work/y/tick-000030.png" || fail "the window shows another picture"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy
+    # --ticks ends a window run by the ticks the game ran, so the frames of
+    # ticks 30 and 40 (the last) are taken however slow the machine. The
+    # launch picture (tick 0) is the headless one; later ticks show how far
+    # the game's real-time clock got (a busy machine is further into the
+    # splash at tick 30), so of those only their being taken is asked.
+    XDG_DATA_HOME="$work/data" xvfb-run -a -s "-screen 0 640x1000x24" \
+      "$plim" --scale 1 --ticks 40 --frames "$work/x" --frame-at 0 --frame-at 30 --frame-at 40 \
+      || fail "windowed run: exit status $?"
+    "$plim" --headless --ticks 40 --frames "$work/y" --frame-at 0 || fail "headless run: exit status $?"
+    for t in 000000 000030 000040; do
+      is_png "$work/x/tick-$t.png" 2>/dev/null || fail "no window picture of tick $t"
+    done
+    cmp -s "$work/x/tick-000000.png" "$work/y/tick-000000.png" || fail "the window shows another picture"
     # A resized window takes the largest whole factor that fits and centres
     # the frame on black: the window's own picture (xwd) is black exactly
     # outside the frame's place, and the frame's edge rows and columns ink.
+    # A press, a drag and a release there land on the view points under the
+    # pointer, as the recording of the run tells.
     command -v xdotool >/dev/null && command -v xwd >/dev/null \
       || { echo "xdotool or xwd is not installed: the resize is not tried"; exit 77; }
     cat > "$work/resize.sh" <<'EOF'
 set -u
-"$1" --scale 1 --ticks 400 & pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
-[ -n "$wid" ] || { kill $pid; exit 3; }
+plim=$1 work=$2
+# Ended on every way out, so that no game outlives the X server.
+trap '[ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null; wait' EXIT
+"$plim" --scale 1 --ticks 1000000 --record "$work/clicks.replay" & pid=$!
+say() { echo "$*" > "$work/resize.err"; exit 1; }
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
+[ -n "$wid" ] || say "no window appeared"
 # Without a window manager nothing keeps the window on the screen: it is
 # moved to the corner first so that the larger size fits.
 timeout 10 xdotool windowmove "$wid" 0 0
-sleep 2
-for size in 960x1000 500x700; do
-  timeout 10 xdotool windowsize "$wid" "${size%x*}" "${size#*x}"
-  sleep 1.5
-  xwd -silent -id "$wid" > "$2/$size.xwd" || { kill $pid; exit 4; }
+# Big-endian header words; the pixels follow the header, the window
+# name and the colour map, four bytes each, rows without padding.
+word() { local b; b=($(od -An -tu1 -j "$2" -N 4 "$1")); echo $(( b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3] )); }
+# What the window shows now, against the frame at (fx, fy) times s in w x h:
+# every pixel outside the frame's place black; its top and bottom rows and
+# its left and right columns each showing some of the picture.
+verdict() {  # size s fx fy
+  local f="$work/$1.xwd" w h data
+  xwd -silent -id "$wid" > "$f" || { echo "xwd failed"; return; }
+  w=$(word "$f" 16); h=$(word "$f" 20)
+  [ "$w"x"$h" = "$1" ] || { echo "the window is ${w}x$h, not $1"; return; }
+  [ "$(word "$f" 44)" = 32 ] && [ "$(word "$f" 48)" = $(( w * 4 )) ] || { echo "not 32 bits a pixel"; return; }
+  data=$(( $(word "$f" 0) + $(word "$f" 76) * 12 ))
+  od -An -v -tx4 -w4 -j "$data" -N $(( w * h * 4 )) "$f" | awk -v w="$w" -v fx="$3" -v fy="$4" \
+    -v fw=$(( 320 * $2 )) -v fh=$(( 480 * $2 )) '
+    { i = NR - 1; x = i % w; y = int(i / w); ink = $1 != "00000000"
+      if (x < fx || x >= fx + fw || y < fy || y >= fy + fh) { if (ink) out++; next }
+      if (ink && y == fy) top = 1; if (ink && y == fy + fh - 1) bottom = 1
+      if (ink && x == fx) left = 1; if (ink && x == fx + fw - 1) right = 1 }
+    END { printf "%d inked outside, edges %d%d%d%d", out, top, bottom, left, right }'
+}
+# size, factor, the frame's corner, and a press at one view point dragged
+# to another: the window pixels under them are corner + factor * point. The
+# window takes its events in order, so once it shows a later size it has
+# taken the drag before; the last size is there for the last drag.
+for c in "960x1000 2 160 20 100 200 250 400" "500x700 1 90 110 50 300 300 20" "640x960 2 0 0"; do
+  set -- $c
+  timeout 10 xdotool windowsize "$wid" "${1%x*}" "${1#*x}"
+  # Waited for, never slept on: the picture is right once the program has
+  # taken the new size, however busy the machine (the bound only ends a
+  # wrong one).
+  start=$SECONDS
+  until v=$(verdict "$1" "$2" "$3" "$4"); [ "$v" = "0 inked outside, edges 1111" ]; do
+    [ $(( SECONDS - start )) -lt 60 ] || say "$1: the frame at ($3, $4) x$2: $v"
+    sleep 0.2
+  done
+  [ $# -gt 4 ] || continue
+  timeout 10 xdotool mousemove --sync --window "$wid" $(( $3 + $2 * $5 )) $(( $4 + $2 * $6 )) mousedown 1 \
+    mousemove --sync --window "$wid" $(( $3 + $2 * $7 )) $(( $4 + $2 * $8 )) mouseup 1
 done
-kill $pid
-wait $pid 2>/dev/null
-exit 0
+# The stop signal ends the run with its recording written.
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 143 ] || say "the stopped run: exit status $status"
 EOF
-    XDG_DATA_HOME="$work/data2" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1200x1200x24" \
-      bash "$work/resize.sh" "$plim" "$work" || fail "resized window run: status $?"
-    # Big-endian header words; the pixels follow the header, the window
-    # name and the colour map, four bytes each, rows without padding.
-    word() { local b; b=($(od -An -tu1 -j "$2" -N 4 "$1")); echo $(( b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3] )); }
-    for c in "960x1000 2 160 20" "500x700 1 90 110"; do
-      set -- $c
-      f="$work/$1.xwd"; s=$2; fx=$3; fy=$4
-      w=$(word "$f" 16); h=$(word "$f" 20)
-      [ "$w"x"$h" = "$1" ] || fail "the window is ${w}x$h, not $1"
-      [ "$(word "$f" 44)" = 32 ] && [ "$(word "$f" 48)" = $(( w * 4 )) ] || fail "$1: not 32 bits a pixel"
-      data=$(( $(word "$f" 0) + $(word "$f" 76) * 12 ))
-      # Every pixel outside the frame's place is black; its top and bottom
-      # rows and its left and right columns each show some of the picture.
-      verdict=$(od -An -v -tx4 -w4 -j "$data" -N $(( w * h * 4 )) "$f" | awk -v w="$w" -v fx="$fx" -v fy="$fy" \
-        -v fw=$(( 320 * s )) -v fh=$(( 480 * s )) '
-        { i = NR - 1; x = i % w; y = int(i / w); ink = $1 != "00000000"
-          if (x < fx || x >= fx + fw || y < fy || y >= fy + fh) { if (ink) out++; next }
-          if (ink && y == fy) top = 1; if (ink && y == fy + fh - 1) bottom = 1
-          if (ink && x == fx) left = 1; if (ink && x == fx + fw - 1) right = 1 }
-        END { printf "%d inked outside, edges %d%d%d%d", out, top, bottom, left, right }')
-      [ "$verdict" = "0 inked outside, edges 1111" ] || fail "$1: the frame at ($fx, $fy) x$s: $verdict"
-    done
+    XDG_DATA_HOME="$work/data2" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1200x1200x24" bash "$work/resize.sh" "$plim" "$work" \
+      || fail "resized window run: status $?: $(cat "$work/resize.err" 2>/dev/null)"
+    touches=$(sed -n 's/^t[0-9]* \(press\|move\|release\) /\1 /p' "$work/clicks.replay" | tr '\n' ',')
+    [ "$touches" = "press 100 200,move 250 400,release 250 400,press 50 300,move 300 20,release 300 20," ] \
+      || fail "the pointer in the resized window landed at: $touches"
     # The window's X connection lost (its client killed, the server ended):
     # the run ends as if the window had been closed, says so with status 1,
     # and its recording is written whole, with no temporary beside it.

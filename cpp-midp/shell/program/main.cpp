@@ -45,14 +45,27 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
   }
   plimAppDelegate delegate(game.environment);
   h.application.setDelegate(&delegate);
-  const host::Micros end = o.ticks >= 0 ? h.clock.now() + o.ticks * 60000 : -1;
-  if (end >= 0) h.runLoop.addTimer(end, 0, [] {});  // wakes the loop to end on time
+  // --ticks N counts the game's ticks, not the time they should take: a busy
+  // machine runs them late, never fewer. The run ends once tick N has run
+  // and what it posted (its picture) has too, before tick N + 1 can start.
+  bool lastTickDone = false;
+  bool lastTickMarked = false;
+  auto ticksRanOut = [&] {
+    if (o.ticks < 0 || game.tickNumber() < o.ticks) return false;
+    if (!h.runLoop.hasPosted()) return true;
+    if (!lastTickMarked) {
+      // Something that posts again and again still lets the run end.
+      lastTickMarked = true;
+      h.runLoop.post([&] { lastTickDone = true; });
+    }
+    return lastTickDone;
+  };
   // A stop signal only takes note; the loop, which may wait for events with
   // the game paused, wakes often enough to end soon after one.
   h.runLoop.addTimer(h.clock.now() + 100000, 100000, [] {});
   h.run([&] {
     return delegate.applicationHasEnded() || recorder.failed() || (input && input->failed()) ||
-           (end >= 0 && h.clock.now() >= end) || StopSignals::caught() != 0;
+           ticksRanOut() || StopSignals::caught() != 0;
   });
   h.application.setDelegate(nullptr);
   h.screen->setFrameObserver(nullptr);
