@@ -77,23 +77,38 @@ struct Canvas {
 };
 
 // The game screen as the game view paints it, into `into`.
-void paintGameScreen(Canvas& into, std::vector<std::uint32_t>& out) {
-  // The short message and the letters' row over the viewport pass in a
-  // few seconds; the sweep's own takings raise them, a player's path
-  // need not.
-  Reference<java::lang::String> message = A::simpleMsg;
+void paintGameScreen(Canvas& into) {
+  // The short message, the letters' row and the score popping up by the
+  // plim pass in a few seconds; the sweep's own takings raise them, a
+  // player's path need not.
+  Reference<java::lang::String> message = A::simpleMsg, popup = A::lastScoresTotalString;
   const int letters = A::plimLetterCollectedTime;
   A::simpleMsg.release();
+  A::lastScoresTotalString.release();
   A::plimLetterCollectedTime = -1;
   Reference<Graphics> saved = A::graphics;
   A::graphics = into.image->getGraphics();
   A::_resetItemStack();
   A::paintGameScreen(false, true);
-  out.assign(into.pixels(), into.pixels() + into.w * into.h);
   A::graphics = saved;
   A::simpleMsg = message;
+  A::lastScoresTotalString = popup;
   A::plimLetterCollectedTime = letters;
 }
+
+// The ground alone, as the world view lays it under everything else.
+void paintGround(Canvas& into) {
+  Reference<Graphics> saved = A::graphics;
+  A::graphics = into.image->getGraphics();
+  A::_resetItemStack();
+  A::__if(A::VIEWPORT_REAL_X, A::VIEWPORT_REAL_Y, A::VIEWPORT_REAL_WIDTH, A::VIEWPORT_REAL_HEIGHT, A::VIEWPORT_REAL_X,
+          A::VIEWPORT_REAL_Y);
+  A::paintTileBackground();
+  A::_endIf();
+  A::graphics = saved;
+}
+
+std::vector<std::uint32_t> copyOf(const Canvas& c) { return std::vector<std::uint32_t>(c.pixels(), c.pixels() + c.w * c.h); }
 
 // The sprite alone, painted on an empty page with a margin round the screen:
 // the pixels it draws, on the screen and in all.
@@ -103,24 +118,32 @@ struct Footprint {
 };
 
 constexpr int kMargin = 96;
+// Half the side of the box round a sprite's place that holds all it draws.
+constexpr int kSpriteBox = 80;
 
 Footprint footprintOf(Sprite& s, Canvas& page) {
-  std::vector<char> drawn(static_cast<size_t>(page.w * page.h), 0);
+  const int cx = s.viewX - A::ax + kMargin, cy = s.viewY - A::ay + kMargin;
+  const int x0 = std::max(0, cx - kSpriteBox), x1 = std::min(page.w, cx + kSpriteBox);
+  const int y0 = std::max(0, cy - kSpriteBox), y1 = std::min(page.h, cy + kSpriteBox);
+  Footprint f;
+  if (x0 >= x1 || y0 >= y1) return f;
+  const int bw = x1 - x0;
+  std::vector<char> drawn(static_cast<size_t>(bw * (y1 - y0)), 0);
   for (std::uint32_t fill : {0xFF00FF01u, 0xFF01FE00u}) {
     Reference<Graphics> saved = A::graphics;
     A::graphics = page.image->getGraphics();
     A::graphics->setColor(static_cast<int>(fill & 0xFFFFFF));
-    A::graphics->fillRect(0, 0, page.w, page.h);
-    const std::uint32_t blank = page.pixels()[0];
+    A::graphics->fillRect(x0, y0, bw, y1 - y0);
+    const std::uint32_t blank = page.pixels()[y0 * page.w + x0];
     A::graphics->translate(kMargin - A::ax, kMargin - A::ay);
     s.paint();
     A::graphics = saved;
-    for (int i = 0; i < page.w * page.h; ++i) drawn[i] |= page.pixels()[i] != blank;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) drawn[(y - y0) * bw + x - x0] |= page.pixels()[y * page.w + x] != blank;
   }
-  Footprint f;
-  for (int y = 0; y < page.h; ++y) {
-    for (int x = 0; x < page.w; ++x) {
-      if (!drawn[y * page.w + x]) continue;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (!drawn[(y - y0) * bw + x - x0]) continue;
       ++f.total;
       const int sx = x - kMargin, sy = y - kMargin;
       if (sx >= 0 && sy >= 0 && sx < screenW() && sy < screenH()) f.onScreen.push_back(sy * screenW() + sx);
@@ -134,8 +157,13 @@ bool neededKind(int kind) {
          kind == lf::KIND_RACE_WAYPOINT || kind == lf::KIND_LETTER;
 }
 
+// The exit is ground, not a sprite: its cells are told by this kind.
+constexpr int kExitKind = -1;
+
 const char* kindName(int kind) {
   switch (kind) {
+    case kExitKind:
+      return "exit cell";
     case lf::KIND_LEECH_BOT_YELLOW:
     case lf::KIND_LEECH_BOT_RED:
     case lf::KIND_LEECH_BOT_BLUE:
@@ -165,6 +193,25 @@ Stops cameraStops() {
   return Stops{vx <= A::ANCHOR_VIEW_X_BORDERS, vx >= maxX, vy <= A::ANCHOR_VIEW_Y_BORDERS, vy >= maxY};
 }
 
+// Whether the player is after what lies at `at` (world pixel (px, py)):
+// near the plim, or along its row or column with the camera stopped at the
+// edge it lies by, where it keeps its place on the screen as the plim
+// closes in. Far off, the moving camera brings it out from under the bar or
+// a disc.
+bool judged(Cell at, int px, int py, Cell plim, const Stops& stops) {
+  const int dc = std::abs(at.col - plim.col), dr = std::abs(at.row - plim.row);
+  const int sx = px - A::ax, sy = py - A::ay;
+  if (dc <= kSpriteReach && dr <= kSpriteReach) return true;
+  return (dc <= kSpriteReach && ((stops.top && sy < screenH() / 2) || (stops.bottom && sy >= screenH() / 2))) ||
+         (dr <= kSpriteReach && ((stops.left && sx < screenW() / 2) || (stops.right && sx >= screenW() / 2)));
+}
+
+bool exitCell(Cell c) {
+  const int t = A::getTile(c.col, c.row);
+  const int type = t & lf::TILE_TYPE_MASK;
+  return !(t & lf::TILE_BUILDING) && (type == lf::GROUND_EXIT_ACROSS || type == lf::GROUND_EXIT_ALONG);
+}
+
 struct SpriteWorst {
   int kind = 0;
   Cell home;
@@ -183,13 +230,18 @@ struct Figures {
   Cell longestAt;
 };
 
+std::string shotsDir;
+
 class Measure {
  public:
   Measure(Driver& d, int block, bool verbose) : d_(d), block_(block), verbose_(verbose),
-      screen_(screenW(), screenH()), page_(screenW() + 2 * kMargin, screenH() + 2 * kMargin) {}
+      with_(screenW(), screenH()), without_(screenW(), screenH()), withoutSprite_(screenW(), screenH()),
+      ground_(screenW(), screenH()),
+      page_(screenW() + 2 * kMargin, screenH() + 2 * kMargin) {}
 
   Figures figures;
   bool shots = false;
+  std::vector<Cell> exits;  // the exit's cells the plim reaches
   int trials = 0, ticks = 0;
 
   // One trial: the plim placed at cell `from` of the given size, then a
@@ -213,9 +265,14 @@ class Measure {
       ++this->ticks;
       A::plimSize = size;
       const int shown = plimShown();
+      // A look at the size measured: the first trial's fourth frame.
+      if (shots && trials == 1 && t == 3) {
+        host::writePng(shotsDir + "/block" + std::to_string(block_) + "-size" + std::to_string(size + 1) + ".png",
+                       with_.pixels(), screenW(), screenH());
+      }
       if (shown < kHiddenBelow) {
         ++run_;
-        if (shots) hiddenFrame_ = with_;
+        if (shots) hiddenFrame_ = copyOf(with_);
         longest = std::max(longest, run_);
       } else {
         endRun(what);
@@ -259,8 +316,8 @@ class Measure {
   Driver& d_;
   int block_;
   bool verbose_;
-  Canvas screen_, page_;
-  std::vector<std::uint32_t> with_, without_, withoutSprite_, hiddenFrame_;
+  Canvas with_, without_, withoutSprite_, ground_, page_;
+  std::vector<std::uint32_t> hiddenFrame_;
   int run_ = 0;
 
   bool inPlay() const { return autoplay::inLevel() && !A::levelEnded && A::gameState == 1; }
@@ -286,16 +343,16 @@ class Measure {
   // The plim's pixels that show in the game screen: the two frames compared
   // round the plim (what else a paint draws at random is not the plim's).
   int plimShown() {
-    paintGameScreen(screen_, with_);
+    paintGameScreen(with_);
     A::avatar->attached = false;
-    paintGameScreen(screen_, without_);
+    paintGameScreen(without_);
     A::avatar->attached = true;
     int sx, sy;
     autoplay::plimOnScreen(sx, sy);
     int shown = 0;
     for (int y = std::max(0, sy - 48); y < std::min(screenH(), sy + 48); ++y) {
       for (int x = std::max(0, sx - 48); x < std::min(screenW(), sx + 48); ++x) {
-        shown += with_[y * screenW() + x] != without_[y * screenW() + x];
+        shown += with_.pixels()[y * screenW() + x] != without_.pixels()[y * screenW() + x];
       }
     }
     return shown;
@@ -311,35 +368,46 @@ class Measure {
     for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) {
       if (!neededKind(s->kind) || !s->visible || s.get() == A::avatar.get()) continue;
       const Cell at{s->getCol(), s->getRow()};
-      // Judged where the player is after it: near the plim, or along its
-      // row or column with the camera stopped at the edge it lies by, where
-      // it keeps its place on the screen as the plim closes in. Far off
-      // the moving camera brings it out from under the bar or a disc.
-      const int dc = std::abs(at.col - plim.col), dr = std::abs(at.row - plim.row);
-      const int sx = at.col * 32 + 16 - A::ax, sy = at.row * 32 + 16 - A::ay;
-      const bool near = dc <= kSpriteReach && dr <= kSpriteReach;
-      const bool byStoppedEdge =
-          (dc <= kSpriteReach && ((stops.top && sy < screenH() / 2) || (stops.bottom && sy >= screenH() / 2))) ||
-          (dr <= kSpriteReach && ((stops.left && sx < screenW() / 2) || (stops.right && sx >= screenW() / 2)));
-      if (!near && !byStoppedEdge) continue;
+      if (!judged(at, s->viewX, s->viewY, plim, stops)) continue;
       // Only what the camera shows whole: a sprite leaving the screen's
       // edge is not hidden.
       const Footprint f = footprintOf(*s, page_);
       if (f.total == 0 || static_cast<int>(f.onScreen.size()) < f.total) continue;
       A::avatar->attached = false;
       s->visible = false;
-      paintGameScreen(screen_, withoutSprite_);
+      paintGameScreen(withoutSprite_);
       s->visible = true;
       A::avatar->attached = true;
       int shown = 0;
-      for (int i : f.onScreen) shown += without_[i] != withoutSprite_[i];
+      for (int i : f.onScreen) shown += without_.pixels()[i] != withoutSprite_.pixels()[i];
       const double hidden = 1.0 - static_cast<double>(shown) / f.total;
       if (hidden <= kSpriteHiddenFraction) continue;
-      SpriteWorst& w = figures.sprites[{s->kind, at.col * 1000 + at.row}];
-      if (hidden > w.hidden) {
-        w = SpriteWorst{s->kind, at, hidden, plim, A::ax, A::ay, {}};
-        if (shots) w.frame = with_;
+      note(s->kind, at, hidden, plim);
+    }
+    // The exit's cells: the ground alone against the screen without the
+    // plim, cell by cell.
+    bool groundPainted = false;
+    for (const Cell& e : exits) {
+      if (!judged(e, e.col * 32 + 16, e.row * 32 + 16, plim, stops)) continue;
+      const int x0 = A::VIEWPORT_REAL_X + e.col * 32 - A::ax, y0 = A::VIEWPORT_REAL_Y + e.row * 32 - A::ay;
+      if (x0 < 0 || y0 < 0 || x0 + 32 > screenW() || y0 + 32 > screenH()) continue;
+      if (!groundPainted) {
+        paintGround(ground_);
+        groundPainted = true;
       }
+      int shown = 0;
+      for (int y = y0; y < y0 + 32; ++y)
+        for (int x = x0; x < x0 + 32; ++x) shown += without_.pixels()[y * screenW() + x] == ground_.pixels()[y * screenW() + x];
+      const double hidden = 1.0 - shown / 1024.0;
+      if (hidden > kSpriteHiddenFraction) note(kExitKind, e, hidden, plim);
+    }
+  }
+
+  void note(int kind, Cell at, double hidden, Cell plim) {
+    SpriteWorst& w = figures.sprites[{kind, at.col * 1000 + at.row}];
+    if (hidden > w.hidden) {
+      w = SpriteWorst{kind, at, hidden, plim, A::ax, A::ay, {}};
+      if (shots) w.frame = copyOf(with_);
     }
   }
 };
@@ -394,8 +462,6 @@ void loadBlock(Driver& d, int block) {
   A::scoreRequiredToExit = 1 << 30;
 }
 
-std::string shotsDir;
-
 Figures measureBlock(Driver& d, int block, bool verbose) {
   Figures all;
   loadBlock(d, block);
@@ -410,6 +476,9 @@ Figures measureBlock(Driver& d, int block, bool verbose) {
     const std::vector<char> reach = reachable();
     const int w = A::colCount, h = A::rowCount;
     auto reached = [&](Cell c) { return insideGrid(c) && reach[c.col + c.row * w]; };
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c)
+        if (reached(Cell{c, r}) && exitCell(Cell{c, r})) m.exits.push_back(Cell{c, r});
     static const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     // Streets: every straight run of reached cells, rolled end to end both
     // ways; the roll ends pushing into what closes the run.
@@ -449,15 +518,18 @@ Figures measureBlock(Driver& d, int block, bool verbose) {
     for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) {
       if (parkedVehicle(*s)) vehicles.push_back({s->location, s->kind});
     }
+    // From beside it and from a street's length back, so that the camera
+    // leads into it as it does for a player rolling up.
     for (const auto& [loc, kind] : vehicles) {
       const int vx = A::x(loc) / A::PIXEL_SIZE_FP, vy = A::y(loc) / A::PIXEL_SIZE_FP;
       const Cell vc{vx / 32, vy / 32};
+      const int near = kind == lf::KIND_BIG_VEHICLE ? 2 : 1;
       for (const auto& dir : dirs) {
-        const Cell side{vc.col + dir[0] * (kind == lf::KIND_BIG_VEHICLE ? 2 : 1),
-                        vc.row + dir[1] * (kind == lf::KIND_BIG_VEHICLE ? 2 : 1)};
-        if (!reached(side)) continue;
-        const int longest = m.trial(side, size, vx, vy, 40, "pressed against a parked vehicle");
-        if (longest > 2) {
+        for (int away : {near, near + 2}) {
+          const Cell side{vc.col + dir[0] * away, vc.row + dir[1] * away};
+          if (!reached(side)) continue;
+          const int longest = m.trial(side, size, vx, vy, 40, "pressed against a parked vehicle");
+          if (longest <= 2) continue;
           ++m.figures.pinning;
           if (verbose)
             std::fprintf(stderr, "block %d: the parked vehicle at column %d, row %d pins a size %d plim hidden "
