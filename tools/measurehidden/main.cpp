@@ -121,10 +121,18 @@ constexpr int kMargin = 96;
 // Half the side of the box round a sprite's place that holds all it draws.
 constexpr int kSpriteBox = 80;
 
+// A race flag is a ring round its cell pulsing out over the cells beside
+// it, whose roofs cut its outer rings whatever the layout: its own cell
+// is what it is judged by.
 Footprint footprintOf(Sprite& s, Canvas& page) {
   const int cx = s.viewX - A::ax + kMargin, cy = s.viewY - A::ay + kMargin;
-  const int x0 = std::max(0, cx - kSpriteBox), x1 = std::min(page.w, cx + kSpriteBox);
-  const int y0 = std::max(0, cy - kSpriteBox), y1 = std::min(page.h, cy + kSpriteBox);
+  int x0 = std::max(0, cx - kSpriteBox), x1 = std::min(page.w, cx + kSpriteBox);
+  int y0 = std::max(0, cy - kSpriteBox), y1 = std::min(page.h, cy + kSpriteBox);
+  if (s.kind == lf::KIND_RACE_WAYPOINT) {
+    const int left = s.getCol() * 32 - A::ax + kMargin, top = s.getRow() * 32 - A::ay + kMargin;
+    x0 = std::max(x0, left), x1 = std::min(x1, left + 32);
+    y0 = std::max(y0, top), y1 = std::min(y1, top + 32);
+  }
   Footprint f;
   if (x0 >= x1 || y0 >= y1) return f;
   const int bw = x1 - x0;
@@ -156,6 +164,9 @@ bool neededKind(int kind) {
   return (kind >= lf::KIND_LEECH_BOT_YELLOW && kind <= lf::KIND_LEECH_BOT_BLUE) || kind == lf::KIND_REVOLUTIONARY ||
          kind == lf::KIND_RACE_WAYPOINT || kind == lf::KIND_LETTER;
 }
+
+// The stand-in race flags are numbered from here.
+constexpr int kStandInFlag = 1000;
 
 // The exit is ground, not a sprite: its cells are told by this kind.
 constexpr int kExitKind = -1;
@@ -235,7 +246,7 @@ std::string shotsDir;
 class Measure {
  public:
   Measure(Driver& d, int block, bool verbose) : d_(d), block_(block), verbose_(verbose),
-      with_(screenW(), screenH()), without_(screenW(), screenH()), withoutSprite_(screenW(), screenH()),
+      with_(screenW(), screenH()), without_(screenW(), screenH()), withSprite_(screenW(), screenH()), withoutSprite_(screenW(), screenH()),
       ground_(screenW(), screenH()),
       page_(screenW() + 2 * kMargin, screenH() + 2 * kMargin) {}
 
@@ -316,7 +327,7 @@ class Measure {
   Driver& d_;
   int block_;
   bool verbose_;
-  Canvas with_, without_, withoutSprite_, ground_, page_;
+  Canvas with_, without_, withSprite_, withoutSprite_, ground_, page_;
   std::vector<std::uint32_t> hiddenFrame_;
   int run_ = 0;
 
@@ -369,20 +380,13 @@ class Measure {
       if (!neededKind(s->kind) || !s->visible || s.get() == A::avatar.get()) continue;
       const Cell at{s->getCol(), s->getRow()};
       if (!judged(at, s->viewX, s->viewY, plim, stops)) continue;
-      // Only what the camera shows whole: a sprite leaving the screen's
-      // edge is not hidden.
-      const Footprint f = footprintOf(*s, page_);
-      if (f.total == 0 || static_cast<int>(f.onScreen.size()) < f.total) continue;
-      A::avatar->attached = false;
-      s->visible = false;
-      paintGameScreen(withoutSprite_);
-      s->visible = true;
-      A::avatar->attached = true;
-      int shown = 0;
-      for (int i : f.onScreen) shown += without_.pixels()[i] != withoutSprite_.pixels()[i];
-      const double hidden = 1.0 - static_cast<double>(shown) / f.total;
-      if (hidden <= kSpriteHiddenFraction) continue;
-      note(s->kind, at, hidden, plim);
+      // A stand-in flag is drawn as the race's next one while looked at.
+      const bool standIn = s->kind == lf::KIND_RACE_WAYPOINT && s->parameter >= kStandInFlag;
+      const int next = A::nextRaceWaypoint;
+      if (standIn) A::nextRaceWaypoint = s->parameter;
+      const double hidden = hiddenFraction(*s, standIn);
+      A::nextRaceWaypoint = next;
+      if (hidden > kSpriteHiddenFraction) note(s->kind, at, hidden, plim);
     }
     // The exit's cells: the ground alone against the screen without the
     // plim, cell by cell.
@@ -401,6 +405,25 @@ class Measure {
       const double hidden = 1.0 - shown / 1024.0;
       if (hidden > kSpriteHiddenFraction) note(kExitKind, e, hidden, plim);
     }
+  }
+
+  // How much of the sprite the frame without the plim covers; 0 for one
+  // the camera does not show whole (leaving the screen's edge is not
+  // hiding). `own`: the frame without the plim is painted again, for what
+  // is drawn only now.
+  double hiddenFraction(Sprite& s, bool own) {
+    const Footprint f = footprintOf(s, page_);
+    if (f.total == 0 || static_cast<int>(f.onScreen.size()) < f.total) return 0;
+    A::avatar->attached = false;
+    if (own) paintGameScreen(withSprite_);
+    s.visible = false;
+    paintGameScreen(withoutSprite_);
+    s.visible = true;
+    A::avatar->attached = true;
+    const std::uint32_t* base = own ? withSprite_.pixels() : without_.pixels();
+    int shown = 0;
+    for (int i : f.onScreen) shown += base[i] != withoutSprite_.pixels()[i];
+    return 1.0 - static_cast<double>(shown) / f.total;
   }
 
   void note(int kind, Cell at, double hidden, Cell plim) {
@@ -460,6 +483,29 @@ void loadBlock(Driver& d, int block) {
   autoplay::toNextLevel(d, -1);
   // The exit never opens: a won plim would leave the level.
   A::scoreRequiredToExit = 1 << 30;
+  // A race's flags stand only while it runs, and only its next one is
+  // drawn: a stand-in on every flag of every race, numbered past any race
+  // (so no touch takes it), drawn while it is looked at.
+  for (int m = 0; A::missionTypes && A::racingWaypoints && m < lf::MAX_MISSIONS; ++m) {
+    if (A::missionTypes[m] != lf::MISSION_RACE || !A::racingWaypoints[m]) continue;
+    for (int i = 0; i < lf::MAX_RACE_WAYPOINTS; ++i) {
+      const int code = A::racingWaypoints[m][i];
+      if (code < lf::MARKER_WAYPOINT || code > lf::MARKER_WAYPOINT_LAST) break;
+      const int col = static_cast<unsigned char>(A::waypointCols[code - lf::MARKER_WAYPOINT]);
+      const int row = static_cast<unsigned char>(A::waypointRows[code - lf::MARKER_WAYPOINT]);
+      A::createStaticSprite(lf::KIND_RACE_WAYPOINT, col, row, kStandInFlag + m * lf::MAX_RACE_WAYPOINTS + i);
+    }
+  }
+  // The game lays its four letters on places of the level's letter spots
+  // picked at random: a letter on every spot left, so that each place a
+  // game may use is looked at.
+  if (A::plimLetterCols && A::plimLetterLocationsCount > 3) {
+    for (int a = 0; a < A::plimLetterLocationsCount; ++a) {
+      const int col = static_cast<unsigned char>(A::plimLetterCols[a]);
+      if (col == 255) continue;  // a spot taken, or none
+      A::createStaticSprite(lf::KIND_LETTER, col, static_cast<unsigned char>(A::plimLetterRows[a]), a % lf::LETTER_COUNT);
+    }
+  }
 }
 
 Figures measureBlock(Driver& d, int block, bool verbose) {
@@ -474,6 +520,8 @@ Figures measureBlock(Driver& d, int block, bool verbose) {
     m.shots = !shotsDir.empty();
     if (!m.ready()) break;
     const std::vector<char> reach = reachable();
+    int needed = 0;
+    for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) needed += neededKind(s->kind);
     const int w = A::colCount, h = A::rowCount;
     auto reached = [&](Cell c) { return insideGrid(c) && reach[c.col + c.row * w]; };
     for (int r = 0; r < h; ++r)
@@ -543,8 +591,8 @@ Figures measureBlock(Driver& d, int block, bool verbose) {
       all.longestAt = m.figures.longestAt;
     }
     if (verbose)
-      std::fprintf(stderr, "block %d: size %d: %d trials, %d ticks, longest %d\n", block, size + 1, m.trials, m.ticks,
-                   m.figures.longest);
+      std::fprintf(stderr, "block %d: size %d: %d trials, %d ticks, longest %d; %d needed sprites, %zu exit cells\n",
+                   block, size + 1, m.trials, m.ticks, m.figures.longest, needed, m.exits.size());
     all.longest = std::max(all.longest, m.figures.longest);
     all.moments += m.figures.moments;
     all.pinning += m.figures.pinning;
@@ -599,16 +647,17 @@ int main(int argc, char** argv) {
         break;
       }
       const Figures f = measureBlock(d, b, verbose);
-      if (verbose) {
-        for (const auto& [key, s] : f.sprites) {
+      for (const auto& [key, s] : f.sprites) {
+        if (verbose)
           std::fprintf(stderr, "block %d: %s at column %d, row %d %.0f %% hidden (plim at column %d, row %d, camera %d,%d)\n",
                        b, kindName(s.kind), s.home.col, s.home.row, s.hidden * 100, s.plim.col, s.plim.row, s.camX,
                        s.camY);
-          if (!s.frame.empty()) {
-            const std::string path = shotsDir + "/block" + std::to_string(b) + "-" + kindName(s.kind) + "-" +
-                                     std::to_string(s.home.col) + "-" + std::to_string(s.home.row) + ".png";
-            host::writePng(path, s.frame.data(), screenW(), screenH());
-          }
+        if (!s.frame.empty()) {
+            std::string name = kindName(s.kind);
+          std::replace(name.begin(), name.end(), ' ', '-');
+          const std::string path = shotsDir + "/block" + std::to_string(b) + "-" + name + "-" +
+                                   std::to_string(s.home.col) + "-" + std::to_string(s.home.row) + ".png";
+          host::writePng(path, s.frame.data(), screenW(), screenH());
         }
       }
       if (!f.longestFrame.empty()) {
