@@ -7,19 +7,22 @@
 // level through the game's own restart path (its loader, its district's
 // art). In each level, for the smallest plim and for the largest the level
 // can make, it rolls the plim along every straight run of street cells it
-// can reach, both ways, and presses it into every face of a building,
-// wall or parked vehicle beside such a cell, a held finger steering as a
-// player's does and the game's real tick moving the plim and the camera.
-// After every tick it paints the game screen (the world view with its
-// lean, the bar, the discs, the badge, the attack button and the pause
-// knob) twice, with and without the plim. Prints per level:
+// can reach, both ways, presses it into every blocked cell beside such a
+// cell and into every parked vehicle from each side, a held finger
+// steering as a player's does and the game's real tick moving the plim and
+// the camera. After every tick it paints the game screen (the world view
+// with its lean, the bar, the discs, the badge, the attack button and the
+// pause knob) with and without the plim, and, for each letter, leech bot,
+// giver, race flag and exit cell the player is after, without it too.
+// Prints per level:
 //
 //   block N: plim wholly hidden at most T ticks (K moments); needed sprites hidden or under the HUD: S
 //   block N: parked vehicles pinning a hidden plim: P
 //
-// With -v, each hidden moment, each pinning vehicle and each hidden sprite
-// (its block, column and row, the plim's cell and the camera) follow on
-// standard error.
+// With -v, each hidden run of more than two ticks, each pinning vehicle
+// and each hidden sprite (its block, column and row, where the plim and the
+// camera stood) follow on standard error; --shots DIR writes their frames
+// into DIR as PNG, with a look at each size measured.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +35,13 @@
 #include "autoplay/Player.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/Clock.h"
+#include "defaultpkg/Config.h"
 #include "defaultpkg/Sprite.h"
 #include "defaultpkg/Unit.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/LevelFormat.h"
-#include "javax/microedition/lcdui/Graphics.h"
 #include "host/PngWriter.h"
+#include "javax/microedition/lcdui/Graphics.h"
 #include "javax/microedition/lcdui/Image.h"
 
 namespace {
@@ -52,8 +56,8 @@ using autoplay::Cell;
 using autoplay::Driver;
 
 // Fewer pixels of the plim than this in a frame is a plim the player cannot
-// find: a sliver under a roof's edge, smaller than a 3 x 3 patch, out of
-// the smallest plim's some 250.
+// find: a sliver under a roof's edge, smaller than a 3 x 3 patch, where the
+// smallest plim in the open changes some 600 (with its shadow).
 constexpr int kHiddenBelow = 9;
 // A sprite the player must find counts as hidden when more than half of
 // its pixels are covered: a giver showing only its legs under a roof, a
@@ -66,8 +70,9 @@ constexpr int kSpriteReach = 2;
 constexpr int kPressTicks = 12;
 constexpr int kRollTicks = 90;
 
-int screenW() { return A::cw; }
-int screenH() { return A::ch; }
+// The screen the game paints, as its frame clears it.
+int screenW() { return defaultpkg::Config::SCREEN_WIDTH; }
+int screenH() { return defaultpkg::Config::SCREEN_HEIGHT; }
 
 struct Canvas {
   Reference<Image> image;
@@ -108,7 +113,9 @@ void paintGround(Canvas& into) {
   A::graphics = saved;
 }
 
-std::vector<std::uint32_t> copyOf(const Canvas& c) { return std::vector<std::uint32_t>(c.pixels(), c.pixels() + c.w * c.h); }
+std::vector<std::uint32_t> copyOf(const Canvas& c) {
+  return std::vector<std::uint32_t>(c.pixels(), c.pixels() + c.w * c.h);
+}
 
 // The sprite alone, painted on an empty page with a margin round the screen:
 // the pixels it draws, on the screen and in all.
@@ -233,11 +240,11 @@ struct SpriteWorst {
 };
 
 struct Figures {
-  int longest = 0;          // ticks
-  int moments = 0;          // runs of wholly hidden ticks
-  int pinning = 0;          // vehicle sides that pin a hidden plim
+  int longest = 0;                                     // ticks
+  int moments = 0;                                     // runs of wholly hidden ticks
+  int pinning = 0;                                     // vehicle sides that pin a hidden plim
   std::map<std::pair<int, int>, SpriteWorst> sprites;  // by kind and home cell, hidden ones
-  std::vector<std::uint32_t> longestFrame;  // with --shots: the last frame of the longest run
+  std::vector<std::uint32_t> longestFrame;             // with --shots: the last frame of the longest run
   Cell longestAt;
 };
 
@@ -245,10 +252,16 @@ std::string shotsDir;
 
 class Measure {
  public:
-  Measure(Driver& d, int block, bool verbose) : d_(d), block_(block), verbose_(verbose),
-      with_(screenW(), screenH()), without_(screenW(), screenH()), withSprite_(screenW(), screenH()), withoutSprite_(screenW(), screenH()),
-      ground_(screenW(), screenH()),
-      page_(screenW() + 2 * kMargin, screenH() + 2 * kMargin) {}
+  Measure(Driver& d, int block, bool verbose)
+      : d_(d),
+        block_(block),
+        verbose_(verbose),
+        with_(screenW(), screenH()),
+        without_(screenW(), screenH()),
+        withSprite_(screenW(), screenH()),
+        withoutSprite_(screenW(), screenH()),
+        ground_(screenW(), screenH()),
+        page_(screenW() + 2 * kMargin, screenH() + 2 * kMargin) {}
 
   Figures figures;
   bool shots = false;
@@ -299,7 +312,8 @@ class Measure {
       if (still >= kPressTicks) break;
       if (until.valid()) {
         const int ux = until.col * 32 + 16, uy = until.row * 32 + 16;
-        if (passedAt < 0 && (tx - ux) * (tx - px) + (ty - uy) * (ty - py) <= (tx - ux) * (tx - ux) + (ty - uy) * (ty - uy)) {
+        if (passedAt < 0 &&
+            (tx - ux) * (tx - px) + (ty - uy) * (ty - py) <= (tx - ux) * (tx - ux) + (ty - uy) * (ty - uy)) {
           passedAt = t;
         }
         if (passedAt >= 0 && t >= passedAt + kPressTicks) break;
@@ -344,7 +358,8 @@ class Measure {
       figures.longest = std::max(figures.longest, run_);
       if (verbose_ && run_ > 2) {
         const Cell c = autoplay::plimCell();
-        std::fprintf(stderr, "block %d: plim size %d wholly hidden %d ticks ending at column %d, row %d (%s; camera %d,%d)\n",
+        std::fprintf(stderr,
+                     "block %d: plim size %d wholly hidden %d ticks ending at column %d, row %d (%s; camera %d,%d)\n",
                      block_, A::plimSize + 1, run_, c.col, c.row, what.c_str(), A::ax, A::ay);
       }
     }
@@ -401,7 +416,8 @@ class Measure {
       }
       int shown = 0;
       for (int y = y0; y < y0 + 32; ++y)
-        for (int x = x0; x < x0 + 32; ++x) shown += without_.pixels()[y * screenW() + x] == ground_.pixels()[y * screenW() + x];
+        for (int x = x0; x < x0 + 32; ++x)
+          shown += without_.pixels()[y * screenW() + x] == ground_.pixels()[y * screenW() + x];
       const double hidden = 1.0 - shown / 1024.0;
       if (hidden > kSpriteHiddenFraction) note(kExitKind, e, hidden, plim);
     }
@@ -434,7 +450,6 @@ class Measure {
     }
   }
 };
-
 
 bool insideGrid(Cell c) { return c.col >= 0 && c.row >= 0 && c.col < A::colCount && c.row < A::rowCount; }
 
@@ -503,7 +518,8 @@ void loadBlock(Driver& d, int block) {
     for (int a = 0; a < A::plimLetterLocationsCount; ++a) {
       const int col = static_cast<unsigned char>(A::plimLetterCols[a]);
       if (col == 255) continue;  // a spot taken, or none
-      A::createStaticSprite(lf::KIND_LETTER, col, static_cast<unsigned char>(A::plimLetterRows[a]), a % lf::LETTER_COUNT);
+      A::createStaticSprite(lf::KIND_LETTER, col, static_cast<unsigned char>(A::plimLetterRows[a]),
+                            a % lf::LETTER_COUNT);
     }
   }
 }
@@ -580,8 +596,9 @@ Figures measureBlock(Driver& d, int block, bool verbose) {
           if (longest <= 2) continue;
           ++m.figures.pinning;
           if (verbose)
-            std::fprintf(stderr, "block %d: the parked vehicle at column %d, row %d pins a size %d plim hidden "
-                                 "%d ticks from column %d, row %d\n",
+            std::fprintf(stderr,
+                         "block %d: the parked vehicle at column %d, row %d pins a size %d plim hidden "
+                         "%d ticks from column %d, row %d\n",
                          block, vc.col, vc.row, size + 1, longest, side.col, side.row);
         }
       }
@@ -649,11 +666,11 @@ int main(int argc, char** argv) {
       const Figures f = measureBlock(d, b, verbose);
       for (const auto& [key, s] : f.sprites) {
         if (verbose)
-          std::fprintf(stderr, "block %d: %s at column %d, row %d %.0f %% hidden (plim at column %d, row %d, camera %d,%d)\n",
-                       b, kindName(s.kind), s.home.col, s.home.row, s.hidden * 100, s.plim.col, s.plim.row, s.camX,
-                       s.camY);
+          std::fprintf(
+              stderr, "block %d: %s at column %d, row %d %.0f %% hidden (plim at column %d, row %d, camera %d,%d)\n", b,
+              kindName(s.kind), s.home.col, s.home.row, s.hidden * 100, s.plim.col, s.plim.row, s.camX, s.camY);
         if (!s.frame.empty()) {
-            std::string name = kindName(s.kind);
+          std::string name = kindName(s.kind);
           std::replace(name.begin(), name.end(), ' ', '-');
           const std::string path = shotsDir + "/block" + std::to_string(b) + "-" + name + "-" +
                                    std::to_string(s.home.col) + "-" + std::to_string(s.home.row) + ".png";
@@ -665,8 +682,9 @@ int main(int argc, char** argv) {
                            "-" + std::to_string(f.longestAt.row) + ".png",
                        f.longestFrame.data(), screenW(), screenH());
       }
-      std::printf("block %d: plim wholly hidden at most %d ticks (%d moments); needed sprites hidden or under the HUD: %zu\n",
-                  b, f.longest, f.moments, f.sprites.size());
+      std::printf(
+          "block %d: plim wholly hidden at most %d ticks (%d moments); needed sprites hidden or under the HUD: %zu\n",
+          b, f.longest, f.moments, f.sprites.size());
       std::printf("block %d: parked vehicles pinning a hidden plim: %d\n", b, f.pinning);
       std::fflush(stdout);
     }
