@@ -577,23 +577,30 @@ Figures measureBlock(Driver& d, int block, bool verbose) {
         }
       }
     }
-    // Parked vehicles: pushed into from each side.
-    std::vector<std::pair<long long, int>> vehicles;
+    // Parked vehicles: pushed into from each side, from close by and from
+    // a street's length back, so that the camera leads into it as it does
+    // for a player rolling up. A vehicle that drove off meanwhile is not
+    // parked, and a squashed one is gone.
+    std::vector<Reference<Sprite>> vehicles;
     for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) {
-      if (parkedVehicle(*s)) vehicles.push_back({s->location, s->kind});
+      if (parkedVehicle(*s)) vehicles.push_back(s);
     }
-    // From beside it and from a street's length back, so that the camera
-    // leads into it as it does for a player rolling up.
-    for (const auto& [loc, kind] : vehicles) {
-      const int vx = A::x(loc) / A::PIXEL_SIZE_FP, vy = A::y(loc) / A::PIXEL_SIZE_FP;
-      const Cell vc{vx / 32, vy / 32};
-      const int near = kind == lf::KIND_BIG_VEHICLE ? 2 : 1;
+    for (const Reference<Sprite>& v : vehicles) {
+      // The first cell out of its touch for the plim of this size, the one
+      // before it (the plim held pressed), and a street's length back.
+      const int reach = (v->getCollisionRadius() + Unit::PLIM_SIZES[size]) / A::PIXEL_SIZE_FP;
+      const int near = reach / 32 + 1;
       for (const auto& dir : dirs) {
-        for (int away : {near, near + 2}) {
+        for (int away : {std::max(1, near - 1), near, near + 2}) {
+          if (away == near && near == 1) continue;
+          if (!v->attached) break;
+          const long long at = v->location;
+          const int vx = A::x(at) / A::PIXEL_SIZE_FP, vy = A::y(at) / A::PIXEL_SIZE_FP;
+          const Cell vc{vx / 32, vy / 32};
           const Cell side{vc.col + dir[0] * away, vc.row + dir[1] * away};
           if (!reached(side)) continue;
           const int longest = m.trial(side, size, vx, vy, 40, "pressed against a parked vehicle");
-          if (longest <= 2) continue;
+          if (longest <= 2 || !v->attached || v->location != at) continue;
           ++m.figures.pinning;
           if (verbose)
             std::fprintf(stderr,
