@@ -266,6 +266,7 @@ class Measure {
   Figures figures;
   bool shots = false;
   std::vector<Cell> exits;  // the exit's cells the plim reaches
+  std::vector<std::uint32_t> trialFrame;  // with --shots: the last trial's longest hidden run's last frame
   int trials = 0, ticks = 0;
 
   // One trial: the plim placed at cell `from` of the given size, then a
@@ -279,6 +280,7 @@ class Measure {
     A::timeLeftMs = 600000;
     A::avatar->initializePlim(from.col, from.row, A::avatar->heading);
     ++trials;
+    trialFrame.clear();
     run_ = 0;
     int longest = 0;
     int passedAt = -1, still = 0, lastX = -1, lastY = -1;
@@ -297,6 +299,7 @@ class Measure {
       if (shown < kHiddenBelow) {
         ++run_;
         if (shots) hiddenFrame_ = copyOf(with_);
+        if (shots && run_ > longest) trialFrame = hiddenFrame_;
         longest = std::max(longest, run_);
       } else {
         endRun(what);
@@ -607,6 +610,12 @@ Figures measureBlock(Driver& d, int block, bool verbose) {
                          "block %d: the parked vehicle at column %d, row %d pins a size %d plim hidden "
                          "%d ticks from column %d, row %d\n",
                          block, vc.col, vc.row, size + 1, longest, side.col, side.row);
+          if (!m.trialFrame.empty()) {
+            host::writePng(shotsDir + "/block" + std::to_string(block) + "-pin-" + std::to_string(vc.col) + "-" +
+                               std::to_string(vc.row) + "-from-" + std::to_string(side.col) + "-" +
+                               std::to_string(side.row) + ".png",
+                           m.trialFrame.data(), screenW(), screenH());
+          }
         }
       }
     }
