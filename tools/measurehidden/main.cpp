@@ -240,6 +240,8 @@ struct SpriteWorst {
 };
 
 struct Figures {
+  // Why the level could not be measured whole; empty when it was.
+  std::string fault;
   int longest = 0;                                     // ticks
   int moments = 0;                                     // runs of wholly hidden ticks
   int pinning = 0;                                     // vehicle sides that pin a hidden plim
@@ -268,13 +270,17 @@ class Measure {
   std::vector<Cell> exits;  // the exit's cells the plim reaches
   std::vector<std::uint32_t> trialFrame;  // with --shots: the last trial's longest hidden run's last frame
   int trials = 0, ticks = 0;
+  int missed = 0;  // trials the level was not in play for
 
   // One trial: the plim placed at cell `from` of the given size, then a
   // finger held toward world pixel (tx, ty) for up to `ticks` ticks, or
   // until the plim has passed `until` (when valid). Returns the longest
   // wholly hidden run seen.
   int trial(Cell from, int size, int tx, int ty, int ticks, const std::string& what, Cell until = Cell{}) {
-    if (!ready()) return 0;
+    if (!ready()) {
+      ++missed;
+      return 0;
+    }
     A::plimSize = size;
     A::plimColor = A::COLOR_NONE;
     A::timeLeftMs = 600000;
@@ -537,7 +543,10 @@ Figures measureBlock(Driver& d, int block, bool verbose) {
     if (size != 0) loadBlock(d, block);
     Measure m(d, block, verbose);
     m.shots = !shotsDir.empty();
-    if (!m.ready()) break;
+    if (!m.ready() || A::getLevelBlockNumber() != block) {
+      all.fault = "the level did not come into play";
+      break;
+    }
     const std::vector<char> reach = reachable();
     int needed = 0;
     for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) needed += neededKind(s->kind);
@@ -627,6 +636,10 @@ Figures measureBlock(Driver& d, int block, bool verbose) {
       std::fprintf(stderr, "block %d: size %d: %d trials, %d ticks, longest %d; %d needed sprites, %zu exit cells\n",
                    block, size + 1, m.trials, m.ticks, m.figures.longest, needed, m.exits.size());
     all.longest = std::max(all.longest, m.figures.longest);
+    if (m.missed > 0) {
+      all.fault = std::to_string(m.missed) + " of its trials found the level out of play";
+      break;
+    }
     all.moments += m.figures.moments;
     all.pinning += m.figures.pinning;
     for (const auto& [key, s] : m.figures.sprites) {
@@ -676,10 +689,16 @@ int main(int argc, char** argv) {
     autoplay::startRevolution(d);
     for (int b : blocks) {
       if (d.ended()) {
+        std::fprintf(stderr, "plim-measure-hidden: the game ended before block %d\n", b);
         status = 1;
         break;
       }
       const Figures f = measureBlock(d, b, verbose);
+      if (!f.fault.empty()) {
+        std::fprintf(stderr, "plim-measure-hidden: block %d not measured: %s\n", b, f.fault.c_str());
+        status = 1;
+        continue;
+      }
       for (const auto& [key, s] : f.sprites) {
         if (verbose)
           std::fprintf(
