@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The shipped levels as the game's own frames show them: for each block
+# asked, the plim is never wholly hidden for more than two ticks (120 ms)
+# running, no parked vehicle pins a hidden plim, and nothing the player must
+# find or reach lies mostly under the heads-up display or a roof
+# (plim-measure-hidden's lines; -v says where, for the level's author).
+set -eu
+tool=$1
+bundle=$2
+shift 2
+blocks=()
+for b in "$@"; do blocks+=(--block "$b"); done
+out=$("$tool" "$bundle" "${blocks[@]}" -v 2>&1) || { echo "$out"; echo "measure_hidden: the tool failed"; exit 1; }
+echo "$out" | grep '^block [0-9]*: plim wholly hidden\|^block [0-9]*: parked' || true
+bad=$(echo "$out" | awk '
+  { sub(/:$/, "", $2) }
+  /^block [0-9]+ plim wholly hidden at most/ {
+    seen[$2] = 1
+    if ($8 + 0 > 2) print "block " $2 ": the plim is wholly hidden for " $8 " ticks running (at most 2)"
+    if ($NF + 0 > 0) print "block " $2 ": " $NF " sprites the player needs are hidden or under the HUD"
+  }
+  /^block [0-9]+ parked vehicles pinning a hidden plim:/ {
+    if ($NF + 0 > 0) print "block " $2 ": " $NF " parked vehicle sides pin a hidden plim"
+  }
+  END { n = 0; for (b in seen) n++; print "levels " n }')
+count=$(echo "$bad" | awk '/^levels / { print $2 }')
+[ "$count" = "$#" ] || { echo "$out"; echo "measure_hidden: $count levels measured, $# asked"; exit 1; }
+if echo "$bad" | grep -qv '^levels '; then
+  echo "$out" | grep -v '^block [0-9]*: plim wholly hidden\|^block [0-9]*: parked' | grep -v 'hidden [12] ticks' || true
+  echo "$bad" | grep -v '^levels '
+  exit 1
+fi

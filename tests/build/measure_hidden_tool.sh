@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# plim-measure-hidden finds what it is for: on a level whose top street the
+# roofs cover, beside a parked car that holds the plim where a building
+# covers it, and with race flags under roofs, it tells the hidden runs, the
+# pinning car and the flags, each where it is.
+set -eu
+contentc=$1 tool=$2
+here=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$here/content" "$work/content"
+rm "$work"/content/levels/01-*.level
+cp "$here/tests/data/measure_hidden/01-top-street.level" "$work/content/levels/01-top-street.level"
+"$contentc" bundle "$work/content" "$work/bundle" >"$work/contentc.txt" 2>&1 || {
+  cat "$work/contentc.txt"
+  echo "measure_hidden_tool: the fixture's bundle was refused"
+  exit 1
+}
+"$tool" "$work/bundle" --block 1 -v >"$work/out.txt" 2>"$work/err.txt" || { cat "$work/out.txt" "$work/err.txt"; exit 1; }
+fail() { cat "$work/out.txt" "$work/err.txt"; echo "measure_hidden_tool: $*"; exit 1; }
+line=$(grep '^block 1: plim wholly hidden at most ' "$work/out.txt") || fail "no figures line"
+t=$(echo "$line" | awk '{ print $8 }')
+s=$(echo "$line" | awk '{ print $NF }')
+[ "$t" -gt 2 ] || fail "the top street's hidden runs were not seen (T $t)"
+[ "$s" -gt 0 ] || fail "the flags under the roofs were not seen (S $s)"
+grep -q 'wholly hidden [0-9]* ticks ending at column [0-9]*, row 2 ' "$work/err.txt" || fail "no hidden run named in the top street"
+grep -q '^block 1: race flag at column [0-9]*, row [0-9]* [0-9]* % hidden' "$work/err.txt" || fail "no hidden flag named"
+grep -q '^block 1: parked vehicles pinning a hidden plim: [1-9]' "$work/out.txt" || fail "the car's pin was not counted"
+grep -q 'the parked vehicle at column 23, row 9 pins a size 1 plim' "$work/err.txt" || fail "the pinning car not named"

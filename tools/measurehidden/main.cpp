@@ -1,0 +1,728 @@
+// plim-measure-hidden: how long the game's own frames hide the plim, and
+// what the player must find under the heads-up display or a roof.
+//
+//   plim-measure-hidden BUNDLE [--block N]... [-v] [--shots DIR]
+//
+// Launches the game headless on BUNDLE, starts a revolution, and loads each
+// level through the game's own restart path (its loader, its district's
+// art). In each level, for the smallest plim and for the largest the level
+// can make, it rolls the plim along every straight run of street cells it
+// can reach, both ways, presses it into every blocked cell beside such a
+// cell and into every parked vehicle from each side, a held finger
+// steering as a player's does and the game's real tick moving the plim and
+// the camera. After every tick it paints the game screen (the world view
+// with its lean, the bar, the discs, the badge, the attack button and the
+// pause knob) with and without the plim, and, for each letter, leech bot,
+// giver, race flag and exit cell the player is after, without it too.
+// Prints per level:
+//
+//   block N: plim wholly hidden at most T ticks (K moments); needed sprites hidden or under the HUD: S
+//   block N: parked vehicles pinning a hidden plim: P
+//
+// With -v, each hidden run of more than two ticks, each pinning vehicle
+// and each hidden sprite (its block, column and row, where the plim and the
+// camera stood) follow on standard error; --shots DIR writes their frames
+// into DIR as PNG, with a look at each size measured.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "autoplay/Driver.h"
+#include "autoplay/Player.h"
+#include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/Clock.h"
+#include "defaultpkg/Config.h"
+#include "defaultpkg/Sprite.h"
+#include "defaultpkg/Unit.h"
+#include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/LevelFormat.h"
+#include "host/PngWriter.h"
+#include "javax/microedition/lcdui/Graphics.h"
+#include "javax/microedition/lcdui/Image.h"
+
+namespace {
+
+using A = defaultpkg::AppQELplim;
+using defaultpkg::Sprite;
+using defaultpkg::Unit;
+using javax::microedition::lcdui::Graphics;
+using javax::microedition::lcdui::Image;
+namespace lf = defaultpkg::levelformat;
+using autoplay::Cell;
+using autoplay::Driver;
+
+// Fewer pixels of the plim than this in a frame is a plim the player cannot
+// find: a sliver under a roof's edge, smaller than a 3 x 3 patch, where the
+// smallest plim in the open changes some 600 (with its shadow).
+constexpr int kHiddenBelow = 9;
+// A sprite the player must find counts as hidden when more than half of
+// its pixels are covered: a giver showing only its legs under a roof, a
+// bot half under a disc, no longer reads as what it is.
+constexpr double kSpriteHiddenFraction = 0.5;
+// Nearer than this (in cells, either axis) the player is after the sprite,
+// as the level compiler judges the moving camera.
+constexpr int kSpriteReach = 2;
+// Ticks a finger holds a push into a face, and the most a roll may take.
+constexpr int kPressTicks = 12;
+constexpr int kRollTicks = 90;
+
+// The screen the game paints, as its frame clears it.
+int screenW() { return defaultpkg::Config::SCREEN_WIDTH; }
+int screenH() { return defaultpkg::Config::SCREEN_HEIGHT; }
+
+struct Canvas {
+  Reference<Image> image;
+  int w = 0, h = 0;
+  Canvas(int width, int height) : image(Image::createImage(width, height)), w(width), h(height) {}
+  const std::uint32_t* pixels() const { return image->pixels; }
+};
+
+// The game screen as the game view paints it, into `into`.
+void paintGameScreen(Canvas& into) {
+  // The short message, the letters' row and the score popping up by the
+  // plim pass in a few seconds; the sweep's own takings raise them, a
+  // player's path need not.
+  Reference<java::lang::String> message = A::simpleMsg, popup = A::lastScoresTotalString;
+  const int letters = A::plimLetterCollectedTime;
+  A::simpleMsg.release();
+  A::lastScoresTotalString.release();
+  A::plimLetterCollectedTime = -1;
+  Reference<Graphics> saved = A::graphics;
+  A::graphics = into.image->getGraphics();
+  A::_resetItemStack();
+  A::paintGameScreen(false, true);
+  A::graphics = saved;
+  A::simpleMsg = message;
+  A::lastScoresTotalString = popup;
+  A::plimLetterCollectedTime = letters;
+}
+
+// The ground alone, as the world view lays it under everything else.
+void paintGround(Canvas& into) {
+  Reference<Graphics> saved = A::graphics;
+  A::graphics = into.image->getGraphics();
+  A::_resetItemStack();
+  A::__if(A::VIEWPORT_REAL_X, A::VIEWPORT_REAL_Y, A::VIEWPORT_REAL_WIDTH, A::VIEWPORT_REAL_HEIGHT, A::VIEWPORT_REAL_X,
+          A::VIEWPORT_REAL_Y);
+  A::paintTileBackground();
+  A::_endIf();
+  A::graphics = saved;
+}
+
+std::vector<std::uint32_t> copyOf(const Canvas& c) {
+  return std::vector<std::uint32_t>(c.pixels(), c.pixels() + c.w * c.h);
+}
+
+// The sprite alone, painted on an empty page with a margin round the screen:
+// the pixels it draws, on the screen and in all.
+struct Footprint {
+  std::vector<int> onScreen;  // screen pixel indices
+  int total = 0;
+};
+
+constexpr int kMargin = 96;
+// Half the side of the box round a sprite's place that holds all it draws.
+constexpr int kSpriteBox = 80;
+
+// A race flag is a ring round its cell pulsing out over the cells beside
+// it, whose roofs cut its outer rings whatever the layout: its own cell
+// is what it is judged by.
+Footprint footprintOf(Sprite& s, Canvas& page) {
+  const int cx = s.viewX - A::ax + kMargin, cy = s.viewY - A::ay + kMargin;
+  int x0 = std::max(0, cx - kSpriteBox), x1 = std::min(page.w, cx + kSpriteBox);
+  int y0 = std::max(0, cy - kSpriteBox), y1 = std::min(page.h, cy + kSpriteBox);
+  if (s.kind == lf::KIND_RACE_WAYPOINT) {
+    const int left = s.getCol() * 32 - A::ax + kMargin, top = s.getRow() * 32 - A::ay + kMargin;
+    x0 = std::max(x0, left), x1 = std::min(x1, left + 32);
+    y0 = std::max(y0, top), y1 = std::min(y1, top + 32);
+  }
+  Footprint f;
+  if (x0 >= x1 || y0 >= y1) return f;
+  const int bw = x1 - x0;
+  std::vector<char> drawn(static_cast<size_t>(bw * (y1 - y0)), 0);
+  for (std::uint32_t fill : {0xFF00FF01u, 0xFF01FE00u}) {
+    Reference<Graphics> saved = A::graphics;
+    A::graphics = page.image->getGraphics();
+    A::graphics->setColor(static_cast<int>(fill & 0xFFFFFF));
+    A::graphics->fillRect(x0, y0, bw, y1 - y0);
+    const std::uint32_t blank = page.pixels()[y0 * page.w + x0];
+    A::graphics->translate(kMargin - A::ax, kMargin - A::ay);
+    s.paint();
+    A::graphics = saved;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) drawn[(y - y0) * bw + x - x0] |= page.pixels()[y * page.w + x] != blank;
+  }
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (!drawn[(y - y0) * bw + x - x0]) continue;
+      ++f.total;
+      const int sx = x - kMargin, sy = y - kMargin;
+      if (sx >= 0 && sy >= 0 && sx < screenW() && sy < screenH()) f.onScreen.push_back(sy * screenW() + sx);
+    }
+  }
+  return f;
+}
+
+bool neededKind(int kind) {
+  return (kind >= lf::KIND_LEECH_BOT_YELLOW && kind <= lf::KIND_LEECH_BOT_BLUE) || kind == lf::KIND_REVOLUTIONARY ||
+         kind == lf::KIND_RACE_WAYPOINT || kind == lf::KIND_LETTER;
+}
+
+// The stand-in race flags are numbered from here.
+constexpr int kStandInFlag = 1000;
+
+// The exit is ground, not a sprite: its cells are told by this kind.
+constexpr int kExitKind = -1;
+
+const char* kindName(int kind) {
+  switch (kind) {
+    case kExitKind:
+      return "exit cell";
+    case lf::KIND_LEECH_BOT_YELLOW:
+    case lf::KIND_LEECH_BOT_RED:
+    case lf::KIND_LEECH_BOT_BLUE:
+      return "leech bot";
+    case lf::KIND_REVOLUTIONARY:
+      return "giver";
+    case lf::KIND_RACE_WAYPOINT:
+      return "race flag";
+    case lf::KIND_LETTER:
+      return "letter";
+    default:
+      return "sprite";
+  }
+}
+
+bool parkedVehicle(const Sprite& s) { return s.kind == lf::KIND_VEHICLE || s.kind == lf::KIND_BIG_VEHICLE; }
+
+// The edges of the level the camera stands stopped at.
+struct Stops {
+  bool left, right, top, bottom;
+};
+
+Stops cameraStops() {
+  const int vx = A::x(A::anchor), vy = A::y(A::anchor);
+  const int maxX = A::colCount * A::CELL_SIZE_FP - A::ANCHOR_VIEW_X_BORDERS;
+  const int maxY = A::rowCount * A::CELL_SIZE_FP - A::ANCHOR_VIEW_Y_BORDERS;
+  return Stops{vx <= A::ANCHOR_VIEW_X_BORDERS, vx >= maxX, vy <= A::ANCHOR_VIEW_Y_BORDERS, vy >= maxY};
+}
+
+// Whether the player is after what lies at `at` (world pixel (px, py)):
+// near the plim, or along its row or column with the camera stopped at the
+// edge it lies by, where it keeps its place on the screen as the plim
+// closes in. Far off, the moving camera brings it out from under the bar or
+// a disc.
+bool judged(Cell at, int px, int py, Cell plim, const Stops& stops) {
+  const int dc = std::abs(at.col - plim.col), dr = std::abs(at.row - plim.row);
+  const int sx = px - A::ax, sy = py - A::ay;
+  if (dc <= kSpriteReach && dr <= kSpriteReach) return true;
+  return (dc <= kSpriteReach && ((stops.top && sy < screenH() / 2) || (stops.bottom && sy >= screenH() / 2))) ||
+         (dr <= kSpriteReach && ((stops.left && sx < screenW() / 2) || (stops.right && sx >= screenW() / 2)));
+}
+
+bool exitCell(Cell c) {
+  const int t = A::getTile(c.col, c.row);
+  const int type = t & lf::TILE_TYPE_MASK;
+  return !(t & lf::TILE_BUILDING) && (type == lf::GROUND_EXIT_ACROSS || type == lf::GROUND_EXIT_ALONG);
+}
+
+struct SpriteWorst {
+  int kind = 0;
+  Cell home;
+  double hidden = 0;
+  Cell plim;
+  int camX = 0, camY = 0;
+  std::vector<std::uint32_t> frame;  // with --shots: the screen then
+};
+
+struct Figures {
+  // Why the level could not be measured whole; empty when it was.
+  std::string fault;
+  int longest = 0;                                     // ticks
+  int moments = 0;                                     // runs of wholly hidden ticks
+  int pinning = 0;                                     // vehicle sides that pin a hidden plim
+  std::map<std::pair<int, int>, SpriteWorst> sprites;  // by kind and home cell, hidden ones
+  std::vector<std::uint32_t> longestFrame;             // with --shots: the last frame of the longest run
+  Cell longestAt;
+};
+
+std::string shotsDir;
+
+class Measure {
+ public:
+  Measure(Driver& d, int block, bool verbose)
+      : d_(d),
+        block_(block),
+        verbose_(verbose),
+        with_(screenW(), screenH()),
+        without_(screenW(), screenH()),
+        withSprite_(screenW(), screenH()),
+        withoutSprite_(screenW(), screenH()),
+        ground_(screenW(), screenH()),
+        page_(screenW() + 2 * kMargin, screenH() + 2 * kMargin) {}
+
+  Figures figures;
+  bool shots = false;
+  std::vector<Cell> exits;  // the exit's cells the plim reaches
+  std::vector<std::uint32_t> trialFrame;  // with --shots: the last trial's longest hidden run's last frame
+  int trials = 0, ticks = 0;
+  int missed = 0;  // trials the level was not in play for
+
+  // One trial: the plim placed at cell `from` of the given size, then a
+  // finger held toward world pixel (tx, ty) for up to `ticks` ticks, or
+  // until the plim has passed `until` (when valid). Returns the longest
+  // wholly hidden run seen.
+  int trial(Cell from, int size, int tx, int ty, int ticks, const std::string& what, Cell until = Cell{}) {
+    if (!ready()) {
+      ++missed;
+      return 0;
+    }
+    A::plimSize = size;
+    A::plimColor = A::COLOR_NONE;
+    A::timeLeftMs = 600000;
+    A::avatar->initializePlim(from.col, from.row, A::avatar->heading);
+    ++trials;
+    trialFrame.clear();
+    run_ = 0;
+    int longest = 0;
+    int passedAt = -1, still = 0, lastX = -1, lastY = -1;
+    for (int t = 0; t < ticks; ++t) {
+      autoplay::steerToPixel(d_, tx, ty);
+      if (!d_.step()) return longest;
+      if (!inPlay()) break;
+      ++this->ticks;
+      A::plimSize = size;
+      const int shown = plimShown();
+      // A look at the size measured: the first trial's fourth frame.
+      if (shots && trials == 1 && t == 3) {
+        host::writePng(shotsDir + "/block" + std::to_string(block_) + "-size" + std::to_string(size + 1) + ".png",
+                       with_.pixels(), screenW(), screenH());
+      }
+      if (shown < kHiddenBelow) {
+        ++run_;
+        if (shots) hiddenFrame_ = copyOf(with_);
+        if (shots && run_ > longest) trialFrame = hiddenFrame_;
+        longest = std::max(longest, run_);
+      } else {
+        endRun(what);
+      }
+      checkSprites();
+      int px, py;
+      autoplay::plimInPixels(px, py);
+      // A roll ends a push's time after the plim reached the run's last
+      // cell, or once it has stood still a while (wedged, or held by water).
+      still = std::abs(px - lastX) + std::abs(py - lastY) <= 1 ? still + 1 : 0;
+      lastX = px;
+      lastY = py;
+      if (still >= kPressTicks) break;
+      if (until.valid()) {
+        const int ux = until.col * 32 + 16, uy = until.row * 32 + 16;
+        if (passedAt < 0 &&
+            (tx - ux) * (tx - px) + (ty - uy) * (ty - py) <= (tx - ux) * (tx - ux) + (ty - uy) * (ty - uy)) {
+          passedAt = t;
+        }
+        if (passedAt >= 0 && t >= passedAt + kPressTicks) break;
+      }
+    }
+    endRun(what);
+    d_.release();
+    d_.step();
+    return longest;
+  }
+
+  bool ready() {
+    for (int i = 0; i < 200 && !inPlay() && !d_.ended(); ++i) {
+      d_.release();
+      if (autoplay::currentView() == defaultpkg::VIEW_GAME) {
+        d_.step();
+      } else {
+        autoplay::answerScreenOverGame(d_);
+      }
+    }
+    return inPlay();
+  }
+
+ private:
+  Driver& d_;
+  int block_;
+  bool verbose_;
+  Canvas with_, without_, withSprite_, withoutSprite_, ground_, page_;
+  std::vector<std::uint32_t> hiddenFrame_;
+  int run_ = 0;
+
+  bool inPlay() const { return autoplay::inLevel() && !A::levelEnded && A::gameState == 1; }
+
+  void endRun(const std::string& what) {
+    if (run_ > 0) {
+      if (shots && run_ > figures.longest) {
+        figures.longestFrame = hiddenFrame_;
+        const Cell c = autoplay::plimCell();
+        figures.longestAt = c;
+      }
+      ++figures.moments;
+      figures.longest = std::max(figures.longest, run_);
+      if (verbose_ && run_ > 2) {
+        const Cell c = autoplay::plimCell();
+        std::fprintf(stderr,
+                     "block %d: plim size %d wholly hidden %d ticks ending at column %d, row %d (%s; camera %d,%d)\n",
+                     block_, A::plimSize + 1, run_, c.col, c.row, what.c_str(), A::ax, A::ay);
+      }
+    }
+    run_ = 0;
+  }
+
+  // The plim's pixels that show in the game screen: the two frames compared
+  // round the plim (what else a paint draws at random is not the plim's).
+  int plimShown() {
+    paintGameScreen(with_);
+    A::avatar->attached = false;
+    paintGameScreen(without_);
+    A::avatar->attached = true;
+    int sx, sy;
+    autoplay::plimOnScreen(sx, sy);
+    int shown = 0;
+    for (int y = std::max(0, sy - 48); y < std::min(screenH(), sy + 48); ++y) {
+      for (int x = std::max(0, sx - 48); x < std::min(screenW(), sx + 48); ++x) {
+        shown += with_.pixels()[y * screenW() + x] != without_.pixels()[y * screenW() + x];
+      }
+    }
+    return shown;
+  }
+
+  // Every sprite the player must find near the plim, or anywhere in view
+  // while the camera stands at an edge: how much of it the roofs and the
+  // heads-up display cover, in the frame without the plim (the plim rolling
+  // over a bot does not hide it).
+  void checkSprites() {
+    const Cell plim = autoplay::plimCell();
+    const Stops stops = cameraStops();
+    for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) {
+      if (!neededKind(s->kind) || !s->visible || s.get() == A::avatar.get()) continue;
+      const Cell at{s->getCol(), s->getRow()};
+      if (!judged(at, s->viewX, s->viewY, plim, stops)) continue;
+      // A stand-in flag is drawn as the race's next one while looked at.
+      const bool standIn = s->kind == lf::KIND_RACE_WAYPOINT && s->parameter >= kStandInFlag;
+      const int next = A::nextRaceWaypoint;
+      if (standIn) A::nextRaceWaypoint = s->parameter;
+      const double hidden = hiddenFraction(*s, standIn);
+      A::nextRaceWaypoint = next;
+      if (hidden > kSpriteHiddenFraction) note(s->kind, at, hidden, plim);
+    }
+    // The exit's cells: the ground alone against the screen without the
+    // plim, cell by cell.
+    bool groundPainted = false;
+    for (const Cell& e : exits) {
+      if (!judged(e, e.col * 32 + 16, e.row * 32 + 16, plim, stops)) continue;
+      const int x0 = A::VIEWPORT_REAL_X + e.col * 32 - A::ax, y0 = A::VIEWPORT_REAL_Y + e.row * 32 - A::ay;
+      if (x0 < 0 || y0 < 0 || x0 + 32 > screenW() || y0 + 32 > screenH()) continue;
+      if (!groundPainted) {
+        paintGround(ground_);
+        groundPainted = true;
+      }
+      int shown = 0;
+      for (int y = y0; y < y0 + 32; ++y)
+        for (int x = x0; x < x0 + 32; ++x)
+          shown += without_.pixels()[y * screenW() + x] == ground_.pixels()[y * screenW() + x];
+      const double hidden = 1.0 - shown / 1024.0;
+      if (hidden > kSpriteHiddenFraction) note(kExitKind, e, hidden, plim);
+    }
+  }
+
+  // How much of the sprite the frame without the plim covers; 0 for one
+  // the camera does not show whole (leaving the screen's edge is not
+  // hiding). `own`: the frame without the plim is painted again, for what
+  // is drawn only now.
+  double hiddenFraction(Sprite& s, bool own) {
+    const Footprint f = footprintOf(s, page_);
+    if (f.total == 0 || static_cast<int>(f.onScreen.size()) < f.total) return 0;
+    A::avatar->attached = false;
+    if (own) paintGameScreen(withSprite_);
+    s.visible = false;
+    paintGameScreen(withoutSprite_);
+    s.visible = true;
+    A::avatar->attached = true;
+    const std::uint32_t* base = own ? withSprite_.pixels() : without_.pixels();
+    int shown = 0;
+    for (int i : f.onScreen) shown += base[i] != withoutSprite_.pixels()[i];
+    return 1.0 - static_cast<double>(shown) / f.total;
+  }
+
+  void note(int kind, Cell at, double hidden, Cell plim) {
+    SpriteWorst& w = figures.sprites[{kind, at.col * 1000 + at.row}];
+    if (hidden > w.hidden) {
+      w = SpriteWorst{kind, at, hidden, plim, A::ax, A::ay, {}};
+      if (shots) w.frame = copyOf(with_);
+    }
+  }
+};
+
+bool insideGrid(Cell c) { return c.col >= 0 && c.row >= 0 && c.col < A::colCount && c.row < A::rowCount; }
+
+// The cells the plim reaches from its start, gates counted open (a mission
+// opens them).
+std::vector<char> reachable() {
+  const int w = A::colCount, h = A::rowCount;
+  std::vector<char> in(static_cast<size_t>(w * h), 0);
+  auto open = [&](Cell c) { return insideGrid(c) && !A::isCollidingCell(c.col, c.row); };
+  std::vector<Cell> todo{autoplay::plimCell()};
+  in[todo[0].col + todo[0].row * w] = 1;
+  while (!todo.empty()) {
+    const Cell c = todo.back();
+    todo.pop_back();
+    const Cell next[4] = {{c.col + 1, c.row}, {c.col - 1, c.row}, {c.col, c.row + 1}, {c.col, c.row - 1}};
+    for (const Cell& n : next) {
+      if (!open(n) || in[n.col + n.row * w]) continue;
+      in[n.col + n.row * w] = 1;
+      todo.push_back(n);
+    }
+  }
+  return in;
+}
+
+// The largest plim the level can make: a level with leech bots grows it
+// to the full size (they come back after a while), one without keeps it
+// at the smallest.
+int largestSize() {
+  for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) {
+    if (s->kind >= lf::KIND_LEECH_BOT_YELLOW && s->kind <= lf::KIND_LEECH_BOT_BLUE) return 3;
+  }
+  return 0;
+}
+
+void loadBlock(Driver& d, int block) {
+  d.release();
+  d.step();
+  A::currentGameMode = block == 0 ? A::GAME_MODE_TRAINING : A::GAME_MODE_REVOLUTION;
+  A::currentDistrict = block == 0 ? 0 : (block - 1) / 4;
+  A::currentLevel = block == 0 ? 0 : (block - 1) % 4;
+  // The game's own restart of a level: its loader and its district's art.
+  // From the same seed, a level is measured alike whatever came before.
+  defaultpkg::Clock::_Random->setSeed(2024 + block);
+  A::performOperation(47);
+  A::enterView(defaultpkg::VIEW_FROM_MENU_TO_LOAD_GAME, false);
+  autoplay::toNextLevel(d, -1);
+  // The exit never opens: a won plim would leave the level.
+  A::scoreRequiredToExit = 1 << 30;
+  // A race's flags stand only while it runs, and only its next one is
+  // drawn: a stand-in on every flag of every race, numbered past any race
+  // (so no touch takes it), drawn while it is looked at.
+  for (int m = 0; A::missionTypes && A::racingWaypoints && m < lf::MAX_MISSIONS; ++m) {
+    if (A::missionTypes[m] != lf::MISSION_RACE || !A::racingWaypoints[m]) continue;
+    for (int i = 0; i < lf::MAX_RACE_WAYPOINTS; ++i) {
+      const int code = A::racingWaypoints[m][i];
+      if (code < lf::MARKER_WAYPOINT || code > lf::MARKER_WAYPOINT_LAST) break;
+      const int col = static_cast<unsigned char>(A::waypointCols[code - lf::MARKER_WAYPOINT]);
+      const int row = static_cast<unsigned char>(A::waypointRows[code - lf::MARKER_WAYPOINT]);
+      A::createStaticSprite(lf::KIND_RACE_WAYPOINT, col, row, kStandInFlag + m * lf::MAX_RACE_WAYPOINTS + i);
+    }
+  }
+  // The game lays its four letters on places of the level's letter spots
+  // picked at random: a letter on every spot left, so that each place a
+  // game may use is looked at.
+  if (A::plimLetterCols && A::plimLetterLocationsCount > 3) {
+    for (int a = 0; a < A::plimLetterLocationsCount; ++a) {
+      const int col = static_cast<unsigned char>(A::plimLetterCols[a]);
+      if (col == 255) continue;  // a spot taken, or none
+      A::createStaticSprite(lf::KIND_LETTER, col, static_cast<unsigned char>(A::plimLetterRows[a]),
+                            a % lf::LETTER_COUNT);
+    }
+  }
+}
+
+Figures measureBlock(Driver& d, int block, bool verbose) {
+  Figures all;
+  loadBlock(d, block);
+  const int largest = largestSize();
+  for (int size : {0, largest}) {
+    // Each size in a fresh level: the letters and bots the last pass took
+    // are back.
+    if (size != 0) loadBlock(d, block);
+    Measure m(d, block, verbose);
+    m.shots = !shotsDir.empty();
+    if (!m.ready() || A::getLevelBlockNumber() != block) {
+      all.fault = "the level did not come into play";
+      break;
+    }
+    const std::vector<char> reach = reachable();
+    int needed = 0;
+    for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) needed += neededKind(s->kind);
+    const int w = A::colCount, h = A::rowCount;
+    auto reached = [&](Cell c) { return insideGrid(c) && reach[c.col + c.row * w]; };
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c)
+        if (reached(Cell{c, r}) && exitCell(Cell{c, r})) m.exits.push_back(Cell{c, r});
+    static const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    // Streets: every straight run of reached cells, rolled end to end both
+    // ways; the roll ends pushing into what closes the run.
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) {
+        const Cell at{c, r};
+        if (!reached(at)) continue;
+        for (const auto& dir : dirs) {
+          const Cell before{c - dir[0], r - dir[1]};
+          if (reached(before)) continue;  // not the run's first cell
+          Cell end = at;
+          while (reached(Cell{end.col + dir[0], end.row + dir[1]})) end = Cell{end.col + dir[0], end.row + dir[1]};
+          if (end == at) continue;
+          const int tx = end.col * 32 + 16 + dir[0] * 64, ty = end.row * 32 + 16 + dir[1] * 64;
+          m.trial(at, size, tx, ty, kRollTicks, "rolling", end);
+        }
+      }
+    }
+    // Faces: from every reached cell into each blocked cell beside it,
+    // coming from a cell back where there is one.
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) {
+        const Cell at{c, r};
+        if (!reached(at)) continue;
+        for (const auto& dir : dirs) {
+          const Cell face{c + dir[0], r + dir[1]};
+          if (!insideGrid(face) || autoplay::passable(face)) continue;
+          const Cell back{c - dir[0], r - dir[1]};
+          const Cell from = reached(back) ? back : at;
+          const int tx = face.col * 32 + 16, ty = face.row * 32 + 16;
+          m.trial(from, size, tx, ty, kPressTicks + (from == back ? 6 : 0), "pressed into a face");
+        }
+      }
+    }
+    // Parked vehicles: pushed into from each side, from close by and from
+    // a street's length back, so that the camera leads into it as it does
+    // for a player rolling up. A vehicle that drove off meanwhile is not
+    // parked, and a squashed one is gone.
+    std::vector<Reference<Sprite>> vehicles;
+    for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) {
+      if (parkedVehicle(*s)) vehicles.push_back(s);
+    }
+    for (const Reference<Sprite>& v : vehicles) {
+      // The first cell out of its touch for the plim of this size, the one
+      // before it (the plim held pressed), and a street's length back.
+      const int reach = (v->getCollisionRadius() + Unit::PLIM_SIZES[size]) / A::PIXEL_SIZE_FP;
+      const int near = reach / 32 + 1;
+      for (const auto& dir : dirs) {
+        for (int away : {std::max(1, near - 1), near, near + 2}) {
+          if (away == near && near == 1) continue;
+          if (!v->attached) break;
+          const long long at = v->location;
+          const int vx = A::x(at) / A::PIXEL_SIZE_FP, vy = A::y(at) / A::PIXEL_SIZE_FP;
+          const Cell vc{vx / 32, vy / 32};
+          const Cell side{vc.col + dir[0] * away, vc.row + dir[1] * away};
+          if (!reached(side)) continue;
+          const int longest = m.trial(side, size, vx, vy, 40, "pressed against a parked vehicle");
+          if (longest <= 2 || !v->attached || v->location != at) continue;
+          ++m.figures.pinning;
+          if (verbose)
+            std::fprintf(stderr,
+                         "block %d: the parked vehicle at column %d, row %d pins a size %d plim hidden "
+                         "%d ticks from column %d, row %d\n",
+                         block, vc.col, vc.row, size + 1, longest, side.col, side.row);
+          if (!m.trialFrame.empty()) {
+            host::writePng(shotsDir + "/block" + std::to_string(block) + "-pin-" + std::to_string(vc.col) + "-" +
+                               std::to_string(vc.row) + "-from-" + std::to_string(side.col) + "-" +
+                               std::to_string(side.row) + ".png",
+                           m.trialFrame.data(), screenW(), screenH());
+          }
+        }
+      }
+    }
+    if (m.figures.longest > all.longest) {
+      all.longestFrame = m.figures.longestFrame;
+      all.longestAt = m.figures.longestAt;
+    }
+    if (verbose)
+      std::fprintf(stderr, "block %d: size %d: %d trials, %d ticks, longest %d; %d needed sprites, %zu exit cells\n",
+                   block, size + 1, m.trials, m.ticks, m.figures.longest, needed, m.exits.size());
+    all.longest = std::max(all.longest, m.figures.longest);
+    if (m.missed > 0) {
+      all.fault = std::to_string(m.missed) + " of its trials found the level out of play";
+      break;
+    }
+    all.moments += m.figures.moments;
+    all.pinning += m.figures.pinning;
+    for (const auto& [key, s] : m.figures.sprites) {
+      SpriteWorst& w2 = all.sprites[key];
+      if (s.hidden > w2.hidden) w2 = s;
+    }
+    if (largest == 0) break;
+  }
+  return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: plim-measure-hidden BUNDLE [--block N]... [-v] [--shots DIR]\n");
+    return 2;
+  }
+  const std::string bundle = argv[1];
+  std::vector<int> blocks;
+  bool verbose = false;
+  for (int i = 2; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--block") && i + 1 < argc) {
+      blocks.push_back(std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) {
+      shotsDir = argv[++i];
+    } else if (!std::strcmp(argv[i], "-v")) {
+      verbose = true;
+    } else {
+      std::fprintf(stderr, "plim-measure-hidden: unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  if (blocks.empty()) {
+    for (int b = 0; b < 17; ++b) blocks.push_back(b);
+  }
+  for (int b : blocks) {
+    if (b < 0 || b > 16) {
+      std::fprintf(stderr, "plim-measure-hidden: no block %d (0 to 16)\n", b);
+      return 2;
+    }
+  }
+  Driver d(bundle);
+  int status = 0;
+  d.run([&](Driver& d) {
+    autoplay::answerStartUp(d);
+    autoplay::startRevolution(d);
+    for (int b : blocks) {
+      if (d.ended()) {
+        std::fprintf(stderr, "plim-measure-hidden: the game ended before block %d\n", b);
+        status = 1;
+        break;
+      }
+      const Figures f = measureBlock(d, b, verbose);
+      if (!f.fault.empty()) {
+        std::fprintf(stderr, "plim-measure-hidden: block %d not measured: %s\n", b, f.fault.c_str());
+        status = 1;
+        continue;
+      }
+      for (const auto& [key, s] : f.sprites) {
+        if (verbose)
+          std::fprintf(
+              stderr, "block %d: %s at column %d, row %d %.0f %% hidden (plim at column %d, row %d, camera %d,%d)\n", b,
+              kindName(s.kind), s.home.col, s.home.row, s.hidden * 100, s.plim.col, s.plim.row, s.camX, s.camY);
+        if (!s.frame.empty()) {
+          std::string name = kindName(s.kind);
+          std::replace(name.begin(), name.end(), ' ', '-');
+          const std::string path = shotsDir + "/block" + std::to_string(b) + "-" + name + "-" +
+                                   std::to_string(s.home.col) + "-" + std::to_string(s.home.row) + ".png";
+          host::writePng(path, s.frame.data(), screenW(), screenH());
+        }
+      }
+      if (!f.longestFrame.empty()) {
+        host::writePng(shotsDir + "/block" + std::to_string(b) + "-plim-hidden-" + std::to_string(f.longestAt.col) +
+                           "-" + std::to_string(f.longestAt.row) + ".png",
+                       f.longestFrame.data(), screenW(), screenH());
+      }
+      std::printf(
+          "block %d: plim wholly hidden at most %d ticks (%d moments); needed sprites hidden or under the HUD: %zu\n",
+          b, f.longest, f.moments, f.sprites.size());
+      std::printf("block %d: parked vehicles pinning a hidden plim: %d\n", b, f.pinning);
+      std::fflush(stdout);
+    }
+  });
+  return status;
+}
