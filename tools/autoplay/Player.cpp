@@ -79,6 +79,8 @@ void answerScreen(Driver& d) {
 
 }  // namespace
 
+void answerScreenOverGame(Driver& d) { answerScreen(d); }
+
 int endListFirstEntryY() {
   using defaultpkg::CItem;
   const int count = A::getListItemCount();

@@ -35,6 +35,9 @@ LevelResult playLevel(Driver& d, bool paintAll = false);
 // Answers the screens after a level until the next level is in play (true)
 // or the view `stopView` shows (false).
 bool toNextLevel(Driver& d, int stopView, int maxTicks = 4000);
+// Answers the screen shown (a speech over the game, a notice) as the
+// player of playLevel does: its left soft key, or what the screen asks.
+void answerScreenOverGame(Driver& d);
 // Where a finger touches the first entry of the level's end list, placed as
 // the list box places it: its entries (three in the training, four else)
 // centred in the larger list area.
