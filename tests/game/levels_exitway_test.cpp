@@ -1,0 +1,284 @@
+// The way to the exit in the shipped levels, rolled for real by the largest
+// plim the level's bots make, once the exit is open: a finger held where a
+// player holds it (toward the farthest point of the way in sight, or on the
+// exit's place as the street toward it opens), and the plim must reach the
+// exit without standing or creeping for two seconds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "defaultpkg/Unit.h"
+#include "game/GameStepFixture.h"
+#include "game/WorldFixture.h"
+
+namespace {
+
+using namespace world_test;
+namespace lf = defaultpkg::levelformat;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kLevels = std::string(PLIM_TEST_DATA_DIR) + "/../../content/levels";
+
+std::vector<Bytes> shippedBlocks() {
+  std::vector<contentc::Diagnostic> errors, warnings;
+  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front().text());
+  std::vector<Bytes> blocks(lf::LEVEL_BLOCK_COUNT);
+  for (const auto& l : levels) blocks.at(static_cast<size_t>(l.block)) = l.bytes;
+  return blocks;
+}
+
+void startBlock(GameStep& g, int b) {
+  if (b == 0) {
+    g.start(0, 0, 0);
+  } else {
+    g.start(1, (b - 1) / 4, (b - 1) % 4);
+  }
+}
+
+// Game steps of 60 ms in two seconds.
+constexpr int kTwoSeconds = (2000 + 59) / 60;
+// The last stretch of the way, in cells: about a screen before the exit.
+constexpr int kApproachCells = 16;
+constexpr int kCell = 32;
+
+// The largest plim the level's bots make: a bot's first colour leaves the
+// size, each bot after grows it, and bots that come back grow it to the top.
+int largestSize() {
+  int bots = 0;
+  for (Sprite* s : World::list()) bots += s->kind >= lf::KIND_LEECH_BOT_YELLOW && s->kind <= lf::KIND_LEECH_BOT_BLUE;
+  return bots == 0 ? 0 : A::leechBotRespawnTime > 0 ? 3 : std::min(3, bots - 1);
+}
+
+// Each rolling cell's number of steps to the nearest exit cell (-1: none).
+struct Way {
+  int w = 0, h = 0;
+  std::vector<int> steps, exits;
+  int at(int c, int r) const { return c < 0 || r < 0 || c >= w || r >= h ? -1 : steps[static_cast<size_t>(c + r * w)]; }
+  // The cells from (c, r) down the steps to the exit.
+  std::vector<int> from(int c, int r) const {
+    std::vector<int> out{c + r * w};
+    for (int u = out.back(); at(u % w, u / w) > 0; u = out.back()) {
+      const int x = u % w, y = u / w, here = at(x, y);
+      int next = -1;
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        if (next < 0 && at(x + dx, y + dy) == here - 1) next = x + dx + (y + dy) * w;
+      }
+      if (next < 0) break;
+      out.push_back(next);
+    }
+    return out;
+  }
+};
+
+Way wayToExit() {
+  Way way;
+  way.w = A::colCount, way.h = A::rowCount;
+  way.steps.assign(static_cast<size_t>(way.w * way.h), -1);
+  std::vector<int> todo;
+  for (int r = 0; r < way.h; ++r) {
+    for (int c = 0; c < way.w; ++c) {
+      if ((A::getMarkerInsideGrid(c, r) & 0x7F) != lf::MARKER_EXIT) continue;
+      way.exits.push_back(c + r * way.w);
+      way.steps[static_cast<size_t>(c + r * way.w)] = 0;
+      todo.push_back(c + r * way.w);
+    }
+  }
+  for (size_t i = 0; i < todo.size(); ++i) {
+    const int c = todo[i] % way.w, r = todo[i] / way.w;
+    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const int x = c + dx, y = r + dy;
+      if (x < 0 || y < 0 || x >= way.w || y >= way.h || A::isCollidingCell(x, y) || way.at(x, y) >= 0) continue;
+      way.steps[static_cast<size_t>(x + y * way.w)] = way.at(c, r) + 1;
+      todo.push_back(x + y * way.w);
+    }
+  }
+  return way;
+}
+
+// The plim's centre in pixels of the world.
+double plimX() { return A::x(A::avatar->location) / static_cast<double>(A::PIXEL_SIZE_FP); }
+double plimY() { return A::y(A::avatar->location) / static_cast<double>(A::PIXEL_SIZE_FP); }
+
+// The finger held toward a world point (pixels): on it, or farther along the
+// same line where it lies within 100 pixels of the plim (a finger that close
+// barely rolls it), kept on the screen above the bottom strip, where a press
+// starts the pause knob.
+void holdToward(GameStep& g, double tx, double ty, bool first) {
+  const double px = GameStep::screenX(), py = GameStep::screenY();
+  const double dx = tx - plimX(), dy = ty - plimY(), len = std::hypot(dx, dy);
+  double k = len > 0 && len < 100 ? 100 / len : 1;
+  if (px + dx * k > 315) k = (315 - px) / dx;
+  if (px + dx * k < 4) k = (4 - px) / dx;
+  if (py + dy * k > 400) k = std::min(k, (400 - py) / dy);
+  if (py + dy * k < 40) k = std::min(k, (40 - py) / dy);
+  const int x = static_cast<int>(px + dx * k), y = static_cast<int>(py + dy * k);
+  if (first) {
+    g.press(x, y);
+  } else {
+    g.moveTo(x, y);
+  }
+}
+
+// The farthest cell of the way ahead that a straight line from the plim
+// reaches over open cells: where a player looks and holds the finger.
+std::pair<double, double> farthestInSight(const Way& way) {
+  const std::vector<int> ahead = way.from(A::avatar->getCol(), A::avatar->getRow());
+  std::pair<double, double> best{plimX(), plimY()};
+  for (const int u : ahead) {
+    const double tx = (u % way.w) * kCell + kCell / 2, ty = (u / way.w) * kCell + kCell / 2;
+    const int n = static_cast<int>(std::hypot(tx - plimX(), ty - plimY()) / 4) + 1;
+    bool clear = true;
+    for (int i = 0; i <= n && clear; ++i) {
+      const double x = plimX() + (tx - plimX()) * i / n, y = plimY() + (ty - plimY()) * i / n;
+      clear = !A::isCollidingCell(static_cast<int>(x) / kCell, static_cast<int>(y) / kCell);
+    }
+    if (clear) best = {tx, ty};
+  }
+  return best;
+}
+
+// The level b started with its exit open, its walking units and civilians
+// gone (they stop or darken the plim, which is not the layout's doing), the
+// plim of `size` standing at (x, y) pixels.
+void placed(GameStep& g, int b, int size, double x, double y) {
+  startBlock(g, b);
+  for (Sprite* s : World::list()) {
+    if (s->kind == lf::KIND_CIVILIAN || s->kind == lf::KIND_GRIX_PATROL || s->kind == lf::KIND_GRIX_TROOP) s->remove();
+  }
+  A::hurried = true;
+  A::openExitGates();
+  A::plimSize = size;
+  A::plimColor = lf::COLOR_RED;
+  A::avatar->setLocation(A::vector(static_cast<int>(x * A::PIXEL_SIZE_FP), static_cast<int>(y * A::PIXEL_SIZE_FP)));
+  Unit::lastKnownCollisionFreePosition = A::avatar->location;
+  A::avatar->stopInstantly();
+  // The camera settles where the game puts it for the plim standing there.
+  g.ticks(10);
+}
+
+// A giver's touch stops the plim dead and reaches half a cell round it;
+// a cell with a sprite on it is no place to start from either.
+bool besideGiver(int c, int r) {
+  if (!World::cell(c, r).empty()) return true;
+  for (int y = r - 1; y <= r + 1; ++y) {
+    for (int x = c - 1; x <= c + 1; ++x) {
+      for (Sprite* s : World::cell(x, y)) {
+        if (s->kind == lf::KIND_REVOLUTIONARY) return true;
+      }
+    }
+  }
+  return false;
+}
+
+struct Roll {
+  bool reached = false;
+  int ms = 0;          // how long it took, or when it stalled (40 s: never)
+  double x = 0, y = 0;  // where it stalled
+};
+
+// The finger held toward `target()` each tick until the plim is in the
+// exit; a stall is two seconds without a step nearer the exit.
+Roll rollToExit(GameStep& g, const Way& way, const std::function<std::pair<double, double>()>& target) {
+  Roll out;
+  int nearest = way.at(A::avatar->getCol(), A::avatar->getRow()), since = 0;
+  std::vector<std::pair<double, double>> trail;
+  for (int t = 0; t < 20 * kTwoSeconds; ++t) {
+    const auto [x, y] = target();
+    holdToward(g, x, y, t == 0);
+    g.tick();
+    out.ms = (t + 1) * 60;
+    // Water before the exit shrinks the plim, which then passes. The last
+    // step, into the border's exit cells, is left out: where the
+    // camera stops at the level's edge the finger cannot be held farther
+    // than the screen's edge, and the plim rolls in slowly but surely.
+    const int d = way.at(A::avatar->getCol(), A::avatar->getRow());
+    if (A::levelCompleted || d == 1 || (A::isAvatarOnWater() && d >= 0 && d < nearest)) {
+      out.reached = true;
+      break;
+    }
+    // Rolling on (bounced round a corner) is no stall; creeping along a
+    // face is.
+    trail.push_back({plimX(), plimY()});
+    const auto& back = trail[trail.size() > kTwoSeconds ? trail.size() - 1 - kTwoSeconds : 0];
+    if ((d >= 0 && d < nearest) || std::hypot(plimX() - back.first, plimY() - back.second) >= kCell) {
+      nearest = std::min(nearest, d < 0 ? nearest : d), since = t;
+    }
+    if (t - since >= kTwoSeconds) break;
+  }
+  out.x = plimX(), out.y = plimY();
+  g.release();
+  g.tick();
+  return out;
+}
+
+std::string cellOf(double x, double y) {
+  return std::to_string(static_cast<int>(x) / kCell) + "," + std::to_string(static_cast<int>(y) / kCell);
+}
+
+// From every cell of the way's last stretch, the largest plim steered as a
+// player steers: the finger toward the farthest point of the way in sight
+// (so across a corner as a street opens, where the way turns).
+TEST(ExitWayInShippedLevels, TheLargestPlimSteeredAlongTheWayReachesTheExit) {
+  GameStep g(shippedBlocks());
+  int rolls = 0;
+  for (int b = 1; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+    startBlock(g, b);
+    const int size = largestSize();
+    const Way way = wayToExit();
+    for (int r = 0; r < way.h; ++r) {
+      for (int c = 0; c < way.w; ++c) {
+        const int d = way.at(c, r);
+        // In water the plim shrinks: that is water before the exit.
+        if (d <= 1 || d > kApproachCells || besideGiver(c, r) || (A::getTile(c, r) & 0xDF) == A::GROUND_WATER) continue;
+        placed(g, b, size, c * kCell + kCell / 2, r * kCell + kCell / 2);
+        ++rolls;
+        const Roll roll = rollToExit(g, way, [&] { return farthestInSight(way); });
+        EXPECT_TRUE(roll.reached) << "block " << b << ": the plim of size " << size << " steered along the way from "
+                                  << c << "," << r << " stalls on " << cellOf(roll.x, roll.y) << " (" << roll.x << ","
+                                  << roll.y << " px) after " << roll.ms << " ms";
+      }
+    }
+  }
+  EXPECT_GT(rolls, 0);
+}
+
+// Where the exit's way turns round a building's corner into a two-cell
+// street, the largest plim rolled along the street toward the corner with
+// the finger ahead, and the finger put straight down the street toward
+// the exit as the plim comes within two cells of the corner, where a player
+// sees the street open: it presses into the corner building's face, and
+// must still roll into the street and on to the exit, not stand pressed
+// into the face or bounce back into the street it came along. (Block 1's canal street into
+// the street along the west wall, where the exit lies straight down.)
+TEST(ExitWayInShippedLevels, TheLargestPlimTurnedOntoTheExitAtACornerRollsIntoTheStreet) {
+  GameStep g(shippedBlocks());
+  struct Mouth {
+    int block;
+    int fromCol, row;  // the street rolled along, from this cell westward
+    int cornerX;       // the far side of the street it turns into, in pixels
+  };
+  for (const Mouth& m : {Mouth{1, 9, 18, 96}}) {
+    startBlock(g, m.block);
+    const int size = largestSize();
+    const Way way = wayToExit();
+    // Across the street's two rows.
+    for (int dy = 4; dy <= 60; dy += 8) {
+      placed(g, m.block, size, m.fromCol * kCell + kCell / 2, m.row * kCell + dy);
+      bool turned = false;
+      const Roll roll = rollToExit(g, way, [&]() -> std::pair<double, double> {
+        turned = turned || plimX() <= m.cornerX + 2 * kCell;
+        if (!turned) return {plimX() - 4 * kCell, plimY()};
+        return {plimX(), plimY() + 4 * kCell};
+      });
+      EXPECT_TRUE(roll.reached) << "block " << m.block << ": the plim of size " << size << " rolled along row "
+                                << m.row << " (" << m.row * kCell + dy << " px) and turned down the street "
+                                << (roll.ms >= 20 * 2 * 1000 ? "does not reach the exit, on " : "stalls on ")
+                                << cellOf(roll.x, roll.y) << " (" << roll.x << "," << roll.y << " px) after "
+                                << roll.ms << " ms";
+    }
+  }
+}
+
+}  // namespace
