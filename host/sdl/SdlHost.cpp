@@ -81,8 +81,11 @@ SdlHost::~SdlHost() {
   }
   audioQueues.reset();
   accelerometer.reset();
+  // With the connection lost, taking the window down (here or by quitting
+  // the video system) would wait for the server for ever.
+  if (gDisplayLost && screen) screen->abandon();
   screen.reset();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (!gDisplayLost) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 std::string SdlHost::videoDriver() const {

@@ -74,6 +74,12 @@ SdlScreen::~SdlScreen() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
+void SdlScreen::abandon() {
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
 void SdlScreen::show() {
   if (window_) SDL_ShowWindow(window_);
   redraw();

@@ -30,6 +30,10 @@ class SdlScreen : public Screen {
 
   void show();
   SDL_Window* window() const { return window_; }
+  // The display connection is lost: the window, its renderer and texture
+  // are let go without a call to the display (destroying the window waits
+  // for the server's answer, which never comes), as the process is ending.
+  void abandon();
   // Draws the last frame again (the window was uncovered).
   void redraw();
   int scale() const { return place_.scale; }

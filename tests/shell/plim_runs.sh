@@ -211,9 +211,24 @@ case $mode in
     [ "$(cat "$work/cs/noted")" = "$(printf '3 0123abcd\n# a note')" ] || fail "a file of other lines was changed"
     [ ! -e "$work/cs/gone" ] && [ -p "$work/cs/fifo" ] || fail "a link's target was made or the FIFO replaced"
     [ "$(ls "$work/cs/data")" = plimgd.rs ] || fail "the data folder holds $(ls "$work/cs/data" | tr '\n' ' ')"
-    # A FIFO someone reads gets the lines, and is closed.
-    cat "$work/cs/fifo" > "$work/cs/read" &
+    # A FIFO someone reads gets the lines, and is closed. The reader has the
+    # FIFO open before the run starts, however slow the machine: it opens a
+    # write end first (which does not wait), then the read end, and closes
+    # the write end again; it reads again until the run has written (a read
+    # with no writer ends at once). Bounded, and ended on every way out: a
+    # run that never wrote would leave it waiting, and the wait below too.
+    (
+      exec 3<>"$work/cs/fifo" 4<"$work/cs/fifo" 3>&-
+      : > "$work/cs/reading"
+      for _ in $(seq 1200); do
+        cat <&4 >> "$work/cs/read"
+        [ -s "$work/cs/read" ] && break
+        sleep 0.05
+      done
+    ) &
     reader=$!
+    bg+=("$reader")
+    for _ in $(seq 600); do [ -e "$work/cs/reading" ] && break; sleep 0.05; done
     timeout 60 "$plim" --headless --ticks 5 --frame-at 3 --checksums "$work/cs/fifo" || fail "--checksums to a read FIFO: exit status $?"
     wait "$reader"
     grep -Eqx '3 [0-9a-f]{8}' "$work/cs/read" || fail "the FIFO's reader got $(cat "$work/cs/read")"
@@ -449,6 +464,7 @@ case $mode in
         chmod "$bits" "$folder"
         "${as_player[@]}" "$plim" --headless --ticks 1000000000 --data "$folder" 2>"$work/first.err" &
         holder=$!
+        bg+=("$holder")
         for _ in $(seq 600); do
           ino=$(stat -c %i "$folder/plim.lock" 2>/dev/null) &&
             awk -v ino="$ino" '$6 ~ ":" ino "$" { found = 1 } END { exit !found }' /proc/locks && break
