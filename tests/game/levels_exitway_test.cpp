@@ -10,6 +10,7 @@
 
 #include "defaultpkg/Unit.h"
 #include "game/GameStepFixture.h"
+#include "game/ShippedLevels.h"
 #include "game/WorldFixture.h"
 
 namespace {
@@ -18,24 +19,8 @@ using namespace world_test;
 namespace lf = defaultpkg::levelformat;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string kLevels = std::string(PLIM_TEST_DATA_DIR) + "/../../content/levels";
 
-std::vector<Bytes> shippedBlocks() {
-  std::vector<contentc::Diagnostic> errors, warnings;
-  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
-  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front().text());
-  std::vector<Bytes> blocks(lf::LEVEL_BLOCK_COUNT);
-  for (const auto& l : levels) blocks.at(static_cast<size_t>(l.block)) = l.bytes;
-  return blocks;
-}
 
-void startBlock(GameStep& g, int b) {
-  if (b == 0) {
-    g.start(0, 0, 0);
-  } else {
-    g.start(1, (b - 1) / 4, (b - 1) % 4);
-  }
-}
 
 // Game steps of 60 ms in two seconds.
 constexpr int kTwoSeconds = (2000 + 59) / 60;

@@ -21,6 +21,7 @@
 #include "defaultpkg/formats/GameScreenFormat.h"
 #include "defaultpkg/formats/StringFormat.h"
 #include "game/GameStepFixture.h"
+#include "game/ShippedLevels.h"
 #include "game/WorldFixture.h"
 
 namespace {
@@ -60,14 +61,6 @@ std::string shippedString(int id) {
   return it == table.entries.end() ? std::string() : std::string(it->second.text.begin(), it->second.text.end());
 }
 
-// The training in its own mode, the districts as revolution levels.
-void startBlock(GameStep& g, int b) {
-  if (b == 0) {
-    g.start(0, 0, 0);
-  } else {
-    g.start(1, (b - 1) / 4, (b - 1) % 4);
-  }
-}
 
 TEST(ShippedLevels, EveryBlockLoadsWithTheSpritesOfItsSource) {
   const Bytes file = builtLevels();

@@ -9,26 +9,18 @@
 
 #include "defaultpkg/Unit.h"
 #include "game/GameStepFixture.h"
+#include "game/ShippedLevels.h"
 
 namespace {
 
 using namespace world_test;
 namespace lf = defaultpkg::levelformat;
 
-const std::string kLevels = std::string(PLIM_TEST_DATA_DIR) + "/../../content/levels";
 
-std::vector<std::vector<std::uint8_t>> shippedBlocks() {
-  std::vector<contentc::Diagnostic> errors, warnings;
-  const auto levels = contentc::compileLevelDirectory(kLevels, errors, warnings);
-  EXPECT_TRUE(errors.empty()) << errors.front().text();
-  std::vector<std::vector<std::uint8_t>> blocks(lf::LEVEL_BLOCK_COUNT);
-  for (const auto& l : levels) blocks.at(static_cast<size_t>(l.block)) = l.bytes;
-  return blocks;
-}
 
 constexpr int kRevolutionBlocks = 16;
 
-void startBlock(GameStep& g, int block) {
+void startRevolutionBlock(GameStep& g, int block) {
   g.start(1, (block - 1) / 4, (block - 1) % 4);
   g.tick();
 }
@@ -40,7 +32,7 @@ TEST(WinnableLevels, EveryBattleIsWonBySquashingWhatItSends) {
   int battles = 0;
   for (int block = 1; block <= kRevolutionBlocks; ++block) {
     SCOPED_TRACE("block " + std::to_string(block));
-    startBlock(g, block);
+    startRevolutionBlock(g, block);
     for (int m = 0; m < lf::MAX_MISSIONS; ++m) {
       if (A::missionTypes[m] != lf::MISSION_BATTLE) continue;
       ++battles;
@@ -110,7 +102,7 @@ TEST(WinnableLevels, WalkersNeverDarkenThePlimWhereNoWaterCanBeReached) {
   GameStep g(shippedBlocks());
   for (int block = 1; block <= kRevolutionBlocks; ++block) {
     SCOPED_TRACE("block " + std::to_string(block));
-    startBlock(g, block);
+    startRevolutionBlock(g, block);
     std::set<int> open;
     for (;;) {
       const Region region = reachable(open);
