@@ -250,8 +250,11 @@ TEST(ExitWayInShippedLevels, TheLargestPlimSteeredAlongTheWayReachesTheExit) {
 // the exit as the plim comes within two cells of the corner, where a player
 // sees the street open: it presses into the corner building's face, and
 // must still roll into the street and on to the exit, not stand pressed
-// into the face or bounce back into the street it came along. (Block 1's canal street into
-// the street along the west wall, where the exit lies straight down.)
+// into the face or bounce back into the street it came along. The corners:
+// where a district level's street along the west wall leaves a cross
+// street on the way down to the exit at the bottom left (block 1's canal
+// street into the street along its west wall and the same turn in the
+// others); each has the corner building's cell open, a three-cell mouth.
 TEST(ExitWayInShippedLevels, TheLargestPlimTurnedOntoTheExitAtACornerRollsIntoTheStreet) {
   GameStep g(shippedBlocks());
   struct Mouth {
@@ -259,12 +262,12 @@ TEST(ExitWayInShippedLevels, TheLargestPlimTurnedOntoTheExitAtACornerRollsIntoTh
     int fromCol, row;  // the street rolled along, from this cell westward
     int cornerX;       // the far side of the street it turns into, in pixels
   };
-  for (const Mouth& m : {Mouth{1, 9, 18, 96}}) {
+  for (const Mouth& m : {Mouth{1, 9, 18, 96}, Mouth{2, 9, 20, 96}, Mouth{2, 9, 25, 96}, Mouth{3, 9, 24, 96}, Mouth{3, 9, 29, 96}, Mouth{5, 9, 25, 96}, Mouth{5, 9, 31, 96}, Mouth{6, 9, 29, 96}, Mouth{6, 9, 34, 96}, Mouth{7, 9, 35, 96}, Mouth{7, 9, 40, 96}, Mouth{8, 9, 42, 96}, Mouth{9, 9, 30, 96}, Mouth{9, 9, 36, 96}, Mouth{10, 9, 37, 96}, Mouth{10, 9, 42, 96}, Mouth{12, 9, 53, 96}, Mouth{12, 9, 58, 96}, Mouth{13, 9, 30, 96}, Mouth{13, 9, 36, 96}, Mouth{14, 9, 41, 96}, Mouth{14, 9, 47, 96}}) {
     startBlock(g, m.block);
     const int size = largestSize();
     const Way way = wayToExit();
-    // Across the street's two rows.
-    for (int dy = 4; dy <= 60; dy += 8) {
+    // Across the street's two rows, where the plim fits.
+    for (int dy = 18; dy <= 46; dy += 4) {
       placed(g, m.block, size, m.fromCol * kCell + kCell / 2, m.row * kCell + dy);
       bool turned = false;
       const Roll roll = rollToExit(g, way, [&]() -> std::pair<double, double> {
