@@ -1,8 +1,8 @@
 // The way to the exit in the shipped levels, rolled for real by the largest
 // plim the level's bots make, once the exit is open: a finger held where a
-// player holds it (toward the farthest point of the way in sight, or on the
-// exit's place as the street toward it opens), and the plim must reach the
-// exit without standing or creeping for two seconds.
+// player holds it (toward the farthest point of the way in sight, or down
+// the street toward the exit as that street opens at a corner), and the
+// plim must reach the exit without standing or creeping for two seconds.
 #include <gtest/gtest.h>
 
 #include <cmath>
