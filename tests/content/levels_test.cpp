@@ -905,4 +905,34 @@ TEST(LevelCompiler, TheWayToTheExitLetsTheLargestPlimThrough) {
   }
 }
 
+// The street along the west border, two cells wide, down to the exit at
+// the bottom left, left from the street across the top: a size-3 plim
+// steered down it as it opens stands pressed into the corner building's
+// face. With the corner's cell open (a three-cell mouth), or where the
+// largest plim is smaller, it passes.
+TEST(LevelCompiler, TheExitsWayTurnsAtTheBorderIntoATwoCellStreetThroughAThreeCellMouth) {
+  struct Case {
+    const char* what;
+    std::function<void(Source&)> change;
+    bool refused;
+  } cases[] = {
+      {"a two-cell mouth", [](Source&) {}, true},
+      {"the corner's cell open", [](Source& s) { s.tiles[2][2] = ','; }, false},
+      {"the largest plim of size 1, one bot not coming back",
+       [](Source& s) { s.head.replace(s.head.find("respawn=5"), 9, "respawn=0"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source s;
+    for (int r = 2; r <= 12; ++r) s.tiles[r] = ",,AAAAAAAAAA";
+    s.tiles[13] = s.tiles[14] = ",,,,,,,,,,,,";
+    s.markers[0] = "S.y.........";
+    s.markers[14] = "E...........";
+    c.change(s);
+    Result r = compile(s.text(), true);
+    EXPECT_EQ(r.has(r.errors, "the way to the exit turns at column 0, row 2 into a street two cells wide"), c.refused)
+        << r.all();
+  }
+}
+
 }  // namespace

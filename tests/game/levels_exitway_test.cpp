@@ -1,8 +1,8 @@
 // The way to the exit in the shipped levels, rolled for real by the largest
 // plim the level's bots make, once the exit is open: a finger held where a
-// player holds it (toward the farthest point of the way in sight, or on the
-// exit's place as the street toward it opens), and the plim must reach the
-// exit without standing or creeping for two seconds.
+// player holds it (toward the farthest point of the way in sight, or down
+// the street toward the exit as that street opens at a corner), and the
+// plim must reach the exit without standing or creeping for two seconds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -235,26 +235,31 @@ TEST(ExitWayInShippedLevels, TheLargestPlimSteeredAlongTheWayReachesTheExit) {
 // the exit as the plim comes within two cells of the corner, where a player
 // sees the street open: it presses into the corner building's face, and
 // must still roll into the street and on to the exit, not stand pressed
-// into the face or bounce back into the street it came along. (Block 1's canal street into
-// the street along the west wall, where the exit lies straight down.)
+// into the face or bounce back into the street it came along. The corners:
+// where a district level's street along the west wall (the east wall in
+// block 15) leaves a cross street on the way down to the exit (block 1's
+// canal street into the street along its west wall and the same turn in
+// the others); each has the corner building's cell open, a three-cell
+// mouth.
 TEST(ExitWayInShippedLevels, TheLargestPlimTurnedOntoTheExitAtACornerRollsIntoTheStreet) {
   GameStep g(shippedBlocks());
   struct Mouth {
     int block;
-    int fromCol, row;  // the street rolled along, from this cell westward
+    int fromCol, row;  // the street rolled along, from this cell
     int cornerX;       // the far side of the street it turns into, in pixels
+    int way = -1;      // west (-1) or east (1) along the street
   };
-  for (const Mouth& m : {Mouth{1, 9, 18, 96}}) {
+  for (const Mouth& m : {Mouth{1, 9, 18, 96}, Mouth{2, 9, 20, 96}, Mouth{2, 9, 25, 96}, Mouth{3, 9, 24, 96}, Mouth{3, 9, 29, 96}, Mouth{5, 9, 25, 96}, Mouth{5, 9, 31, 96}, Mouth{6, 9, 29, 96}, Mouth{6, 9, 34, 96}, Mouth{7, 9, 35, 96}, Mouth{7, 9, 40, 96}, Mouth{8, 9, 42, 96}, Mouth{9, 9, 30, 96}, Mouth{9, 9, 36, 96}, Mouth{10, 9, 37, 96}, Mouth{10, 9, 42, 96}, Mouth{12, 9, 53, 96}, Mouth{12, 9, 58, 96}, Mouth{13, 9, 30, 96}, Mouth{13, 9, 36, 96}, Mouth{14, 9, 41, 96}, Mouth{14, 9, 47, 96}, Mouth{15, 26, 36, 1056, 1}, Mouth{15, 26, 42, 1056, 1}}) {
     startBlock(g, m.block);
     const int size = largestSize();
     const Way way = wayToExit();
-    // Across the street's two rows.
-    for (int dy = 4; dy <= 60; dy += 8) {
+    // Across the street's two rows, where the plim fits.
+    for (int dy = 18; dy <= 46; dy += 4) {
       placed(g, m.block, size, m.fromCol * kCell + kCell / 2, m.row * kCell + dy);
       bool turned = false;
       const Roll roll = rollToExit(g, way, [&]() -> std::pair<double, double> {
-        turned = turned || plimX() <= m.cornerX + 2 * kCell;
-        if (!turned) return {plimX() - 4 * kCell, plimY()};
+        turned = turned || (plimX() - m.cornerX) * -m.way <= 2 * kCell;
+        if (!turned) return {plimX() + 4 * kCell * m.way, plimY()};
         return {plimX(), plimY() + 4 * kCell};
       });
       EXPECT_TRUE(roll.reached) << "block " << m.block << ": the plim of size " << size << " rolled along row "

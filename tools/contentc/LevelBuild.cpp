@@ -1415,6 +1415,8 @@ void LevelCompiler::checkPools() {
 // along them, every size passes. A one-cell street the notch check
 // refuses; a narrow marker stops all but the smallest.
 constexpr int kStreetCellsForSize[4] = {1, 2, 2, 2};
+// The way's last stretch before the exit, in steps: about a screen.
+constexpr int kExitStretchCells = 16;
 
 // Water shrinks the plim a size every two seconds, down to the smallest.
 // The largest plim a level makes: a bot's first colour leaves the size,
@@ -1511,6 +1513,80 @@ void LevelCompiler::checkExitStreets() {
   bool exit = false;
   for (const int st : order) exit = exit || good[static_cast<size_t>(st)];
   if (!exit) return;
+  // Where the exit's way leaves a street at the border wall and turns into
+  // a two-cell street along that wall (the corner an L makes), the largest
+  // plim steered down the new street as it opens presses into the corner
+  // building's face and stands there, or bounces back, measured in the
+  // game; with the corner's cell open (a three-cell mouth) it rolls in. In
+  // cells (i, j) along the new street's way s and across it t, toward where
+  // the plim comes from, from its first cell (c, r) at the wall's side.
+  std::vector<int> steps(tiles_.size(), -1);
+  {
+    std::deque<int> queue;
+    for (int u = 0; u < n; ++u) {
+      if (markers_[static_cast<size_t>(u)] == lf::MARKER_EXIT && rolling[static_cast<size_t>(u)]) {
+        steps[static_cast<size_t>(u)] = 0;
+        queue.push_back(u);
+      }
+    }
+    while (!queue.empty()) {
+      const int u = queue.front();
+      queue.pop_front();
+      const int c = u % cols_, r = u / cols_;
+      const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+      for (int k = 0; k < 4; ++k) {
+        const int x = c + dx[k], y = r + dy[k];
+        if (!open(x, y) || steps[at(x, y)] >= 0) continue;
+        steps[at(x, y)] = steps[static_cast<size_t>(u)] + 1;
+        queue.push_back(at(x, y));
+      }
+    }
+  }
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int sdx[] = {0, 0, 1, -1}, sdy[] = {1, -1, 0, 0};
+      for (int d = 0; d < 4; ++d) {
+        for (const int k : {1, -1}) {
+          const int sx = sdx[d], sy = sdy[d], tx = sy * k, ty = sx * k;
+          auto cellAt = [&](int i, int j) { return std::pair{c + i * sx + j * tx, r + i * sy + j * ty}; };
+          auto on = [&](int i, int j) {
+            const auto [x, y] = cellAt(i, j);
+            return open(x, y);
+          };
+          auto way = [&](int i, int j) {
+            const auto [x, y] = cellAt(i, j);
+            return open(x, y) ? steps[at(x, y)] : -1;
+          };
+          // The street's two rows end at (-1, -1) and (-2, -1); the new
+          // street runs along the level's border wall and is two cells wide
+          // at its mouth and a cell in.
+          if (on(-1, -1) || on(-2, -1) || on(0, -1) || on(1, -1) || on(0, 2) || on(1, 2)) continue;
+          {
+            const auto [wx, wy] = cellAt(0, -1);
+            if (wx > 0 && wy > 0 && wx < cols_ - 1 && wy < rows_ - 1) continue;
+          }
+          if (!on(-2, 0) || !on(-2, 1) || !on(-1, 0) || !on(-1, 1) || !on(0, 0) || !on(0, 1) || !on(1, 0) ||
+              !on(1, 1)) {
+            continue;
+          }
+          // The way comes along the street and turns down the new one.
+          if (!(way(-1, 3) > way(-1, 0) && way(-1, 0) > way(1, 0) && way(1, 0) >= 0)) continue;
+          // On the last stretch, where the player heads for the exit.
+          if (way(-1, 0) > kExitStretchCells) continue;
+          // The largest plim the level makes takes it to the exit.
+          const auto [ax, ay] = cellAt(1, 0);
+          const size_t st = static_cast<size_t>(state(at(ax, ay), largest));
+          if (largest < 3 || !seen[st] || !good[st]) continue;
+          const auto [mx, my] = cellAt(0, 2);
+          layoutFault(markerRows_[static_cast<size_t>(r)].first,
+                      "the way to the exit turns at column " + std::to_string(c) + ", row " + std::to_string(r) +
+                          " into a street two cells wide, where a plim of size 3 steered into it stands pressed "
+                          "against the corner: open the corner's cell at column " +
+                          std::to_string(mx) + ", row " + std::to_string(my) + " (a three-cell mouth) or widen the street");
+        }
+      }
+    }
+  }
   int worst = -1;
   for (const int st : order) {
     if (!good[static_cast<size_t>(st)] && (worst < 0 || st / n > worst / n)) worst = st;
