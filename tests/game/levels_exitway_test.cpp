@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
+#include <string>
 
 #include "defaultpkg/Unit.h"
 #include "game/GameStepFixture.h"
@@ -229,46 +231,123 @@ TEST(ExitWayInShippedLevels, TheLargestPlimSteeredAlongTheWayReachesTheExit) {
   EXPECT_GT(rolls, 0);
 }
 
-// Where the exit's way turns round a building's corner into a two-cell
-// street, the largest plim rolled along the street toward the corner with
-// the finger ahead, and the finger put straight down the street toward
-// the exit as the plim comes within two cells of the corner, where a player
-// sees the street open: it presses into the corner building's face, and
-// must still roll into the street and on to the exit, not stand pressed
-// into the face or bounce back into the street it came along. The corners:
-// where a district level's street along the west wall (the east wall in
-// block 15) leaves a cross street on the way down to the exit (block 1's
-// canal street into the street along its west wall and the same turn in
-// the others); each has the corner building's cell open, a three-cell
-// mouth.
-TEST(ExitWayInShippedLevels, TheLargestPlimTurnedOntoTheExitAtACornerRollsIntoTheStreet) {
-  GameStep g(shippedBlocks());
-  struct Mouth {
-    int block;
-    int fromCol, row;  // the street rolled along, from this cell
-    int cornerX;       // the far side of the street it turns into, in pixels
-    int way = -1;      // west (-1) or east (1) along the street
-  };
-  for (const Mouth& m : {Mouth{1, 9, 18, 96}, Mouth{2, 9, 20, 96}, Mouth{2, 9, 25, 96}, Mouth{3, 9, 24, 96}, Mouth{3, 9, 29, 96}, Mouth{5, 9, 25, 96}, Mouth{5, 9, 31, 96}, Mouth{6, 9, 29, 96}, Mouth{6, 9, 34, 96}, Mouth{7, 9, 35, 96}, Mouth{7, 9, 40, 96}, Mouth{8, 9, 42, 96}, Mouth{9, 9, 30, 96}, Mouth{9, 9, 36, 96}, Mouth{10, 9, 37, 96}, Mouth{10, 9, 42, 96}, Mouth{12, 9, 53, 96}, Mouth{12, 9, 58, 96}, Mouth{13, 9, 30, 96}, Mouth{13, 9, 36, 96}, Mouth{14, 9, 41, 96}, Mouth{14, 9, 47, 96}, Mouth{15, 26, 36, 1056, 1}, Mouth{15, 26, 42, 1056, 1}}) {
-    startBlock(g, m.block);
-    const int size = largestSize();
-    const Way way = wayToExit();
-    // Across the street's two rows, where the plim fits.
-    for (int dy = 18; dy <= 46; dy += 4) {
-      placed(g, m.block, size, m.fromCol * kCell + kCell / 2, m.row * kCell + dy);
-      bool turned = false;
-      const Roll roll = rollToExit(g, way, [&]() -> std::pair<double, double> {
-        turned = turned || (plimX() - m.cornerX) * -m.way <= 2 * kCell;
-        if (!turned) return {plimX() + 4 * kCell * m.way, plimY()};
-        return {plimX(), plimY() + 4 * kCell};
-      });
-      EXPECT_TRUE(roll.reached) << "block " << m.block << ": the plim of size " << size << " rolled along row "
-                                << m.row << " (" << m.row * kCell + dy << " px) and turned down the street "
-                                << (roll.ms >= 20 * 2 * 1000 ? "does not reach the exit, on " : "stalls on ")
-                                << cellOf(roll.x, roll.y) << " (" << roll.x << "," << roll.y << " px) after "
-                                << roll.ms << " ms";
+// Where the exit's way leaves a street at the border wall and turns into a
+// two-cell street along that wall (the corner an L makes), found in the
+// level's cells as the compiler finds them: (c, r) is the new street's first
+// cell at the wall's side, s its way along, t across it toward where the plim
+// comes from. The corner's own cell, at (c, r) + 2t, is left out of the
+// shape: open it is the three-cell mouth that lets the plim in, closed it is
+// the corner a size-3 plim stands pressed against.
+struct Mouth {
+  int c = 0, r = 0;
+  int sx = 0, sy = 0, tx = 0, ty = 0;
+};
+
+std::vector<Mouth> exitWayMouths(const Way& way) {
+  std::vector<Mouth> out;
+  auto open = [&](int x, int y) { return x >= 0 && y >= 0 && x < way.w && y < way.h && !A::isCollidingCell(x, y); };
+  for (int r = 0; r < way.h; ++r) {
+    for (int c = 0; c < way.w; ++c) {
+      for (auto [sx, sy] : {std::pair{0, 1}, {0, -1}, {1, 0}, {-1, 0}}) {
+        for (const int k : {1, -1}) {
+          const Mouth m{c, r, sx, sy, sy * k, sx * k};
+          // Cell i along the new street and j across it.
+          auto on = [&](int i, int j) { return open(c + i * sx + j * m.tx, r + i * sy + j * m.ty); };
+          auto at = [&](int i, int j) { return way.at(c + i * sx + j * m.tx, r + i * sy + j * m.ty); };
+          // The street's two rows end at (-1, -1) and (-2, -1), in the wall.
+          if (on(-1, -1) || on(-2, -1) || on(0, -1) || on(1, -1)) continue;
+          const int wx = c - m.tx, wy = r - m.ty;
+          if (wx > 0 && wy > 0 && wx < way.w - 1 && wy < way.h - 1) continue;
+          if (!on(-2, 0) || !on(-2, 1) || !on(-1, 0) || !on(-1, 1) || !on(0, 0) || !on(0, 1) || !on(1, 0) ||
+              !on(1, 1)) {
+            continue;
+          }
+          // The new street is two cells wide a cell in from the corner, and
+          // the corner building stands on beside its corner cell (else the
+          // street is three rows wide, no corner to press into).
+          if (on(1, 2) || on(0, 3)) continue;
+          // The way comes along the street and turns down the new one, on
+          // the last stretch, where the player heads for the exit.
+          if (!(at(-1, 3) > at(-1, 0) && at(-1, 0) > at(1, 0) && at(1, 0) >= 0) || at(-1, 0) > kApproachCells) continue;
+          out.push_back(m);
+        }
+      }
     }
   }
+  return out;
+}
+
+// The largest plim rolled along the street toward the corner with the finger
+// ahead, and the finger put straight down the new street toward the exit as
+// the plim comes within two cells of the corner, where a player sees the
+// street open, from across the street's two rows, where the plim fits: what
+// stops it. With `closed`, the corner's cell is made a building's first, the
+// corner as it stood before its mouth was opened.
+std::vector<std::string> stallsTurningAt(GameStep& g, int b, const Way& way, const Mouth& m, bool closed) {
+  std::vector<std::string> out;
+  const int size = largestSize();
+  // Pixels: the new street's first cell's centre, and the far side of the
+  // new street, where the corner stands.
+  const double ox = m.c * kCell + kCell / 2, oy = m.r * kCell + kCell / 2;
+  const double cornerX = ox + m.tx * 1.5 * kCell, cornerY = oy + m.ty * 1.5 * kCell;
+  const int fromC = m.c + 8 * m.tx - 2 * m.sx, fromR = m.r + 8 * m.ty - 2 * m.sy;
+  for (int across = 18; across <= 46; across += 4) {
+    const double along = -2 * kCell - kCell / 2 + across;
+    placed(g, b, size, ox + m.tx * 8 * kCell + m.sx * along, oy + m.ty * 8 * kCell + m.sy * along);
+    if (closed) {
+      const int x = m.c + 2 * m.tx, y = m.r + 2 * m.ty;
+      A::setTile(x, y, A::getTile(x + m.sx, y + m.sy));
+    }
+    bool turned = false;
+    const Roll roll = rollToExit(g, way, [&]() -> std::pair<double, double> {
+      turned = turned || (plimX() - cornerX) * m.tx + (plimY() - cornerY) * m.ty <= 2 * kCell;
+      if (!turned) return {plimX() - 4 * kCell * m.tx, plimY() - 4 * kCell * m.ty};
+      return {plimX() + 4 * kCell * m.sx, plimY() + 4 * kCell * m.sy};
+    });
+    if (roll.reached) continue;
+    std::ostringstream line;
+    line << "block " << b << ": the plim of size " << size << " rolled from " << fromC << "," << fromR << " ("
+         << across << " px into the street) toward the corner at " << m.c << "," << m.r << " and turned down the street "
+         << (roll.ms >= 20 * 2 * 1000 ? "does not reach the exit, on " : "stalls on ") << cellOf(roll.x, roll.y) << " ("
+         << roll.x << "," << roll.y << " px) after " << roll.ms << " ms";
+    out.push_back(line.str());
+  }
+  return out;
+}
+
+// At every such corner of a district level whose bots grow the plim to size
+// 3, the plim presses into the corner building's face as it turns, and must
+// still roll into the street and on to the exit, not stand pressed into the
+// face or bounce back into the street it came along (block 1's canal street
+// into the street along its west wall, and the same turn in the others).
+TEST(ExitWayInShippedLevels, TheLargestPlimTurnedOntoTheExitAtACornerRollsIntoTheStreet) {
+  GameStep g(shippedBlocks());
+  int corners = 0;
+  for (int b = 1; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+    startBlock(g, b);
+    // Smaller plims pass two cells.
+    if (largestSize() < 3) continue;
+    const Way way = wayToExit();
+    for (const Mouth& m : exitWayMouths(way)) {
+      ++corners;
+      for (const std::string& stall : stallsTurningAt(g, b, way, m, false)) ADD_FAILURE() << stall;
+    }
+  }
+  // The levels have such corners: a test that finds none tests nothing.
+  EXPECT_GT(corners, 0);
+}
+
+// The corners found are the ones that wedge the plim: block 1's, with its
+// corner cell a building's again, stops the largest plim turned there.
+TEST(ExitWayInShippedLevels, TheCornerBeforeItsMouthWasOpenedStopsTheLargestPlim) {
+  GameStep g(shippedBlocks());
+  startBlock(g, 1);
+  ASSERT_EQ(largestSize(), 3);
+  const Way way = wayToExit();
+  const std::vector<Mouth> mouths = exitWayMouths(way);
+  ASSERT_FALSE(mouths.empty()) << "block 1: no corner found where its way to the exit turns into the west street";
+  EXPECT_FALSE(stallsTurningAt(g, 1, way, mouths.front(), true).empty())
+      << "block 1: the largest plim rolls round the closed corner at " << mouths.front().c << "," << mouths.front().r;
 }
 
 }  // namespace
