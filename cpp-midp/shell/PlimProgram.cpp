@@ -300,9 +300,14 @@ std::string outputsProblem(const PlimOptions& o, const std::string& dataDir, con
     if (!problem.empty()) return "--checksums " + problem;
   }
   if (!o.framesDir.empty()) {
+    // The pictures go into a folder: a file at DIR (a save, say) is told as
+    // what it is, not left for the folder's making to fail on mid-run.
+    std::error_code ec;
+    if (std::filesystem::exists(o.framesDir, ec) && !std::filesystem::is_directory(o.framesDir, ec)) {
+      return "--frames " + o.framesDir + " is no folder; it is left as it is";
+    }
     // Each picture already there under a name the run may write; a folder
     // still to be made holds none.
-    std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(o.framesDir, ec)) {
       if (!isFrameName(entry.path().filename().string(), o)) continue;
       const std::string problem = outputProblem(entry.path().string(), OutputKind::Picture, dataDir, saveName);

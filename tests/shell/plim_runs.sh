@@ -118,6 +118,13 @@ case $mode in
       [ "$(ls "$work/bad")" = frame-000002.png ] || fail "a refused run wrote $(ls "$work/bad" | tr '\n' ' ')"
     done
     [ "$(cat "$work/ok/kept")" = "not mine" ] && [ ! -e "$work/nowhere" ] || fail "a link's target was written"
+    # A file at the folder's name (a save, say) is refused as no folder.
+    echo "not mine" > "$work/notdir"
+    "$plim" --headless --ticks 3 --frames "$work/notdir" 2>"$work/bad.err"
+    status=$?
+    [ $status -eq 2 ] && grep -qF -- "--frames $work/notdir is no folder" "$work/bad.err" \
+      || fail "--frames at a file: status $status: $(cat "$work/bad.err")"
+    [ "$(cat "$work/notdir")" = "not mine" ] || fail "--frames at a file changed it"
     # A frame that cannot be written (no byte past the file size limit) stops
     # the run with one message naming why, and leaves no part of a picture.
     ( ulimit -f 0; exec "$plim" --headless --ticks 100000 --frames "$work/big" ) 2>&1 | cat > "$work/bad.err"
@@ -960,8 +967,12 @@ status=$?
 pid=
 [ "$status" -eq 143 ] || say "the stopped run: exit status $status"
 EOF
-    XDG_DATA_HOME="$work/data2" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1200x1200x24" bash "$work/resize.sh" "$plim" "$work" \
-      || fail "resized window run: status $?: $(cat "$work/resize.err" 2>/dev/null)"
+    XDG_DATA_HOME="$work/data2" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1200x1200x24" bash "$work/resize.sh" "$plim" "$work"
+    status=$?
+    # xvfb-run's status 5 tells only of its own clean-up; the run's own
+    # failures are in resize.err, and the recording is checked below.
+    [ "$status" -eq 0 ] || { [ "$status" -eq 5 ] && [ ! -e "$work/resize.err" ]; } \
+      || fail "resized window run: status $status: $(cat "$work/resize.err" 2>/dev/null)"
     touches=$(sed -n 's/^t[0-9]* \(press\|move\|release\) /\1 /p' "$work/clicks.replay" | tr '\n' ',')
     [ "$touches" = "press 100 200,move 250 400,release 250 400,press 50 300,move 300 20,release 300 20," ] \
       || fail "the pointer in the resized window landed at: $touches"
@@ -972,7 +983,7 @@ EOF
 set -u
 "$1" --ticks 100000 --record "$2/lost-$3.replay" 2>"$2/lost-$3.err" & pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
-[ -n "$wid" ] || { kill $pid; exit 3; }
+[ -n "$wid" ] || { kill $pid; echo 3 > "$2/lost-$3.status"; exit 3; }
 sleep 1
 case $3 in
   windowkill) timeout 10 xdotool windowkill "$wid" ;;
@@ -982,11 +993,14 @@ esac
 for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -9 $pid 2>/dev/null
 wait $pid
+echo $? > "$2/lost-$3.status"
 EOF
     for how in windowkill server; do
+      # The game's own status: xvfb-run's may also tell of its own clean-up
+      # (status 5) once its server has gone.
       XDG_DATA_HOME="$work/data3" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 640x1000x24" \
         bash "$work/lost.sh" "$plim" "$work" "$how"
-      status=$?
+      status=$(cat "$work/lost-$how.status" 2>/dev/null || echo "none (xvfb-run: $?)")
       [ "$status" -eq 1 ] || fail "the connection lost by $how: exit status $status: $(cat "$work/lost-$how.err")"
       grep -q "the window's display connection was lost" "$work/lost-$how.err" || fail "$how is not told: $(cat "$work/lost-$how.err")"
       grep -q '^#= ticks ' "$work/lost-$how.replay" 2>/dev/null || fail "$how: no recording"
