@@ -92,6 +92,7 @@ int createTemporaryBeside(const std::string& path, std::string& temp, int mode) 
     }
     // A file system without modes keeps its own; the bytes are written anyway.
     if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
+    takeFolderOwner(fd, directoryOf(temp));
     return fd;
   }
   return -1;
@@ -234,6 +235,17 @@ class WriteSteps {
 };
 
 }  // namespace
+
+void takeFolderOwner(int fd, const std::string& folder) {
+  // Only root can give a file away; anyone else's new file is theirs.
+  if (fd < 0 || ::geteuid() != 0) return;
+  struct stat in {};
+  struct stat made {};
+  if (::stat(folder.c_str(), &in) != 0 || ::fstat(fd, &made) != 0) return;
+  if (in.st_uid == made.st_uid && in.st_gid == made.st_gid) return;
+  // A file system without owners keeps its own; the file is made anyway.
+  (void)::fchown(fd, in.st_uid, in.st_gid);
+}
 
 bool isPlainFileName(const std::string& name) {
   if (name.empty()) return false;

@@ -136,9 +136,17 @@ Files& files();
 void installFiles(Files* f);
 
 // Creates a directory and its parents, those it makes with the permission
-// bits mode (less the umask); true when it exists afterwards. A folder that
-// is there already is left as it is.
+// bits mode (less the umask) and, as takeFolderOwner gives them, the owner
+// and group of the folder each is made in; true when it exists afterwards.
+// A folder that is there already is left as it is.
 bool makeDirectories(const std::string& path, unsigned mode = 0755);
+
+// Gives the file or folder just made and open at fd the owner and group of
+// the folder it was made in, where they differ: what root makes in a
+// player's folder (sudo, or --data in their home) stays the player's to
+// save over and enter. Only root can give a file away, so for anyone else
+// nothing is done; a file system without owners keeps its own.
+void takeFolderOwner(int fd, const std::string& folder);
 
 // A name that stays inside its folder: not empty, no "/", no "..", no NUL.
 bool isPlainFileName(const std::string& name);

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/Accelerometer.h"
 #include "host/Application.h"
@@ -64,7 +66,16 @@ bool makeDirectories(const std::string& path, unsigned mode) {
   for (size_t i = 0; i <= path.size(); ++i) {
     if (i == path.size() || (path[i] == '/' && i > 0)) {
       part = path.substr(0, i);
-      if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
+      if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) == 0) {
+        const int made = ::open(part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (made >= 0) {
+          const size_t slash = part.rfind('/');
+          takeFolderOwner(made, slash == std::string::npos ? "." : slash == 0 ? "/" : part.substr(0, slash));
+          ::close(made);
+        }
+      } else if (errno != EEXIST) {
+        return false;
+      }
     }
   }
   struct stat st {};

@@ -8,10 +8,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iterator>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include "Outputs.h"
 #include "host/Files.h"
@@ -54,7 +57,8 @@ const char* plimUsage() {
          "                   save's files)\n"
          "  --bundle DIR     the application bundle (default: bundle/ beside the program)\n"
          "  --data DIR       the saved data, a folder to write in, made (mode 700) when missing\n"
-         "                   (default: $XDG_DATA_HOME/plim or ~/.local/share/plim; headless: a\n"
+         "                   (default: $XDG_DATA_HOME/plim or ~/.local/share/plim, absolute\n"
+         "                   paths only, the home else from the user database; headless: a\n"
          "                   fresh temporary folder)\n"
          "  --help           this text\n"
          "exit status:\n"
@@ -160,13 +164,49 @@ std::string defaultBundleDir() {
   return (exe.parent_path() / "bundle").string();
 }
 
-std::string defaultDataDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/plim";
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return std::string(home) + "/.local/share/plim";
-  return ".plim";
+std::string dataDirFor(const char* xdgDataHome, const char* home, const std::string& databaseHome) {
+  // Only an absolute path counts: a relative one would name a folder of
+  // wherever the game happens to be started.
+  if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/plim";
+  std::string base = home && home[0] == '/' ? std::string(home) : databaseHome;
+  if (base.empty() || base[0] != '/') return "";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return (base == "/" ? "" : base) + "/.local/share/plim";
 }
+
+std::string databaseHome() {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) {
+    return "";
+  }
+  return found->pw_dir;
+}
+
+std::string defaultDataDir() {
+  return dataDirFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), databaseHome());
+}
+
+namespace {
+
+bool canEnter(const std::string& dir) { return ::faccessat(AT_FDCWD, dir.c_str(), X_OK, AT_EACCESS) == 0; }
+
+// The first folder on the way to path (path itself left out) that is there
+// but may not be entered, with the reason, or "".
+std::string closedOnTheWay(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    struct stat st {};
+    if (::stat(part.c_str(), &st) != 0) return "";
+    if (S_ISDIR(st.st_mode) && !canEnter(part)) {
+      return "the folder " + part + " exists but cannot be entered (" + std::strerror(errno) + ")";
+    }
+  }
+  return "";
+}
+
+}  // namespace
 
 std::string dataDirProblem(const std::string& dir) {
   struct stat st {};
@@ -180,8 +220,12 @@ std::string dataDirProblem(const std::string& dir) {
   if (::stat(dir.c_str(), &st) == 0) {
     if (!S_ISDIR(st.st_mode)) return dir + " is not a folder";
   } else if (!host::makeDirectories(dir, 0700)) {
-    return "cannot make the folder " + dir + ": " + std::strerror(errno);
+    const int why = errno;
+    // A folder that is there is told as closed, not as one to be made.
+    if (const std::string closed = closedOnTheWay(dir); !closed.empty()) return dir + " cannot be reached: " + closed;
+    return "cannot make the folder " + dir + ": " + std::strerror(why);
   }
+  if (!canEnter(dir)) return dir + " exists but cannot be entered (" + std::strerror(errno) + ")";
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return "cannot write in " + dir + ": " + std::strerror(errno);
   return "";
 }
@@ -196,8 +240,11 @@ constexpr const char* kLockFileText = "This file locks its folder for the game t
 
 // Opens the lock file, made when missing (never through a link), or says
 // why it cannot be had.
-int openLockFile(const std::string& path, std::string& problem) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+int openLockFile(const std::string& dir, const std::string& path, std::string& problem) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  // Made just now: its folder's owner's, like the save beside it.
+  if (fd >= 0) host::takeFolderOwner(fd, dir);
+  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   // Another user's lock file is locked as well through a read.
   if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -229,7 +276,7 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const bool throughFile = fd < 0 && errno == EACCES;
   if (throughFile) {
-    fd = openLockFile(dir + "/" + kLockFileName, problem);
+    fd = openLockFile(dir, dir + "/" + kLockFileName, problem);
   } else if (fd < 0) {
     problem = std::strerror(errno);
   }
@@ -582,6 +629,39 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
 
 namespace {
 int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game);
+
+// A fresh folder of the system's temporary directory, removed with all it
+// holds at the end: where a game that can be kept nowhere saves.
+class UnsavedFolder {
+ public:
+  UnsavedFolder() = default;
+  UnsavedFolder(const UnsavedFolder&) = delete;
+  UnsavedFolder& operator=(const UnsavedFolder&) = delete;
+  ~UnsavedFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  bool make(std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+      error = "cannot make a temporary folder for the save (" + ec.message() + ")";
+      return false;
+    }
+    std::string name = (base / "plim-unsaved-XXXXXX").string();
+    if (!::mkdtemp(name.data())) {
+      error = "cannot make a temporary folder for the save in " + base.string() + " (" + std::strerror(errno) + ")";
+      return false;
+    }
+    path_ = name;
+    return true;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
 int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game) {
@@ -646,6 +726,21 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
       return 2;
     }
     return runHeadless(o, game);
+  }
+  // With no home known at all, the game is played but kept nowhere: its
+  // saves go to a fresh temporary folder, removed at the end, as a headless
+  // run's do, rather than into a folder of wherever it was started.
+  UnsavedFolder scratch;
+  if (o.dataDir.empty() && !o.headless && defaultDataDir().empty()) {
+    std::string error;
+    if (!scratch.make(error)) {
+      std::fprintf(stderr, "plim: %s\n", error.c_str());
+      return 1;
+    }
+    o.dataDir = scratch.path();
+    std::fprintf(stderr,
+                 "plim: no home folder is known (HOME is not set to an absolute path, and the user database "
+                 "gives none), so this game is not saved; give a folder for the save with --data DIR\n");
   }
   if (o.dataDir.empty()) {
     o.dataDir = defaultDataDir();

@@ -35,7 +35,12 @@ bool parsePlimOptions(int argc, char** argv, PlimOptions& options, std::string& 
 const char* plimUsage();
 // The built bundle beside the executable, and the player's data folder.
 std::string defaultBundleDir();
+// The data folder: $XDG_DATA_HOME/plim, else ~/.local/share/plim, with the
+// home from $HOME, else from the user database; only absolute paths count,
+// so "" when no absolute home is known at all.
 std::string defaultDataDir();
+// The same from these values (null: not set) and the database's home.
+std::string dataDirFor(const char* xdgDataHome, const char* home, const std::string& databaseHome);
 // Why the folder cannot hold the saved data, or "" when it can. A missing
 // folder is made (with its parents, those made of mode 0700, as a desktop's
 // data folders are); an existing one must be a folder the program may

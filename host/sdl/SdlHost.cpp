@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -14,35 +15,65 @@ namespace {
 std::atomic<bool> gDisplayLost{false};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-int onConnectionLost(Display*) {
+// The display whose loss the run may survive: the window's, once Xlib has
+// been told to return from its loss.
+std::atomic<Display*> gKeptDisplay{nullptr};
+
+void keepRunning(Display*, void*) {}
+
+int onConnectionLost(Display* display) {
   gDisplayLost = true;
-  return 0;
+  if (display && display == gKeptDisplay.load()) return 0;
+  // Lost while the window is still being made and shown (or on a
+  // connection of SDL's own): nothing of the game has run yet that needs
+  // cleaning up, and the process ends now, with its own line. Not exit():
+  // the libraries' own clean-up would call on the lost display.
+  static const char kLine[] =
+      "plim: the window's display connection was lost (the X server ended, or the window was killed) while the "
+      "window was being made; the game did not start\n";
+  (void)!::write(2, kLine, sizeof kLine - 1);
+  ::_exit(1);
 }
 
-// Returning keeps the process: every later call on the display returns at once.
-void keepRunning(Display*, void*) {}
+using SetHandler = int (*(*)(int (*)(Display*)))(Display*);
+using SetExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
+
+// The Xlib SDL itself uses (it is linked to it, so it is loaded already).
+void* loadedXlib() { return dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD); }
 #endif
 
 // On a lost connection Xlib ends the process from within whichever call
-// found it (exit status 1, nothing cleaned up, no recording, no save). Xlib
-// 1.7 on lets a program go on instead; SDL offers no way to ask for it, so
-// the handlers are set in the Xlib that SDL itself loaded, when it has them.
-void catchConnectionLoss(SDL_Window* window) {
+// found it (exit status 1, nothing cleaned up, no recording, no save), and
+// the libraries' exit handlers may crash on the way. The handler is set
+// before SDL makes its first X call, so that a loss at any moment is told;
+// once the window is shown, Xlib 1.7 on is asked to return from the loss,
+// so that the run ends as if the window had been closed.
+void catchConnectionLossFromStart() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  gKeptDisplay = nullptr;
+  void* x11 = loadedXlib();
+  if (!x11) return;
+  if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) setHandler(onConnectionLost);
+  dlclose(x11);  // SDL's own hold keeps the library loaded
+#endif
+}
+
+void surviveConnectionLoss(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  void* x11 = loadedXlib();
   if (!x11) return;
-  using SetHandler = int (*(*)(int (*)(Display*)))(Display*);
-  using SetExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
   auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"));
   auto setExitHandler = reinterpret_cast<SetExitHandler>(dlsym(x11, "XSetIOErrorExitHandler"));
   if (setHandler && setExitHandler) {
     setExitHandler(info.info.x11.display, keepRunning, nullptr);
-    setHandler(onConnectionLost);
+    gKeptDisplay = info.info.x11.display;
   }
-  dlclose(x11);  // SDL's own hold keeps the library loaded
+  // Again, should SDL have set one of its own meanwhile.
+  if (setHandler) setHandler(onConnectionLost);
+  dlclose(x11);
 #else
   (void)window;
 #endif
@@ -52,6 +83,7 @@ void catchConnectionLoss(SDL_Window* window) {
 
 SdlHost::SdlHost(const SdlOptions& options) {
   gDisplayLost = false;
+  catchConnectionLossFromStart();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = std::string("cannot start the video system: ") + SDL_GetError();
     return;
@@ -62,7 +94,6 @@ SdlHost::SdlHost(const SdlOptions& options) {
     screen.reset();
     return;
   }
-  catchConnectionLoss(screen->window());
   accelerometer = std::make_unique<SdlAccelerometer>(runLoop, clock);
   makeDirectories(options.documentsDir, 0700);
   files.setBundleDir(options.bundleDir);
@@ -111,7 +142,12 @@ void SdlHost::run(const std::function<bool()>& ended) {
         runLoop.run();
         runLoop.shouldEnd = nullptr;
       },
-      [this] { screen->show(); });
+      [this] {
+        screen->show();
+        // Only now: showing the window waits for the server's answer, and
+        // a wait on a lost connection that Xlib returns from never ends.
+        surviveConnectionLoss(screen->window());
+      });
 }
 
 void SdlHost::handle(const SDL_Event& e) {

@@ -35,12 +35,15 @@ SdlScreen::SdlScreen(RunLoop& loop, int scale) : loop_(loop), scale_(scale) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, kWidth, kHeight};
     scale_ = fittingScale(usable.w, usable.h);
   }
+  // The frame is drawn in software, so the window is too: the window's
+  // own surface put to the display, never an OpenGL context, whose driver
+  // may crash when the display connection is lost while it is being made.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window_ = SDL_CreateWindow("plim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale_,
                              kHeight * scale_, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) return;
   place_ = pixelPlace_ = Placement{0, 0, scale_};
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return;
   // 0x00RRGGBB words, as the back buffer keeps them: no conversion, no flip.
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);

@@ -543,6 +543,36 @@ TEST_F(RecordStoreTest, TheStoreAndItsCopyKeepTheirOwner) {
   EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
 }
 
+// Root's first save in a player's own empty folder (sudo, or --data there)
+// is the player's, and so are its temporary name and a copy kept aside: the
+// player's next runs save over it.
+TEST_F(RecordStoreTest, RootsFirstStoreInAnotherUsersFolderIsTheirs) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  if (!test_support::asUser(kNobody, kNogroup, [] { return std::string(); })) {
+    GTEST_SKIP() << "files of other users need root to make, and a process that can become another user";
+  }
+  const std::string folder = host.files.documentsDir();
+  ASSERT_EQ(::chmod(std::filesystem::path(folder).parent_path().c_str(), 0755), 0);
+  ASSERT_EQ(::chown(folder.c_str(), kNobody, kNogroup), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+  open(true)->addRecord(bytes({5}), 0, 1);
+  ASSERT_TRUE(open(false)->keepCopy(S(u"gamegd-aside")));
+  struct stat st {};
+  for (const char* name : {"gamegd.rs", "gamegd-aside.rs"}) {
+    ASSERT_EQ(::stat(path(name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_uid, kNobody) << name;
+    EXPECT_EQ(st.st_gid, kNogroup) << name;
+  }
+  const std::optional<std::string> saved = test_support::asUser(kNobody, kNogroup, [&] {
+    open(false)->setRecord(1, bytes({6}), 0, 1);
+    return RecordStore::lastFailure();
+  });
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(*saved, "");
+  EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x01, 6}));
+}
+
 TEST_F(RecordStoreTest, AKeptCopyAppearsWholeOrNotAtAll) {
   const Bytes file = {0x01, 0x00, 0x09, 1, 2, 3};
   writeFile(storeFile(), file);

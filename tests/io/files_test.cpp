@@ -552,6 +552,49 @@ TEST_F(Files, AReplacementKeepsTheOwnerOrIsNotMade) {
   std::filesystem::remove_all(dir);
 }
 
+// What root makes in another user's folder (sudo, or --data in their home)
+// takes that folder's owner and group: the folders made for the data, a
+// new save and a new file, so that the user can enter them and save over
+// them later. What another user makes stays theirs; a folder root makes in
+// its own folder stays root's.
+TEST_F(Files, WhatRootMakesInAnotherUsersFolderIsTheirs) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  if (!test_support::asUser(kNobody, kNogroup, [] { return std::string(); })) {
+    GTEST_SKIP() << "files of other users need root to make, and a process that can become another user";
+  }
+  char made[] = "/tmp/plim-made-owners-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string dir = made;
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  const std::string home = dir + "/home";
+  ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(home.c_str(), kNobody, kNogroup), 0);
+  const std::string data = home + "/.local/share/plim";
+  ASSERT_TRUE(host::makeDirectories(data, 0700));
+  ASSERT_TRUE(host::makeDirectories(dir + "/roots/own", 0700));
+  EXPECT_TRUE(h.files.atomicReplace(data + "/save", "new", 3));
+  EXPECT_EQ(h.files.createNewFile(data + "/copy", "new", 3), host::Files::NewFile::Created);
+  const std::string nobody = std::to_string(kNobody) + ":" + std::to_string(kNogroup);
+  for (const std::string& path : {home + "/.local", home + "/.local/share", data}) {
+    EXPECT_EQ(ownership(path), nobody + " 700") << path;
+  }
+  EXPECT_EQ(ownership(data + "/save"), nobody + " 644");
+  EXPECT_EQ(ownership(data + "/copy"), nobody + " 644");
+  EXPECT_EQ(ownership(dir + "/roots/own"), "0:0 700");
+  const std::optional<std::string> later = test_support::asUser(kNobody, kNogroup, [&] {
+    const bool saved = h.files.atomicReplace(data + "/save", "later", 5);
+    const bool mine = h.files.atomicReplace(data + "/mine", "m", 1) && host::makeDirectories(data + "/sub", 0700);
+    return std::string(saved ? "saved " : "refused ") + h.files.lastProblem() + (mine ? "" : " not made");
+  });
+  ASSERT_TRUE(later);
+  EXPECT_EQ(*later, "saved ");
+  EXPECT_EQ(slurp(data + "/save"), "later");
+  EXPECT_EQ(ownership(data + "/mine"), nobody + " 644");
+  EXPECT_EQ(ownership(data + "/sub"), nobody + " 700");
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(Files, FaultHookAlsoFailsPlainOutputFiles) {
   Reference<File> f = file(u"plain", false);
   h.files.failWriteStep(1);  // the open

@@ -310,6 +310,23 @@ case $mode in
     [ $? -eq 1 ] || fail "an unusable default data folder did not end with status 1"
     grep -qF "the data folder for the save: cannot make the folder $work/afile/plim: Not a directory" "$work/err" \
       || fail "the default data folder is not named: $(cat "$work/err")"
+    # A relative HOME names no folder of wherever the game is started; with
+    # no absolute home at all (a user the user database does not know) the
+    # game is played, told that it is kept nowhere, and leaves nothing.
+    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && ! getent passwd 54321 >/dev/null; then
+      mkdir -p "$work/cwd" && chmod 777 "$work/cwd" && chmod 755 "$work"
+      before=$(ls -d /tmp/plim-unsaved-* 2>/dev/null | wc -l)
+      for home in unset "" "home"; do
+        if [ "$home" = unset ]; then homeset=(-u HOME); else homeset=(HOME="$home"); fi
+        (cd "$work/cwd" && setpriv --reuid=54321 --regid=54321 --clear-groups env -u XDG_DATA_HOME "${homeset[@]}" \
+          XDG_DATA_HOME="xdg" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$plim" --ticks 5 2>"$work/err")
+        status=$?
+        [ "$status" -eq 0 ] || fail "no home ($home): status $status: $(cat "$work/err")"
+        grep -qF "plim: no home folder is known" "$work/err" || fail "no home ($home) is not told: $(cat "$work/err")"
+        [ -z "$(ls -A "$work/cwd")" ] || fail "no home ($home): made $(ls -A "$work/cwd") where the game was started"
+      done
+      [ "$(ls -d /tmp/plim-unsaved-* 2>/dev/null | wc -l)" -eq "$before" ] || fail "a run kept nowhere left its folder"
+    fi
     printf '10 jump\n' > "$work/bad.txt"
     "$plim" --headless --script "$work/bad.txt" 2>"$work/err"
     [ $? -eq 2 ] || fail "a bad script did not end with status 2"
@@ -1005,6 +1022,31 @@ EOF
       grep -q "the window's display connection was lost" "$work/lost-$how.err" || fail "$how is not told: $(cat "$work/lost-$how.err")"
       grep -q '^#= ticks ' "$work/lost-$how.replay" 2>/dev/null || fail "$how: no recording"
       [ -z "$(ls "$work" | grep "lost-$how.replay.")" ] || fail "$how left $(ls "$work" | grep "lost-$how.replay.")"
+    done
+    # The server ended at any moment of the start, while the window and
+    # its renderer are being made too: the game's own line and status 1
+    # every time, never a crash, Xlib's own message or a run that hangs.
+    # (Before the program reaches the server, "no display found" is told.)
+    for ms in $(seq 0 10 200); do
+      exec 3>"$work/displayfd"
+      Xvfb -displayfd 3 -nolisten tcp -screen 0 640x1000x24 >/dev/null 2>&1 & xpid=$!
+      exec 3>&-
+      for _ in $(seq 300); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
+      display=$(head -1 "$work/displayfd")
+      [ -n "$display" ] || { kill -9 $xpid; fail "no X server to end"; break; }
+      DISPLAY=":$display" XDG_DATA_HOME="$work/data4" "$plim" 2>"$work/early.err" & pid=$!
+      sleep "$(printf '0.%03d' "$ms")"
+      kill -9 $xpid
+      wait $xpid 2>/dev/null
+      for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+      kill -9 $pid 2>/dev/null
+      wait $pid
+      status=$?
+      pid=
+      rm -f "$work/displayfd" "/tmp/.X11-unix/X$display" "/tmp/.X$display-lock"
+      { [ "$status" -eq 1 ] && grep -q "^plim: \(the window's display connection was lost\|no display found\)" \
+          "$work/early.err" && ! grep -q "XIO\|X connection to" "$work/early.err"; } \
+        || fail "the server ended ${ms} ms into the run: status $status: $(cat "$work/early.err")"
     done
     ;;
   *)

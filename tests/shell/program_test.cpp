@@ -1,7 +1,9 @@
 // The plim program: its options, and headless runs that end when asked, when
 // a script terminates them, or when the application records its end.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -19,6 +21,7 @@
 #include "host/Screen.h"
 #include "host/RunLoop.h"
 #include "javax/microedition/lcdui/Display.h"
+#include "support/AsUser.h"
 
 namespace {
 
@@ -207,6 +210,91 @@ TEST(PlimOptionsTest, DataFolderFollowsXdg) {
   } else {
     unsetenv("XDG_DATA_HOME");
   }
+}
+
+// Where the save goes, from the environment: only absolute paths count (a
+// relative or empty one would name a folder of wherever the game happens to
+// be started); the home comes from the user database where HOME gives none,
+// and with no absolute home at all there is no data folder.
+TEST(PlimOptionsTest, DataFolderFromTheEnvironment) {
+  const char* unset = nullptr;
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::string database;
+    std::string folder;
+  } cases[] = {
+      {"/x/data", "/home/a", "/home/db", "/x/data/plim"},
+      {"/x/data", unset, "", "/x/data/plim"},
+      {"", "/home/a", "/home/db", "/home/a/.local/share/plim"},
+      {"x/data", "/home/a", "/home/db", "/home/a/.local/share/plim"},
+      {unset, "/home/a", "/home/db", "/home/a/.local/share/plim"},
+      {unset, "/home/a/", "/home/db", "/home/a/.local/share/plim"},
+      {unset, "", "/home/db", "/home/db/.local/share/plim"},
+      {unset, unset, "/home/db", "/home/db/.local/share/plim"},
+      {"", "home/a", "/home/db", "/home/db/.local/share/plim"},
+      {unset, "/", "/home/db", "/.local/share/plim"},
+      {unset, unset, "", ""},
+      {"x", "", "", ""},
+      {unset, "home/a", "db", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dataDirFor(c.xdg, c.home, c.database), c.folder)
+        << "XDG_DATA_HOME " << (c.xdg ? c.xdg : "unset") << ", HOME " << (c.home ? c.home : "unset")
+        << ", the database's home \"" << c.database << "\"";
+  }
+  // The database is asked for this user's home.
+  const char* keptHome = std::getenv("HOME");
+  const char* keptXdg = std::getenv("XDG_DATA_HOME");
+  const std::string home = keptHome ? keptHome : "";
+  const std::string xdg = keptXdg ? keptXdg : "";
+  ::unsetenv("HOME");
+  ::unsetenv("XDG_DATA_HOME");
+  const struct passwd* user = ::getpwuid(::geteuid());
+  const std::string expected = user && user->pw_dir && user->pw_dir[0] == '/'
+                                   ? dataDirFor(nullptr, user->pw_dir, "")
+                                   : std::string();
+  EXPECT_EQ(defaultDataDir(), expected);
+  if (keptHome) ::setenv("HOME", home.c_str(), 1);
+  if (keptXdg) ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+}
+
+// A folder that is there but may not be entered (another user's, or one
+// without search permission) is told so, not as one that cannot be made.
+TEST(PlimOptionsTest, AFolderThatCannotBeEnteredIsToldSo) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  if (!test_support::asUser(kNobody, kNogroup, [] { return std::string(); })) {
+    GTEST_SKIP() << "folders of other users need root to make, and a process that can become another user";
+  }
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-closed-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "home" / ".local");
+  fs::create_directories(dir / "shut");
+  const std::string d = dir.string();
+  ASSERT_EQ(::chmod(d.c_str(), 0755), 0);
+  ASSERT_EQ(::chown((d + "/home").c_str(), kNobody, kNogroup), 0);
+  ASSERT_EQ(::chmod((d + "/home/.local").c_str(), 0700), 0);  // root's
+  ASSERT_EQ(::chown((d + "/shut").c_str(), kNobody, kNogroup), 0);
+  ASSERT_EQ(::chmod((d + "/shut").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string problem;
+  } cases[] = {
+      {d + "/home/.local/share/plim", d + "/home/.local/share/plim cannot be reached: the folder " + d +
+                                          "/home/.local exists but cannot be entered (Permission denied)"},
+      {d + "/shut", d + "/shut exists but cannot be entered (Permission denied)"},
+      {d + "/shut/plim", d + "/shut/plim cannot be reached: the folder " + d +
+                             "/shut exists but cannot be entered (Permission denied)"},
+      {d + "/home/plim", ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> problem = test_support::asUser(kNobody, kNogroup, [&] { return dataDirProblem(c.path); });
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(*problem, c.problem) << c.path;
+  }
+  fs::remove_all(dir);
 }
 
 // An application that records when its run ends, and can end itself.
