@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -62,6 +64,23 @@ std::string linkLeadsNowhere(const std::string& path, int why) {
   const std::string target = std::filesystem::read_symlink(path, ec).string();
   return path + " is a link to " + (target.empty() ? std::string("nothing") : target) + ", which cannot be reached (" +
          std::strerror(why) + ")";
+}
+
+// A user's or a group's name for a message, or its number.
+std::string userName(uid_t uid) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->pw_name;
+  return std::to_string(uid);
+}
+
+std::string groupName(gid_t gid) {
+  struct group entry {};
+  struct group* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->gr_name;
+  return std::to_string(gid);
 }
 
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
@@ -338,6 +357,8 @@ std::string outputProblem(const std::string& path, OutputKind kind, const std::s
   std::string problem = saveProblem(path, true, st, dataDir, saveName);
   if (!problem.empty() || !S_ISREG(st.st_mode) || st.st_size == 0) return problem;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // Gone since it was looked at: a new name, as far as this check goes.
+  if (fd < 0 && errno == ENOENT) return "";
   if (fd < 0) return path + " cannot be read to see what it holds (" + std::strerror(errno) + ")";
   const Holds h = holds(fd, kind);
   const int why = errno;
@@ -479,7 +500,7 @@ bool OutputWriter::place() {
   struct stat mine {};
   if (::fstat(fd_, &mine) == 0 && (mine.st_uid != was.st_uid || mine.st_gid != was.st_gid) &&
       ::fchown(fd_, was.st_uid, was.st_gid) != 0) {
-    return fail("it is owned by " + std::to_string(was.st_uid) + ":" + std::to_string(was.st_gid) +
+    return fail("it is owned by " + userName(was.st_uid) + ":" + groupName(was.st_gid) +
                 ", an owner and group the new file cannot be given (" + std::strerror(errno) +
                 "); it is left as it is");
   }

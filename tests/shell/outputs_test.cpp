@@ -212,7 +212,9 @@ TEST_F(OutputsTest, AReplacedFileKeepsItsModeOwnerAndGroup) {
            writeOutput((dir / "fresh").string(), OutputKind::Checksums, "4 00000000\n");
   });
   if (!error) GTEST_SKIP() << "cannot run as nobody here";
-  EXPECT_NE(error->find("it is owned by 0:0, an owner and group the new file cannot be given"), std::string::npos)
+  const std::string owner = test_support::userNamed(0) + ":" + test_support::groupNamed(0);
+  EXPECT_NE(error->find("it is owned by " + owner + ", an owner and group the new file cannot be given"),
+            std::string::npos)
       << *error;
   EXPECT_EQ(error->substr(error->find('|')), "|");
   EXPECT_EQ(read(roots), sums);
