@@ -44,8 +44,9 @@ class InputRecorder : public host::ApplicationObserver {
   void terminated() override;
   void sampled(const host::Acceleration& a);
 
-  // The first line of every recording: a file that begins with it is one
-  // that --record may write over.
+  // The first line of every recording: a file that begins with it, and
+  // holds nothing but lines a recording holds, is one that --record may
+  // write over (Outputs.h).
   static constexpr const char* kHeader = "# The player's input, recorded by plim --record: one event a line, timed";
   // Its second line.
   static constexpr const char* kNote = "# t<N> for the main-loop tick N it followed.";
