@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/Files.h"
+#include "host/FileKind.h"
 
 namespace host {
 
@@ -141,16 +142,6 @@ std::string giveOwner(int fd, Files::Owner owner) {
                         std::strerror(why) + ")";
   errno = why;
   return problem;
-}
-
-// How a message names what is not a regular file.
-const char* kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISLNK(mode)) return "a link";
-  return "a special file";
 }
 
 // A temporary file just made by a live run that has not yet locked it is
@@ -285,7 +276,7 @@ Files::Target Files::replacementTarget(const std::string& path) const {
   // Nothing there (or no folder to look in): the write itself says why.
   if (path.empty() || ::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return t;
   if (!S_ISLNK(st.st_mode)) {
-    t.problem = std::string("not a regular file but ") + kindOf(st.st_mode);
+    t.problem = std::string("not a regular file but ") + fileKindName(st.st_mode);
     t.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return t;
   }
@@ -312,7 +303,7 @@ Files::Target Files::replacementTarget(const std::string& path) const {
     t.problem = "a link to " + shown + ", which cannot be followed (" + std::strerror(t.error) + ")";
   } else if (!S_ISREG(st.st_mode)) {
     t.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    t.problem = "a link to " + shown + ", which is not a regular file but " + kindOf(st.st_mode);
+    t.problem = "a link to " + shown + ", which is not a regular file but " + fileKindName(st.st_mode);
   }
   return t;
 }

@@ -2,48 +2,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "Outputs.h"
 
 InputRecorder::InputRecorder(std::string path, std::function<long long()> tick)
     : path_(std::move(path)), tick_(std::move(tick)) {
-  // mkstemp makes the file new (never through a link left in its place),
-  // beside the target so that the final rename stays on one file system.
-  std::string pattern = path_ + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    fail("cannot write " + path_ + ": " + std::strerror(errno));
-    return;
-  }
-  temp_ = name.data();
-  // mkstemp leaves the file private; a script is an ordinary file.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  file_ = fdopen(fd, "w");
-  if (!file_) {
-    close(fd);
-    std::remove(temp_.c_str());
-    fail("cannot write " + path_ + ": " + std::strerror(errno));
+  if (!out_.begin(path_, OutputKind::Recording)) {
+    fail(out_.error());
     return;
   }
   line(kHeader);
-  line("# t<N> for the main-loop tick N it followed.");
+  line(kNote);
 }
 
-InputRecorder::~InputRecorder() {
-  detach();
-  if (file_) {
-    std::fclose(file_);
-    std::remove(temp_.c_str());
-  }
-}
+InputRecorder::~InputRecorder() { detach(); }
 
 void InputRecorder::fail(const std::string& what) {
   if (failed_) return;
@@ -77,10 +50,15 @@ std::string InputRecorder::number(double v) {
 }
 
 void InputRecorder::line(const std::string& text) {
-  if (!file_ || failed_) return;
-  if (std::fputs(text.c_str(), file_) < 0 || std::fputc('\n', file_) < 0) {
-    fail("cannot write " + path_ + ": " + std::strerror(errno));
-  }
+  if (!out_.begun() || failed_) return;
+  pending_ += text;
+  pending_ += '\n';
+  if (pending_.size() >= 65536) flush();
+}
+
+void InputRecorder::flush() {
+  if (!failed_ && !pending_.empty() && !out_.write(pending_.data(), pending_.size())) fail(out_.error());
+  pending_.clear();
 }
 
 namespace {
@@ -126,23 +104,15 @@ void InputRecorder::sampled(const host::Acceleration& a) {
 
 bool InputRecorder::finish() {
   detach();
-  if (!file_) return false;
+  if (!out_.begun()) return false;
   // The run lasts one tick past its last event, as a headless script does,
   // and its last tick's frame is the one to check.
   const long long last = std::max(lastTick_, tick_());
   line("#= ticks " + std::to_string(last + 1));
   line("#= frame " + std::to_string(last) + " -");
-  std::FILE* f = file_;
-  file_ = nullptr;
-  if (std::fclose(f) != 0) fail("cannot write " + path_ + ": " + std::strerror(errno));
+  flush();
   // Whatever took FILE's place during the run is not replaced either.
-  if (!failed_) {
-    const std::string problem = outputProblem(path_, OutputKind::Recording);
-    if (!problem.empty()) fail("cannot write the recording: " + problem);
-  }
-  if (!failed_ && std::rename(temp_.c_str(), path_.c_str()) != 0) {
-    fail("cannot write " + path_ + ": " + std::strerror(errno));
-  }
-  if (failed_) std::remove(temp_.c_str());
+  if (!failed_ && !out_.commit()) fail(out_.error());
+  out_.abandon();
   return !failed_;
 }

@@ -14,6 +14,7 @@
 
 #include "host/Accelerometer.h"
 #include "host/Application.h"
+#include "Outputs.h"
 
 class InputRecorder : public host::ApplicationObserver {
  public:
@@ -24,7 +25,7 @@ class InputRecorder : public host::ApplicationObserver {
   InputRecorder& operator=(const InputRecorder&) = delete;
 
   // False (with error()) when the recording cannot be written.
-  bool ok() const { return file_ != nullptr && !failed_; }
+  bool ok() const { return out_.begun() && !failed_; }
   bool failed() const { return failed_; }
   const std::string& error() const { return error_; }
 
@@ -43,9 +44,12 @@ class InputRecorder : public host::ApplicationObserver {
   void terminated() override;
   void sampled(const host::Acceleration& a);
 
-  // The first line of every recording: a file that begins with it is one
-  // that --record may write over.
+  // The first line of every recording: a file that begins with it, and
+  // holds nothing but lines a recording holds, is one that --record may
+  // write over (Outputs.h).
   static constexpr const char* kHeader = "# The player's input, recorded by plim --record: one event a line, timed";
+  // Its second line.
+  static constexpr const char* kNote = "# t<N> for the main-loop tick N it followed.";
 
   // A number as the script reads it back to the same double.
   static std::string number(double v);
@@ -53,10 +57,12 @@ class InputRecorder : public host::ApplicationObserver {
  private:
   void line(const std::string& text);
   void fail(const std::string& what);
+  void flush();
 
-  std::string path_, temp_;
+  std::string path_;
   std::function<long long()> tick_;
-  std::FILE* file_ = nullptr;
+  OutputWriter out_;
+  std::string pending_;  // written out in large pieces
   bool failed_ = false;
   std::string error_;
   long long lastTick_ = 0;

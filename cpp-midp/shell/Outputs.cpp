@@ -1,26 +1,37 @@
 #include "Outputs.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
 #include "InputRecorder.h"
+#include "host/Checksum.h"
+#include "host/FileKind.h"
+
+std::function<void(const std::string&)> OutputWriter::beforePlacing;
 
 namespace {
 
-std::string kindOf(const struct stat& st) {
-  if (S_ISLNK(st.st_mode)) return "a link";
-  if (S_ISDIR(st.st_mode)) return "a folder";
-  if (S_ISFIFO(st.st_mode)) return "a FIFO";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  return "no regular file";
-}
+// The temporaries' names: ".NAME.plim-tmp.PID.XXXXXX", the output's name
+// cut to leave room for the rest within a file name's bounds.
+constexpr const char* kTempMark = ".plim-tmp.";
+constexpr std::size_t kTempNameKept = 200;
+// Longer lines are none that a recording or the checksums hold.
+constexpr std::size_t kLongestLine = 512;
 
 std::string noun(OutputKind kind) {
   switch (kind) {
@@ -42,8 +53,11 @@ bool writesThrough(const struct stat& st, OutputKind kind) {
 }
 
 std::string notWritten(const struct stat& st, OutputKind kind) {
-  return kindOf(st) + ", not a regular file" + (kind == OutputKind::Checksums ? ", a FIFO or the null device" : "");
+  return std::string(host::fileKindName(st.st_mode)) + ", not a regular file" +
+         (kind == OutputKind::Checksums ? ", a FIFO or the null device" : "");
 }
+
+const char* const kThroughLink = "a link, not a regular file (an output is never written through one)";
 
 std::string linkLeadsNowhere(const std::string& path, int why) {
   std::error_code ec;
@@ -52,10 +66,33 @@ std::string linkLeadsNowhere(const std::string& path, int why) {
          std::strerror(why) + ")";
 }
 
-enum class Holds { Own, Other, Unreadable };
+// A user's or a group's name for a message, or its number.
+std::string userName(uid_t uid) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->pw_name;
+  return std::to_string(uid);
+}
 
-// Whether the open regular file already holds what `kind` writes; errno
-// tells why when it cannot be read.
+std::string groupName(gid_t gid) {
+  struct group entry {};
+  struct group* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->gr_name;
+  return std::to_string(gid);
+}
+
+void splitPath(const std::string& path, std::string& folder, std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+enum class Holds { Own, Begins, Other, Unreadable };
+
+// What the open regular file holds of what `kind` writes; errno tells why
+// when it cannot be read.
 Holds holds(int fd, OutputKind kind) {
   OutputJudge judge(kind);
   char buf[65536];
@@ -66,10 +103,9 @@ Holds holds(int fd, OutputKind kind) {
     if (n < 0) return Holds::Unreadable;
     if (n == 0) break;
     if (!judge.feed(buf, static_cast<std::size_t>(n))) return Holds::Other;
-    if (judge.decided()) break;
     at += n;
   }
-  return judge.own() ? Holds::Own : Holds::Other;
+  return judge.own() ? Holds::Own : judge.begins() ? Holds::Begins : Holds::Other;
 }
 
 // Why `path` is one of the save's files in the data folder, or "". `target`
@@ -118,114 +154,437 @@ std::string saveProblem(const std::string& path, bool exists, const struct stat&
   return "";
 }
 
+
+// The recording's pieces: each advances `at` past what it read.
+bool digitsAt(const std::string& s, std::size_t& at) {
+  const std::size_t from = at;
+  while (at < s.size() && at - from < 18 && s[at] >= '0' && s[at] <= '9') ++at;
+  return at > from && (at == s.size() || s[at] < '0' || s[at] > '9');
+}
+
+bool textAt(const std::string& s, std::size_t& at, const char* text) {
+  const std::size_t n = std::strlen(text);
+  if (s.compare(at, n, text) != 0) return false;
+  at += n;
+  return true;
+}
+
+// A number as InputRecorder::number prints it: "-0.5", "320", "1e-07".
+bool numberAt(const std::string& s, std::size_t& at) {
+  if (at < s.size() && s[at] == '-') ++at;
+  if (!digitsAt(s, at)) return false;
+  if (at < s.size() && s[at] == '.' && !digitsAt(s, ++at)) return false;
+  if (at < s.size() && s[at] == 'e') {
+    ++at;
+    if (at >= s.size() || (s[at] != '-' && s[at] != '+')) return false;
+    if (!digitsAt(s, ++at)) return false;
+  }
+  return true;
+}
+
+// A frame's checksum, or "-" for one still to be filled in.
+bool sumAt(const std::string& s, std::size_t& at) {
+  if (at < s.size() && s[at] == '-') return ++at, true;
+  for (int i = 0; i < 8; ++i, ++at) {
+    if (at >= s.size() || !((s[at] >= '0' && s[at] <= '9') || (s[at] >= 'a' && s[at] <= 'f'))) return false;
+  }
+  return true;
+}
+
+bool recordingLine(const std::string& s, std::size_t index) {
+  if (index == 0) return s == InputRecorder::kHeader;
+  if (s == InputRecorder::kNote) return true;
+  std::size_t at = 0;
+  if (textAt(s, at, "#= ticks ")) return digitsAt(s, at) && at == s.size();
+  if (textAt(s, at, "#= frame ")) return digitsAt(s, at) && textAt(s, at, " ") && sumAt(s, at) && at == s.size();
+  if (textAt(s, at, "#= save ")) return sumAt(s, at) && at == s.size();
+  if (!textAt(s, at, "t") || !digitsAt(s, at) || !textAt(s, at, " ")) return false;
+  int numbers = -1;
+  for (const char* verb : {"press", "move", "release", "cancel"}) {
+    if (numbers < 0 && textAt(s, at, verb)) numbers = 2;
+  }
+  if (numbers < 0 && textAt(s, at, "tilt")) numbers = 3;
+  for (const char* verb : {"activate", "resign", "terminate"}) {
+    if (numbers < 0 && textAt(s, at, verb)) numbers = 0;
+  }
+  for (int i = 0; i < numbers; ++i) {
+    if (!textAt(s, at, " ") || !numberAt(s, at)) return false;
+  }
+  return numbers >= 0 && at == s.size();
+}
+
+// Digits, one space, eight lower-case hex digits.
+bool checksumLine(const std::string& s) {
+  std::size_t at = 0;
+  while (at < s.size() && s[at] >= '0' && s[at] <= '9') ++at;
+  if (at == 0 || at + 9 != s.size() || s[at] != ' ') return false;
+  ++at;
+  return sumAt(s, at) && s[at - 1] != '-';
+}
+
+bool within(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;  // a trailing separator
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-OutputJudge::OutputJudge(OutputKind kind) {
-  static const char png[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-  if (kind == OutputKind::Recording) head_ = std::string(InputRecorder::kHeader) + "\n";
-  if (kind == OutputKind::Picture) head_.assign(png, sizeof png);
+OutputJudge::OutputJudge(OutputKind kind) : kind_(kind) {}
+
+bool OutputJudge::lineOk(const std::string& text, std::size_t index) const {
+  return kind_ == OutputKind::Recording ? recordingLine(text, index) : checksumLine(text);
+}
+
+void OutputJudge::png(unsigned char c) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  switch (at_) {
+    case Signature:
+      if (c != kSignature[8 - left_]) other_ = true;
+      if (--left_ == 0) at_ = Head, left_ = 8;
+      return;
+    case Head: {
+      head_[8 - left_] = c;
+      if (--left_ > 0) return;
+      length_ = std::uint32_t(head_[0]) << 24 | std::uint32_t(head_[1]) << 16 | std::uint32_t(head_[2]) << 8 | head_[3];
+      bool letters = true;
+      for (int i = 4; i < 8; ++i) letters = letters && ((head_[i] | 0x20) >= 'a' && (head_[i] | 0x20) <= 'z');
+      const bool header = std::memcmp(head_ + 4, "IHDR", 4) == 0;
+      const bool end = std::memcmp(head_ + 4, "IEND", 4) == 0;
+      // The header first, of its fixed length, the end empty, and no length
+      // past the format's bound.
+      if (!letters || length_ > 0x7fffffffu || header != (chunks_ == 0) || (header && length_ != 13) ||
+          (end && length_ != 0)) {
+        other_ = true;
+        return;
+      }
+      crc_ = host::crc32Update(0, head_ + 4, 4);
+      at_ = length_ > 0 ? Data : Crc;
+      left_ = length_ > 0 ? length_ : 4;
+      stored_ = 0;
+      return;
+    }
+    case Data:
+      crc_ = host::crc32Update(crc_, &c, 1);
+      if (--left_ == 0) at_ = Crc, left_ = 4;
+      return;
+    case Crc:
+      stored_ = stored_ << 8 | c;
+      if (--left_ > 0) return;
+      if (stored_ != crc_) other_ = true;
+      ++chunks_;
+      if (std::memcmp(head_ + 4, "IEND", 4) == 0) {
+        at_ = Done;
+      } else {
+        at_ = Head;
+        left_ = 8;
+      }
+      return;
+    case Done:
+      other_ = true;  // nothing follows the end
+      return;
+  }
 }
 
 bool OutputJudge::feed(const char* data, std::size_t size) {
-  if (other_ || size == 0) return !other_;
-  if (!head_.empty()) {
-    // A recording or a picture: its first bytes are the kind's own.
-    const std::size_t want = std::min(head_.size() - seen_, size);
-    if (head_.compare(seen_, want, data, want) != 0) other_ = true;
-    seen_ += want;
+  if (other_) return false;
+  seen_ += size;
+  if (kind_ == OutputKind::Picture) {
+    for (std::size_t i = 0; i < size && !other_;) {
+      if (at_ == Data) {
+        // A chunk's data only counts towards its CRC.
+        const std::size_t n = std::min(left_, size - i);
+        crc_ = host::crc32Update(crc_, reinterpret_cast<const unsigned char*>(data) + i, n);
+        i += n;
+        left_ -= n;
+        if (left_ == 0) at_ = Crc, left_ = 4;
+      } else {
+        png(static_cast<unsigned char>(data[i++]));
+      }
+    }
     return !other_;
   }
-  // The checksums: digits, one space, eight hex digits, a newline.
-  seen_ += size;
   for (std::size_t i = 0; i < size && !other_; ++i) {
     const char c = data[i];
-    const bool digit = c >= '0' && c <= '9';
-    if (state_ == LineStart) {
-      other_ = !digit;
-      state_ = Tick;
-    } else if (state_ == Tick) {
-      if (c == ' ') {
-        state_ = Sum;
-        hex_ = 0;
-      } else {
-        other_ = !digit;
-      }
-    } else if (hex_ == 8) {
-      other_ = c != '\n';
-      state_ = LineStart;
+    if (c == '\n') {
+      other_ = !lineOk(line_, lines_++);
+      line_.clear();
+    } else if (line_.size() >= kLongestLine) {
+      other_ = true;
     } else {
-      other_ = !digit && !(c >= 'a' && c <= 'f');
-      ++hex_;
+      line_ += c;
     }
   }
   return !other_;
 }
 
-bool OutputJudge::decided() const { return other_ || (!head_.empty() && seen_ >= head_.size()); }
+bool OutputJudge::decided() const { return other_; }
 
 bool OutputJudge::own() const {
   if (other_) return false;
   if (seen_ == 0) return true;  // an empty file
-  if (!head_.empty()) return seen_ >= head_.size();
+  if (kind_ == OutputKind::Picture) return at_ == Done;
   // The last line's newline may be missing.
-  return state_ == LineStart || (state_ == Sum && hex_ == 8);
+  return line_.empty() || lineOk(line_, lines_);
+}
+
+std::string bundleProblem(const std::string& folder, const std::string& bundleDir) {
+  if (bundleDir.empty()) return "";
+  namespace fs = std::filesystem;
+  std::error_code a, b;
+  const fs::path bundle = fs::weakly_canonical(bundleDir, a);
+  const fs::path place = fs::weakly_canonical(folder.empty() ? "." : folder, b);
+  if (a || b || !within(place, bundle)) return "";
+  return "is in the bundle " + bundleDir + "; the bundle's files are never written";
 }
 
 std::string outputProblem(const std::string& path, OutputKind kind, const std::string& dataDir,
-                          const std::string& saveName) {
+                          const std::string& saveName, const std::string& bundleDir) {
+  std::string folder, name;
+  splitPath(path, folder, name);
+  if (std::string problem = bundleProblem(folder, bundleDir); !problem.empty()) return path + " " + problem;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return saveProblem(path, false, st, dataDir, saveName);
   if (S_ISLNK(st.st_mode)) {
-    if (kind == OutputKind::Recording) return path + " is a link, not a regular file";
     if (::stat(path.c_str(), &st) != 0) return linkLeadsNowhere(path, errno);
+    // Only a stream is written through a link: it replaces nothing.
+    if (!writesThrough(st, kind)) return path + " is " + kThroughLink;
   }
   if (!S_ISREG(st.st_mode) && !writesThrough(st, kind)) return path + " is " + notWritten(st, kind);
   std::string problem = saveProblem(path, true, st, dataDir, saveName);
   if (!problem.empty() || !S_ISREG(st.st_mode) || st.st_size == 0) return problem;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // Gone since it was looked at: a new name, as far as this check goes.
+  if (fd < 0 && errno == ENOENT) return "";
   if (fd < 0) return path + " cannot be read to see what it holds (" + std::strerror(errno) + ")";
   const Holds h = holds(fd, kind);
   const int why = errno;
   ::close(fd);
   if (h == Holds::Unreadable) return path + " cannot be read to see what it holds (" + std::strerror(why) + ")";
-  if (h == Holds::Other) return path + " holds something other than " + noun(kind) + "; it is left as it is";
+  if (h != Holds::Own) return path + " holds something other than " + noun(kind) + "; it is left as it is";
   return "";
 }
 
-int openOutput(const std::string& path, OutputKind kind, bool& created, std::string& error) {
-  created = false;
-  auto refuse = [&](const std::string& why, int fd = -1) {
-    if (fd >= 0) ::close(fd);
-    error = "cannot write " + path + ": " + why;
-    return -1;
-  };
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    created = true;
-    return fd;
-  }
-  if (errno != EEXIST) return refuse(std::strerror(errno));
+OutputWriter::~OutputWriter() { abandon(); }
+
+bool OutputWriter::fail(const std::string& why) {
+  error_ = "cannot write " + path_ + ": " + why;
+  abandon();
+  return false;
+}
+
+void OutputWriter::abandon() {
+  // Removed while still locked, so that no other run's tidy looks at it.
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  stream_ = false;
+}
+
+bool OutputWriter::begin(const std::string& path, OutputKind kind) {
+  abandon();
+  path_ = path;
+  kind_ = kind;
+  error_.clear();
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && kind == OutputKind::Recording) {
-    return refuse("it is a link, not a regular file");
+  if (kind == OutputKind::Checksums && ::stat(path.c_str(), &st) == 0 && writesThrough(st, kind)) {
+    // Never waited on: a FIFO nobody reads fails at once.
+    const bool fifo = S_ISFIFO(st.st_mode);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) return fail(fifo && errno == ENXIO ? "it is a FIFO that nobody reads" : std::strerror(errno));
+    struct stat opened {};
+    if (::fstat(fd_, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
+        !writesThrough(opened, kind)) {
+      return fail("it was replaced while it was opened");
+    }
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags != -1) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    stream_ = true;
+    return true;
   }
-  if (::stat(path.c_str(), &st) != 0) return refuse(linkLeadsNowhere(path, errno));
-  if (!S_ISREG(st.st_mode) && !writesThrough(st, kind)) return refuse("it is " + notWritten(st, kind));
-  // Never waited on: a FIFO nobody reads fails at once.
-  const bool fifo = S_ISFIFO(st.st_mode);
-  fd = ::open(path.c_str(), (fifo ? O_WRONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return refuse(fifo && errno == ENXIO ? "it is a FIFO that nobody reads" : std::strerror(errno));
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
-    return refuse("it was replaced while it was opened", fd);
+  // Made new beside FILE (never through what is at a name), so that the
+  // final rename stays on one file system; locked at once, and named with
+  // this process, so that a later run tells a killed run's from a live one.
+  std::string folder, name;
+  splitPath(path, folder, name);
+  std::string pattern =
+      folder + "/." + name.substr(0, kTempNameKept) + kTempMark + std::to_string(::getpid()) + ".XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd_ < 0) return fail(std::strerror(errno));
+  temp_ = buffer.data();
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
   }
-  if (S_ISREG(opened.st_mode)) {
-    const Holds h = opened.st_size == 0 ? Holds::Own : holds(fd, kind);
-    if (h == Holds::Unreadable) return refuse(std::strerror(errno), fd);
-    if (h == Holds::Other) return refuse("it holds something other than " + noun(kind) + "; it is left as it is", fd);
-    if (::ftruncate(fd, 0) != 0) return refuse(std::strerror(errno), fd);
+  return true;
+}
+
+bool OutputWriter::write(const void* data, std::size_t size) {
+  if (fd_ < 0) return false;
+  const char* bytes = static_cast<const char*>(data);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ::write(fd_, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(std::strerror(n < 0 ? errno : ENOSPC));
+    done += static_cast<std::size_t>(n);
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
+  return true;
+}
+
+bool OutputWriter::commit() {
+  if (fd_ < 0) return false;
+  if (stream_) {
+    const int fd = fd_;
+    fd_ = -1;
+    stream_ = false;
+    if (::close(fd) != 0) return fail(std::strerror(errno));
+    return true;
+  }
+  return place();
+}
+
+bool OutputWriter::place() {
+  const std::string tookName = "something took its name during the run; it is kept as it is";
+  // What is at the name, not followed: never a link nor anything else than
+  // a regular file is replaced.
+  struct stat now {};
+  if (::lstat(path_.c_str(), &now) != 0) {
+    if (errno != ENOENT) return fail(std::strerror(errno));
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);  // mkostemp's file is private; an output is an ordinary file
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(std::strerror(errno));
+    if (beforePlacing) beforePlacing(path_);
+    // Taken only while nothing is at the name.
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) return fail(tookName);
+      if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail(std::strerror(errno));
+      // A file system without it: a second name, which link() makes only
+      // where none is.
+      if (::link(temp_.c_str(), path_.c_str()) != 0) return fail(errno == EEXIST ? tookName : std::strerror(errno));
+      ::unlink(temp_.c_str());
+    }
+    temp_.clear();
+    return true;
+  }
+  if (S_ISLNK(now.st_mode)) return fail(std::string("it is now ") + kThroughLink + "; it is left as it is");
+  if (!S_ISREG(now.st_mode)) return fail("it is now " + notWritten(now, kind_) + "; it is left as it is");
+  // Judged through the file itself: its bytes, then that the name still
+  // holds that very file when the new one takes it.
+  const int old = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (old < 0) {
+    if (errno == ELOOP) return fail(std::string("it is now ") + kThroughLink + "; it is left as it is");
+    return fail(std::string("it cannot be read to see what it holds (") + std::strerror(errno) + ")");
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{old};
+  struct stat was {};
+  if (::fstat(old, &was) != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(was.st_mode)) return fail("it is now " + notWritten(was, kind_) + "; it is left as it is");
+  const Holds h = holds(old, kind_);
+  if (h == Holds::Unreadable) {
+    return fail(std::string("it cannot be read to see what it holds (") + std::strerror(errno) + ")");
+  }
+  if (h != Holds::Own) return fail("it now holds something other than " + noun(kind_) + "; it is left as it is");
+  // The new file keeps the old one's mode, owner and group, as an editor's
+  // save does; the owner asked of the system only where it differs.
+  ::fchmod(fd_, was.st_mode & 07777);
+  struct stat mine {};
+  if (::fstat(fd_, &mine) == 0 && (mine.st_uid != was.st_uid || mine.st_gid != was.st_gid) &&
+      ::fchown(fd_, was.st_uid, was.st_gid) != 0) {
+    return fail("it is owned by " + userName(was.st_uid) + ":" + groupName(was.st_gid) +
+                ", an owner and group the new file cannot be given (" + std::strerror(errno) +
+                "); it is left as it is");
+  }
+  // fchown clears set-id bits; they come back once the owner is right.
+  ::fchmod(fd_, was.st_mode & 07777);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail(std::strerror(errno));
+  if (beforePlacing) beforePlacing(path_);
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) == 0) {
+    // The two swapped at once: what left the name must be the file judged.
+    struct stat swapped {};
+    if (::lstat(temp_.c_str(), &swapped) == 0 && swapped.st_dev == was.st_dev && swapped.st_ino == was.st_ino) {
+      ::unlink(temp_.c_str());
+      temp_.clear();
+      return true;
+    }
+    // Something else had come: it goes back to its name.
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) != 0) {
+      const std::string where = temp_;
+      temp_.clear();  // it holds what came, not ours
+      return fail("something took its name during the run and could not be given it back: it is " + where);
+    }
+    return fail(tookName);
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail(std::strerror(errno));
+  // A file system without the exchange: the name looked at once more right
+  // before the rename.
+  struct stat last {};
+  if (::lstat(path_.c_str(), &last) != 0 || last.st_dev != was.st_dev || last.st_ino != was.st_ino) {
+    return fail(tookName);
+  }
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) return fail(std::strerror(errno));
+  temp_.clear();
+  return true;
+}
+
+void clearStaleTemporaries(const std::string& folder, OutputKind kind,
+                           const std::function<bool(const std::string& name)>& isOutput) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  std::vector<std::string> found;
+  while (const struct dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() > 1 && name[0] == '.' && name.find(kTempMark) != std::string::npos) found.push_back(name);
+  }
+  ::closedir(d);
+  const std::size_t markSize = std::strlen(kTempMark);
+  for (const std::string& name : found) {
+    // ".NAME.plim-tmp.PID.XXXXXX" of one of these outputs.
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark < 2 || !isOutput(name.substr(1, mark - 1))) continue;
+    const std::string rest = name.substr(mark + markSize);
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos || dot > 9 || rest.size() != dot + 7) continue;
+    if (rest.find_first_not_of("0123456789") != dot) continue;
+    const pid_t pid = static_cast<pid_t>(std::atol(rest.substr(0, dot).c_str()));
+    // Its maker is gone (EPERM: alive, another user's).
+    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+      continue;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    // No live run holds it: each holds the lock of its own.
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      const Holds h = holds(fd, kind);
+      struct stat last {};
+      if ((h == Holds::Own || h == Holds::Begins) && ::lstat(path.c_str(), &last) == 0 &&
+          last.st_dev == st.st_dev && last.st_ino == st.st_ino) {
+        ::unlink(path.c_str());
+      }
+    }
+    ::close(fd);
+  }
+}
+
+void clearStaleTemporaries(const std::string& path, OutputKind kind) {
+  std::string folder, name;
+  splitPath(path, folder, name);
+  const std::string kept = name.substr(0, kTempNameKept);
+  clearStaleTemporaries(folder, kind, [&](const std::string& n) { return n == kept; });
 }

@@ -45,16 +45,17 @@ const char* plimUsage() {
          "                   a paused game's ticks wait)\n"
          "  --script FILE    headless: timed touches, tilt, lifecycle events, interruptions\n"
          "  --frames DIR     write presented frames as PNG into DIR (over an empty file or a\n"
-         "                   PNG only)\n"
+         "                   whole PNG only, never through a link)\n"
          "  --every K        with --frames: every K-th presented frame (default 1)\n"
          "  --frame-at T     the frame of main-loop tick T as tick-NNNNNN.png (repeatable;\n"
          "                   tick 0 is the launch)\n"
          "  --checksums FILE headless: write \"<tick> <crc32>\" of each --frame-at frame (- for\n"
-         "                   standard output; FILE new, empty or of such lines, a FIFO\n"
+         "                   standard output; FILE new, empty or of such lines only, a FIFO\n"
          "                   someone reads, or /dev/null)\n"
          "  --record FILE    window: write the player's input to FILE as a headless script\n"
          "                   (FILE new, empty or an earlier recording, and none of the\n"
-         "                   save's files)\n"
+         "                   save's files); every output is written aside and put in place\n"
+         "                   whole, so a failed or stopped run leaves an earlier one as it was\n"
          "  --bundle DIR     the application bundle (default: bundle/ beside the program)\n"
          "  --data DIR       the saved data, a folder to write in, made (mode 700) when missing\n"
          "                   (default: $XDG_DATA_HOME/plim or ~/.local/share/plim, absolute\n"
@@ -67,12 +68,15 @@ const char* plimUsage() {
          "  1   the bundle, a resource, the display of a window run (also its connection\n"
          "      lost), a frame (also one asked for that the run never reached), the\n"
          "      checksums, the --record file, the data folder or the temporary folder\n"
-         "      failed (also past the file size limit), or another game uses the data folder\n"
+         "      failed (also past the file size limit, or when something else took its name\n"
+         "      during the run), or another game uses the data folder\n"
          "  2   bad options (also an empty value, a --data folder that cannot be made or\n"
          "      written in, a --record or --checksums FILE or a picture of --frames that\n"
          "      holds something else than that option writes, is no regular file where one\n"
-         "      is needed, or is one of the save's files in the data folder) or a bad script\n"
-         "      (also one that is no regular file, cannot be read or is longer than 16 MiB)\n"
+         "      is needed, is a link, lies in the bundle, or is one of the save's files in\n"
+         "      the data folder; a --frames DIR that is a file or a link to nothing) or a\n"
+         "      bad script (also one that is no regular file, cannot be read or is longer\n"
+         "      than 16 MiB)\n"
          "  128+N  stopped by signal N, after cleaning up (a window run writes its\n"
          "      --record file first): 129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 143 SIGTERM;\n"
          "      caught from the program's first own step on; one in the first\n"
@@ -314,44 +318,68 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
 
 namespace {
 
-// The pictures --frames may write: frame-N.png for every K-th presented
-// frame, tick-T.png for each chosen tick (N and T of at least six digits).
-bool isFrameName(const std::string& name, const PlimOptions& o) {
-  const int every = o.every > 0 ? o.every : (o.frameAt.empty() ? 1 : 0);
-  for (const char* prefix : {"frame-", "tick-"}) {
-    const std::string p = prefix;
-    if (name.size() < p.size() + 10 || name.compare(0, p.size(), p) != 0 ||
+// A picture's name: frame-N.png for the N-th presented frame, tick-T.png
+// for tick T's, N and T of at least six digits.
+std::string frameFileName(const char* prefix, long long n) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%s-%06lld.png", prefix, n);
+  return name;
+}
+
+// Whether NAME is a picture's name, with its prefix and number.
+bool parseFrameName(const std::string& name, std::string& prefix, long long& n) {
+  for (const char* p : {"frame", "tick"}) {
+    const std::size_t size = std::strlen(p);
+    if (name.size() < size + 5 || name.compare(0, size, p) != 0 || name[size] != '-' ||
         name.compare(name.size() - 4, 4, ".png") != 0) {
       continue;
     }
-    const std::string digits = name.substr(p.size(), name.size() - p.size() - 4);
-    long long n = 0;
-    if (!parseCount(digits, 0, n)) continue;
-    char canonical[32];
-    std::snprintf(canonical, sizeof canonical, "%06lld", n);
-    if (digits != canonical) continue;
-    if (p == "frame-" ? (every > 0 && n > 0 && n % every == 0) : o.frameAt.count(n) != 0) return true;
+    if (!parseCount(name.substr(size + 1, name.size() - size - 5), 0, n) || frameFileName(p, n) != name) continue;
+    prefix = p;
+    return true;
   }
   return false;
+}
+
+// The pictures --frames may write: every K-th presented frame, and each
+// chosen tick's.
+bool isFrameName(const std::string& name, const PlimOptions& o) {
+  const int every = o.every > 0 ? o.every : (o.frameAt.empty() ? 1 : 0);
+  std::string prefix;
+  long long n = 0;
+  if (!parseFrameName(name, prefix, n)) return false;
+  return prefix == "frame" ? (every > 0 && n > 0 && n % every == 0) : o.frameAt.count(n) != 0;
 }
 
 }  // namespace
 
 std::string outputsProblem(const PlimOptions& o, const std::string& dataDir, const std::string& saveName) {
   if (!o.recordPath.empty()) {
-    const std::string problem = outputProblem(o.recordPath, OutputKind::Recording, dataDir, saveName);
+    const std::string problem = outputProblem(o.recordPath, OutputKind::Recording, dataDir, saveName, o.bundleDir);
     if (!problem.empty()) return "--record " + problem;
   }
   if (!o.checksumsPath.empty() && o.checksumsPath != "-") {
-    const std::string problem = outputProblem(o.checksumsPath, OutputKind::Checksums, dataDir, saveName);
+    const std::string problem = outputProblem(o.checksumsPath, OutputKind::Checksums, dataDir, saveName, o.bundleDir);
     if (!problem.empty()) return "--checksums " + problem;
   }
   if (!o.framesDir.empty()) {
     // The pictures go into a folder: a file at DIR (a save, say) is told as
-    // what it is, not left for the folder's making to fail on mid-run.
+    // what it is, and so is a link to nothing, not left for the folder's
+    // making to fail on mid-run.
+    struct stat st {};
+    if (::lstat(o.framesDir.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(o.framesDir.c_str(), &st) != 0) {
+      const int why = errno;
+      std::error_code ec;
+      const std::string target = std::filesystem::read_symlink(o.framesDir, ec).string();
+      return "--frames " + o.framesDir + " is a link to " + (target.empty() ? std::string("nothing") : target) +
+             ", which cannot be reached (" + std::strerror(why) + ")";
+    }
     std::error_code ec;
     if (std::filesystem::exists(o.framesDir, ec) && !std::filesystem::is_directory(o.framesDir, ec)) {
       return "--frames " + o.framesDir + " is no folder; it is left as it is";
+    }
+    if (const std::string problem = bundleProblem(o.framesDir, o.bundleDir); !problem.empty()) {
+      return "--frames " + o.framesDir + " " + problem;
     }
     // Each picture already there under a name the run may write; a folder
     // still to be made holds none.
@@ -364,6 +392,18 @@ std::string outputsProblem(const PlimOptions& o, const std::string& dataDir, con
   return "";
 }
 
+void clearStaleOutputTemporaries(const PlimOptions& o) {
+  if (!o.recordPath.empty()) clearStaleTemporaries(o.recordPath, OutputKind::Recording);
+  if (!o.checksumsPath.empty() && o.checksumsPath != "-") clearStaleTemporaries(o.checksumsPath, OutputKind::Checksums);
+  if (!o.framesDir.empty()) {
+    clearStaleTemporaries(o.framesDir, OutputKind::Picture, [](const std::string& name) {
+      std::string prefix;
+      long long n = 0;
+      return parseFrameName(name, prefix, n);
+    });
+  }
+}
+
 FrameRecorder::FrameRecorder(const PlimOptions& o) : dir_(o.framesDir), every_(o.every), pending_(o.frameAt) {
   if (every_ == 0 && pending_.empty()) every_ = 1;
   if (!dir_.empty() && !host::makeDirectories(dir_)) {
@@ -374,33 +414,19 @@ FrameRecorder::FrameRecorder(const PlimOptions& o) : dir_(o.framesDir), every_(o
 }
 
 void FrameRecorder::write(const host::FrameRef& frame, const char* prefix, long long n) {
-  char name[64];
-  std::snprintf(name, sizeof name, "/%s-%06lld.png", prefix, n);
-  const std::string path = dir_ + name;
-  std::string error;
+  const std::string path = dir_ + "/" + frameFileName(prefix, n);
   const std::vector<unsigned char> png = host::encodePng(frame->pixels.data(), frame->width, frame->height);
-  bool created = false;
-  const int fd = png.empty() ? -1 : openOutput(path, OutputKind::Picture, created, error);
-  bool ok = fd >= 0;
-  if (png.empty()) error = "cannot write " + path + ": the picture could not be encoded";
-  for (std::size_t done = 0; ok && done < png.size();) {
-    const ssize_t wrote = ::write(fd, png.data() + done, png.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      error = "cannot write " + path + ": " + std::strerror(wrote < 0 ? errno : ENOSPC);
-      ok = false;
-    } else {
-      done += static_cast<std::size_t>(wrote);
-    }
+  OutputWriter out;
+  std::string error;
+  if (png.empty()) {
+    error = "cannot write " + path + ": the picture could not be encoded";
+  } else if (!out.begin(path, OutputKind::Picture) || !out.write(png.data(), png.size()) || !out.commit()) {
+    error = out.error();
   }
-  if (fd >= 0 && ::close(fd) != 0 && ok) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) {
-    // No half-written picture is left behind; one message, and no more
-    // frames: the run stops on failed().
-    if (created) ::unlink(path.c_str());
+  if (!error.empty()) {
+    // Written aside, so no half-written picture is left and an earlier one
+    // stays whole; one message, and no more frames: the run stops on
+    // failed().
     std::fprintf(stderr, "plim: %s\n", error.c_str());
     failed_ = true;
     dir_.clear();
@@ -452,32 +478,14 @@ bool FrameRecorder::writeChecksums(const std::string& path) const {
     if (!ok) std::fprintf(stderr, "plim: cannot write the checksums to standard output: %s\n", std::strerror(errno));
     return ok;
   }
-  // Made new where nothing was, so that a file that cannot be written is
-  // removed again rather than left empty; an earlier one is written over.
-  bool created = false;
-  std::string error;
-  const int fd = openOutput(path, OutputKind::Checksums, created, error);
-  std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
-  if (!f) {
-    if (fd >= 0) {
-      error = "cannot write " + path + ": " + std::strerror(errno);
-      ::close(fd);
-    }
-    if (created) ::unlink(path.c_str());
-    std::fprintf(stderr, "plim: %s\n", error.c_str());
+  // Written aside and put in place whole, so that a file that cannot be
+  // written leaves what was there; a FIFO or the null device is a stream.
+  OutputWriter out;
+  if (!out.begin(path, OutputKind::Checksums) || !out.write(text.data(), text.size()) || !out.commit()) {
+    std::fprintf(stderr, "plim: %s\n", out.error().c_str());
     return false;
   }
-  bool ok = std::fputs(text.c_str(), f) >= 0;
-  int why = errno;
-  if (std::fclose(f) != 0) {
-    if (ok) why = errno;
-    ok = false;
-  }
-  if (!ok) {
-    if (created) ::unlink(path.c_str());
-    std::fprintf(stderr, "plim: cannot write %s: %s\n", path.c_str(), std::strerror(why));
-  }
-  return ok;
+  return true;
 }
 
 bool FrameRecorder::tookEveryChosenFrame() const {
@@ -619,8 +627,10 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
       std::fprintf(stderr, "plim: %s\n", input->error().c_str());
       failed = true;
     }
-    if (!failed && !o.checksumsPath.empty()) failed = !recorder.writeChecksums(o.checksumsPath);
+    // A stopped run has not taken its frames: what is at the checksums'
+    // name stays as it was.
     stoppedBy = StopSignals::caught();
+    if (!failed && stoppedBy == 0 && !o.checksumsPath.empty()) failed = !recorder.writeChecksums(o.checksumsPath);
   }
   // Within plimMain the caller ends the run; called alone, it ends here.
   if (stoppedBy != 0 && StopSignals::outermost()) endAsStopped(stoppedBy);
@@ -725,6 +735,7 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
       std::fprintf(stderr, "plim: %s\n", problem.c_str());
       return 2;
     }
+    clearStaleOutputTemporaries(o);
     return runHeadless(o, game);
   }
   // With no home known at all, the game is played but kept nowhere: its
@@ -763,6 +774,7 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
     return 1;
   }
   if (!notLocked.empty()) std::fprintf(stderr, "plim: %s\n", notLocked.c_str());
+  clearStaleOutputTemporaries(o);
   if (o.headless) return runHeadless(o, game);
   if (!windowed) {
     std::fprintf(stderr, "plim: this build has no window backend; use --headless\n");

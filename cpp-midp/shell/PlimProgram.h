@@ -100,8 +100,11 @@ struct PlimGame {
 // ...", or "" when every one may (the rule of Outputs.h): the --record file,
 // the --checksums file, and each picture already in the --frames folder
 // under a name the run may write. With a data folder, none of its save's
-// files.
+// files; with a bundle, nothing in its folder.
 std::string outputsProblem(const PlimOptions& options, const std::string& dataDir, const std::string& saveName);
+// Removes what earlier runs that were killed left of their temporaries
+// beside the outputs the options name (Outputs.h: clearStaleTemporaries).
+void clearStaleOutputTemporaries(const PlimOptions& options);
 
 // While one is held, SIGHUP, SIGINT, SIGQUIT and SIGTERM (unless the run
 // started ignoring them) only note that the run is to stop, and SIGPIPE and

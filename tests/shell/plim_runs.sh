@@ -98,16 +98,25 @@ case $mode in
     is_png "$work/pics/frame-000002.png" && cmp -s "$work/pics/frame-000004.png" "$work/t3/frame-000004.png" \
       || fail "the empty and the earlier picture were not written over"
     [ "$(cat "$work/pics/frame-000003.png")" = "not mine" ] || fail "a picture the run does not write was changed"
+    # Only a whole PNG is one: a text after PNG's signature, or a picture
+    # with more after its end, is not; and a link is never written through,
+    # not even to a picture (the bundle's own).
     echo "not mine" > "$work/ok/kept"
+    bundle=$(dirname "$plim")/bundle
+    cp "$bundle/Default.image" "$work/ok/default.png"
     for case in "folder:is a folder, not a regular file" "text:holds something other than a PNG picture" \
-                "link:holds something other than a PNG picture" "dangling:is a link to $work/nowhere, which cannot be reached" \
-                "fifo:is a FIFO, not a regular file"; do
+                "signed:holds something other than a PNG picture" "more:holds something other than a PNG picture" \
+                "link:is a link, not a regular file" "bundle:is a link, not a regular file" \
+                "dangling:is a link to $work/nowhere, which cannot be reached" "fifo:is a FIFO, not a regular file"; do
       rm -rf "$work/bad"; mkdir "$work/bad"
       name="$work/bad/frame-000002.png"
       case ${case%%:*} in
         folder) mkdir "$name" ;;
         text) echo "not mine" > "$name" ;;
+        signed) { printf '\211PNG\r\n\032\n'; echo "my notes"; } > "$name" ;;
+        more) { cat "$work/ok/default.png"; echo "my notes"; } > "$name" ;;
         link) ln -s "$work/ok/kept" "$name" ;;
+        bundle) ln -s "$bundle/Default.image" "$name" ;;
         dangling) ln -s "$work/nowhere" "$name" ;;
         fifo) mkfifo "$name" ;;
       esac
@@ -118,6 +127,19 @@ case $mode in
       [ "$(ls "$work/bad")" = frame-000002.png ] || fail "a refused run wrote $(ls "$work/bad" | tr '\n' ' ')"
     done
     [ "$(cat "$work/ok/kept")" = "not mine" ] && [ ! -e "$work/nowhere" ] || fail "a link's target was written"
+    cmp -s "$bundle/Default.image" "$work/ok/default.png" || fail "the bundle's picture was written"
+    # The bundle's own folder is never an output's.
+    "$plim" --headless --ticks 3 --frames "$bundle" 2>"$work/bad.err"
+    status=$?
+    [ $status -eq 2 ] && grep -qF -- "--frames $bundle is in the bundle" "$work/bad.err" \
+      || fail "--frames in the bundle: status $status: $(cat "$work/bad.err")"
+    # A link to nothing as the folder is told before the run.
+    ln -s "$work/nowhere" "$work/nodir"
+    "$plim" --headless --ticks 3 --frames "$work/nodir" 2>"$work/bad.err"
+    status=$?
+    [ $status -eq 2 ] && grep -qF -- "--frames $work/nodir is a link to $work/nowhere, which cannot be reached" "$work/bad.err" \
+      || fail "--frames at a link to nothing: status $status: $(cat "$work/bad.err")"
+    [ ! -e "$work/nowhere" ] || fail "--frames at a link to nothing made its target"
     # A file at the folder's name (a save, say) is refused as no folder.
     echo "not mine" > "$work/notdir"
     "$plim" --headless --ticks 3 --frames "$work/notdir" 2>"$work/bad.err"
@@ -131,7 +153,20 @@ case $mode in
     [ "${PIPESTATUS[0]}" -eq 1 ] || fail "an unwritable frame did not end with status 1"
     [ "$(grep -c 'cannot write' "$work/bad.err")" -eq 1 ] || fail "not one message: $(cat "$work/bad.err")"
     grep -q 'frame-000001.png: File too large' "$work/bad.err" || fail "no reason given: $(cat "$work/bad.err")"
-    [ -z "$(ls "$work/big")" ] || fail "an unwritable frame left $(ls "$work/big")"
+    [ -z "$(ls -A "$work/big")" ] || fail "an unwritable frame left $(ls -A "$work/big")"
+    # An earlier picture the run cannot write whole (past the limit) stays as
+    # it was, and so does every other name of it.
+    mkdir "$work/cut"
+    cp "$work/t3/frame-000001.png" "$work/cut/frame-000001.png"
+    ln "$work/cut/frame-000001.png" "$work/cut-link.png"
+    for limit in 1 8; do
+      ( ulimit -f $limit; exec "$plim" --headless --ticks 3 --frames "$work/cut" ) 2>&1 | cat > "$work/bad.err"
+      [ "${PIPESTATUS[0]}" -eq 1 ] || fail "a frame past ulimit -f $limit did not end with status 1"
+      for f in "$work/cut/frame-000001.png" "$work/cut-link.png"; do
+        cmp -s "$f" "$work/t3/frame-000001.png" || fail "past ulimit -f $limit, $f was changed"
+      done
+      [ "$(ls -A "$work/cut")" = frame-000001.png ] || fail "past ulimit -f $limit, left $(ls -A "$work/cut")"
+    done
     # The checksums of chosen frames, on standard output.
     sums=$("$plim" --headless --ticks 3 --frame-at 0 --frame-at 3 --checksums -) || fail "--checksums: exit status $?"
     echo "$sums" | grep -Eq '^0 [0-9a-f]{8}$' || fail "no checksum of tick 0: $sums"
@@ -178,9 +213,30 @@ case $mode in
       grep -q "cannot write $work/sums.txt: File too large" "$work/err" || fail "the failed write is not told: $(cat "$work/err")"
       grep -q "the game could not be saved: .*File too large" "$work/err" || fail "the failed save is not told: $(cat "$work/err")"
       [ ! -e "$work/sums.txt" ] || fail "the checksums file that could not be written was left"
+      [ -z "$(ls -A "$work" | grep 'sums.txt')" ] || fail "past the file size limit, left $(ls -A "$work" | grep 'sums.txt')"
       [ -z "$(ls -A "$work/fsize-tmp")" ] || fail "past the file size limit, left $(ls -A "$work/fsize-tmp")"
     done
     cmp -s "$work/fsize.rs" "$work/fsize/plimgd.rs" || fail "the save past the file size limit was changed"
+    # An earlier checksums file stays as it was when the new one cannot be
+    # written, and when a stop signal ends the run before its chosen tick
+    # (none is made where there was none).
+    printf '3 0123abcd\n' > "$work/earlier.txt"
+    ( ulimit -f 0; exec "$plim" --headless --ticks 5 --frame-at 3 --checksums "$work/earlier.txt" ) 2>/dev/null
+    [ $? -eq 1 ] || fail "checksums past the file size limit did not end with status 1"
+    [ "$(cat "$work/earlier.txt")" = "3 0123abcd" ] || fail "past the file size limit the earlier checksums became: $(cat "$work/earlier.txt")"
+    for file in earlier.txt none.txt; do
+      "$plim" --headless --ticks 100000000 --frame-at 99999999 --checksums "$work/$file" 2>/dev/null &
+      pid=$!
+      bg+=("$pid")
+      sleep 0.5
+      kill -s TERM "$pid"
+      wait "$pid"
+      status=$?
+      bg=()
+      [ $status -eq 143 ] || fail "the stopped run with --checksums $file: exit status $status"
+    done
+    [ "$(cat "$work/earlier.txt")" = "3 0123abcd" ] || fail "a stopped run changed the earlier checksums: $(cat "$work/earlier.txt")"
+    [ -z "$(ls -A "$work" | grep 'none.txt')" ] || fail "a stopped run left $(ls -A "$work" | grep 'none.txt')"
     [ "$(ls -A "$work/fsize")" = plimgd.rs ] || fail "the data folder holds $(ls -A "$work/fsize" | tr '\n' ' ')"
     # --checksums writes a new file, an empty one, one of its own lines, a
     # FIFO someone reads or the null device; anything else is refused before
@@ -198,7 +254,7 @@ case $mode in
     for case in "$work/cs/data/plimgd.rs:2:is plimgd.rs of the data folder $work/cs/data" \
                 "$work/cs/data/plimgd.rs.tmp-1:2:is in the data folder $work/cs/data under the save's name plimgd" \
                 "$work/cs/other/plimgd.rs:2:holds something other than \"<tick> <crc32>\" lines" \
-                "$work/cs/savelink:2:holds something other than \"<tick> <crc32>\" lines" \
+                "$work/cs/savelink:2:is a link, not a regular file" \
                 "$work/cs/noted:2:holds something other than \"<tick> <crc32>\" lines" \
                 "$work/cs/dangling:2:is a link to $work/cs/gone, which cannot be reached" \
                 "$work/cs:2:is a folder, not a regular file, a FIFO or the null device" \
@@ -780,7 +836,7 @@ case $mode in
     grep -q "^#= ticks $((last + 1))\$" "$work/rec.replay" || fail "the recording's length: $(tail -2 "$work/rec.replay")"
     grep -q '^t[0-9]* tilt 0 0 -1$' "$work/rec.replay" || fail "the recording has no tilt samples"
     "$plim" --headless --script "$work/rec.replay" || fail "the recording does not play: exit status $?"
-    [ "$(ls "$work" | grep -c 'rec.replay')" -eq 1 ] || fail "files left beside the recording: $(ls "$work")"
+    [ "$(ls -A "$work" | grep -c 'rec.replay')" -eq 1 ] || fail "files left beside the recording: $(ls -A "$work")"
     ;;
   record)
     # --record writes only a regular file outside the save: the save itself,
@@ -846,7 +902,9 @@ case $mode in
     cp "$work/first.rs" "$work/other/plimgd.rs"
     cp "$(dirname "$plim")/bundle/plim.cfg" "$work/b/plim.cfg"
     echo "t1 tap 1 1" > "$work/hand.replay"
-    for file in "$work/hand.replay" "$work/other/plimgd.rs" "$work/b/plim.cfg"; do
+    # The recording's first line with the player's own text after it.
+    { head -2 "$work/old.replay"; echo "my best run: keep"; } > "$work/noted.replay"
+    for file in "$work/hand.replay" "$work/noted.replay" "$work/other/plimgd.rs" "$work/b/plim.cfg"; do
       cp "$file" "$work/before"
       timeout 30 "$plim" --data "$work/data" --ticks 5 --record "$file" 2>"$work/err"
       status=$?
@@ -862,7 +920,36 @@ case $mode in
     [ "${PIPESTATUS[0]}" -eq 1 ] || fail "--record past the file size limit: exit status ${PIPESTATUS[0]}"
     grep -qF "cannot write $work/old.replay: File too large" "$work/err" || fail "past the file size limit: $(cat "$work/err")"
     cmp -s "$work/before" "$work/old.replay" || fail "the earlier recording was changed"
-    [ -z "$(ls "$work" | grep 'old.replay.')" ] || fail "left $(ls "$work" | grep 'old.replay')"
+    [ -z "$(ls -A "$work" | grep 'old.replay.')" ] || fail "left $(ls -A "$work" | grep 'old.replay')"
+    # An earlier recording replaced keeps its mode, owner and group.
+    if [ "$(id -u)" -eq 0 ]; then
+      chown 65534:65534 "$work/old.replay"
+      chmod 600 "$work/old.replay"
+      "$plim" --data "$work/data" --ticks 5 --record "$work/old.replay" || fail "--record over nobody's: exit status $?"
+      [ "$(stat -c '%u:%g %a' "$work/old.replay")" = "65534:65534 600" ] \
+        || fail "the replaced recording is $(stat -c '%u:%g %a' "$work/old.replay")"
+    fi
+    # A run killed outright leaves its temporary; the next run with that FILE
+    # removes it, and nothing of that name it did not make (another user's,
+    # another kind of file's, one a live run holds).
+    timeout 60 "$plim" --data "$work/data" --ticks 100000 --record "$work/killed.replay" 2>/dev/null &
+    pid=$!
+    bg+=("$pid")
+    for _ in $(seq 600); do
+      ls -A "$work" | grep -q '^.killed.replay.plim-tmp.' && break
+      sleep 0.05
+    done
+    kill -s KILL "$(pgrep -P "$pid" || echo "$pid")"
+    wait "$pid"
+    bg=()
+    left=$(ls -A "$work" | grep '^.killed.replay.plim-tmp.')
+    [ -n "$left" ] || fail "no temporary of the killed run to clear"
+    dead=${left#.killed.replay.plim-tmp.}
+    dead=${dead%%.*}
+    echo "mine" > "$work/.killed.replay.plim-tmp.$dead.abcdef"
+    "$plim" --data "$work/data" --ticks 5 --record "$work/killed.replay" || fail "the run after the killed one: exit status $?"
+    [ "$(ls -A "$work" | grep 'killed.replay' | tr '\n' ' ')" = ".killed.replay.plim-tmp.$dead.abcdef killed.replay " ] \
+      || fail "beside killed.replay: $(ls -A "$work" | grep 'killed.replay' | tr '\n' ' ')"
     # A stop signal ends a window run as SIGINT always did: the recording is
     # written, nothing is left beside it, and the status is the signal's.
     set -m
@@ -874,7 +961,7 @@ case $mode in
       # Once the recording is begun (its new file beside FILE), however long
       # the start takes on a busy machine.
       for _ in $(seq 600); do
-        ls "$work" | grep -q "^sig-$sig.replay." && break
+        ls -A "$work" | grep -q "^.sig-$sig.replay.plim-tmp." && break
         sleep 0.05
       done
       kill -s "$sig" "$(pgrep -P "$pid" || echo "$pid")"
@@ -883,7 +970,7 @@ case $mode in
       bg=()
       [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status: $(cat "$work/err")"
       grep -q '^#= ticks ' "$rec" 2>/dev/null || fail "SIG$sig: no recording"
-      [ -z "$(ls "$work" | grep "sig-$sig.replay.")" ] || fail "SIG$sig left $(ls "$work" | grep "sig-$sig")"
+      [ -z "$(ls -A "$work" | grep "sig-$sig.replay.")" ] || fail "SIG$sig left $(ls -A "$work" | grep "sig-$sig")"
     done
     # A signal at the very start is not lost: the run ends, never plays on.
     for n in 1 2 3 4; do
@@ -897,7 +984,7 @@ case $mode in
       status=$?
       bg=()
       [ "$status" -eq 130 ] || fail "SIGINT after 0.0$((n * 2)) s: exit status $status"
-      [ -z "$(ls "$work" | grep "early-$n.replay.")" ] || fail "an early SIGINT left $(ls "$work" | grep "early-$n")"
+      [ -z "$(ls -A "$work" | grep "early-$n.replay.")" ] || fail "an early SIGINT left $(ls -A "$work" | grep "early-$n")"
     done
     ;;
   xvfb)
@@ -1021,7 +1108,7 @@ EOF
       [ "$status" -eq 1 ] || fail "the connection lost by $how: exit status $status: $(cat "$work/lost-$how.err")"
       grep -q "the window's display connection was lost" "$work/lost-$how.err" || fail "$how is not told: $(cat "$work/lost-$how.err")"
       grep -q '^#= ticks ' "$work/lost-$how.replay" 2>/dev/null || fail "$how: no recording"
-      [ -z "$(ls "$work" | grep "lost-$how.replay.")" ] || fail "$how left $(ls "$work" | grep "lost-$how.replay.")"
+      [ -z "$(ls -A "$work" | grep "lost-$how.replay.")" ] || fail "$how left $(ls -A "$work" | grep "lost-$how.replay.")"
     done
     # The server ended at any moment of the start, while the window and
     # its renderer are being made too: the game's own line and status 1

@@ -143,7 +143,8 @@ TEST(PlimOptionsTest, HelpAndReadmeGiveTheSameStatusesForTheSameCauses) {
   const char* causes[] = {"script", "window", "bundle", "resource", "display", "frame", "checksums", "--record",
                           "data folder", "temporary folder", "options", "empty", "--data", "regular file",
                           "cannot be read", "16 MiB", "signal", "cleaning up", "SIGHUP", "SIGINT", "SIGQUIT",
-                          "SIGTERM", "another game", "file size limit", "connection", "core"};
+                          "SIGTERM", "another game", "file size limit", "connection", "core", "link",
+                          "took its name"};
   for (const std::string& name : statuses) {
     for (const char* cause : causes) {
       const bool inHelp = helpText[name].find(cause) != std::string::npos;
