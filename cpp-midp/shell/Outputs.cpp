@@ -21,6 +21,7 @@
 #include "InputRecorder.h"
 #include "host/Checksum.h"
 #include "host/FileKind.h"
+#include "host/Files.h"
 
 std::function<void(const std::string&)> OutputWriter::beforePlacing;
 
@@ -457,6 +458,9 @@ bool OutputWriter::place() {
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd_, 0666 & ~mask);  // mkostemp's file is private; an output is an ordinary file
+    // Root's new output in a player's folder is the player's, as the save is.
+    const std::string::size_type slash = path_.rfind('/');
+    host::takeFolderOwner(fd_, slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash));
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return fail(std::strerror(errno));

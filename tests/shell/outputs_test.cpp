@@ -223,6 +223,20 @@ TEST_F(OutputsTest, AReplacedFileKeepsItsModeOwnerAndGroup) {
   EXPECT_EQ(namesIn(dir).find(".plim-tmp."), std::string::npos) << namesIn(dir);
 }
 
+// Root's new output in another user's folder is that user's, as the save
+// is: a root run must not leave a player's folder holding files they
+// cannot replace.
+TEST_F(OutputsTest, RootsNewOutputInAnotherUsersFolderIsTheirs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  ASSERT_EQ(::chown(dir.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+  const std::string path = (dir / "sums").string();
+  ASSERT_EQ(writeOutput(path, OutputKind::Checksums, "4 00000000\n"), "");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, test_support::kNobody);
+  EXPECT_EQ(st.st_gid, test_support::kNogroup);
+}
+
 // A write that fails, or an output dropped unfinished (a stopped run),
 // leaves what was at the name byte for byte, every name of it, and no
 // temporary.
