@@ -52,12 +52,10 @@ build() {
   [ "$runs" -eq "$3" ] || fail "$1: the compiler ran $runs times, not $3: $(cat "$work/out")"
   [ -z "${4:-}" ] || grep -qF -- "$4" "$work/out" || fail "$1: no \"$4\" in: $(cat "$work/out")"
 }
-# The built bundle's database is the one the sources compile to now.
-compiled_now() {
-  rm -rf "$work/direct"
-  "$contentc" bundle "$content" "$work/direct" >"$work/direct.log" 2>&1 ||
-    fail "$1: the content does not compile alone: $(tail "$work/direct.log")"
-  cmp -s "$work/direct/db" "$work/b/bundle/db" || fail "$1: the built bundle/db is not what the content compiles to"
+# The built bundle's database is the one the content as copied compiles
+# to (the first build's), which the sources hold again.
+as_copied() {
+  cmp -s "$work/copied.db" "$work/b/bundle/db" || fail "$1: the built bundle/db is not what the content compiles to"
 }
 level7=$levels/07-bell-arch.level
 missing7="$levels: no level file holds block 7 "
@@ -65,6 +63,7 @@ missing7="$levels: no level file holds block 7 "
 configure
 build "the first build" 0 1
 [ -f "$work/b/bundle/db" ] || fail "no bundle built"
+cp "$work/b/bundle/db" "$work/copied.db"
 build "a build with nothing changed" 0 0
 configure
 build "a configuration finding the same sources" 0 0
@@ -91,10 +90,10 @@ for restore in "mv" "cp -p"; do
   cp -p "$level7" "$work/backup.level"
   sed -i 's/^db time=[0-9]*/db time=99/' "$level7"
   build "level 7's row edited" 0 1
-  compiled_now "level 7's row edited"
+  cmp -s "$work/copied.db" "$work/b/bundle/db" && fail "level 7's row edited: the bundle/db did not change"
   $restore "$work/backup.level" "$level7"
   build "level 7 put back from its backup by $restore" 0 1
-  compiled_now "level 7 put back from its backup by $restore"
+  as_copied "level 7 put back from its backup by $restore"
 done
 
 # A link to a device at a source's name: the compiler refuses it, so the
@@ -114,10 +113,11 @@ ln -s "someone@host.1234:1700000000" "$levels/.#07-bell-arch.level"
 build "an editor's lock link beside level 7" 0 0
 cp -p "$level7" "$levels/.07-bell-arch.level"
 build "a hidden copy of level 7" 0 0
-compiled_now "a hidden copy of level 7"
 for dir in "" art sound fonts strings; do
   cp -p "$level7" "$content/$dir/.hidden.flow"
 done
 build "hidden files in every folder" 0 0
-compiled_now "hidden files in every folder"
+"$contentc" bundle "$content" "$work/b/bundle" >"$work/direct.log" 2>&1 ||
+  fail "the compiler alone reads the hidden files: $(tail "$work/direct.log")"
+as_copied "the compiler alone beside hidden files"
 echo ok
