@@ -70,6 +70,7 @@
 #include "defaultpkg/ICustomLifetimeSupport.h"
 #include "defaultpkg/ICustomResourceSupport.h"
 #include "defaultpkg/ICustomTextBoxSupport.h"
+#include "defaultpkg/formats/UnitFormat.h"
 #include "defaultpkg/IFontSupport.h"
 #include "defaultpkg/IListSupport.h"
 #include "defaultpkg/IPersistenceSupport.h"
@@ -295,7 +296,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // per turn, 0 along +x, 128 along +y.
 
   static constexpr int PIXEL_SIZE_FP = 1536;  // one screen pixel in world units
-  static constexpr int CELL_SIZE_FP = 49152;  // one grid cell, 32 pixels
+  static constexpr int CELL_SIZE_FP = unitformat::CELL_SIZE_FP;  // one grid cell, 32 pixels
 
   // Quarter-wave sine, indices 0 to 128, 65536 is 1.0.
   static com::kestrovane::memory::ArrayReference<int> _sin;

@@ -2,6 +2,7 @@
 
 #include "com/kestrovane/memory/Array.h"
 #include "defaultpkg/AppQELplim.h"
+#include "defaultpkg/formats/UnitFormat.h"
 
 namespace defaultpkg {
 
@@ -9,6 +10,7 @@ using com::kestrovane::memory::Array;
 using com::kestrovane::memory::ArrayReference;
 using A = AppQELplim;
 namespace lf = levelformat;
+namespace uf = unitformat;
 
 ArrayReference<int> Unit::PLIM_SIZE_ACCELERATION_FACTOR_FP;
 ArrayReference<int> Unit::PLIM_SIZES;
@@ -93,7 +95,7 @@ int Unit::getCollisionRadius() {
     case lf::KIND_GRIX_PATROL:
     case lf::KIND_GRIX_TROOP:
     case lf::KIND_VEHICLE:
-      return 49152;
+      return uf::WALKER_RADIUS_FP;
     case lf::KIND_BIG_VEHICLE:
       return 196608;
     default:
@@ -134,10 +136,10 @@ void Unit::__fieldInitializer() {}
 
 void Unit::__staticInitializer() {
   PLIM_SIZE_ACCELERATION_FACTOR_FP = ints({4096, 5120, 6144, 8192});
-  PLIM_SIZES = ints({13680, 19620, 23560, 27500});
+  PLIM_SIZES = ints({uf::PLIM_RADIUS_FP[0], uf::PLIM_RADIUS_FP[1], uf::PLIM_RADIUS_FP[2], uf::PLIM_RADIUS_FP[3]});
   GRIX_WALK_SPEED = new Array<char>(2);
-  GRIX_WALK_SPEED[0] = 1;
-  GRIX_WALK_SPEED[1] = 2;
+  GRIX_WALK_SPEED[0] = uf::WALK_UNITS_PER_STEP[0];
+  GRIX_WALK_SPEED[1] = uf::WALK_UNITS_PER_STEP[1];
   avatarWobblePhase = ints({0, 0});
   avatarWobbleDampFactor = ints({0, 0});
   avatarWobbleDampening = ints({0, 0});

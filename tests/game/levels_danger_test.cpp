@@ -152,11 +152,14 @@ TEST(DangerInShippedLevels, ABattleStartedAtItsGiverLeavesAStillPlimBrightForTwo
   EXPECT_GE(battles, 7);
 }
 
-// The training's washing step: darkened in the squash room, the plim comes
-// back up to the corridor, and a finger held on the pool beside it (where
-// the training's pointer shows) rolls it in: it stops in the water, is
-// washed within the time the water takes, and rolled back out by a finger
-// held on the corridor it stays clean for two seconds there.
+// The training's washing step, where its words send the player ("Roll back
+// to the pool by the corridor"): darkened by a unit in the squash room, the
+// plim is rolled back up across the moat into the corridor by a finger held
+// up the corridor, and a finger held on the pool beside it (where the
+// training's pointer shows) rolls it in: it stops in the water, is washed
+// within the time the water takes, and rolled back out by a finger held on
+// the corridor it stays clean for two seconds there. The same from every
+// corridor cell beside the pool.
 TEST(DangerInShippedLevels, TheTrainingsWashIsDoneFromTheCorridorByAHeldFinger) {
   GameStep g(shippedBlocks());
   // The corridor: the open cells between the moat and the jump lesson's
@@ -180,21 +183,48 @@ TEST(DangerInShippedLevels, TheTrainingsWashIsDoneFromTheCorridorByAHeldFinger) 
     if (!A::isCollidingCell(c, spotR) && !water(c, spotR)) corridor.push_back(c);
   }
   ASSERT_FALSE(corridor.empty());
+  // The moat between the corridor and the squash room: the water rows below
+  // the corridor; the room begins under it.
+  int moatTop = spotR + 1;
+  while (moatTop < A::rowCount && !water(corridor.front(), moatTop)) ++moatTop;
+  int roomTop = moatTop;
+  while (roomTop < A::rowCount && water(corridor.front(), roomTop)) ++roomTop;
+  ASSERT_LT(roomTop, A::rowCount) << "no moat below the corridor";
+  ASSERT_GE(roomTop - moatTop, 2) << "the moat is " << roomTop - moatTop << " row deep";
+  // Where the plim starts: the squash room's two rows under the moat, and
+  // the corridor's cells on the pool's row.
+  std::vector<std::pair<int, int>> starts;
+  for (int r : {roomTop, roomTop + 1}) {
+    for (int c = 0; c < A::colCount; ++c) {
+      if (water(c, moatTop) && !A::isCollidingCell(c, r) && !water(c, r)) starts.push_back({c, r});
+    }
+  }
+  ASSERT_FALSE(starts.empty()) << "no squash room under the moat";
+  for (int c : corridor) starts.push_back({c, spotR});
   for (int size : {0, 1}) {
-    for (int c : corridor) {
+    for (auto [c, r] : starts) {
       SCOPED_TRACE("the plim of size " + std::to_string(size) + " from column " + std::to_string(c) + ", row " +
-                   std::to_string(spotR));
+                   std::to_string(r));
       startBlock(g, 0);
       A::currentTutorialStep = 7;  // the jump lesson begun, the plim darkened
       A::plimColor = A::COLOR_DARK;
       A::plimSize = size;
-      A::avatar->setLocation(A::getCellCenter(c, spotR));
+      A::avatar->setLocation(A::getCellCenter(c, r));
       Unit::lastKnownCollisionFreePosition = A::avatar->location;
       A::avatar->stopInstantly();
       g.tick();
+      if (r >= roomTop) {
+        // Back across the moat: the finger held up the corridor, above the
+        // plim, until the plim is in the corridor.
+        holdToward(g, A::getCellCenter(c, spotR), true);
+        int t = 0;
+        for (; t < 60 && A::avatar->getRow() >= moatTop; ++t) g.tick();
+        ASSERT_LT(A::avatar->getRow(), moatTop) << "the held finger does not bring the plim back across the moat";
+        EXPECT_EQ(A::plimColor, A::COLOR_DARK) << "the crossing alone does not wash";
+      }
       const long long spot = A::getCellCenter(spotC, spotR);
-      // The finger goes down on the pool and stays there.
-      holdToward(g, spot, true);
+      // The finger goes down on the pool (or moves onto it) and stays there.
+      holdToward(g, spot, r < roomTop);
       int t = 0;
       for (; t < 60 && !A::isAvatarOnWater(); ++t) g.tick();
       ASSERT_TRUE(A::isAvatarOnWater()) << "the held finger rolls the plim into the pool";

@@ -100,8 +100,10 @@ TEST(PlimOptionsTest, RejectsBadOptions) {
 }
 
 // --help and the README's table give the same exit statuses for the same
-// causes: each status's text names the same of the causes below in both.
-// A text without its heading fails the test, with the heading named.
+// causes: each status's text names the same of the causes below in both,
+// and each says the key facts of its row (a row put back to an older,
+// shorter wording in both fails, naming the fact it lost). A text without
+// its heading fails the test, with the heading named.
 TEST(PlimOptionsTest, HelpAndReadmeGiveTheSameStatusesForTheSameCauses) {
   const std::string usage = plimUsage();
   const std::size_t help = usage.find("exit status:\n");
@@ -152,6 +154,50 @@ TEST(PlimOptionsTest, HelpAndReadmeGiveTheSameStatusesForTheSameCauses) {
       EXPECT_EQ(inHelp, inReadme) << "status " << name << ": \"" << cause << "\" is given only by "
                                   << (inHelp ? "--help" : "the README");
     }
+  }
+  // What each row must say, in the words of --help and of the README (the
+  // same words where the README's are not given).
+  struct Fact {
+    const char* status;
+    const char* help;
+    const char* readme;
+  } facts[] = {
+      {"0", "the ticks ran out", nullptr},
+      {"0", "the script or the window ended it", nullptr},
+      {"0", "the game quit", nullptr},
+      {"1", "the bundle", "the bundle is missing"},
+      {"1", "a resource", "a resource of it is refused"},
+      {"1", "a frame", "a frame, the checksums or the --record file could not be written"},
+      {"1", "one asked for that the run never reached", "a --frame-at tick had no frame"},
+      {"1", "the display of a window run", "a window run found no display"},
+      {"1", "its connection lost", "lost its display connection"},
+      {"1", "the temporary folder", "no temporary folder"},
+      {"1", "the data folder", "the default data folder cannot be made or written in"},
+      {"1", "past the file size limit", nullptr},
+      {"1", "another game uses the data folder", "another game is using the data folder"},
+      {"2", "bad options", nullptr},
+      {"2", "an empty value", "empty or bad values"},
+      {"2", "a --data folder that cannot be made or written in", nullptr},
+      {"2", "holds something else than that option writes", nullptr},
+      {"2", "is no regular file where one is needed", nullptr},
+      {"2", "one of the save's files in the data folder", nullptr},
+      {"2", "a bad script", nullptr},
+      {"2", "cannot be read", nullptr},
+      {"2", "longer than 16 MiB", nullptr},
+      {"128+N", "after cleaning up", nullptr},
+      {"128+N", "writes its --record file first", "--record file is written first"},
+      {"128+N", "caught from the program's first own step on", nullptr},
+      {"128+N", "in the first milliseconds", nullptr},
+      {"128+N", "takes its default action", nullptr},
+      {"128+N", "nothing is written yet", nullptr},
+      {"128+N", "SIGQUIT may leave a core", nullptr},
+  };
+  for (const Fact& f : facts) {
+    EXPECT_TRUE(helpText[f.status].find(f.help) != std::string::npos)
+        << "--help's status " << f.status << " does not say \"" << f.help << "\": " << helpText[f.status];
+    const char* readmeWords = f.readme ? f.readme : f.help;
+    EXPECT_TRUE(readmeText[f.status].find(readmeWords) != std::string::npos)
+        << "the README's status " << f.status << " does not say \"" << readmeWords << "\": " << readmeText[f.status];
   }
   for (const char* signal : {"129 SIGHUP", "130 SIGINT", "131 SIGQUIT", "143 SIGTERM"}) {
     EXPECT_NE(helpText["128+N"].find(signal), std::string::npos) << "--help lacks " << signal;

@@ -743,8 +743,7 @@ bool readSoundSources(const std::string& dir, std::vector<SoundSource>& out, std
   std::vector<fs::path> paths;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(dir, error)) {
-    std::string ext = entry.path().extension().string();
-    if (ext == ".sound" || ext == ".song") paths.push_back(entry.path());
+    if (isSourceNamed(entry.path(), ".sound") || isSourceNamed(entry.path(), ".song")) paths.push_back(entry.path());
   }
   if (error) {
     diagnostics.push_back(Diagnostic{Location{dir, 0}, "cannot read the sound directory"});

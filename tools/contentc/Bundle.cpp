@@ -128,11 +128,11 @@ bool checkSourcesThere(const std::string& contentDir, std::vector<Diagnostic>& d
   // Each holds a whole kind of statement: without one, every name it
   // defines would be told as undefined, one by one, and blamed on the
   // files that use them.
-  struct Part {
+  struct RequiredSource {
     const char* file;
     const char* holds;
   };
-  static constexpr Part kParts[] = {
+  static constexpr RequiredSource kRequiredSources[] = {
       {"commands.flow", "the commands"},
       {"tables.flow", "the tables"},
       {"viewflow.flow", "the views and junctions"},
@@ -157,18 +157,18 @@ bool checkSourcesThere(const std::string& contentDir, std::vector<Diagnostic>& d
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) tell(dir, "the folder is missing");
   }
-  for (const Part& part : kParts) {
-    const fs::path path = fs::path(contentDir) / part.file;
+  for (const RequiredSource& required : kRequiredSources) {
+    const fs::path path = fs::path(contentDir) / required.file;
     std::error_code ec;
     std::string text;
     if (!fs::is_directory(path.parent_path(), ec)) {
       continue;
     } else if (!fs::exists(fs::symlink_status(path, ec))) {  // a link to nothing is told by its reason
-      tell(path, std::string("the file is missing (it defines ") + part.holds + ")");
+      tell(path, std::string("the file is missing (it defines ") + required.holds + ")");
     } else if (const std::string why = readSource(path.string(), text); !why.empty()) {
       tell(path, why);
     } else if (isBlank(text, path.extension() != ".cfg")) {
-      tell(path, std::string("the file is empty (it defines ") + part.holds + ")");
+      tell(path, std::string("the file is empty (it defines ") + required.holds + ")");
     }
   }
   const fs::path soundDir = fs::path(contentDir) / "sound";
@@ -176,7 +176,7 @@ bool checkSourcesThere(const std::string& contentDir, std::vector<Diagnostic>& d
   if (fs::is_directory(soundDir, ec)) {
     std::vector<fs::path> songs;
     for (const auto& entry : fs::directory_iterator(soundDir, ec)) {
-      if (entry.path().extension() == ".song") songs.push_back(entry.path());
+      if (isSourceNamed(entry.path(), ".song")) songs.push_back(entry.path());
     }
     std::sort(songs.begin(), songs.end());
     for (const fs::path& path : songs) {
@@ -272,7 +272,7 @@ bool buildBundle(const std::string& contentDir, const std::string& outDir,
   std::vector<fs::path> flowFiles;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(contentDir, error)) {
-    if (entry.path().extension() == ".flow") flowFiles.push_back(entry.path());
+    if (isSourceNamed(entry.path(), ".flow")) flowFiles.push_back(entry.path());
   }
   if (error) {
     diagnostics.push_back(Diagnostic{Location{contentDir, 0}, "cannot read the content directory"});

@@ -12,6 +12,7 @@
 #include "contentc/Levels.h"
 #include "defaultpkg/formats/GameScreenFormat.h"
 #include "defaultpkg/formats/LevelFormat.h"
+#include "defaultpkg/formats/UnitFormat.h"
 
 namespace contentc::leveldetail {
 
@@ -61,13 +62,16 @@ constexpr int kBorderRing = 8, kBorderShownPixels = 32;
 constexpr int kNearThings = 2;
 
 // A battle's walkers, as the game moves them: a patrol walks one world
-// unit a step, a troop two (a cell is 12 units, a step 60 ms), and touches
-// the plim at its radius of a cell plus the largest plim's (27500 / 4096
-// units). A plim standing at the giver is safe for the battle's first
-// two seconds only beyond that walk and touch.
+// unit a step, a troop two (a step is 60 ms), and touches the plim at its
+// radius of a cell plus the largest plim's. A plim standing at the giver
+// is safe for the battle's first two seconds only beyond that walk and
+// touch.
+namespace uf = defaultpkg::unitformat;
 constexpr int kBattleGraceSteps = (2000 + 59) / 60;
-constexpr double kUnitsPerCell = 12.0, kWalkerTouchUnits = 12.0 + 27500.0 / 4096.0;
-constexpr double kWalkUnitsPerStep[2] = {1.0, 2.0};  // patrol, troop
+constexpr double kUnitsPerCell = double(uf::CELL_SIZE_FP) / uf::FP_ONE;
+constexpr double kWalkerTouchUnits =
+    double(uf::WALKER_RADIUS_FP + uf::PLIM_RADIUS_FP[uf::PLIM_SIZE_COUNT - 1]) / uf::FP_ONE;
+constexpr double kWalkUnitsPerStep[2] = {uf::WALK_UNITS_PER_STEP[0], uf::WALK_UNITS_PER_STEP[1]};  // patrol, troop
 // A walker waiting this many cells or fewer from a pool walks to its edge
 // at once and darkens the plim that washes there or comes out.
 constexpr int kPoolEdgeCells = 2;

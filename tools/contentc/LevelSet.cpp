@@ -32,7 +32,7 @@ std::vector<CompiledLevel> compileLevelDirectory(const std::string& dir, std::ve
   std::vector<fs::path> files;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(dir, error)) {
-    if (entry.path().extension() == ".level") files.push_back(entry.path());
+    if (isSourceNamed(entry.path(), ".level")) files.push_back(entry.path());
   }
   if (error) {
     errors.push_back({{dir, 0}, "cannot read the level directory"});

@@ -387,7 +387,7 @@ bool readArtSources(const std::string& dir, std::vector<SourceText>& sources, st
   std::error_code error;
   if (!fs::is_directory(dir, error)) return true;
   for (const auto& entry : fs::directory_iterator(dir, error)) {
-    if (entry.path().extension() == ".art") files.push_back(entry.path());
+    if (isSourceNamed(entry.path(), ".art")) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files) {

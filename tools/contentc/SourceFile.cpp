@@ -23,6 +23,11 @@ std::string cannotRead(int error) { return std::string("cannot read the file: ")
 
 }  // namespace
 
+bool isSourceNamed(const std::filesystem::path& path, const char* extension) {
+  const std::string name = path.filename().string();
+  return !name.empty() && name[0] != '.' && path.extension() == extension;
+}
+
 std::string readSource(const std::string& path, std::string& out, bool text) {
   out.clear();
   // What is no regular file is never opened (opening a device may act on

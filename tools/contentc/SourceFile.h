@@ -1,5 +1,6 @@
 #pragma once
 // Reading a content source whole, every kind of fault told as what it is.
+#include <filesystem>
 #include <string>
 
 namespace contentc {
@@ -12,5 +13,11 @@ namespace contentc {
 // mark is invisible in an editor, and the game would read its bytes as
 // characters of the first line.
 std::string readSource(const std::string& path, std::string& out, bool text = true);
+
+// Whether a folder's entry is a source of the given extension (".level"):
+// a name that begins with a dot is none, whatever it ends with, as an
+// editor's lock link (".#07-bell-arch.level") and a hidden copy are no
+// part of the content. The build's list of sources leaves them out too.
+bool isSourceNamed(const std::filesystem::path& path, const char* extension);
 
 }  // namespace contentc

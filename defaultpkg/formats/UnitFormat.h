@@ -1,0 +1,24 @@
+#pragma once
+// How the game measures and moves its units, shared by the game's units and
+// the content compiler's level checks (a battle's walkers reaching a plim
+// at its giver): world units in fixed point, a cell's size, the plim's
+// radius at each size, the walkers' touch and their walk in a game step.
+// Depends on nothing but the language.
+
+namespace defaultpkg::unitformat {
+
+// One world unit in fixed point; a grid cell (32 screen pixels) is 12.
+constexpr int FP_ONE = 4096;
+constexpr int CELL_SIZE_FP = 12 * FP_ONE;
+
+// The plim's collision radius at sizes 0 to 3.
+constexpr int PLIM_SIZE_COUNT = 4;
+constexpr int PLIM_RADIUS_FP[PLIM_SIZE_COUNT] = {13680, 19620, 23560, 27500};
+
+// Patrols, troops and vehicles touch at a cell's radius.
+constexpr int WALKER_RADIUS_FP = CELL_SIZE_FP;
+
+// World units a walker moves in one game step: a patrol, a troop.
+constexpr int WALK_UNITS_PER_STEP[2] = {1, 2};
+
+}  // namespace defaultpkg::unitformat

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Every district level's row of the level table, and the figures its comment
+# keeps above it ("it took N s and scored M"), follow the level's own rule:
+# measured by play as tools/measure-levels.sh measures (plim-autoplay paints
+# all it can reach, gates open, no letters, no missions), the row from that
+# measure. A level changed without measuring it again fails here, named with
+# the row and figures it keeps and the ones the rule gives, so that no stale
+# row ships. (The training's row comes from the tutorial runs, by the rule
+# its own comment states; it is not measured here.)
+#
+# The measure is the same at every run: the headless clock starts at the
+# same virtual time, which seeds the game's random numbers, so there is no
+# seed to choose. To bring the rows back in line: tools/measure-levels.sh
+# --write.
+#   level_rows.sh BUILD_DIR      (CONTENT=DIR: levels other than content/)
+set -u
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$1
+content=${CONTENT:-$here/content}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+status=0
+KEEP=$work/measure CONTENT=$content bash "$here/tools/measure-levels.sh" "$build" >"$work/out.txt" 2>"$work/err.txt" ||
+  status=$?
+if ! grep -q '^block' "$work/out.txt"; then
+  echo "FAIL: the measuring did not run (status $status):"
+  cat "$work/err.txt" "$work/out.txt"
+  exit 1
+fi
+
+failed=0
+seen=0
+while IFS= read -r line; do
+  block=$(sed -E 's/^block +([0-9]+).*/\1/' <<<"$line")
+  file=$(ls "$content/levels/$(printf %02d "$block")"-*.level 2>/dev/null | head -1)
+  name=${file##*/}
+  seen=$((seen + 1))
+  if [[ $line == *"did not finish painting"* ]]; then
+    echo "FAIL: block $block ($name): $line" | sed 's/: block *[0-9]*:/:/'
+    failed=1
+    continue
+  fi
+  # "block N (S s, P points): db ROW ..."
+  seconds=$(sed -E 's/^block +[0-9]+ \(([0-9]+) s, ([0-9]+) points\).*/\1/' <<<"$line")
+  points=$(sed -E 's/^block +[0-9]+ \(([0-9]+) s, ([0-9]+) points\).*/\2/' <<<"$line")
+  rule=$(sed -E 's/^[^:]*: db (time=[0-9]+ exit=[0-9]+ star_time=[0-9]+ star_score=[0-9]+).*/\1/' <<<"$line")
+  kept=$(grep -m1 '^db ' "$file" | sed 's/^db //')
+  # The last figures in the comment right above the row, perhaps across a
+  # line break.
+  figures=$(awk '/^db / { print text; exit } /^#/ { sub(/^# ?/, ""); text = text " " $0; next } { text = "" }' "$file" |
+    grep -oE 'took [0-9]+ s and scored [0-9]+' | tail -1)
+  want="took $seconds s and scored $points"
+  if [ "$kept" != "$rule" ] || [ "$figures" != "$want" ]; then
+    echo "FAIL: block $block ($name) keeps \"db $kept\" and \"${figures:-no figures}\"; measured now it $want, and the rule gives \"db $rule\""
+    failed=1
+  fi
+done < <(grep '^block' "$work/out.txt")
+if [ "$seen" -lt 16 ]; then
+  echo "FAIL: only $seen district levels measured:"
+  cat "$work/out.txt"
+  exit 1
+fi
+if [ "$failed" -ne 0 ]; then
+  echo "(the measure: $(tail -1 "$work/out.txt"); write the rows with tools/measure-levels.sh --write)"
+  exit 1
+fi
+echo "level_rows: all $seen district levels keep the rows and figures their measure gives"
