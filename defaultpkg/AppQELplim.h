@@ -1540,6 +1540,9 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void paintNavigationIndicators();
   static void paintNavigationIndicator(int col, int row, int rgb);
   static void paintNavigationArrow(int x, int y, int angle, int size, int rgb);
+  // The ink ring drawn under every navigation arrow, one pixel wide, so that
+  // a yellow arrow still reads over a yellow building.
+  static constexpr int NAVIGATION_ARROW_OUTLINE = 0x2B2F36;
   static void paintSprites();
 
   // ---- end of world view ----

@@ -43,9 +43,12 @@ constexpr int ARROW_RIGHT = 1;
 constexpr int SLIDER_BARS = 5;
 constexpr int SLIDER_LEVELS = 5;
 constexpr int SENSITIVITY_STEP = 45;
-constexpr int SLIDER_ON = 0xBBBFC1;
+// A bar that is on stands out dark on the white screen; one that is off
+// stays a pale grey, so the level reads at a glance. The corners round the
+// bars off halfway to white.
+constexpr int SLIDER_ON = 0x646A6E;
 constexpr int SLIDER_OFF = 0xDCDEDF;
-constexpr int SLIDER_CORNER_ON = 0xCDD0D1;
+constexpr int SLIDER_CORNER_ON = 0xB1B4B6;
 constexpr int SLIDER_CORNER_OFF = 0xE5E6E7;
 // The page flip of a two-page title band also takes presses this far
 // outside the band.

@@ -220,15 +220,25 @@ void AppQELplim::paintNavigationIndicator(int col, int row, int rgb) {
 }
 
 void AppQELplim::paintNavigationArrow(int x, int y, int a, int s, int rgb) {
-  auto px = [&](int angle, int r) { return x + sin(angle, r); };
-  auto py = [&](int angle, int r) { return y + sin(angle + 128, r); };
+  auto arrow = [&](int ox, int oy) {
+    auto px = [&](int angle, int r) { return x + ox + sin(angle, r); };
+    auto py = [&](int angle, int r) { return y + oy + sin(angle + 128, r); };
+    fillTriangle(graphics, px(a, s), py(a, s), px(a - 138, s), py(a - 138, s), px(a + 138, s), py(a + 138, s));
+    const int h = s >> 1;
+    fillTriangle(graphics, px(a - 128, h), py(a - 128, h), px(a + 128, h), py(a + 128, h), px(a + 210, s),
+                 py(a + 210, s));
+    fillTriangle(graphics, px(a - 128, h), py(a - 128, h), px(a + 210, s), py(a + 210, s), px(a - 210, s),
+                 py(a - 210, s));
+  };
+  // The outline: the arrow's shape moved by a pixel each way, under it.
+  graphics->setColor(NAVIGATION_ARROW_OUTLINE);
+  for (int oy = -1; oy <= 1; ++oy) {
+    for (int ox = -1; ox <= 1; ++ox) {
+      if (ox != 0 || oy != 0) arrow(ox, oy);
+    }
+  }
   graphics->setColor(rgb);
-  fillTriangle(graphics, px(a, s), py(a, s), px(a - 138, s), py(a - 138, s), px(a + 138, s), py(a + 138, s));
-  const int h = s >> 1;
-  fillTriangle(graphics, px(a - 128, h), py(a - 128, h), px(a + 128, h), py(a + 128, h), px(a + 210, s),
-               py(a + 210, s));
-  fillTriangle(graphics, px(a - 128, h), py(a - 128, h), px(a + 210, s), py(a + 210, s), px(a - 210, s),
-               py(a - 210, s));
+  arrow(0, 0);
 }
 
 }  // namespace defaultpkg

@@ -1,7 +1,8 @@
 // What the player must be able to see in the drawn art, checked on the
 // real art sources: the campaign gauge's needle over its dial, the attack
 // button in every step, each district's own painted lawn, and a new star
-// over the paint splatter the result screens grow behind it.
+// over the paint splatter the result screens grow behind it, and a giver's
+// face that smiles whatever it says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -258,6 +259,37 @@ TEST(ArtLooks, ThePercentageBadgeCarriesItsLightText) {
     }
     EXPECT_GT(samples, 100) << outfit;
     EXPECT_EQ(weak, 0) << "outfit " << outfit << ": of " << samples << " pixels under the percentage";
+  }
+}
+
+// The mission giver's portrait (outfit 103, a frame per kind of mission and
+// one for the training) stands beside every speech of the level, also when
+// the giver of the last mission says that the exit is open: no frame may
+// frown. The mouth lies in the lower half of the face: its middle must sag
+// below its corners (the lowest dark pixel of a column there).
+TEST(ArtLooks, EveryGiverPortraitSmiles) {
+  ASSERT_TRUE(realArt().ok());
+  const contentc::OutfitDef* def = outfitOf(103);
+  ASSERT_TRUE(def);
+  ASSERT_EQ(def->sheet.cells, 5);
+  for (int frame = 0; frame < 5; ++frame) {
+    Cell c = cellOf(103, frame);
+    ASSERT_GT(c.width, 0);
+    const double cx = c.width / 2.0, cy = c.height * 0.55, r = std::min(c.width, c.height) * 0.36;
+    auto lowestDark = [&](int x) {
+      int lowest = -1;
+      for (int y = static_cast<int>(cy + r * 0.3); y <= static_cast<int>(cy + r * 0.9); ++y) {
+        std::uint32_t p = c.at(x, y);
+        int sum = static_cast<int>((p >> 16 & 255) + (p >> 8 & 255) + (p & 255));
+        if ((p >> 24) > 128 && sum < 330) lowest = y;
+      }
+      return lowest;
+    };
+    const int middle = lowestDark(static_cast<int>(cx));
+    const int left = lowestDark(static_cast<int>(cx - r * 0.3)), right = lowestDark(static_cast<int>(cx + r * 0.3));
+    ASSERT_GE(middle, 0) << "frame " << frame << ": no mouth";
+    EXPECT_GE(middle, left + 2) << "frame " << frame << ": " << left << " " << middle << " " << right;
+    EXPECT_GE(middle, right + 2) << "frame " << frame;
   }
 }
 

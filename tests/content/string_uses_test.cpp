@@ -217,7 +217,7 @@ TEST(StringUses, TheLockedZonesNoticeSaysWhatOpensItOnOnePage) {
   EXPECT_EQ(text.rfind("{h}", 0), 0u) << text;
   for (const char* needed : {"when you win the one before it", "district opens with its first block",
                              "won in a revolution opens the next one there and in free splash",
-                             "in free splash only", "the Old Harbour opens when you finish the training"}) {
+                             "in free splash only", "(the training, for the city's first block)"}) {
     EXPECT_NE(text.find(needed), std::string::npos) << needed << ": " << text;
   }
 }
@@ -275,9 +275,17 @@ TEST(StringUses, FilledTextsStayTrueInEveryCaseTheGameShowsThem) {
       {270, {}, {"whole city shines"}, {"exit is open"}, "the last block's exit, in free splash too"},
       // The header of a block won: its exit was reached, at any share painted.
       {76, {{0, "5"}}, {"painted"}, {"Exit reached"}, "a block won at 22 % painted"},
-      // The training's end, after a win ("Exit reached!") and a loss.
-      {104, {}, {"when the time runs out, nothing opens"}, {"is now open in free splash", "nothing has opened"},
-       "the one text of both ends"},
+      // The training's end, after a win ("Exit reached!") and a loss, also
+      // of a training finished before: a rule, not a guess at what happened.
+      {104, {}, {"when the time runs out, nothing opens", "?", "is now open", "nothing has opened"},
+       {"finishing it opens the first block of the Old Harbour in free splash"}, "the one text of both ends"},
+      // The header of a block lost on time, with its exit closed or already
+      // open, and of one the player ended from the pause menu.
+      {78, {}, {"still grey", "Time", "time"}, {"Exit not reached"}, "an exit opened, then the clock ran out"},
+      // The notice of every locked district or block, also where the Old
+      // Harbour is open: no line may read as if it still had to open.
+      {123, {}, {"the Old Harbour opens", "Old Harbour"}, {"the training, for the city's first block"},
+       "a locked block of the Clocktower, the training long finished"},
       {116, {}, {}, {"a revolution alone does not"}, "free splash locked after a revolution's first block"},
       {119, {}, {"three sizes"}, {"size 1 up to size 4"}, "the colour disc reads 1 to 4"},
       {289, {{0, "20"}}, {}, {"in revolution games"}, "only squashes in a revolution count"},

@@ -204,7 +204,7 @@ TEST_F(Golden, OneFramePerKindOfScreen) {
          AppQELplim::realAdjX = 400;
          AppQELplim::realAdjY = -200;
        },
-       [app] { app->AppQELplim::paintView_CalibrateTiltControlsConfirm(); }, 0x6f982567},
+       [app] { app->AppQELplim::paintView_CalibrateTiltControlsConfirm(); }, 0xfe3f6d71},
       {"campaign-status", vf::VIEW_REVOLUTION_STATUS,
        [] {
          AppQELplim::revolution80PercentScore = 1000;

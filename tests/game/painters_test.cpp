@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "PaintFixture.h"
@@ -15,6 +16,7 @@
 #include "defaultpkg/CItem.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "java/lang/String.h"
+#include "support/Contrast.h"
 
 namespace {
 
@@ -171,13 +173,70 @@ TEST_F(Painters, TheSliderLightsTheBarsUpToTheLevelAndTheirCornersOneLater) {
   AppQELplim::paintSensitivityAdjustment();
   for (int i = 1; i <= 5; ++i) {
     const bool on = i - 1 <= 2;
-    EXPECT_EQ(at(barX(i) + 10, barTop(i) + 2), on ? 0xBBBFC1u : 0xDCDEDFu) << "bar " << i;
+    EXPECT_EQ(at(barX(i) + 10, barTop(i) + 2), on ? 0x646A6Eu : 0xDCDEDFu) << "bar " << i;
     EXPECT_EQ(at(barX(i) + 10, barTop(i) - 1), 0x000000u) << "bar " << i << " has its own height";
-    const std::uint32_t corner = i <= 2 ? 0xCDD0D1u : 0xE5E6E7u;
+    const std::uint32_t corner = i <= 2 ? 0xB1B4B6u : 0xE5E6E7u;
     EXPECT_EQ(at(barX(i), barTop(i)), corner) << "bar " << i;
     EXPECT_EQ(at(barX(i) + 33, barTop(i)), corner) << "bar " << i;
   }
   EXPECT_EQ(at(barX(1) + 10, 434), 0x000000u) << "the bottoms align";
+}
+
+// On the calibration screen's white, a bar that is on must stand out from
+// one that is off at a glance, at every level: the on bars clearly darker
+// than the off ones, which stay pale.
+TEST_F(Painters, TheSlidersOnAndOffBarsAreClearlyApartOnWhite) {
+  for (int level = 0; level <= 4; ++level) {
+    AppQELplim::currentSensitivityLevel = level;
+    AppQELplim::_pState = 0;
+    clear(0xFFFFFF);
+    AppQELplim::paintSensitivityAdjustment();
+    for (int i = 1; i <= 5; ++i) {
+      const std::uint32_t bar = at(barX(i) + 17, 433);
+      if (i - 1 <= level) {
+        EXPECT_GE(test_support::contrast(bar, 0xFFFFFF), 4.5) << "level " << level << ", bar " << i << " on";
+      } else {
+        EXPECT_LT(test_support::contrast(bar, 0xFFFFFF), 1.6) << "level " << level << ", bar " << i << " off";
+      }
+      for (int j = i + 1; j <= 5; ++j) {
+        const std::uint32_t other = at(barX(j) + 17, 433);
+        const bool sameState = (i - 1 <= level) == (j - 1 <= level);
+        if (!sameState) {
+          EXPECT_GE(test_support::contrast(bar, other), 3.0) << "level " << level << ", bars " << i << " and " << j;
+        }
+      }
+    }
+  }
+}
+
+// Every navigation arrow is ringed in ink: a pixel of the arrow's own
+// colour never touches the ground beside it, whatever the ground, so a
+// yellow arrow still reads over a yellow building. Over white, at each
+// pulse size and in several directions.
+TEST_F(Painters, NavigationArrowsAreRingedInInk) {
+  const int yellow = AppQELplim::MISSION_INDICATOR_COLOR;
+  const auto ink = static_cast<std::uint32_t>(AppQELplim::NAVIGATION_ARROW_OUTLINE);
+  for (int angle : {0, 40, 128, 200, 256, 300, 384, 470}) {
+    for (int size : {9, 12, 15}) {
+      SCOPED_TRACE(testing::Message() << "angle " << angle << ", size " << size);
+      clear(0xFFFFFF);
+      AppQELplim::paintNavigationArrow(160, 240, angle, size, yellow);
+      int fill = 0, bare = 0, outline = 0;
+      for (int y = 210; y <= 270; ++y) {
+        for (int x = 130; x <= 190; ++x) {
+          if (at(x, y) == ink) ++outline;
+          if (at(x, y) != static_cast<std::uint32_t>(yellow)) continue;
+          ++fill;
+          for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            if (at(x + dx, y + dy) == 0xFFFFFFu) ++bare;
+          }
+        }
+      }
+      EXPECT_GE(fill, size * size / 2) << "the arrow keeps its colour inside";
+      EXPECT_GT(outline, 0);
+      EXPECT_EQ(bare, 0) << "arrow pixels beside the ground";
+    }
+  }
 }
 
 TEST_F(Painters, APressOnTheSliderBandStepsWrapsOrRewritesTheAdjustment) {

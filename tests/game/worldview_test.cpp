@@ -58,8 +58,17 @@ class View : public Canvas {
   struct Arrow {
     int color, headX, headY;
   };
+  // The triangles of the arrows themselves, without the ink outline drawn
+  // under each.
+  std::vector<Call> arrowTriangles() const {
+    std::vector<Call> t;
+    for (const Call& c : recorder->of(Call::TRIANGLE)) {
+      if (c.color != A::NAVIGATION_ARROW_OUTLINE) t.push_back(c);
+    }
+    return t;
+  }
   std::vector<Arrow> arrows() const {
-    std::vector<Call> t = recorder->of(Call::TRIANGLE);
+    std::vector<Call> t = arrowTriangles();
     std::vector<Arrow> out;
     for (size_t i = 0; i + 2 < t.size(); i += 3) out.push_back({t[i].color, t[i].at[0], t[i].at[1]});
     return out;
@@ -206,7 +215,7 @@ TEST(WorldView, ArrowsSitAtTheViewEdgeAndPointAtTheirTarget) {
     std::vector<View::Arrow> a = v.arrows();
     ASSERT_EQ(a.size(), c.shown ? 1u : 0u) << c.what;
     if (!c.shown) continue;
-    std::vector<Call> t = v.recorder->of(Call::TRIANGLE);
+    std::vector<Call> t = v.arrowTriangles();
     // The shaft's base: the centre lies between the head and the tail.
     const int midX = (t[1].at[0] + t[1].at[2]) / 2, midY = (t[1].at[1] + t[1].at[3]) / 2;
     auto sign = [](int d) { return d > 2 ? 1 : d < -2 ? -1 : 0; };
@@ -279,7 +288,7 @@ TEST(WorldView, ArrowsArePlacedByTheEdgeRuleAndPulseInSize) {
     v.recorder->calls.clear();
     A::gameTick = c.tick;
     A::paintNavigationIndicator(c.col, c.row, 0x00FF00);
-    std::vector<Call> t = v.recorder->of(Call::TRIANGLE);
+    std::vector<Call> t = v.arrowTriangles();
     ASSERT_EQ(t.size(), 3u) << c.what;
     // The shaft's base points lie half a turn apart at the same radius,
     // either side of the centre but for the sine's rounding.

@@ -5,6 +5,7 @@
 
 #ifdef PLIM_HAVE_HOST_SDL
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "host/headless/HeadlessHost.h"
@@ -140,26 +142,31 @@ TEST(SdlTilt, ArrowsAndTheDragTipThePhoneFromFaceUp) {
   host::Acceleration rest = sample();
   EXPECT_TRUE(near(rest.x, 0) && near(rest.y, 0) && near(rest.z, -1));
 
+  // A held arrow reaches its full half a g, and levels out again once let go.
   struct Case {
     int dx, dy;
     double x, y;
   } arrows[] = {{-1, 0, -0.5, 0}, {1, 0, 0.5, 0}, {0, -1, 0, 0.5}, {0, 1, 0, -0.5}};
   for (const Case& c : arrows) {
     acc.setArrow(c.dx, c.dy, true);
+    h.clock.advance(SdlAccelerometer::kKeyRamp);
     host::Acceleration a = sample();
     EXPECT_TRUE(near(a.x, c.x) && near(a.y, c.y)) << c.dx << "," << c.dy;
     EXPECT_TRUE(near(a.x * a.x + a.y * a.y + a.z * a.z, 1.0));  // still 1 g
     acc.setArrow(c.dx, c.dy, false);
+    h.clock.advance(SdlAccelerometer::kKeyRamp);
+    EXPECT_TRUE(near(sample().x, 0) && near(sample().y, 0) && near(sample().z, -1)) << c.dx << "," << c.dy;
   }
   // Opposite arrows cancel.
   acc.setArrow(-1, 0, true);
   acc.setArrow(1, 0, true);
+  h.clock.advance(SdlAccelerometer::kKeyRamp);
   EXPECT_TRUE(near(sample().x, 0));
   acc.setArrow(-1, 0, false);
   acc.setArrow(1, 0, false);
 
-  // A drag right and up by 100 points tips by half a g each way; far drags
-  // stop at 1 g.
+  // A drag right and up by 100 points tips by half a g each way at once; far
+  // drags stop at 1 g.
   acc.setDrag(true, 100, -100);
   host::Acceleration d = sample();
   EXPECT_TRUE(near(d.x, 0.5) && near(d.y, 0.5));
@@ -167,6 +174,76 @@ TEST(SdlTilt, ArrowsAndTheDragTipThePhoneFromFaceUp) {
   EXPECT_TRUE(near(sample().x, -1) && near(sample().z, 0));
   acc.setDrag(false, 0, 0);
   EXPECT_TRUE(near(sample().x, 0));
+}
+
+// The keys tilt like a hand: the tilt grows with the time a key is held, to
+// the full tilt after half a second, falls back to level as fast when it is
+// let go, and swings through level to the other side at the same rate when
+// the opposite key takes over. Each step is (key, pressed, ms later, tilt
+// then), on the virtual clock.
+TEST(SdlTilt, ArrowKeysRampWithTheTimeHeldAndReleased) {
+  struct Step {
+    int dx;  // 0: no key change, only time passes
+    bool down;
+    int ms;
+    double x;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"held", {{1, true, 40, 0.04}, {0, false, 60, 0.1}, {0, false, 150, 0.25}, {0, false, 250, 0.5},
+                {0, false, 1500, 0.5}}},
+      {"released after full tilt", {{1, true, 1000, 0.5}, {1, false, 100, 0.4}, {0, false, 150, 0.25},
+                                    {0, false, 250, 0}, {0, false, 1000, 0}}},
+      {"a short tap", {{-1, true, 80, -0.08}, {-1, false, 40, -0.04}, {0, false, 40, 0}, {0, false, 500, 0}}},
+      {"a tap shorter than a sample", {{1, true, 10, 0.01}, {1, false, 0, 0.01}, {0, false, 10, 0}}},
+      {"released half way", {{1, true, 200, 0.2}, {1, false, 100, 0.1}, {0, false, 100, 0}}},
+      {"the opposite key takes over", {{1, true, 600, 0.5}, {1, false, 0, 0.5}, {-1, true, 250, 0.25},
+                                       {0, false, 250, 0}, {0, false, 250, -0.25}, {0, false, 250, -0.5},
+                                       {0, false, 500, -0.5}}},
+      {"both keys held level out", {{1, true, 500, 0.5}, {-1, true, 250, 0.25}, {0, false, 500, 0}}},
+      {"a key held again picks up where the tilt is", {{1, true, 300, 0.3}, {1, false, 100, 0.2},
+                                                       {1, true, 100, 0.3}, {0, false, 1000, 0.5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::headless::HeadlessHost h;
+    SdlAccelerometer acc(h.runLoop, h.clock);
+    for (const Step& s : c.steps) {
+      if (s.dx != 0) acc.setArrow(s.dx, 0, s.down);
+      h.clock.advance(s.ms * 1000);
+      host::Acceleration a = acc.current();
+      EXPECT_NEAR(a.x, s.x, 1e-9) << "after " << s.ms << " ms";
+      EXPECT_NEAR(a.y, 0, 1e-9);
+      EXPECT_NEAR(a.x * a.x + a.y * a.y + a.z * a.z, 1.0, 1e-9);
+    }
+  }
+}
+
+// The two axes ramp on their own, and the samples the run loop sends carry
+// the ramp: the tilt grows by the same step each sample while a key is held.
+TEST(SdlTilt, TheSamplesSentFollowTheRampOnBothAxes) {
+  host::headless::HeadlessHost h;
+  SdlAccelerometer acc(h.runLoop, h.clock);
+  std::vector<host::Acceleration> got;
+  acc.setReceiver([&](const host::Acceleration& a) { got.push_back(a); });
+  acc.setArrow(1, 0, true);
+  acc.setArrow(0, -1, true);
+  h.runLoop.runFor(20 * SdlAccelerometer::kInterval);
+  ASSERT_EQ(got.size(), 20u);
+  const double step = SdlAccelerometer::kKeyTilt * SdlAccelerometer::kInterval / SdlAccelerometer::kKeyRamp;
+  for (size_t i = 0; i < got.size(); ++i) {
+    double want = std::min(SdlAccelerometer::kKeyTilt, step * (i + 1));
+    EXPECT_NEAR(got[i].x, want, 1e-9) << i;
+    EXPECT_NEAR(got[i].y, want, 1e-9) << i;
+  }
+  acc.setArrow(0, -1, false);
+  got.clear();
+  h.runLoop.runFor(5 * SdlAccelerometer::kInterval);
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_NEAR(got.back().x, SdlAccelerometer::kKeyTilt, 1e-9);
+  EXPECT_NEAR(got.back().y, SdlAccelerometer::kKeyTilt - 5 * step, 1e-9);
 }
 
 TEST(SdlTilt, SamplesFlowAtAFixedRateOnTheRunLoop) {

@@ -439,32 +439,38 @@ void portrait(cairo_t* cr, const PaintContext& pc) {
   ellipse(cr, cx + r * 0.7, cy - r * 0.3, r * 0.55, r * 0.14);
   outlined(cr, kPlimColors[1][0]);
   splat(cr, cx - r * 0.35, cy - r * 0.75, r * 0.15, kGameColors[4], 4);
-  // Eyes, brows and mouth by mood: 0 calm, 1 glad, 2 delighted,
-  // 3 worried, 4 cross.
+  // Eyes, brows and mouth by mood: 0 calm, 1 glad, 2 delighted, 3 grinning,
+  // 4 winking. The giver of the last job is also the one who says that the
+  // exit is open, so every mood smiles.
   int mood = pc.cell % 5;
   double ey = cy + r * 0.05, ex = r * 0.38;
   for (int s = -1; s <= 1; s += 2) {
-    ellipse(cr, cx + s * ex, ey, r * 0.11, mood == 2 ? r * 0.06 : r * 0.15);
-    rgb(cr, kInk);
-    cairo_fill(cr);
-    ellipse(cr, cx + s * ex + r * 0.04, ey - r * 0.05, r * 0.035, r * 0.035);
-    rgb(cr, 0xFFFFFF);
-    cairo_fill(cr);
-    double tilt = mood == 3 ? 0.12 : mood == 4 ? -0.14 : 0;
-    cairo_move_to(cr, cx + s * ex - r * 0.16, ey - r * 0.28 - s * tilt * r);
-    cairo_line_to(cr, cx + s * ex + r * 0.16, ey - r * 0.28 + s * tilt * r);
+    if (mood == 4 && s < 0) {  // the winking eye: a closed, smiling lid
+      cairo_move_to(cr, cx + s * ex - r * 0.13, ey);
+      cairo_curve_to(cr, cx + s * ex - r * 0.05, ey - r * 0.12, cx + s * ex + r * 0.05, ey - r * 0.12,
+                     cx + s * ex + r * 0.13, ey);
+    } else {
+      ellipse(cr, cx + s * ex, ey, r * 0.11, mood == 2 ? r * 0.06 : r * 0.15);
+      rgb(cr, kInk);
+      cairo_fill(cr);
+      ellipse(cr, cx + s * ex + r * 0.04, ey - r * 0.05, r * 0.035, r * 0.035);
+      rgb(cr, 0xFFFFFF);
+      cairo_fill(cr);
+    }
+    cairo_move_to(cr, cx + s * ex - r * 0.16, ey - r * 0.28);
+    cairo_line_to(cr, cx + s * ex + r * 0.16, ey - r * 0.28);
   }
   rgb(cr, kInk);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  static constexpr double kSmile[] = {0.08, 0.18, 0.3, -0.1, -0.16};
+  static constexpr double kSmile[] = {0.14, 0.18, 0.3, 0.2, 0.22};
   double my = cy + r * 0.5, k = kSmile[mood] * r;
   cairo_move_to(cr, cx - r * 0.32, my);
   cairo_curve_to(cr, cx - r * 0.12, my + k, cx + r * 0.12, my + k, cx + r * 0.32, my);
-  if (mood == 2) {
+  if (mood == 2 || mood == 3) {  // open: a laugh, or a grin of teeth
     cairo_close_path(cr);
-    outlined(cr, 0x9E2A2A, 2);
+    outlined(cr, mood == 2 ? 0x9E2A2A : 0xFFFFFF, 2);
   } else {
     cairo_stroke(cr);
   }
