@@ -131,6 +131,22 @@ inline void copyMatchInBlock(char* to, int distance, int length) {
     std::memset(to, to[-1], static_cast<size_t>(length));
     return;
   }
+  if (length >= 8) {
+    // A period of 2 to 7 bytes: eight bytes of the pattern in a register,
+    // stored again and again a whole number of periods further on (copies
+    // of four bytes would each wait for the store before them). The eight
+    // bytes loaded run past the period into bytes still to be written,
+    // which the mask drops.
+    std::uint64_t pattern;
+    std::memcpy(&pattern, from, 8);
+    pattern &= ~std::uint64_t{0} >> (64 - 8 * distance);
+    for (int shift = 8 * distance; shift < 64; shift *= 2) pattern |= pattern << shift;
+    const int step = 8 - 8 % distance;
+    int i = 0;
+    for (; i + 8 <= length; i += step) std::memcpy(to + i, &pattern, 8);
+    for (; i < length; ++i) to[i] = to[i - distance];
+    return;
+  }
   int i = 0;
   if (distance < 4) {
     // One period byte by byte; from then on the pattern also repeats at

@@ -344,23 +344,49 @@ PLIM_AVX2_TARGET void averageRowWide(unsigned char* row, const unsigned char* pr
   }
 }
 
+// One Paeth pixel: x (filtered) plus the predictor from a (left), b (above)
+// and c (above left), all widened.
+PLIM_AVX2_TARGET inline __m128i paethPixelWide(__m128i x, __m128i a, __m128i b, __m128i c) {
+  const __m128i p = _mm_sub_epi16(b, c);
+  const __m128i pa = _mm_abs_epi16(p);
+  const __m128i q = _mm_sub_epi16(a, c);
+  const __m128i pb = _mm_abs_epi16(q);
+  const __m128i pc = _mm_abs_epi16(_mm_add_epi16(p, q));
+  const __m128i bc = _mm_blendv_epi8(b, c, _mm_cmpgt_epi16(pb, pc));
+  const __m128i pred = _mm_blendv_epi8(a, bc, _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc)));
+  return _mm_add_epi8(x, pred);
+}
+
 template <int N>
 PLIM_AVX2_TARGET void paethRowWide(unsigned char* row, const unsigned char* prev, int length) {
   __m128i a = _mm_setzero_si128();
   __m128i c = _mm_setzero_si128();
   for (int i = 0; i + N <= length; i += N) {
     const __m128i b = widenPixel<N>(prev + i);
-    const __m128i x = widenPixel<N>(row + i);
-    const __m128i p = _mm_sub_epi16(b, c);
-    const __m128i pa = _mm_abs_epi16(p);
-    const __m128i q = _mm_sub_epi16(a, c);
-    const __m128i pb = _mm_abs_epi16(q);
-    const __m128i pc = _mm_abs_epi16(_mm_add_epi16(p, q));
-    const __m128i bc = _mm_blendv_epi8(b, c, _mm_cmpgt_epi16(pb, pc));
-    const __m128i pred = _mm_blendv_epi8(a, bc, _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc)));
-    a = _mm_add_epi8(x, pred);
+    a = paethPixelWide(widenPixel<N>(row + i), a, b, c);
     storePixel<N>(row + i, _mm_packus_epi16(a, a));
     c = b;
+  }
+}
+
+// Two Paeth rows in one pass, the second a pixel behind in time: its pixel
+// above is the first row's, just made, so the two chains from pixel to pixel
+// run side by side instead of one after the other. `row` lies right after
+// `prev`, `next` right after `row`.
+template <int N>
+PLIM_AVX2_TARGET void paethTwoRowsWide(unsigned char* row, const unsigned char* prev, unsigned char* next, int length) {
+  __m128i a = _mm_setzero_si128();
+  __m128i c = _mm_setzero_si128();
+  __m128i a2 = _mm_setzero_si128();
+  __m128i c2 = _mm_setzero_si128();
+  for (int i = 0; i + N <= length; i += N) {
+    const __m128i b = widenPixel<N>(prev + i);
+    a = paethPixelWide(widenPixel<N>(row + i), a, b, c);
+    storePixel<N>(row + i, _mm_packus_epi16(a, a));
+    c = b;
+    a2 = paethPixelWide(widenPixel<N>(next + i), a2, a, c2);
+    storePixel<N>(next + i, _mm_packus_epi16(a2, a2));
+    c2 = a;
   }
 }
 #endif
@@ -502,6 +528,26 @@ bool unfilterRowN(int type, unsigned char* row, const unsigned char* prev, int l
   }
 }
 
+// Reconstructs two Paeth rows at once where the wide loops allow it; false
+// (nothing done) otherwise.
+bool unfilterPaethPair(unsigned char* row, const unsigned char* prev, unsigned char* next, int length,
+                       int bytesPerPixel) {
+#ifdef PLIM_AVX2
+  if (!gWide || !prev) return false;
+  if (bytesPerPixel == 4) {
+    paethTwoRowsWide<4>(row, prev, next, length);
+    return true;
+  }
+  if (bytesPerPixel == 3) {
+    paethTwoRowsWide<3>(row, prev, next, length);
+    return true;
+  }
+#else
+  (void)row, (void)prev, (void)next, (void)length, (void)bytesPerPixel;
+#endif
+  return false;
+}
+
 }  // namespace
 
 bool UnfilterRow(int filterType, unsigned char* row, const unsigned char* prev, int length, int bytesPerPixel,
@@ -624,13 +670,21 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
     }
     unsigned char* data = reinterpret_cast<unsigned char*>(filtered->data);
     const int rowBytes = static_cast<int>(stride - 1);
+    // Rows above this index are reconstructed (two Paeth rows go at once).
+    int reconstructed = 0;
     for (int y = 0; y < h; ++y) {
       unsigned char* line = data + y * stride;
       int filterType = static_cast<signed char>(line[0]);
       unsigned char* row = line + 1;
       const unsigned char* prev = y > 0 ? row - stride : nullptr;
       std::uint32_t* px = out + static_cast<long long>(y) * w;
-      if (!UnfilterRow(filterType, row, prev, rowBytes, bytesPerPixel)) {
+      if (y >= reconstructed && filterType == 4 && y + 1 < h && line[stride] == 4 &&
+          unfilterPaethPair(row, prev, row + stride, rowBytes, bytesPerPixel)) {
+        reconstructed = y + 2;
+      }
+      if (y < reconstructed) {
+        // Reconstructed as one of a pair.
+      } else if (!UnfilterRow(filterType, row, prev, rowBytes, bytesPerPixel)) {
         // Every sample of the row reads as 0; the row keeps its bytes for
         // the row below.
         std::uint32_t word = colorType == 2 ? 0xFF000000u : colorType == 3 ? lut[0] : 0u;
