@@ -222,6 +222,26 @@ int InflaterInputStream::nextSourceByte() {
 // ---------------------------------------------------------------------------
 // Tables
 
+namespace {
+// The base value and extra bits of a lookup entry (bits 17-31 and 4-7) by
+// kind and symbol, so that filling the lookup takes no branch on either.
+struct EntryExtras {
+  std::uint32_t plain[InflaterInputStream::HuffmanTable::kMaxSymbols] = {};
+  std::uint32_t literalLength[InflaterInputStream::HuffmanTable::kMaxSymbols] = {};
+  std::uint32_t distance[InflaterInputStream::HuffmanTable::kMaxSymbols] = {};
+  EntryExtras() {
+    for (int s = 257; s < InflaterInputStream::HuffmanTable::kMaxSymbols; ++s) {
+      literalLength[s] = static_cast<std::uint32_t>(InflaterInputStream::G_LEN_BASE[s - 257]) << 17 |
+                         static_cast<std::uint32_t>(InflaterInputStream::G_LEN_EXTRA[s - 257]) << 4;
+    }
+    for (int s = 0; s < 32; ++s) {
+      distance[s] = static_cast<std::uint32_t>(InflaterInputStream::G_DIST_BASE[s]) << 17 |
+                    static_cast<std::uint32_t>(InflaterInputStream::G_DIST_EXTRA[s]) << 4;
+    }
+  }
+};
+}  // namespace
+
 InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n, const int* lengths, int kind) {
   // Only what the walk reads is cleared; the lookup block is written whole.
   // (malloc: the program's operator new would clear all of the block, some
@@ -311,6 +331,12 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
     return static_cast<int>((static_cast<unsigned>(REVERSE_BITS[c & 0xFF]) << 8 | REVERSE_BITS[(c >> 8) & 0xFF]) >>
                             (16 - len));
   };
+  // Made on first use: a table may be built during another file's static
+  // initialisation.
+  static const EntryExtras kEntryExtras;
+  const std::uint32_t* extras = kind == HuffmanTable::kLiteralLength ? kEntryExtras.literalLength
+                                : kind == HuffmanTable::kDistance    ? kEntryExtras.distance
+                                                                      : kEntryExtras.plain;
   lookup[0] = lookup[1] = HuffmanTable::kWalk;
   int held = 1;
   for (int len = 1; len <= 15; ++len) {
@@ -322,23 +348,13 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
     const int* symbols = t->sortedSymbols + t->firstIndex[len];
     // Read once: the stores into the lookup may alias the table's counts.
     const int count = t->lengthCount[len];
+    if (len > bits) {
+      for (int k = 0; k < count; ++k, ++c) lookup[reverse(c >> (len - bits), bits)] = HuffmanTable::kWalk;
+      continue;
+    }
     for (int k = 0; k < count; ++k, ++c) {
-      if (len > bits) {
-        lookup[reverse(c >> (len - bits), bits)] = HuffmanTable::kWalk;
-        continue;
-      }
       const int sym = symbols[k];
-      std::uint32_t base = 0;
-      std::uint32_t extra = 0;
-      if (kind == HuffmanTable::kLiteralLength && sym > 256) {
-        base = static_cast<std::uint32_t>(G_LEN_BASE[sym - 257]);
-        extra = static_cast<std::uint32_t>(G_LEN_EXTRA[sym - 257]);
-      } else if (kind == HuffmanTable::kDistance && sym < 32) {
-        base = static_cast<std::uint32_t>(G_DIST_BASE[sym]);
-        extra = static_cast<std::uint32_t>(G_DIST_EXTRA[sym]);
-      }
-      lookup[reverse(c, len)] =
-          base << 17 | static_cast<std::uint32_t>(sym) << 8 | extra << 4 | static_cast<std::uint32_t>(len);
+      lookup[reverse(c, len)] = extras[sym] | static_cast<std::uint32_t>(sym) << 8 | static_cast<std::uint32_t>(len);
     }
   }
   while (held < bits) {
