@@ -6,9 +6,11 @@
 // "x real time" is virtual time over wall time (higher is faster).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -180,9 +182,54 @@ void BM_FramePngEncode(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(host::encodePng(words.data(), host::Screen::kWidth, host::Screen::kHeight));
 }
 
+// The processor time from launch to the first tick that shows the main
+// menu, as the replay's answers to the start-up questions get there: the
+// bundle read and every picture of it decoded, the start-up views drawn. In
+// a forked process of its own each time, so that no game run before leaves
+// its state (its decoded pictures) behind; its processor time, not the wall
+// clock, which counts other processes too on a shared machine.
+double startToMenuMs() {
+  int fds[2];
+  if (::pipe(fds) != 0) fail("cannot make a pipe");
+  const pid_t pid = ::fork();
+  if (pid < 0) fail("cannot fork");
+  if (pid == 0) {
+    ::close(fds[0]);
+    timespec t0{}, t1{};
+    double ms = -1;
+    {
+      // From the launch: the replay's script is read before it.
+      Game game([&](host::headless::HeadlessHost&) { ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0); });
+      for (long long t = 0; t < 2000; ++t) {
+        game.runThrough(t);
+        if (hostedgame::AppQELplim::_currentView == defaultpkg::VIEW_MAIN_MENU) {
+          ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+          ms = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
+          break;
+        }
+      }
+    }
+    const ssize_t wrote = ::write(fds[1], &ms, sizeof ms);
+    ::_exit(wrote == sizeof ms ? 0 : 1);
+  }
+  ::close(fds[1]);
+  double ms = -1;
+  const ssize_t got = ::read(fds[0], &ms, sizeof ms);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (got != sizeof ms || !WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("the start-up run did not finish");
+  if (ms < 0) fail("the replay's input did not reach the main menu");
+  return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any game runs in this process, which the forked runs would see.
+  std::vector<double> starts;
+  for (int i = 0; i < 5; ++i) starts.push_back(startToMenuMs());
+  std::sort(starts.begin(), starts.end());
   benchmark::RegisterBenchmark("frame_copy/ours", BM_FrameCopy);
   benchmark::RegisterBenchmark("frame_checksum/ours", BM_FrameChecksum);
   benchmark::RegisterBenchmark("frame_png/ours", BM_FramePng)->Unit(benchmark::kMicrosecond);
@@ -203,5 +250,7 @@ int main(int argc, char** argv) {
   std::printf("%-44s %14.0f %10s\n", "level 1 ticks", x("BM_LevelTick", kTick * 1e3), "-");
   std::printf("%-44s %14.0f %10s\n", "level 1 ticks, every frame as PNG", x("BM_LevelTickWritingFrames", kTick * 1e3),
               "-");
+  std::printf("\n%-44s %14s %10s\n", "case (median of 5 runs)", "processor ms", "goal");
+  std::printf("%-44s %14.1f %10s\n", "start to the main menu", starts[starts.size() / 2], "<= 60");
   return status;
 }

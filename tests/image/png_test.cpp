@@ -227,25 +227,31 @@ TEST(Image, ReverseFilterCases) {
 }
 
 // Every filter type, the unknown ones included, row after row: the decoder
-// must agree with the byte-by-byte reconstruction.
+// must agree with the byte-by-byte reconstruction, on the wide loops and on
+// the others (widths with and without a tail after the wide steps).
 TEST(Image, FiltersAgreeWithByteByByteReconstruction) {
   const std::vector<std::vector<int>> filterSets = {{0}, {1}, {2}, {3}, {4}, {4, 3, 2, 1, 0}, {2, 5, 2, 200, 3, 4}};
   const Bytes plte = {1, 2, 3, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150};  // 5 entries, index 5 beyond
   const Bytes trns = {0x00, 0x80};
-  for (int colorType : {2, 3, 6}) {
-    for (size_t f = 0; f < filterSets.size(); ++f) {
-      for (auto [w, h] : {std::pair{1, 1}, {5, 4}, {17, 9}}) {
-        Bytes rows = randomRows(w, h, colorType, filterSets[f], static_cast<std::uint32_t>(f * 31 + w));
-        PngBuilder b;
-        b.ihdr(w, h, colorType);
-        if (colorType == 3) b.chunk("PLTE", plte).chunk("tRNS", trns);
-        auto img = decode(b.idat(rows).iend().out);
-        ASSERT_TRUE(img);
-        EXPECT_EQ(pixelsOf(*img), referencePixels(rows, w, h, colorType, colorType == 3 ? plte : Bytes{}, trns))
-            << "type " << colorType << " filters " << f << " size " << w << "x" << h;
+  const bool wide = javax::microedition::lcdui::pngpaths::wideInUse();
+  for (bool useWide : {true, false}) {
+    javax::microedition::lcdui::pngpaths::useWide(useWide);
+    for (int colorType : {2, 3, 6}) {
+      for (size_t f = 0; f < filterSets.size(); ++f) {
+        for (auto [w, h] : {std::pair{1, 1}, {5, 4}, {17, 9}, {32, 3}, {43, 2}}) {
+          Bytes rows = randomRows(w, h, colorType, filterSets[f], static_cast<std::uint32_t>(f * 31 + w));
+          PngBuilder b;
+          b.ihdr(w, h, colorType);
+          if (colorType == 3) b.chunk("PLTE", plte).chunk("tRNS", trns);
+          auto img = decode(b.idat(rows).iend().out);
+          ASSERT_TRUE(img);
+          EXPECT_EQ(pixelsOf(*img), referencePixels(rows, w, h, colorType, colorType == 3 ? plte : Bytes{}, trns))
+              << "type " << colorType << " filters " << f << " size " << w << "x" << h << " wide " << useWide;
+        }
       }
     }
   }
+  javax::microedition::lcdui::pngpaths::useWide(wide);
 }
 
 // The row filters, vector and plain, against the byte-by-byte
@@ -253,6 +259,7 @@ TEST(Image, FiltersAgreeWithByteByByteReconstruction) {
 // pixel, first rows and rows below, random bytes and bytes near the ends of
 // the range, where Paeth's ties and the sums' wrap-around are.
 TEST(Image, RowFiltersVectorAndPlainAgreeWithByteByByteReconstruction) {
+  const bool wide = javax::microedition::lcdui::pngpaths::wideInUse();
   std::uint32_t seed = 77;
   auto next = [&] {
     seed = seed * 1664525u + 1013904223u;
@@ -275,7 +282,10 @@ TEST(Image, RowFiltersVectorAndPlainAgreeWithByteByByteReconstruction) {
               ReverseFilter(type, reinterpret_cast<char*>(expected.data()), i, row, bpp, stride);
             }
           }
-          for (bool plain : {false, true}) {
+          // Plain, then the vector loops: the wide ones and the others.
+          for (int path : {0, 1, 2}) {
+            const bool plain = path == 0;
+            javax::microedition::lcdui::pngpaths::useWide(path == 1);
             Bytes got = data;
             unsigned char* first = got.data() + 1;
             unsigned char* second = first + stride;
@@ -283,12 +293,14 @@ TEST(Image, RowFiltersVectorAndPlainAgreeWithByteByByteReconstruction) {
             EXPECT_EQ(javax::microedition::lcdui::UnfilterRow(type, first, nullptr, length, bpp, plain), known);
             EXPECT_EQ(javax::microedition::lcdui::UnfilterRow(type, second, first, length, bpp, plain), known);
             EXPECT_EQ(got, expected) << "bpp " << bpp << " type " << type << " pixels " << pixels
-                                     << (edgy ? " edge values" : "") << (plain ? " plain" : " vector");
+                                     << (edgy ? " edge values" : "")
+                                     << (plain ? " plain" : path == 1 ? " wide vector" : " vector");
           }
         }
       }
     }
   }
+  javax::microedition::lcdui::pngpaths::useWide(wide);
 }
 
 TEST(Image, ImageDataSplitOverSeveralIdatChunksDecodesTheSame) {

@@ -523,6 +523,54 @@ TEST(Inflater, MatchesOfTheWholeWindowDistanceReadTheOldestBytes) {
   EXPECT_EQ(inflatePieces(s, expected, 17, 40), expected);
 }
 
+// Matches of every short period and many lengths among literals, in a
+// 512-byte window that wraps many times, with matches reaching back the
+// whole window now and then: a copy that repeats its pattern wrongly, or
+// writes past its end into history that a later match reads, shows against
+// the byte-by-byte model.
+TEST(Inflater, ShortPeriodMatchesRepeatTheirPatternAndStopAtTheirEnd) {
+  static const int kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  static const int kDistBase[18] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385};
+  auto lengthExtra = [](int code) { return code < 8 || code == 28 ? 0 : (code - 8) / 4 + 1; };
+  auto distanceExtra = [](int code) { return code < 4 ? 0 : (code - 4) / 2 + 1; };
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    ziptest::Rng r(seed);
+    BitWriter w;
+    w.bits(1, 1);
+    w.bits(1, 2);
+    Bytes expected;
+    auto literal = [&](int c) {
+      w.fixedSymbol(c);
+      expected.push_back(static_cast<unsigned char>(c));
+    };
+    for (int i = 0; i < 16; ++i) literal(r.below(256));
+    for (int step = 0; step < 600; ++step) {
+      const int kind = r.below(8);
+      const int distance = kind == 0 && expected.size() >= 512 ? 500 + r.below(13) : 1 + r.below(9);
+      const int length = kind == 1 ? 258 : 3 + r.below(r.below(2) ? 30 : 256);
+      int lc = 28;
+      while (kLenBase[lc] > length) --lc;
+      w.fixedSymbol(257 + lc);
+      w.bits(static_cast<std::uint32_t>(length - kLenBase[lc]), lengthExtra(lc));
+      int dc = 17;
+      while (kDistBase[dc] > distance) --dc;
+      w.code(static_cast<std::uint32_t>(dc), 5);
+      w.bits(static_cast<std::uint32_t>(distance - kDistBase[dc]), distanceExtra(dc));
+      for (int i = 0; i < length; ++i) expected.push_back(expected[expected.size() - static_cast<size_t>(distance)]);
+      for (int i = r.below(3); i > 0; --i) literal(r.below(256));
+    }
+    w.fixedSymbol(256);
+    w.align();
+    Bytes s = {0x18, 0x00};  // a 512-byte window
+    s.insert(s.end(), w.out.begin(), w.out.end());
+    int got = 0;
+    EXPECT_EQ(inflateOnce(s, static_cast<int>(expected.size()), &got), expected) << "seed " << seed;
+    EXPECT_EQ(got, static_cast<int>(expected.size()));
+    EXPECT_EQ(inflatePieces(s, expected, seed, 700), expected) << "seed " << seed;
+  }
+}
+
 TEST(Inflater, ZeroLengthMatchesPastTheEndOfTheInputEndTheStream) {
   // A dynamic block whose all-ones codes name length symbol 287 (a copy of
   // nothing) and a distance: cut off, the 0xFF bytes that follow decode to

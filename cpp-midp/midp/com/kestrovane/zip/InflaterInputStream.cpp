@@ -131,6 +131,22 @@ inline void copyMatchInBlock(char* to, int distance, int length) {
     std::memset(to, to[-1], static_cast<size_t>(length));
     return;
   }
+  if (length >= 8) {
+    // A period of 2 to 7 bytes: eight bytes of the pattern in a register,
+    // stored again and again a whole number of periods further on (copies
+    // of four bytes would each wait for the store before them). The eight
+    // bytes loaded run past the period into bytes still to be written,
+    // which the mask drops.
+    std::uint64_t pattern;
+    std::memcpy(&pattern, from, 8);
+    pattern &= ~std::uint64_t{0} >> (64 - 8 * distance);
+    for (int shift = 8 * distance; shift < 64; shift *= 2) pattern |= pattern << shift;
+    const int step = 8 - 8 % distance;
+    int i = 0;
+    for (; i + 8 <= length; i += step) std::memcpy(to + i, &pattern, 8);
+    for (; i < length; ++i) to[i] = to[i - distance];
+    return;
+  }
   int i = 0;
   if (distance < 4) {
     // One period byte by byte; from then on the pattern also repeats at
@@ -206,6 +222,26 @@ int InflaterInputStream::nextSourceByte() {
 // ---------------------------------------------------------------------------
 // Tables
 
+namespace {
+// The base value and extra bits of a lookup entry (bits 17-31 and 4-7) by
+// kind and symbol, so that filling the lookup takes no branch on either.
+struct EntryExtras {
+  std::uint32_t plain[InflaterInputStream::HuffmanTable::kMaxSymbols] = {};
+  std::uint32_t literalLength[InflaterInputStream::HuffmanTable::kMaxSymbols] = {};
+  std::uint32_t distance[InflaterInputStream::HuffmanTable::kMaxSymbols] = {};
+  EntryExtras() {
+    for (int s = 257; s < InflaterInputStream::HuffmanTable::kMaxSymbols; ++s) {
+      literalLength[s] = static_cast<std::uint32_t>(InflaterInputStream::G_LEN_BASE[s - 257]) << 17 |
+                         static_cast<std::uint32_t>(InflaterInputStream::G_LEN_EXTRA[s - 257]) << 4;
+    }
+    for (int s = 0; s < 32; ++s) {
+      distance[s] = static_cast<std::uint32_t>(InflaterInputStream::G_DIST_BASE[s]) << 17 |
+                    static_cast<std::uint32_t>(InflaterInputStream::G_DIST_EXTRA[s]) << 4;
+    }
+  }
+};
+}  // namespace
+
 InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n, const int* lengths, int kind) {
   // Only what the walk reads is cleared; the lookup block is written whole.
   // (malloc: the program's operator new would clear all of the block, some
@@ -218,7 +254,19 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
   if (n > HuffmanTable::kMaxSymbols) n = HuffmanTable::kMaxSymbols;
   if (n < 0) n = 0;
   t->symbolCount = n;
-  for (int i = 0; i < n; ++i) t->lengthCount[lengths[i] & 15]++;
+  // The symbols are counted and sorted as two halves side by side: a run of
+  // equal lengths would otherwise make each step wait for the one before it
+  // through the same counter in memory.
+  const int half = (n + 1) / 2;
+  const int pairs = n - half;
+  int countLow[16] = {};
+  int countHigh[16] = {};
+  for (int i = 0; i < pairs; ++i) {
+    countLow[lengths[i] & 15]++;
+    countHigh[lengths[i + half] & 15]++;
+  }
+  if (half > pairs) countLow[lengths[half - 1] & 15]++;
+  for (int len = 0; len < 16; ++len) t->lengthCount[len] = countLow[len] + countHigh[len];
   // Slots the sort leaves unfilled read as symbol 0.
   std::memset(t->sortedSymbols, 0, sizeof(int) * static_cast<size_t>(t->lengthCount[0] < n ? t->lengthCount[0] : n));
 
@@ -246,11 +294,23 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
     }
     position += t->lengthCount[len];
   }
-  int slot[16];
-  std::memcpy(slot, t->firstIndex, sizeof slot);
-  for (int s = 0; s < n; ++s) {
-    int len = lengths[s] & 15;
-    if (len > 0) t->sortedSymbols[slot[len]++] = s;
+  int slotLow[16];
+  int slotHigh[16];
+  for (int len = 0; len < 16; ++len) {
+    slotLow[len] = t->firstIndex[len];
+    slotHigh[len] = t->firstIndex[len] + countLow[len];
+  }
+  // Unused symbols go to a slot of their own that nothing reads.
+  int* sorted = t->sortedSymbols;
+  for (int i = 0; i < pairs; ++i) {
+    const int low = lengths[i] & 15;
+    const int high = lengths[i + half] & 15;
+    sorted[low ? slotLow[low]++ : HuffmanTable::kMaxSymbols] = i;
+    sorted[high ? slotHigh[high]++ : HuffmanTable::kMaxSymbols] = i + half;
+  }
+  if (half > pairs) {
+    const int low = lengths[half - 1] & 15;
+    if (low) sorted[slotLow[low]++] = half - 1;
   }
 
   // The one-step lookup, filled only for a code set that is not
@@ -271,6 +331,12 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
     return static_cast<int>((static_cast<unsigned>(REVERSE_BITS[c & 0xFF]) << 8 | REVERSE_BITS[(c >> 8) & 0xFF]) >>
                             (16 - len));
   };
+  // Made on first use: a table may be built during another file's static
+  // initialisation.
+  static const EntryExtras kEntryExtras;
+  const std::uint32_t* extras = kind == HuffmanTable::kLiteralLength ? kEntryExtras.literalLength
+                                : kind == HuffmanTable::kDistance    ? kEntryExtras.distance
+                                                                      : kEntryExtras.plain;
   lookup[0] = lookup[1] = HuffmanTable::kWalk;
   int held = 1;
   for (int len = 1; len <= 15; ++len) {
@@ -280,23 +346,15 @@ InflaterInputStream::HuffmanTable* InflaterInputStream::buildHuffmanTable(int n,
     }
     int c = next[len] & ((1 << len) - 1);
     const int* symbols = t->sortedSymbols + t->firstIndex[len];
-    for (int k = 0; k < t->lengthCount[len]; ++k, ++c) {
-      if (len > bits) {
-        lookup[reverse(c >> (len - bits), bits)] = HuffmanTable::kWalk;
-        continue;
-      }
+    // Read once: the stores into the lookup may alias the table's counts.
+    const int count = t->lengthCount[len];
+    if (len > bits) {
+      for (int k = 0; k < count; ++k, ++c) lookup[reverse(c >> (len - bits), bits)] = HuffmanTable::kWalk;
+      continue;
+    }
+    for (int k = 0; k < count; ++k, ++c) {
       const int sym = symbols[k];
-      std::uint32_t base = 0;
-      std::uint32_t extra = 0;
-      if (kind == HuffmanTable::kLiteralLength && sym > 256) {
-        base = static_cast<std::uint32_t>(G_LEN_BASE[sym - 257]);
-        extra = static_cast<std::uint32_t>(G_LEN_EXTRA[sym - 257]);
-      } else if (kind == HuffmanTable::kDistance && sym < 32) {
-        base = static_cast<std::uint32_t>(G_DIST_BASE[sym]);
-        extra = static_cast<std::uint32_t>(G_DIST_EXTRA[sym]);
-      }
-      lookup[reverse(c, len)] =
-          base << 17 | static_cast<std::uint32_t>(sym) << 8 | extra << 4 | static_cast<std::uint32_t>(len);
+      lookup[reverse(c, len)] = extras[sym] | static_cast<std::uint32_t>(sym) << 8 | static_cast<std::uint32_t>(len);
     }
   }
   while (held < bits) {
@@ -320,8 +378,72 @@ void InflaterInputStream::buildPredefinedHuffmanTrees() {
   fixedDistanceTable = buildHuffmanTable(32, lengths, HuffmanTable::kDistance);
 }
 
-bool InflaterInputStream::readCodeLengths(HuffmanTable* codeLengthTable, int* lengths, int n) {
+// From an in-memory source, eight bytes at a time into a 64-bit buffer as in
+// the bulk loop: four symbols of at most 7 bits with their up to 7 extra
+// bits per refill. Stops before a symbol the lookup does not resolve and
+// near the end of the input, leaving the rest to the careful loop.
+int InflaterInputStream::readCodeLengthsFast(const HuffmanTable* t, int* lengths, int n) {
+  java::io::ByteArrayInputStream* src = memorySource;
+  if (!src || !src->buf || t->maxLen == 0) return 0;
+  const unsigned char* base = reinterpret_cast<const unsigned char*>(src->buf->data);
+  const unsigned char* in = base + src->pos;
+  const unsigned char* const end = base + src->count;
+  if (end - in < 8) return 0;
+  const unsigned char* const inLast = end - 8;
+  const std::uint32_t* lookup = t->lookup;
+  const std::uint64_t mask = (1u << t->lookupBits) - 1u;
+  std::uint64_t bb = bitBuffer;
+  int bc = bitCount;
   int written = 0;
+  while (written < n && in <= inLast) {
+    std::uint64_t word;
+    std::memcpy(&word, in, 8);
+    bb |= word << bc;
+    in += (63 - bc) >> 3;
+    bc |= 56;
+    for (int k = 0; k < 4 && written < n; ++k) {
+      const std::uint32_t e = lookup[bb & mask];
+      const int len = static_cast<int>(e & 15u);
+      if (len == 0) goto handBack;
+      const int s = static_cast<int>((e >> 8) & 0x1FFu);
+      bb >>= len;
+      bc -= len;
+      if (s < 16) {
+        lengths[written++] = s;
+        continue;
+      }
+      int repeat;
+      int value = 0;
+      if (s == 16) {
+        repeat = 3 + static_cast<int>(bb & 3u);
+        bb >>= 2;
+        bc -= 2;
+        value = written > 0 ? lengths[written - 1] : 0;
+      } else if (s == 17) {
+        repeat = 3 + static_cast<int>(bb & 7u);
+        bb >>= 3;
+        bc -= 3;
+      } else {
+        repeat = 11 + static_cast<int>(bb & 127u);
+        bb >>= 7;
+        bc -= 7;
+      }
+      while (repeat-- > 0 && written < n) lengths[written++] = value;
+    }
+  }
+handBack:
+  const int back = bc >> 3;
+  in -= back;
+  bc -= back * 8;
+  bb &= (std::uint64_t{1} << bc) - 1u;
+  src->pos = static_cast<int>(in - base);
+  bitBuffer = static_cast<std::uint32_t>(bb);
+  bitCount = bc;
+  return written;
+}
+
+bool InflaterInputStream::readCodeLengths(HuffmanTable* codeLengthTable, int* lengths, int n) {
+  int written = readCodeLengthsFast(codeLengthTable, lengths, n);
   while (written < n) {
     int s = readHuffman(codeLengthTable);
     if (s < 0) return false;
@@ -591,19 +713,21 @@ int InflaterInputStream::decodeSymbolsFast(int n) {
     refill();
     std::uint32_t e = litLookup[bb & litMask];
     if (!(e & 0x10000u)) {
-      // Literals: the entry's symbol is the byte.
-      bb >>= e & 15u;
-      bc -= static_cast<int>(e & 15u);
+      // Literals: the entry's symbol is the byte. A literal's entry has no
+      // extra bits, so its low six bits are its length: the shift takes them
+      // as they are (one step less between one literal and the next).
+      bb >>= e & 63u;
+      bc -= static_cast<int>(e & 63u);
       *out++ = static_cast<char>(e >> 8);
       e = litLookup[bb & litMask];
       if (!(e & 0x10000u)) {
-        bb >>= e & 15u;
-        bc -= static_cast<int>(e & 15u);
+        bb >>= e & 63u;
+        bc -= static_cast<int>(e & 63u);
         *out++ = static_cast<char>(e >> 8);
         e = litLookup[bb & litMask];
         if (!(e & 0x10000u)) {
-          bb >>= e & 15u;
-          bc -= static_cast<int>(e & 15u);
+          bb >>= e & 63u;
+          bc -= static_cast<int>(e & 63u);
           *out++ = static_cast<char>(e >> 8);
           continue;
         }

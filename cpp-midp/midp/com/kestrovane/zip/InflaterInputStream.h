@@ -35,7 +35,8 @@ class InflaterInputStream : public java::io::InputStream {
     int lengthCount[16];
     int firstIndex[16];
     int firstCode[16];
-    int sortedSymbols[kMaxSymbols];
+    // One more slot, which takes the unused symbols while sorting.
+    int sortedSymbols[kMaxSymbols + 1];
     int symbolCount;
     int lookupBits;
     std::uint32_t lookup[1 << kMaxLookupBits];
@@ -126,6 +127,9 @@ class InflaterInputStream : public java::io::InputStream {
   // Invalid data: ends the stream, as the end of the final block would.
   void endStream();
   void releaseBlockTables();
+  // The first of n code lengths as far as they can be taken in bulk; returns
+  // how many were written.
+  int readCodeLengthsFast(const HuffmanTable* table, int* lengths, int n);
   int decodeSymbols(int n);
   int decodeSymbolsFast(int n);
   // Symbol and code length for the low bits held, by the walk; -1 when they

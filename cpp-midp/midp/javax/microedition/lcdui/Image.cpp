@@ -9,6 +9,9 @@
 #include <emmintrin.h>
 #endif
 
+// Row filters and sample conversion in AVX2-era registers where the
+// machine has them.
+#include "com/kestrovane/platform/Cpu.h"
 #include "com/kestrovane/zip/InflaterInputStream.h"
 #include "java/io/ByteArrayInputStream.h"
 #include "java/io/DataInputStream.h"
@@ -284,47 +287,200 @@ void subRowSse2(unsigned char* row, int length) {
 template <int N>
 void averageRowSse2(unsigned char* row, const unsigned char* prev, int length) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i low = _mm_set1_epi16(0xFF);
   __m128i a = zero;
   for (int i = 0; i + N <= length; i += N) {
     const __m128i b = _mm_unpacklo_epi8(loadPixel<N>(prev + i), zero);
     const __m128i x = _mm_unpacklo_epi8(loadPixel<N>(row + i), zero);
-    a = _mm_and_si128(_mm_add_epi16(x, _mm_srli_epi16(_mm_add_epi16(a, b), 1)), low);
+    // Bytewise: the high bytes stay 0, so no mask is needed.
+    a = _mm_add_epi8(x, _mm_srli_epi16(_mm_add_epi16(a, b), 1));
     storePixel<N>(row + i, _mm_packus_epi16(a, a));
   }
 }
 
 // The predictor nearest to a + b - c, ties to a, then b: with a and c 0 at
-// the left edge it is b, as the plain loop has it.
+// the left edge it is b, as the plain loop has it. Written as "a unless
+// another is nearer, then b unless c is nearer", so that the chain from one
+// pixel to the next is short: |b - c| does not depend on a.
 template <int N>
 void paethRowSse2(unsigned char* row, const unsigned char* prev, int length) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i low = _mm_set1_epi16(0xFF);
   __m128i a = zero;
   __m128i c = zero;
   for (int i = 0; i + N <= length; i += N) {
     const __m128i b = _mm_unpacklo_epi8(loadPixel<N>(prev + i), zero);
     const __m128i x = _mm_unpacklo_epi8(loadPixel<N>(row + i), zero);
     const __m128i p = _mm_sub_epi16(b, c);
-    const __m128i q = _mm_sub_epi16(a, c);
     const __m128i pa = abs16(p);
+    const __m128i q = _mm_sub_epi16(a, c);
     const __m128i pb = abs16(q);
     const __m128i pc = abs16(_mm_add_epi16(p, q));
-    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-    __m128i nearest = select16(_mm_cmpeq_epi16(smallest, pc), c, zero);
-    nearest = select16(_mm_cmpeq_epi16(smallest, pb), b, nearest);
-    nearest = select16(_mm_cmpeq_epi16(smallest, pa), a, nearest);
-    a = _mm_and_si128(_mm_add_epi16(x, nearest), low);
+    const __m128i bc = select16(_mm_cmpgt_epi16(pb, pc), c, b);
+    const __m128i pred = select16(_mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc)), bc, a);
+    a = _mm_add_epi8(x, pred);
     storePixel<N>(row + i, _mm_packus_epi16(a, a));
     c = b;
   }
 }
 #endif
 
+#ifdef PLIM_AVX2
+// The same filters with the instructions of AVX2-era processors on the same
+// 16-bit lanes: absolute values, blends and widening loads of one step each
+// make the chain from pixel to pixel about half as long.
+template <int N>
+PLIM_AVX2_TARGET inline __m128i widenPixel(const unsigned char* p) {
+  std::int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtepu8_epi16(_mm_cvtsi32_si128(v));
+}
+
+template <int N>
+PLIM_AVX2_TARGET void averageRowWide(unsigned char* row, const unsigned char* prev, int length) {
+  __m128i a = _mm_setzero_si128();
+  for (int i = 0; i + N <= length; i += N) {
+    const __m128i b = widenPixel<N>(prev + i);
+    a = _mm_add_epi8(widenPixel<N>(row + i), _mm_srli_epi16(_mm_add_epi16(a, b), 1));
+    storePixel<N>(row + i, _mm_packus_epi16(a, a));
+  }
+}
+
+// One Paeth pixel: x (filtered) plus the predictor from a (left), b (above)
+// and c (above left), all widened.
+PLIM_AVX2_TARGET inline __m128i paethPixelWide(__m128i x, __m128i a, __m128i b, __m128i c) {
+  const __m128i p = _mm_sub_epi16(b, c);
+  const __m128i pa = _mm_abs_epi16(p);
+  const __m128i q = _mm_sub_epi16(a, c);
+  const __m128i pb = _mm_abs_epi16(q);
+  const __m128i pc = _mm_abs_epi16(_mm_add_epi16(p, q));
+  const __m128i bc = _mm_blendv_epi8(b, c, _mm_cmpgt_epi16(pb, pc));
+  const __m128i pred = _mm_blendv_epi8(a, bc, _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc)));
+  return _mm_add_epi8(x, pred);
+}
+
+template <int N>
+PLIM_AVX2_TARGET void paethRowWide(unsigned char* row, const unsigned char* prev, int length) {
+  __m128i a = _mm_setzero_si128();
+  __m128i c = _mm_setzero_si128();
+  for (int i = 0; i + N <= length; i += N) {
+    const __m128i b = widenPixel<N>(prev + i);
+    a = paethPixelWide(widenPixel<N>(row + i), a, b, c);
+    storePixel<N>(row + i, _mm_packus_epi16(a, a));
+    c = b;
+  }
+}
+
+// Two Paeth rows in one pass, the second a pixel behind in time: its pixel
+// above is the first row's, just made, so the two chains from pixel to pixel
+// run side by side instead of one after the other. `row` lies right after
+// `prev`, `next` right after `row`.
+template <int N>
+PLIM_AVX2_TARGET void paethTwoRowsWide(unsigned char* row, const unsigned char* prev, unsigned char* next, int length) {
+  __m128i a = _mm_setzero_si128();
+  __m128i c = _mm_setzero_si128();
+  __m128i a2 = _mm_setzero_si128();
+  __m128i c2 = _mm_setzero_si128();
+  for (int i = 0; i + N <= length; i += N) {
+    const __m128i b = widenPixel<N>(prev + i);
+    a = paethPixelWide(widenPixel<N>(row + i), a, b, c);
+    storePixel<N>(row + i, _mm_packus_epi16(a, a));
+    c = b;
+    a2 = paethPixelWide(widenPixel<N>(next + i), a2, a, c2);
+    storePixel<N>(next + i, _mm_packus_epi16(a2, a2));
+    c2 = a;
+  }
+}
+#endif
+
+const bool kAvx2Present = com::kestrovane::platform::cpuHasAvx2();
+bool gWide = kAvx2Present;
+
+// Samples of one reconstructed row to pixel words. RGBA returns the AND of
+// its alpha bytes (in the low byte). Bytes R G B A are the little-endian
+// word 0xAABBGGRR: red and blue change places.
+std::uint32_t rgbaToWordsPlain(const unsigned char* __restrict row, std::uint32_t* __restrict px, int from, int w) {
+  std::uint32_t alphas = 0xFFu;
+  for (int x = from; x < w; ++x) {
+    std::uint32_t v;
+    std::memcpy(&v, row + 4 * x, 4);
+    px[x] = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+    alphas &= v >> 24;
+  }
+  return alphas;
+}
+
+void rgbToWordsPlain(const unsigned char* __restrict row, std::uint32_t* __restrict px, int from, int w) {
+  for (int x = from; x < w; ++x) {
+    const unsigned char* s = row + 3 * x;
+    px[x] = 0xFF000000u | static_cast<std::uint32_t>(s[0]) << 16 | static_cast<std::uint32_t>(s[1]) << 8 | s[2];
+  }
+}
+
+#ifdef PLIM_AVX2
+// Eight pixels a step, one byte shuffle each; the rest the plain way.
+PLIM_AVX2_TARGET std::uint32_t rgbaToWordsWide(const unsigned char* row, std::uint32_t* px, int w) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,  //
+                                         2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  __m256i all = _mm256_set1_epi8(-1);
+  int x = 0;
+  for (; x + 8 <= w; x += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + x), _mm256_shuffle_epi8(v, order));
+    all = _mm256_and_si256(all, v);
+  }
+  // The alpha bytes are the top byte of each word.
+  const __m128i half = _mm_and_si128(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
+  const __m128i quarter = _mm_and_si128(half, _mm_shuffle_epi32(half, 0x4E));
+  const __m128i word = _mm_and_si128(quarter, _mm_shuffle_epi32(quarter, 0xB1));
+  return (static_cast<std::uint32_t>(_mm_cvtsi128_si32(word)) >> 24) & rgbaToWordsPlain(row, px, x, w);
+}
+
+// Four pixels from each of two 16-byte loads; a load reads 4 bytes past its
+// 12, so the last pixels of the row go the plain way.
+PLIM_AVX2_TARGET void rgbToWordsWide(const unsigned char* row, std::uint32_t* px, int w) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int x = 0;
+  for (; x + 10 <= w; x += 8) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * x));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * x + 12));
+    const __m256i v = _mm256_set_m128i(_mm_shuffle_epi8(hi, order), _mm_shuffle_epi8(lo, order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + x), _mm256_or_si256(v, opaque));
+  }
+  rgbToWordsPlain(row, px, x, w);
+}
+#endif
+
+std::uint32_t rgbaToWords(const unsigned char* row, std::uint32_t* px, int w) {
+#ifdef PLIM_AVX2
+  if (gWide) return rgbaToWordsWide(row, px, w);
+#endif
+  return rgbaToWordsPlain(row, px, 0, w);
+}
+
+void rgbToWords(const unsigned char* row, std::uint32_t* px, int w) {
+#ifdef PLIM_AVX2
+  if (gWide) {
+    rgbToWordsWide(row, px, w);
+    return;
+  }
+#endif
+  rgbToWordsPlain(row, px, 0, w);
+}
+
 // Reconstructs one row in place, exactly as ReverseFilter does byte by byte.
 // False for an unknown filter type (the row is left as it is).
 template <int N>
 bool unfilterRowN(int type, unsigned char* row, const unsigned char* prev, int length, bool plain) {
+#ifdef PLIM_AVX2
+  if (N > 1 && !plain && gWide && prev && (type == 3 || type == 4)) {
+    if (type == 4) {
+      paethRowWide<N>(row, prev, length);
+    } else {
+      averageRowWide<N>(row, prev, length);
+    }
+    return true;
+  }
+#endif
 #if defined(__SSE2__)
   if (N > 1 && !plain && (type == 1 || (prev && (type == 3 || type == 4)))) {
     if (type == 1 || type == 4) {
@@ -370,6 +526,26 @@ bool unfilterRowN(int type, unsigned char* row, const unsigned char* prev, int l
     default:
       return false;
   }
+}
+
+// Reconstructs two Paeth rows at once where the wide loops allow it; false
+// (nothing done) otherwise.
+bool unfilterPaethPair(unsigned char* row, const unsigned char* prev, unsigned char* next, int length,
+                       int bytesPerPixel) {
+#ifdef PLIM_AVX2
+  if (!gWide || !prev) return false;
+  if (bytesPerPixel == 4) {
+    paethTwoRowsWide<4>(row, prev, next, length);
+    return true;
+  }
+  if (bytesPerPixel == 3) {
+    paethTwoRowsWide<3>(row, prev, next, length);
+    return true;
+  }
+#else
+  (void)row, (void)prev, (void)next, (void)length, (void)bytesPerPixel;
+#endif
+  return false;
 }
 
 }  // namespace
@@ -494,13 +670,21 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
     }
     unsigned char* data = reinterpret_cast<unsigned char*>(filtered->data);
     const int rowBytes = static_cast<int>(stride - 1);
+    // Rows above this index are reconstructed (two Paeth rows go at once).
+    int reconstructed = 0;
     for (int y = 0; y < h; ++y) {
       unsigned char* line = data + y * stride;
       int filterType = static_cast<signed char>(line[0]);
       unsigned char* row = line + 1;
       const unsigned char* prev = y > 0 ? row - stride : nullptr;
       std::uint32_t* px = out + static_cast<long long>(y) * w;
-      if (!UnfilterRow(filterType, row, prev, rowBytes, bytesPerPixel)) {
+      if (y >= reconstructed && filterType == 4 && y + 1 < h && line[stride] == 4 &&
+          unfilterPaethPair(row, prev, row + stride, rowBytes, bytesPerPixel)) {
+        reconstructed = y + 2;
+      }
+      if (y < reconstructed) {
+        // Reconstructed as one of a pair.
+      } else if (!UnfilterRow(filterType, row, prev, rowBytes, bytesPerPixel)) {
         // Every sample of the row reads as 0; the row keeps its bytes for
         // the row below.
         std::uint32_t word = colorType == 2 ? 0xFF000000u : colorType == 3 ? lut[0] : 0u;
@@ -513,20 +697,9 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
         for (int x = 0; x < w; ++x) rowAll &= px[x] = lut[row[x]];
         all &= rowAll;
       } else if (colorType == 2) {
-        for (int x = 0; x < w; ++x, row += 3) {
-          px[x] = 0xFF000000u | static_cast<std::uint32_t>(row[0]) << 16 | static_cast<std::uint32_t>(row[1]) << 8 |
-                  row[2];
-        }
+        rgbToWords(row, px, w);
       } else {
-        std::uint32_t alphas = 0xFFu;
-        for (int x = 0; x < w; ++x) {
-          std::uint32_t v;
-          std::memcpy(&v, row + 4 * x, 4);
-          // Bytes R G B A are the word 0xAABBGGRR: swap red and blue.
-          px[x] = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
-          alphas &= v >> 24;
-        }
-        all &= alphas << 24;
+        all &= rgbaToWords(row, px, w) << 24;
       }
     }
   }
@@ -535,5 +708,10 @@ Reference<Image> Image::parsePNG(Reference<java::io::DataInputStream> in) {
   img->opaque = all == 0xFF000000u;
   return img;
 }
+
+namespace pngpaths {
+void useWide(bool on) { gWide = on && kAvx2Present; }
+bool wideInUse() { return gWide; }
+}  // namespace pngpaths
 
 }  // namespace javax::microedition::lcdui

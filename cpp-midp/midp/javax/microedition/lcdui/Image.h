@@ -87,10 +87,20 @@ int ReverseFilter(int filterType, char* data, int index, int row, int bytesPerPi
 // Undoes the PNG filter of one row of `length` bytes (after its filter byte)
 // in place, as ReverseFilter does byte by byte; prev is the row above,
 // already reconstructed, or null for the first row. Bytes per pixel 1, 3 or
-// 4. Where vector loops exist (SSE2) they are used unless `plain` asks for
-// the portable ones. With 3 bytes per pixel one byte past the row (and past
+// 4. Where vector loops exist (SSE2, or AVX2-era ones as pngpaths picks)
+// they are used unless `plain` asks for the portable ones. With 3 bytes per pixel one byte past the row (and past
 // prev's) may be read. False for an unknown filter type, leaving the row.
 bool UnfilterRow(int filterType, unsigned char* row, const unsigned char* prev, int length, int bytesPerPixel,
                  bool plain = false);
+
+// Which loops the decoder's row filters and sample conversion take: AVX2-era
+// ones where the processor has them (chosen at run time), else SSE2 or plain
+// ones. All give the same pixels; turning the wide ones off lets a test
+// compare them on one machine.
+namespace pngpaths {
+// The wide loops if `on` and the machine has them, else the others.
+void useWide(bool on);
+bool wideInUse();
+}  // namespace pngpaths
 
 }  // namespace javax::microedition::lcdui
