@@ -134,7 +134,7 @@ void Unit::__fieldInitializer() {}
 
 void Unit::__staticInitializer() {
   PLIM_SIZE_ACCELERATION_FACTOR_FP = ints({4096, 5120, 6144, 8192});
-  PLIM_SIZES = ints({13680, 19620, 23560, 27500});
+  PLIM_SIZES = ints({lf::PLIM_RADIUS_FP[0], lf::PLIM_RADIUS_FP[1], lf::PLIM_RADIUS_FP[2], lf::PLIM_RADIUS_FP[3]});
   GRIX_WALK_SPEED = new Array<char>(2);
   GRIX_WALK_SPEED[0] = 1;
   GRIX_WALK_SPEED[1] = 2;

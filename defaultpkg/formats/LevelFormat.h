@@ -188,4 +188,10 @@ constexpr int commandLength(int opcode) {
 // Building height in storeys by style (drawn by the presentation).
 constexpr int styleHeight(int style) { return style < 2 ? 1 : style < 4 ? 2 : 3; }
 
+// The world's sizes in 20.12 fixed point: a grid cell, the plim's
+// collision radius by size (0 to 3), and a mission giver's.
+constexpr int CELL_SIZE_FP = 49152;  // 12.0, 32 pixels
+constexpr int PLIM_RADIUS_FP[4] = {13680, 19620, 23560, 27500};
+constexpr int GIVER_RADIUS_FP = 24576;  // 6.0
+
 }  // namespace defaultpkg::levelformat
