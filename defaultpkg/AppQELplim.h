@@ -83,6 +83,7 @@
 #include "defaultpkg/_ISoundSupport.h"
 #include "defaultpkg/_ITextBoxSupport.h"
 #include "java/io/DataInputStream.h"
+#include "defaultpkg/formats/GameScreenFormat.h"
 #include "defaultpkg/formats/LevelFormat.h"
 #include "java/io/DataInputStream.h"
 #include "java/lang/Object.h"
@@ -860,6 +861,7 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void openSimpleGameMessage(Reference<String> text, int kind);
   static void updateColoringStatistics();
   static void avatarOverTile(int col, int row);
+  static bool plimTouchesOpenExit(long long centre, int radius, int& col, int& row);
   static void plimCollidedToBuilding(int col, int row, int tile, bool byHero);
   static void breakObstacle(int marker, int col, int row, bool byHero);
   static void disposeTileCanvas();
@@ -2006,8 +2008,8 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static constexpr int GAME_ACTION_DOWN = 6;
   static constexpr int GAME_ACTION_FIRE = 8;
   // The pause slider's band at the bottom, and its start and end zones.
-  static constexpr int PAUSE_SLIDER_BAND = 72;
-  static constexpr int PAUSE_SLIDER_EDGE = 70;
+  static constexpr int PAUSE_SLIDER_BAND = gamescreen::BOTTOM_STRIP_HEIGHT;
+  static constexpr int PAUSE_SLIDER_EDGE = gamescreen::PAUSE_ZONE_WIDTH;
 
   // Pointer: the position as reported, the position in the current item
   // frame, the resolved state of this frame and the ticks of the last

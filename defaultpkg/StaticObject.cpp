@@ -21,7 +21,7 @@ ArrayReference<int> StaticObject::extraContentRevolutionary_numFrames;
 namespace {
 
 constexpr int RADIUS_SMALL = 49152;   // 12.0
-constexpr int RADIUS_GIVER = 24576;   // 6.0
+constexpr int RADIUS_GIVER = unitformat::GIVER_RADIUS_FP;
 constexpr int RADIUS_LARGE = 196608;  // 48.0
 
 }  // namespace

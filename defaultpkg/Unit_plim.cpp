@@ -488,7 +488,9 @@ void Unit::move() {
   heading = newHeadingAngle;
   lastKnownCollisionFreePosition = nextLocation;
   if (!jumpTarget) {
-    A::avatarOverTile(col, row);
+    int c = col, r = row;
+    A::plimTouchesOpenExit(location, PLIM_SIZES[A::plimSize], c, r);
+    A::avatarOverTile(c, r);
     if (!blocked) updateNextMovementDirection();
   }
 }

@@ -11,6 +11,9 @@ namespace defaultpkg::gamescreen {
 // attack button (72 pixels up from the bottom edge).
 constexpr int TOP_BAR_HEIGHT = 32;
 constexpr int BOTTOM_STRIP_HEIGHT = 72;
+// A press in that strip this far from the left edge starts the pause
+// slider instead of steering.
+constexpr int PAUSE_ZONE_WIDTH = 70;
 
 // The two discs hung below the bar, 24-pixel outfits drawn about their
 // centres: the plim's colour and size at the left, the most-coloured badge

@@ -1,7 +1,7 @@
 #pragma once
 // How the game measures and moves its units, shared by the game's units and
 // the content compiler's level checks (a battle's walkers reaching a plim
-// at its giver): world units in fixed point, a cell's size, the plim's
+// at its giver, a giver leaving the largest plim a lane): world units in fixed point, a cell's size, the plim's
 // radius at each size, the walkers' touch and their walk in a game step.
 // Depends on nothing but the language.
 
@@ -14,6 +14,9 @@ constexpr int CELL_SIZE_FP = 12 * FP_ONE;
 // The plim's collision radius at sizes 0 to 3.
 constexpr int PLIM_SIZE_COUNT = 4;
 constexpr int PLIM_RADIUS_FP[PLIM_SIZE_COUNT] = {13680, 19620, 23560, 27500};
+
+// A mission giver's collision radius (6.0).
+constexpr int GIVER_RADIUS_FP = 6 * FP_ONE;
 
 // Patrols, troops and vehicles touch at a cell's radius.
 constexpr int WALKER_RADIUS_FP = CELL_SIZE_FP;

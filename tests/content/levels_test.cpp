@@ -440,7 +440,8 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
       tiles[5] = ",,AAAAAAAA,,";
       tiles[6] = ",,AAAAAAAA,,";
       markers[2][4] = 'S';
-      markers[15][1] = 'E';
+      // Two rows above the walls, out of the pause slider's corner.
+      markers[14][1] = 'E';
     }
   };
   Result fine = compile(Layout().text(), true);
@@ -467,7 +468,7 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
        "the cell the plim reaches at column 10, row 1 lies under the painted badge at the top right", 14},
       {"a letter under the badge", [](Layout& l) { l.tiles[2][10] = ','; l.markers[2][10] = 'l'; },
        "a letter spot at column 10, row 2 lies under the painted badge at the top right", 35},
-      {"the exit under the strip", [](Layout& l) { l.tiles[16] = ",xxxxxxxxxxx"; l.markers[15][1] = '.'; l.markers[16][0] = 'E'; },
+      {"the exit under the strip", [](Layout& l) { l.tiles[16] = ",xxxxxxxxxxx"; l.markers[14][1] = '.'; l.markers[16][0] = 'E'; },
        "the exit at column 0 lies under the bottom strip", 49},
       {"a unit on the third row from the bottom", [](Layout& l) { l.tiles[16][5] = ','; l.markers[16][5] = 'p'; },
        "a unit at column 5 lies under the bottom strip", 49},
@@ -932,6 +933,74 @@ TEST(LevelCompiler, TheExitsWayTurnsAtTheBorderIntoATwoCellStreetThroughAThreeCe
     Result r = compile(s.text(), true);
     EXPECT_EQ(r.has(r.errors, "the way to the exit turns at column 0, row 2 into a street two cells wide"), c.refused)
         << r.all();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A giver stands solid: the largest plim the level makes must roll past it
+// touching neither it nor the street's sides, by the game's radii (the
+// largest plim's centre stays 27500/4096 world units off a wall, the two
+// radii off the giver's; a cell is 12). The fixture's street runs along
+// rows 6 and 7 from the west edge to the open columns 10 and 11.
+TEST(LevelCompiler, AGiverLeavesTheLargestPlimALaneBesideIt) {
+  struct Case {
+    const char* what;
+    int c, r;
+    bool threeRows, smallPlim;
+    bool refused;
+  } cases[] = {
+      {"in a street two rows high", 5, 6, false, false, true},
+      {"in the middle row of a street three rows high", 5, 7, true, false, true},
+      {"in the edge row of a street three rows high", 5, 6, true, false, false},
+      {"at a dead end", 0, 6, false, false, false},
+      {"in a street two rows high, the largest plim of size 0", 5, 6, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source s;
+    s.extra = "mission 1 race waypoints=1 time=9 reward=1 reward_time=1 texts=0,0,0\n";
+    s.tiles[5] = "AAAAAAAAAA,,";
+    s.tiles[c.threeRows ? 9 : 8] = "AAAAAAAAAA,,";
+    s.markers[c.r][c.c] = 'G';
+    s.markers[12][5] = '1';
+    if (c.smallPlim) s.head.replace(s.head.find("respawn=5"), 9, "respawn=0");
+    Result r = compile(s.text(), true);
+    const std::string told = "the giver of mission 1 at column " + std::to_string(c.c) + ", row " + std::to_string(c.r) +
+                             " leaves no way past it for a plim of size " + (c.smallPlim ? "0" : "3");
+    EXPECT_EQ(r.has(r.errors, told, 33 + c.r), c.refused) << r.all();  // the marker row's line, the race after the head
+  }
+}
+
+// A press in the bottom 72 pixels within 70 of the left edge starts the
+// pause slider. The fixture is a screen high, so the camera stands at the
+// level's top and bottom at once; its rows 12 to 14 are walled, the street
+// above them rolls to the exit. An exit whose cells, or the finger held a
+// hundred pixels from the plim toward the way ahead, lie in that corner is
+// refused.
+TEST(LevelCompiler, TheExitStaysOutOfThePauseSlidersCorner) {
+  struct Case {
+    const char* what;
+    int c, r;
+    bool refused;
+  } cases[] = {
+      {"in the bottom row's first cell, the finger pushed down onto it", 0, 11, true},
+      {"in the bottom row's second cell", 1, 11, true},
+      {"in the bottom row's eighth cell, its street clear of the corner", 7, 11, false},
+      {"three rows up the west edge", 0, 8, false},
+      {"in the bottom-right corner", 11, 11, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source s;
+    s.extra = "tile x = wall\n";
+    for (int r = 12; r < 15; ++r) s.tiles[static_cast<size_t>(r)] = "xxxxxxxxxxxx";
+    s.markers[0] = "S.y.........";
+    s.markers[static_cast<size_t>(c.r)][static_cast<size_t>(c.c)] = 'E';
+    Result r = compile(s.text(), true);
+    EXPECT_EQ(r.has(r.errors, "puts the finger steering there in the pause slider's corner"), c.refused) << r.all();
   }
 }
 

@@ -350,4 +350,48 @@ TEST(ExitWayInShippedLevels, TheCornerBeforeItsMouthWasOpenedStopsTheLargestPlim
       << "block 1: the largest plim rolls round the closed corner at " << mouths.front().c << "," << mouths.front().r;
 }
 
+
+// The exit's arrows are all exit: the largest plim pushed from beside any
+// arrow toward it, the finger held toward it as far as the screen lets
+// (at the level's edge, a finger cannot go past the screen's), ends the
+// level, however near the level's corner the arrow lies (block 4's bottom
+// left, where it once stood covering the arrows with its centre a cell
+// short of them).
+TEST(ExitWayInShippedLevels, TheLargestPlimPushedOntoAnyArrowEndsTheLevel) {
+  GameStep g(shippedBlocks());
+  int pushes = 0;
+  for (int b = 0; b < lf::LEVEL_BLOCK_COUNT; ++b) {
+    startBlock(g, b);
+    const int size = largestSize();
+    const int w = A::colCount, h = A::rowCount;
+    std::vector<std::pair<int, int>> arrows;
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) {
+        if ((A::getMarkerInsideGrid(c, r) & 0x7F) == lf::MARKER_EXIT) arrows.push_back({c, r});
+      }
+    }
+    for (const auto& [ec, er] : arrows) {
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int c = ec + dx, r = er + dy;
+        if (c < 0 || r < 0 || c >= w || r >= h || A::isCollidingCell(c, r) || besideGiver(c, r)) continue;
+        if ((A::getMarkerInsideGrid(c, r) & 0x7F) == lf::MARKER_EXIT) continue;
+        placed(g, b, size, c * kCell + kCell / 2, r * kCell + kCell / 2);
+        ++pushes;
+        const double tx = ec * kCell + kCell / 2, ty = er * kCell + kCell / 2;
+        for (int t = 0; t < 3 * kTwoSeconds / 2 && !A::levelCompleted; ++t) {
+          holdToward(g, tx, ty, t == 0);
+          g.tick();
+        }
+        EXPECT_TRUE(A::levelCompleted) << "block " << b << ": the plim of size " << size << " pushed from " << c << ","
+                                       << r << " onto the arrow at " << ec << "," << er << " stands on "
+                                       << cellOf(plimX(), plimY()) << " (" << plimX() << "," << plimY()
+                                       << " px) after 3 s without the level ending";
+        g.release();
+        g.tick();
+      }
+    }
+  }
+  EXPECT_GT(pushes, 0);
+}
+
 }  // namespace

@@ -413,7 +413,7 @@ TEST(RealLevels, TheTrainingAndTheFirstStreetLoadAsWritten) {
   world.load(1, 0, 0);
   EXPECT_FALSE(A::tutorial);
   EXPECT_EQ(A::colCount, 26);
-  EXPECT_EQ(A::rowCount, 37);
+  EXPECT_EQ(A::rowCount, 38);
   EXPECT_EQ(A::avatar->location, A::getCellCenter(12, 16));
   EXPECT_EQ(A::missionTypes[0], 0);
   EXPECT_EQ(A::missionTypes[1], 2);

@@ -97,6 +97,8 @@ void LevelCompiler::build() {
   checkBattleSpawns();
   checkPools();
   checkExitStreets();
+  checkGiverRoom();
+  checkExitClearOfPause();
   checkTargets();
   checkView(objects);
   checkScore();
@@ -1632,6 +1634,187 @@ void LevelCompiler::checkExitStreets() {
                   " is stopped on its way to the exit at column " + std::to_string(x) + ", row " + std::to_string(y) +
                   " with no water before it to shrink in: widen the street to " +
                   std::to_string(kStreetCellsForSize[size]) + " cells or put water before it");
+}
+
+// A giver is solid: its touch stops the plim, and while its mission runs
+// the plim bounces off it. Where it stands, the largest plim the level
+// makes must still roll past it, the gates shut (a race's gate opens only
+// when it is won), as the game measures both: the plim's centre stays its
+// radius off a wall and the two radii off the giver's. In the cells round
+// the giver, the places the plim's centre may take are joined up with the
+// giver there as they are without it, wherever they reach the edge of
+// those cells: a giver that cuts a street in two is told, one at a dead
+// end or beside a lane wide enough is not.
+constexpr int kGiverRoomCells = 3;
+
+void LevelCompiler::checkGiverRoom() {
+  int bots = 0;
+  for (int code = lf::MARKER_LEECH_BOT_YELLOW; code <= lf::MARKER_LEECH_BOT_BLUE; ++code) bots += count(code);
+  const int largest = bots == 0 ? 0 : respawn_ > 0 ? 3 : std::min(3, bots - 1);
+  // Points a world unit apart (a cell is 12), in 20.12 fixed point.
+  const long long unit = uf::FP_ONE, cell = uf::CELL_SIZE_FP, radius = uf::PLIM_RADIUS_FP[largest];
+  const long long touch = radius + uf::GIVER_RADIUS_FP;
+  const int perCell = static_cast<int>(cell / unit);
+  // The plim rolls over bots, civilians and the obstacles it breaks.
+  auto open = [&](int c, int r) {
+    if (c < 0 || r < 0 || c >= cols_ || r >= rows_) return false;
+    const int m = marker(c, r);
+    const bool passable = (m >= lf::MARKER_SMALL_OBSTACLE && m <= lf::MARKER_SMALL_OBSTACLE + 1) ||
+                          (m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_BIG_OBSTACLE + 1);
+    return passable ? (tile(c, r) & 0xDF) != 0 && !isBuilding(c, r) : !blocks(c, r, false);
+  };
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int m = marker(c, r);
+      if (m < lf::MARKER_REVOLUTIONARY || m > lf::MARKER_REVOLUTIONARY_LAST) continue;
+      const int c0 = c - kGiverRoomCells, r0 = r - kGiverRoomCells, span = 2 * kGiverRoomCells + 1;
+      const int n = span * perCell;
+      const long long gx = c * cell + cell / 2, gy = r * cell + cell / 2;
+      // Where the plim's centre may be, with and without the giver.
+      std::vector<char> free(static_cast<size_t>(n * n), 0);
+      for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+          const long long px = c0 * cell + i * unit + unit / 2, py = r0 * cell + j * unit + unit / 2;
+          bool ok = open(c0 + i / perCell, r0 + j / perCell);
+          for (int y = r0 + j / perCell - 1; y <= r0 + j / perCell + 1 && ok; ++y) {
+            for (int x = c0 + i / perCell - 1; x <= c0 + i / perCell + 1 && ok; ++x) {
+              if (open(x, y)) continue;
+              const long long dx = std::max({x * cell - px, 0LL, px - (x + 1) * cell});
+              const long long dy = std::max({y * cell - py, 0LL, py - (y + 1) * cell});
+              ok = dx * dx + dy * dy >= radius * radius;
+            }
+          }
+          if (!ok) continue;
+          const long long dx = px - gx, dy = py - gy;
+          free[static_cast<size_t>(i + j * n)] = dx * dx + dy * dy >= touch * touch ? 2 : 1;
+        }
+      }
+      // The parts the free points make (withGiver: the giver's ring left
+      // out), each point's part, and which parts reach the edge.
+      auto parts = [&](bool withGiver, std::vector<int>& part) {
+        part.assign(free.size(), -1);
+        int count = 0;
+        for (int s = 0; s < n * n; ++s) {
+          if (part[static_cast<size_t>(s)] >= 0 || free[static_cast<size_t>(s)] < (withGiver ? 2 : 1)) continue;
+          std::vector<int> todo{s};
+          part[static_cast<size_t>(s)] = count;
+          while (!todo.empty()) {
+            const int u = todo.back();
+            todo.pop_back();
+            const int i = u % n, j = u / n;
+            const int di[] = {1, -1, 0, 0}, dj[] = {0, 0, 1, -1};
+            for (int k = 0; k < 4; ++k) {
+              const int x = i + di[k], y = j + dj[k];
+              if (x < 0 || y < 0 || x >= n || y >= n) continue;
+              const size_t v = static_cast<size_t>(x + y * n);
+              if (part[v] >= 0 || free[v] < (withGiver ? 2 : 1)) continue;
+              part[v] = count;
+              todo.push_back(static_cast<int>(v));
+            }
+          }
+          ++count;
+        }
+      };
+      std::vector<int> without, with;
+      parts(false, without);
+      parts(true, with);
+      // Two edge points joined without the giver and apart with it.
+      std::map<int, int> joined;  // a part without the giver -> its first part with it
+      bool cut = false;
+      for (int k = 0; k < 4 * n && !cut; ++k) {
+        const int i = k < n ? k : k < 2 * n ? k - n : k < 3 * n ? 0 : n - 1;
+        const int j = k < n ? 0 : k < 2 * n ? n - 1 : k < 3 * n ? k - 2 * n : k - 3 * n;
+        const size_t u = static_cast<size_t>(i + j * n);
+        if (with[u] < 0) continue;
+        const auto [it, fresh] = joined.emplace(without[u], with[u]);
+        cut = !fresh && it->second != with[u];
+      }
+      if (!cut) continue;
+      layoutFault(markerRows_[static_cast<size_t>(r)].first,
+                  "the giver of mission " + std::to_string(m - lf::MARKER_REVOLUTIONARY + 1) + " at column " +
+                      std::to_string(c) + ", row " + std::to_string(r) +
+                      " leaves no way past it for a plim of size " + std::to_string(largest) +
+                      ", which the level's bots make: the plim bounces off the giver in the street; move the giver "
+                      "where the street is wider or out of the way");
+    }
+  }
+}
+
+// A press in the bottom strip near the left edge starts the pause slider
+// instead of steering. While the plim rolls the last few cells to the exit
+// (the camera on it, stopped half a screen from the level's edges), the
+// finger steering it along the way, held on a cell of the way a few cells
+// ahead or a hundred pixels from the plim toward it, stays out of that
+// corner of the screen; and so do the exit's cells with the camera stopped
+// at the level's edges nearest them, where the plim arrives.
+constexpr int kPauseApproachCells = 6, kFingerAheadCells = 3, kFingerReach = 100;
+
+void LevelCompiler::checkExitClearOfPause() {
+  const std::vector<bool> rolling = rollingReach();
+  std::vector<int> steps(tiles_.size(), -1);
+  std::deque<int> queue;
+  for (int u = 0; u < cols_ * rows_; ++u) {
+    if (markers_[static_cast<size_t>(u)] == lf::MARKER_EXIT) steps[static_cast<size_t>(u)] = 0, queue.push_back(u);
+  }
+  while (!queue.empty()) {
+    const int u = queue.front();
+    queue.pop_front();
+    if (steps[static_cast<size_t>(u)] >= kPauseApproachCells) continue;
+    const int c = u % cols_, r = u / cols_;
+    const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      const int x = c + dx[k], y = r + dy[k];
+      if (x < 0 || y < 0 || x >= cols_ || y >= rows_ || !rolling[at(x, y)] || steps[at(x, y)] >= 0) continue;
+      steps[at(x, y)] = steps[static_cast<size_t>(u)] + 1;
+      queue.push_back(at(x, y));
+    }
+  }
+  auto clampCentre = [](int v, int cells, int view) {
+    const int lo = view / 2, hi = cells * kCellPixels - view / 2;
+    return v < lo ? lo : v > hi ? hi : v;
+  };
+  // The zone: left of its width, below the band's top (a press lower than
+  // the band's top row starts the slider).
+  const int zoneRight = gs::PAUSE_ZONE_WIDTH, zoneTop = kViewHeight - kBottomStripPixels + 1;
+  auto inZone = [&](double x, double y) { return x < zoneRight && y >= zoneTop && x >= 0 && y < kViewHeight; };
+  for (int u = 0; u < cols_ * rows_; ++u) {
+    const int sp = steps[static_cast<size_t>(u)];
+    if (sp < 0) continue;
+    const int pc = u % cols_, pr = u / cols_;
+    const int cx = pc * kCellPixels + kCellPixels / 2, cy = pr * kCellPixels + kCellPixels / 2;
+    int left = clampCentre(cx, cols_, kViewWidth) - kViewWidth / 2;
+    int top = clampCentre(cy, rows_, kViewHeight) - kViewHeight / 2;
+    if (sp == 0) {
+      left = 2 * pc < cols_ ? 0 : std::max(0, cols_ * kCellPixels - kViewWidth);
+      top = 2 * pr < rows_ ? 0 : std::max(0, rows_ * kCellPixels - kViewHeight);
+    }
+    for (int v = 0; v < cols_ * rows_; ++v) {
+      const int sv = steps[static_cast<size_t>(v)];
+      const int vc = v % cols_, vr = v / cols_;
+      // Ahead on the way: as many steps nearer the exit as it is away.
+      const int d = std::abs(vc - pc) + std::abs(vr - pr);
+      if (sv < 0 || (sp == 0 ? sv != 0 : d == 0 || d > kFingerAheadCells || sv != sp - d)) continue;
+      const int x = vc * kCellPixels - left, y = vr * kCellPixels - top;
+      bool pressed = x < zoneRight && x + kCellPixels > 0 && y + kCellPixels > zoneTop && y < kViewHeight;
+      if (!pressed && sp > 0) {
+        const double px = cx - left, py = cy - top, dx = x + kCellPixels / 2 - px, dy = y + kCellPixels / 2 - py;
+        const double len = std::hypot(dx, dy);
+        const double fx = std::clamp(px + dx * kFingerReach / len, 0.0, kViewWidth - 1.0);
+        const double fy = std::clamp(py + dy * kFingerReach / len, 0.0, kViewHeight - 1.0);
+        pressed = inZone(fx, fy);
+      }
+      if (!pressed) continue;
+      layoutFault(markerRows_[static_cast<size_t>(vr)].first,
+                  std::string(sv == 0 ? "the exit's cell" : "the street to the exit") + " at column " +
+                      std::to_string(vc) + ", row " + std::to_string(vr) +
+                      " puts the finger steering there in the pause slider's corner of the screen (the bottom " +
+                      std::to_string(kBottomStripPixels) + " pixels, the left " + std::to_string(zoneRight) +
+                      ") with the plim at column " + std::to_string(pc) + ", row " + std::to_string(pr) +
+                      ": the game pauses instead; move the exit out of the level's bottom-left corner or give the "
+                      "level a row more below it");
+      return;
+    }
+  }
 }
 
 // A paint mission puts an indicator on every cell of its target, and

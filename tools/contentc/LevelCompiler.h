@@ -250,6 +250,14 @@ class LevelCompiler {
   // makes through, or water before it shrinks the plim.
   void checkExitStreets();
 
+  // The largest plim passes beside every mission giver, which stands
+  // solid in its street.
+  void checkGiverRoom();
+
+  // The exit and the street up to it stay out of the pause slider's
+  // corner of the screen while the plim heads for it.
+  void checkExitClearOfPause();
+
   // A paint mission puts an indicator on every cell of its target, and
   // the exit may hold one of the twelve.
   void checkTargets();
