@@ -439,12 +439,15 @@ class Measure {
   // What walks or drives by, or stands to be taken, leaves the streets:
   // a passer-by in the way holds the plim a moment whatever the layout.
   // The gates go too, as a mission opens them (their barriers hold the
-  // plim by design). Walls, buildings and vehicles stay.
+  // plim by design). Walls, buildings, vehicles and the givers, who stand
+  // where the level puts them, stay.
   static void clearPassers() {
     for (Reference<Sprite> s = A::_firstSprite; s;) {
       Reference<Sprite> next = s->getNextAttached();
       const int k = s->kind;
-      if (s.get() != A::avatar.get() && k != lf::KIND_VEHICLE && k != lf::KIND_BIG_VEHICLE) s->remove();
+      if (s.get() != A::avatar.get() && k != lf::KIND_VEHICLE && k != lf::KIND_BIG_VEHICLE &&
+          k != lf::KIND_REVOLUTIONARY)
+        s->remove();
       s = next;
     }
   }
@@ -666,9 +669,25 @@ const char* dirName(int dc, int dr) { return dc > 0 ? "east" : dc < 0 ? "west" :
 // the plim fits at (a cell's centre, the middle of an edge or a corner:
 // a plim wider than a cell rolls a street two cells wide along its middle)
 // joined by open lines, so that only a street it can enter is asked of it.
+// Water holds the plim by design: a way over it is not a street's.
+bool openLine(int ax, int ay, int bx, int by, int radius) {
+  if (!autoplay::clearLine(ax, ay, bx, by, radius)) return false;
+  const double dx = bx - ax, dy = by - ay;
+  const int steps = static_cast<int>(std::max(std::abs(dx), std::abs(dy)) / 4) + 1;
+  for (int i = 0; i <= steps; ++i) {
+    const double x = ax + dx * i / steps, y = ay + dy * i / steps;
+    for (int ox = -radius; ox <= radius; ox += radius)
+      for (int oy = -radius; oy <= radius; oy += radius)
+        if (autoplay::isWater(Cell{static_cast<int>(std::floor((x + ox) / 32)),
+                                   static_cast<int>(std::floor((y + oy) / 32))}))
+          return false;
+  }
+  return true;
+}
+
 std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Cell)>& reached) {
   const int radius = (Unit::PLIM_SIZES[size] + A::PIXEL_SIZE_FP - 1) / A::PIXEL_SIZE_FP;
-  auto fits = [&](int x, int y) { return autoplay::clearLine(x, y, x, y, radius); };
+  auto fits = [&](int x, int y) { return openLine(x, y, x, y, radius); };
   auto candidates = [&](Cell c) {
     std::vector<std::pair<int, int>> out;
     static const int offs[9][2] = {{16, 16}, {0, 16}, {32, 16}, {16, 0}, {16, 32}, {0, 0}, {32, 0}, {0, 32}, {32, 32}};
@@ -680,6 +699,9 @@ std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Ce
   };
   std::vector<Wedge> found;
   std::set<std::vector<std::pair<int, int>>> tried;
+  std::set<std::pair<int, int>> givers;
+  for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached())
+    if (s->kind == lf::KIND_REVOLUTIONARY) givers.insert({s->getCol(), s->getRow()});
   auto report = [&](Cell at, Cell x, const std::string& way) {
     found.push_back(Wedge{at, x, way});
     say("block %d: the size %d plim held over 2 s at column %d, row %d, steered through column %d, row %d %s",
@@ -713,9 +735,9 @@ std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Ce
           const auto starts = candidates(from), ends = candidates(to);
           for (const auto& mid : mids) {
             for (const auto& s : starts) {
-              if (!autoplay::clearLine(s.first, s.second, mid.first, mid.second, radius)) continue;
+              if (!openLine(s.first, s.second, mid.first, mid.second, radius)) continue;
               for (const auto& e : ends) {
-                if (!autoplay::clearLine(mid.first, mid.second, e.first, e.second, radius)) continue;
+                if (!openLine(mid.first, mid.second, e.first, e.second, radius)) continue;
                 route = {s, mid, e};
                 break;
               }
@@ -724,6 +746,16 @@ std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Ce
             if (!route.empty()) break;
           }
           if (route.empty()) continue;
+          // A way whose middle line runs over a giver's own cell steers
+          // into the giver, which a player steers round.
+          auto overGiver = [&](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+            for (int i = 0; i <= 32; ++i) {
+              const Cell c{(a.first + (b.first - a.first) * i / 32) / 32, (a.second + (b.second - a.second) * i / 32) / 32};
+              if (givers.count({c.col, c.row})) return true;
+            }
+            return false;
+          };
+          if (overGiver(route[0], route[1]) || overGiver(route[1], route[2])) continue;
           const bool straight = out[0] == in[0] && out[1] == in[1];
           // A turn is steered as a player does both ways: round the
           // corner by the crossing's middle, and with the finger held at
@@ -731,6 +763,9 @@ std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Ce
           for (int cut = 0; cut < (straight ? 1 : 2); ++cut) {
             const std::vector<std::pair<int, int>> way =
                 cut ? std::vector<std::pair<int, int>>{route[0], route[2]} : route;
+            if (cut && (!openLine(route[0].first, route[0].second, route[2].first, route[2].second, 1) ||
+                        overGiver(route[0], route[2])))
+              continue;
             if (!tried.insert(way).second) continue;
             Cell at;
             if (!m.wedged(way, size, at)) continue;
