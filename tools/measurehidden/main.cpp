@@ -1,28 +1,37 @@
-// plim-measure-hidden: how long the game's own frames hide the plim, and
-// what the player must find under the heads-up display or a roof.
+// plim-measure-hidden: how long the game's own frames hide the plim, what
+// the player must find under the heads-up display or a roof, and where the
+// largest plim is held.
 //
-//   plim-measure-hidden BUNDLE [--block N]... [-v] [--shots DIR]
+//   plim-measure-hidden BUNDLE [--block N]... [--seed S]... [--jobs J]
+//                       [--hidden-only|--wedges-only] [-v] [--shots DIR]
 //
-// Launches the game headless on BUNDLE, starts a revolution, and loads each
-// level through the game's own restart path (its loader, its district's
-// art). In each level, for the smallest plim and for the largest the level
-// can make, it rolls the plim along every straight run of street cells it
-// can reach, both ways, presses it into every blocked cell beside such a
+// Launches the game headless on BUNDLE and starts a revolution; then each
+// job (a level, a seed, and the smallest plim, the largest the level can
+// make, or the wedge sweep) runs in a process forked from that same start,
+// J at a time, so that nothing one level leaves in the game's state
+// reaches another. A job seeds the game's draws and loads its level
+// through the game's own restart path (its loader, its district's art).
+// The hidden sweep rolls the plim along every straight run of street cells
+// it can reach, both ways, presses it into every blocked cell beside such a
 // cell and into every parked vehicle from each side, a held finger
 // steering as a player's does and the game's real tick moving the plim and
 // the camera. After every tick it paints the game screen (the world view
 // with its lean, the bar, the discs, the badge, the attack button and the
 // pause knob) with and without the plim, and, for each letter, leech bot,
-// giver, race flag and exit cell the player is after, without it too.
-// Prints per level:
+// giver, race flag and exit cell the player is after, without it too. The
+// wedge sweep steers the largest plim through every cell it fits in,
+// straight on and round each turn (see sweepWedges). Prints per level, the
+// worst over its seeds and sizes:
 //
-//   block N: plim wholly hidden at most T ticks (K moments); needed sprites hidden or under the HUD: S
+//   block N: plim wholly hidden at most T ticks (seed S, column C, row R, size Z; K moments over E seeds); needed sprites hidden or under the HUD: S
 //   block N: parked vehicles pinning a hidden plim: P
+//   block N: places that hold the largest plim over 2 s: W
 //
-// With -v, each hidden run of more than two ticks, each pinning vehicle
-// and each hidden sprite (its block, column and row, where the plim and the
-// camera stood) follow on standard error; --shots DIR writes their frames
-// into DIR as PNG, with a look at each size measured.
+// With -v, each hidden run of more than two ticks, each pinning vehicle,
+// each hidden sprite (its block, column and row, where the plim and the
+// camera stood) and each wedge follow on standard error, with their seeds;
+// --shots DIR writes their frames into DIR as PNG, with a look at each
+// size measured.
 #include <sys/wait.h>
 #include <unistd.h>
 
