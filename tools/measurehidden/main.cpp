@@ -711,6 +711,23 @@ std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Ce
   std::set<std::pair<int, int>> givers;
   for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached())
     if (s->kind == lf::KIND_REVOLUTIONARY) givers.insert({s->getCol(), s->getRow()});
+  // Held beside a giver with room to go round it (no wall or building
+  // within two cells on one side of it, either way across): a player
+  // steers round, so it is not a wedge. A giver in a street two or three
+  // cells wide leaves no lane the largest plim fits.
+  auto blockedCell = [&](int c, int r) { return !insideGrid(Cell{c, r}) || !autoplay::passable(Cell{c, r}); };
+  auto heldByOpenGiver = [&](Cell at) {
+    for (const auto& g : givers) {
+      if (std::abs(g.first - at.col) > 1 || std::abs(g.second - at.row) > 1) continue;
+      const int c = g.first, r = g.second;
+      const bool acrossClosed = (blockedCell(c - 1, r) || blockedCell(c - 2, r)) &&
+                                (blockedCell(c + 1, r) || blockedCell(c + 2, r));
+      const bool downClosed = (blockedCell(c, r - 1) || blockedCell(c, r - 2)) &&
+                              (blockedCell(c, r + 1) || blockedCell(c, r + 2));
+      if (!acrossClosed && !downClosed) return true;
+    }
+    return false;
+  };
   auto report = [&](Cell at, Cell x, const std::string& way) {
     found.push_back(Wedge{at, x, way});
     say("block %d: the size %d plim held over 2 s at column %d, row %d, steered through column %d, row %d %s",
@@ -778,6 +795,7 @@ std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Ce
             if (!tried.insert(way).second) continue;
             Cell at;
             if (!m.wedged(way, size, at)) continue;
+            if (heldByOpenGiver(at)) continue;
             const std::string how = std::string("from the ") + dirName(-in[0], -in[1]) + " " +
                                     (straight ? "straight on" : cut ? "cutting the corner" : "turning") + " to the " +
                                     dirName(out[0], out[1]);
