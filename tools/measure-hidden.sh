@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Measures, in the game's own frames, how long the plim can be wholly hidden
 # and what the player must find lies under the heads-up display or a roof,
-# in every shipped level of BUILD_DIR's bundle (plim-measure-hidden: see
-# tools/measurehidden/main.cpp for how it sweeps a level).
+# and where the largest plim is held, in every shipped level of BUILD_DIR's
+# bundle (plim-measure-hidden: see tools/measurehidden/main.cpp for how it
+# sweeps a level).
 #
-#   tools/measure-hidden.sh [BUILD_DIR] [--block N]... [-v] [--shots DIR]
+#   tools/measure-hidden.sh [BUILD_DIR] [--block N]... [--seed S]... [--jobs J]
+#                           [--hidden-only|--wedges-only] [-v] [--shots DIR]
 #
-# Prints two lines a level:
-#   block N: plim wholly hidden at most T ticks (K moments); needed sprites hidden or under the HUD: S
+# Prints three lines a level, the worst over its seeds (eight unless
+# --seed names them) and both plim sizes:
+#   block N: plim wholly hidden at most T ticks (seed S, column C, row R, size Z; K moments over E seeds); needed sprites hidden or under the HUD: S
 #   block N: parked vehicles pinning a hidden plim: P
-# -v names each hidden moment longer than two ticks, each pinning vehicle
-# and each hidden sprite (block, column, row) on standard error; --shots DIR
-# writes the frame of each into DIR as PNG. BUNDLE=DIR measures another
-# bundle (a scratch copy of content/ built with plim-contentc).
+#   block N: places that hold the largest plim over 2 s: W
+# -v names each hidden moment longer than two ticks, each pinning vehicle,
+# each hidden sprite and each wedge (block, column, row, seed) on standard
+# error; --shots DIR writes the frame of each into DIR as PNG. BUNDLE=DIR
+# measures another bundle (a scratch copy of content/ built with
+# plim-contentc). Each level and seed is measured in a process of its own,
+# J at a time (the machine's cores unless --jobs).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build

@@ -16,7 +16,7 @@ cp "$here/tests/data/measure_hidden/01-top-street.level" "$work/content/levels/0
   echo "measure_hidden_tool: the fixture's bundle was refused"
   exit 1
 }
-"$tool" "$work/bundle" --block 1 -v >"$work/out.txt" 2>"$work/err.txt" || { cat "$work/out.txt" "$work/err.txt"; exit 1; }
+"$tool" "$work/bundle" --block 1 --seed 2024 --hidden-only -v >"$work/out.txt" 2>"$work/err.txt" || { cat "$work/out.txt" "$work/err.txt"; exit 1; }
 fail() { cat "$work/out.txt" "$work/err.txt"; echo "measure_hidden_tool: $*"; exit 1; }
 line=$(grep '^block 1: plim wholly hidden at most ' "$work/out.txt") || fail "no figures line"
 t=$(echo "$line" | awk '{ print $8 }')

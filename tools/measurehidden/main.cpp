@@ -1,32 +1,49 @@
-// plim-measure-hidden: how long the game's own frames hide the plim, and
-// what the player must find under the heads-up display or a roof.
+// plim-measure-hidden: how long the game's own frames hide the plim, what
+// the player must find under the heads-up display or a roof, and where the
+// largest plim is held.
 //
-//   plim-measure-hidden BUNDLE [--block N]... [-v] [--shots DIR]
+//   plim-measure-hidden BUNDLE [--block N]... [--seed S]... [--jobs J]
+//                       [--hidden-only|--wedges-only] [-v] [--shots DIR]
 //
-// Launches the game headless on BUNDLE, starts a revolution, and loads each
-// level through the game's own restart path (its loader, its district's
-// art). In each level, for the smallest plim and for the largest the level
-// can make, it rolls the plim along every straight run of street cells it
-// can reach, both ways, presses it into every blocked cell beside such a
+// Launches the game headless on BUNDLE and starts a revolution; then each
+// job (a level, a seed, and the smallest plim, the largest the level can
+// make, or the wedge sweep) runs in a process forked from that same start,
+// J at a time, so that nothing one level leaves in the game's state
+// reaches another. A job seeds the game's draws and loads its level
+// through the game's own restart path (its loader, its district's art).
+// The hidden sweep rolls the plim along every straight run of street cells
+// it can reach, both ways, presses it into every blocked cell beside such a
 // cell and into every parked vehicle from each side, a held finger
 // steering as a player's does and the game's real tick moving the plim and
 // the camera. After every tick it paints the game screen (the world view
 // with its lean, the bar, the discs, the badge, the attack button and the
 // pause knob) with and without the plim, and, for each letter, leech bot,
-// giver, race flag and exit cell the player is after, without it too.
-// Prints per level:
+// giver, race flag and exit cell the player is after, without it too. The
+// wedge sweep steers the largest plim through every cell it fits in,
+// straight on and round each turn (see sweepWedges). Prints per level, the
+// worst over its seeds and sizes:
 //
-//   block N: plim wholly hidden at most T ticks (K moments); needed sprites hidden or under the HUD: S
+//   block N: plim wholly hidden at most T ticks (seed S, column C, row R, size Z; K moments over E seeds); needed sprites hidden or under the HUD: S
 //   block N: parked vehicles pinning a hidden plim: P
+//   block N: places that hold the largest plim over 2 s: W
 //
-// With -v, each hidden run of more than two ticks, each pinning vehicle
-// and each hidden sprite (its block, column and row, where the plim and the
-// camera stood) follow on standard error; --shots DIR writes their frames
-// into DIR as PNG, with a look at each size measured.
+// With -v, each hidden run of more than two ticks, each pinning vehicle,
+// each hidden sprite (its block, column and row, where the plim and the
+// camera stood) and each wedge follow on standard error, with their seeds;
+// --shots DIR writes their frames into DIR as PNG, with a look at each
+// size measured.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <set>
+#include <tuple>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,6 +86,13 @@ constexpr int kSpriteReach = 2;
 // Ticks a finger holds a push into a face, and the most a roll may take.
 constexpr int kPressTicks = 12;
 constexpr int kRollTicks = 90;
+// A plim held this long (2 s of 60 ms ticks) without coming nearer its
+// goal under a held finger is wedged: a player would think it stuck.
+constexpr int kWedgeTicks = 34;
+// The seeds every level is measured from: the game's draws (traffic, the
+// bots' turns, where the letters go) differ by seed, and a player's game
+// may fall on any.
+const int kSeeds[] = {2024, 2025, 2026, 2027, 3000, 3001, 7, 42};
 
 // The screen the game paints, as its frame clears it.
 int screenW() { return defaultpkg::Config::SCREEN_WIDTH; }
@@ -251,6 +275,21 @@ struct Figures {
 };
 
 std::string shotsDir;
+// The seed and the output of the job this process measures.
+int jobSeed = 0;
+FILE* jobOut = stderr;
+
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  std::fprintf(jobOut, "V %s (seed %d)\n", line, jobSeed);
+}
+
+std::string seedTag() { return "-seed" + std::to_string(jobSeed); }
 
 class Measure {
  public:
@@ -299,7 +338,7 @@ class Measure {
       const int shown = plimShown();
       // A look at the size measured: the first trial's fourth frame.
       if (shots && trials == 1 && t == 3) {
-        host::writePng(shotsDir + "/block" + std::to_string(block_) + "-size" + std::to_string(size + 1) + ".png",
+        host::writePng(shotsDir + "/block" + std::to_string(block_) + "-size" + std::to_string(size + 1) + seedTag() + ".png",
                        with_.pixels(), screenW(), screenH());
       }
       if (shown < kHiddenBelow) {
@@ -334,6 +373,94 @@ class Measure {
     return longest;
   }
 
+  // A wedge trial: the plim of the given size placed at world pixel
+  // route[0], a finger held toward each next point of the route in turn
+  // (the next once the plim is within a few pixels of it). True when the
+  // plim stays more than two seconds without coming nearer the route's end;
+  // `at` is then where it stood.
+  bool wedged(const std::vector<std::pair<int, int>>& route, int size, Cell& at) {
+    if (!ready()) {
+      ++missed;
+      return false;
+    }
+    A::plimSize = size;
+    A::plimColor = A::COLOR_NONE;
+    A::timeLeftMs = 600000;
+    const Cell first{route[0].first / 32, route[0].second / 32};
+    A::avatar->initializePlim(first.col, first.row, A::avatar->heading);
+    const long long point = A::vector(route[0].first * A::PIXEL_SIZE_FP, route[0].second * A::PIXEL_SIZE_FP);
+    A::avatar->setLocation(point);
+    A::avatar->nextLocation = point;
+    A::dampedAnchorLoc = point;
+    A::setAnchor(point, true);
+    A::moveAnchor();
+    ++trials;
+    auto left = [&](size_t i, int px, int py) {
+      double sum = std::hypot(route[i].first - px, route[i].second - py);
+      for (size_t j = i + 1; j < route.size(); ++j)
+        sum += std::hypot(route[j].first - route[j - 1].first, route[j].second - route[j - 1].second);
+      return sum;
+    };
+    size_t next = 1;
+    double best = left(next, route[0].first, route[0].second);
+    int sinceBest = 0, heldX = route[0].first, heldY = route[0].second;
+    bool stuck = false;
+    const int limit = static_cast<int>(best / 2) + 3 * kWedgeTicks;
+    for (int t = 0; t < limit; ++t) {
+      clearPassers();
+      autoplay::steerToPixel(d_, route[next].first, route[next].second);
+      if (!d_.step()) return false;
+      if (!inPlay()) break;
+      ++this->ticks;
+      A::plimSize = size;
+      int px, py;
+      autoplay::plimInPixels(px, py);
+      // A point is reached near it or once passed (the plim rolls on by
+      // it, as a player's does).
+      const auto& to = route[next];
+      const auto& prev = route[next - 1];
+      const bool passed = (px - to.first) * (to.first - prev.first) + (py - to.second) * (to.second - prev.second) >= 0;
+      if (passed || std::hypot(to.first - px, to.second - py) <= 16) {
+        if (next + 1 == route.size()) break;
+        ++next;
+      }
+      const double now = left(next, px, py);
+      if (now < best - 2) {
+        best = now;
+        sinceBest = 0;
+        heldX = px, heldY = py;
+      } else if (std::abs(px - heldX) > 16 || std::abs(py - heldY) > 16) {
+        // Rolling about, not held: a player steers it again.
+        sinceBest = 0;
+        heldX = px, heldY = py;
+      } else if (++sinceBest > kWedgeTicks) {
+        stuck = true;
+        at = autoplay::plimCell();
+        if (shots) paintGameScreen(with_), trialFrame = copyOf(with_);
+        break;
+      }
+    }
+    d_.release();
+    d_.step();
+    return stuck;
+  }
+
+  // What walks or drives by, or stands to be taken, leaves the streets:
+  // a passer-by in the way holds the plim a moment whatever the layout.
+  // The gates go too, as a mission opens them (their barriers hold the
+  // plim by design). Walls, buildings, vehicles and the givers, who stand
+  // where the level puts them, stay.
+  static void clearPassers() {
+    for (Reference<Sprite> s = A::_firstSprite; s;) {
+      Reference<Sprite> next = s->getNextAttached();
+      const int k = s->kind;
+      if (s.get() != A::avatar.get() && k != lf::KIND_VEHICLE && k != lf::KIND_BIG_VEHICLE &&
+          k != lf::KIND_REVOLUTIONARY)
+        s->remove();
+      s = next;
+    }
+  }
+
   bool ready() {
     for (int i = 0; i < 200 && !inPlay() && !d_.ended(); ++i) {
       d_.release();
@@ -358,18 +485,16 @@ class Measure {
 
   void endRun(const std::string& what) {
     if (run_ > 0) {
-      if (shots && run_ > figures.longest) {
-        figures.longestFrame = hiddenFrame_;
-        const Cell c = autoplay::plimCell();
-        figures.longestAt = c;
+      if (run_ > figures.longest) {
+        if (shots) figures.longestFrame = hiddenFrame_;
+        figures.longestAt = autoplay::plimCell();
       }
       ++figures.moments;
       figures.longest = std::max(figures.longest, run_);
       if (verbose_ && run_ > 2) {
         const Cell c = autoplay::plimCell();
-        std::fprintf(stderr,
-                     "block %d: plim size %d wholly hidden %d ticks ending at column %d, row %d (%s; camera %d,%d)\n",
-                     block_, A::plimSize + 1, run_, c.col, c.row, what.c_str(), A::ax, A::ay);
+        say("block %d: plim size %d wholly hidden %d ticks ending at column %d, row %d (%s; camera %d,%d)", block_,
+            A::plimSize + 1, run_, c.col, c.row, what.c_str(), A::ax, A::ay);
       }
     }
     run_ = 0;
@@ -500,8 +625,9 @@ void loadBlock(Driver& d, int block) {
   A::currentDistrict = block == 0 ? 0 : (block - 1) / 4;
   A::currentLevel = block == 0 ? 0 : (block - 1) % 4;
   // The game's own restart of a level: its loader and its district's art.
-  // From the same seed, a level is measured alike whatever came before.
-  defaultpkg::Clock::_Random->setSeed(2024 + block);
+  // Each job runs in a process of its own forked from the same start, so
+  // that from the same seed a level is measured alike whatever else is.
+  defaultpkg::Clock::_Random->setSeed(jobSeed);
   A::performOperation(47);
   A::enterView(defaultpkg::VIEW_FROM_MENU_TO_LOAD_GAME, false);
   autoplay::toNextLevel(d, -1);
@@ -533,20 +659,189 @@ void loadBlock(Driver& d, int block) {
   }
 }
 
-Figures measureBlock(Driver& d, int block, bool verbose) {
-  Figures all;
+// What a job is after: the hidden plim and sprites at the smallest size or
+// at the largest, or the places that wedge the largest.
+enum Part { kSmallest, kLargest, kWedges };
+
+struct Wedge {
+  Cell at;        // where the plim stood held
+  Cell crossing;  // the cell it was steered through
+  std::string way;
+};
+
+const char* dirName(int dc, int dr) { return dc > 0 ? "east" : dc < 0 ? "west" : dr > 0 ? "south" : "north"; }
+
+// The wedge sweep: the largest plim the level can make steered through
+// every reached cell it fits in, from two cells back to two cells on,
+// straight on and turning left and right wherever the street allows, a
+// held finger aimed at each point of the way in turn. The ways are points
+// the plim fits at (a cell's centre, the middle of an edge or a corner:
+// a plim wider than a cell rolls a street two cells wide along its middle)
+// joined by open lines, so that only a street it can enter is asked of it.
+// Water holds the plim by design: a way over it is not a street's.
+bool openLine(int ax, int ay, int bx, int by, int radius) {
+  if (!autoplay::clearLine(ax, ay, bx, by, radius)) return false;
+  const double dx = bx - ax, dy = by - ay;
+  const int steps = static_cast<int>(std::max(std::abs(dx), std::abs(dy)) / 4) + 1;
+  for (int i = 0; i <= steps; ++i) {
+    const double x = ax + dx * i / steps, y = ay + dy * i / steps;
+    for (int ox = -radius; ox <= radius; ox += radius)
+      for (int oy = -radius; oy <= radius; oy += radius)
+        if (autoplay::isWater(Cell{static_cast<int>(std::floor((x + ox) / 32)),
+                                   static_cast<int>(std::floor((y + oy) / 32))}))
+          return false;
+  }
+  return true;
+}
+
+std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Cell)>& reached) {
+  const int radius = (Unit::PLIM_SIZES[size] + A::PIXEL_SIZE_FP - 1) / A::PIXEL_SIZE_FP;
+  auto fits = [&](int x, int y) { return openLine(x, y, x, y, radius); };
+  auto candidates = [&](Cell c) {
+    std::vector<std::pair<int, int>> out;
+    static const int offs[9][2] = {{16, 16}, {0, 16}, {32, 16}, {16, 0}, {16, 32}, {0, 0}, {32, 0}, {0, 32}, {32, 32}};
+    for (const auto& o : offs) {
+      const int x = c.col * 32 + o[0], y = c.row * 32 + o[1];
+      if (fits(x, y)) out.emplace_back(x, y);
+    }
+    return out;
+  };
+  std::vector<Wedge> found;
+  std::set<std::vector<std::pair<int, int>>> tried;
+  std::set<std::pair<int, int>> givers;
+  for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached())
+    if (s->kind == lf::KIND_REVOLUTIONARY) givers.insert({s->getCol(), s->getRow()});
+  // Held beside a giver with room to go round it (no wall or building
+  // within two cells on one side of it, either way across): a player
+  // steers round, so it is not a wedge. A giver in a street two or three
+  // cells wide leaves no lane the largest plim fits.
+  auto blockedCell = [&](int c, int r) { return !insideGrid(Cell{c, r}) || !autoplay::passable(Cell{c, r}); };
+  auto heldByOpenGiver = [&](Cell at) {
+    for (const auto& g : givers) {
+      if (std::abs(g.first - at.col) > 1 || std::abs(g.second - at.row) > 1) continue;
+      const int c = g.first, r = g.second;
+      const bool acrossClosed = (blockedCell(c - 1, r) || blockedCell(c - 2, r)) &&
+                                (blockedCell(c + 1, r) || blockedCell(c + 2, r));
+      const bool downClosed = (blockedCell(c, r - 1) || blockedCell(c, r - 2)) &&
+                              (blockedCell(c, r + 1) || blockedCell(c, r + 2));
+      if (!acrossClosed && !downClosed) return true;
+    }
+    return false;
+  };
+  auto report = [&](Cell at, Cell x, const std::string& way) {
+    found.push_back(Wedge{at, x, way});
+    say("block %d: the size %d plim held over 2 s at column %d, row %d, steered through column %d, row %d %s",
+        A::getLevelBlockNumber(), size + 1, at.col, at.row, x.col, x.row, way.c_str());
+    if (!m.trialFrame.empty()) {
+      host::writePng(shotsDir + "/block" + std::to_string(A::getLevelBlockNumber()) + "-wedge-" +
+                         std::to_string(at.col) + "-" + std::to_string(at.row) + seedTag() + ".png",
+                     m.trialFrame.data(), screenW(), screenH());
+    }
+  };
+  static const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (int r = 0; r < A::rowCount; ++r) {
+    for (int c = 0; c < A::colCount; ++c) {
+      const Cell x{c, r};
+      if (!reached(x)) continue;
+      const auto mids = candidates(x);
+      if (mids.empty()) continue;
+      for (const auto& in : dirs) {
+        const Cell back1{c - in[0], r - in[1]}, back2{c - 2 * in[0], r - 2 * in[1]};
+        if (!reached(back1)) continue;
+        const Cell from = reached(back2) ? back2 : back1;
+        // Straight on, then the two turns.
+        const int outs[3][2] = {{in[0], in[1]}, {in[1], -in[0]}, {-in[1], in[0]}};
+        for (const auto& out : outs) {
+          const Cell on1{c + out[0], r + out[1]}, on2{c + 2 * out[0], r + 2 * out[1]};
+          if (!reached(on1)) continue;
+          const Cell to = reached(on2) ? on2 : on1;
+          // The first way of fitting points joined by open lines, the
+          // cells' centres first.
+          std::vector<std::pair<int, int>> route;
+          const auto starts = candidates(from), ends = candidates(to);
+          for (const auto& mid : mids) {
+            for (const auto& s : starts) {
+              if (!openLine(s.first, s.second, mid.first, mid.second, radius)) continue;
+              for (const auto& e : ends) {
+                if (!openLine(mid.first, mid.second, e.first, e.second, radius)) continue;
+                route = {s, mid, e};
+                break;
+              }
+              if (!route.empty()) break;
+            }
+            if (!route.empty()) break;
+          }
+          if (route.empty()) continue;
+          // A way whose middle line runs over a giver's own cell steers
+          // into the giver, which a player steers round.
+          auto overGiver = [&](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+            for (int i = 0; i <= 32; ++i) {
+              const Cell c{(a.first + (b.first - a.first) * i / 32) / 32, (a.second + (b.second - a.second) * i / 32) / 32};
+              if (givers.count({c.col, c.row})) return true;
+            }
+            return false;
+          };
+          if (overGiver(route[0], route[1]) || overGiver(route[1], route[2])) continue;
+          const bool straight = out[0] == in[0] && out[1] == in[1];
+          // A turn is steered as a player does both ways: round the
+          // corner by the crossing's middle, and with the finger held at
+          // the street ahead from the start, cutting the corner.
+          for (int cut = 0; cut < (straight ? 1 : 2); ++cut) {
+            const std::vector<std::pair<int, int>> way =
+                cut ? std::vector<std::pair<int, int>>{route[0], route[2]} : route;
+            if (cut && (!openLine(route[0].first, route[0].second, route[2].first, route[2].second, 1) ||
+                        overGiver(route[0], route[2])))
+              continue;
+            if (!tried.insert(way).second) continue;
+            Cell at;
+            if (!m.wedged(way, size, at)) continue;
+            if (heldByOpenGiver(at)) continue;
+            const std::string how = std::string("from the ") + dirName(-in[0], -in[1]) + " " +
+                                    (straight ? "straight on" : cut ? "cutting the corner" : "turning") + " to the " +
+                                    dirName(out[0], out[1]);
+            report(at, x, how);
+          }
+        }
+      }
+    }
+  }
+  return found;
+}
+
+// One job, in a process of its own: the level loaded from the seed, one
+// part of it measured, the findings written to jobOut as lines the parent
+// reads (F fault, N nothing to do, H hidden figures, S a hidden sprite,
+// W a wedge place, V a verbose line).
+void measurePart(Driver& d, int block, Part part, bool verbose) {
   loadBlock(d, block);
   const int largest = largestSize();
-  for (int size : {0, largest}) {
-    // Each size in a fresh level: the letters and bots the last pass took
-    // are back.
-    if (size != 0) loadBlock(d, block);
-    Measure m(d, block, verbose);
-    m.shots = !shotsDir.empty();
-    if (!m.ready() || A::getLevelBlockNumber() != block) {
-      all.fault = "the level did not come into play";
-      break;
+  if (part == kLargest && largest == 0) {
+    std::fprintf(jobOut, "N\n");
+    return;
+  }
+  const int size = part == kSmallest ? 0 : largest;
+  Measure m(d, block, verbose);
+  m.shots = !shotsDir.empty();
+  if (!m.ready() || A::getLevelBlockNumber() != block) {
+    std::fprintf(jobOut, "F the level did not come into play\n");
+    return;
+  }
+  if (part == kWedges) {
+    const std::vector<char> reach = reachable();
+    auto reached = [&](Cell c) { return insideGrid(c) && reach[c.col + c.row * A::colCount]; };
+    const std::vector<Wedge> wedges = sweepWedges(m, size, reached);
+    if (verbose) say("block %d: wedges of size %d: %d trials, %d ticks", block, size + 1, m.trials, m.ticks);
+    if (m.missed > 0) {
+      std::fprintf(jobOut, "F %d of its trials found the level out of play\n", m.missed);
+      return;
     }
+    for (const Wedge& w : wedges)
+      std::fprintf(jobOut, "W %d %d %d %d %d %s\n", w.at.col, w.at.row, w.crossing.col, w.crossing.row, size + 1,
+                   w.way.c_str());
+    return;
+  }
+  const bool verboseSweep = verbose;
+  {
     const std::vector<char> reach = reachable();
     int needed = 0;
     for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) needed += neededKind(s->kind);
@@ -614,115 +909,248 @@ Figures measureBlock(Driver& d, int block, bool verbose) {
           const int longest = m.trial(side, size, vx, vy, 40, "pressed against a parked vehicle");
           if (longest <= 2 || !v->attached || v->location != at) continue;
           ++m.figures.pinning;
-          if (verbose)
-            std::fprintf(stderr,
-                         "block %d: the parked vehicle at column %d, row %d pins a size %d plim hidden "
-                         "%d ticks from column %d, row %d\n",
-                         block, vc.col, vc.row, size + 1, longest, side.col, side.row);
+          if (verboseSweep)
+            say("block %d: the parked vehicle at column %d, row %d pins a size %d plim hidden %d ticks from column %d, "
+                "row %d",
+                block, vc.col, vc.row, size + 1, longest, side.col, side.row);
           if (!m.trialFrame.empty()) {
             host::writePng(shotsDir + "/block" + std::to_string(block) + "-pin-" + std::to_string(vc.col) + "-" +
                                std::to_string(vc.row) + "-from-" + std::to_string(side.col) + "-" +
-                               std::to_string(side.row) + ".png",
+                               std::to_string(side.row) + seedTag() + ".png",
                            m.trialFrame.data(), screenW(), screenH());
           }
         }
       }
     }
-    if (m.figures.longest > all.longest) {
-      all.longestFrame = m.figures.longestFrame;
-      all.longestAt = m.figures.longestAt;
-    }
-    if (verbose)
-      std::fprintf(stderr, "block %d: size %d: %d trials, %d ticks, longest %d; %d needed sprites, %zu exit cells\n",
-                   block, size + 1, m.trials, m.ticks, m.figures.longest, needed, m.exits.size());
-    all.longest = std::max(all.longest, m.figures.longest);
-    if (m.missed > 0) {
-      all.fault = std::to_string(m.missed) + " of its trials found the level out of play";
-      break;
-    }
-    all.moments += m.figures.moments;
-    all.pinning += m.figures.pinning;
-    for (const auto& [key, s] : m.figures.sprites) {
-      SpriteWorst& w2 = all.sprites[key];
-      if (s.hidden > w2.hidden) w2 = s;
-    }
-    if (largest == 0) break;
   }
-  return all;
+  if (verbose)
+    say("block %d: size %d: %d trials, %d ticks, longest %d; %zu exit cells", block, size + 1, m.trials, m.ticks,
+        m.figures.longest, m.exits.size());
+  if (m.missed > 0) {
+    std::fprintf(jobOut, "F %d of its trials found the level out of play\n", m.missed);
+    return;
+  }
+  const Figures& f = m.figures;
+  std::fprintf(jobOut, "H %d %d %d %d %d %d\n", f.longest, f.moments, f.pinning, f.longestAt.col, f.longestAt.row,
+               size + 1);
+  for (const auto& [key, s] : f.sprites) {
+    std::fprintf(jobOut, "S %d %d %d %.4f %d %d %d %d %d\n", s.kind, s.home.col, s.home.row, s.hidden, s.plim.col,
+                 s.plim.row, s.camX, s.camY, size + 1);
+    if (!s.frame.empty()) {
+      std::string name = kindName(s.kind);
+      std::replace(name.begin(), name.end(), ' ', '-');
+      host::writePng(shotsDir + "/block" + std::to_string(block) + "-" + name + "-" + std::to_string(s.home.col) + "-" +
+                         std::to_string(s.home.row) + seedTag() + ".png",
+                     s.frame.data(), screenW(), screenH());
+    }
+  }
+  if (!f.longestFrame.empty()) {
+    host::writePng(shotsDir + "/block" + std::to_string(block) + "-plim-hidden-" + std::to_string(f.longestAt.col) +
+                       "-" + std::to_string(f.longestAt.row) + "-size" + std::to_string(size + 1) + seedTag() + ".png",
+                   f.longestFrame.data(), screenW(), screenH());
+  }
 }
+
+struct Job {
+  int block, seed;
+  Part part;
+  FILE* out = nullptr;
+  pid_t pid = -1;
+};
+
+// Everything the jobs of a level found, over its seeds and sizes.
+struct LevelSum {
+  bool fault = false;
+  int longest = -1, seed = 0, size = 0, moments = 0, pinning = 0, seeds = 0;
+  Cell at;
+  std::map<std::tuple<int, int, int>, std::pair<double, std::string>> sprites;  // worst of each
+  std::set<std::pair<int, int>> wedgePlaces;
+  bool hidden = false, wedges = false;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* usage =
+      "usage: plim-measure-hidden BUNDLE [--block N]... [--seed S]... [--jobs J] [--hidden-only|--wedges-only] [-v] "
+      "[--shots DIR]\n";
   if (argc < 2) {
-    std::fprintf(stderr, "usage: plim-measure-hidden BUNDLE [--block N]... [-v] [--shots DIR]\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   const std::string bundle = argv[1];
-  std::vector<int> blocks;
-  bool verbose = false;
+  std::vector<int> blocks, seeds;
+  bool verbose = false, hidden = true, wedges = true;
+  long jobs = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--block") && i + 1 < argc) {
       blocks.push_back(std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
+      seeds.push_back(std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) {
+      jobs = std::atoi(argv[++i]);
+      if (jobs < 1) {
+        std::fprintf(stderr, "plim-measure-hidden: --jobs wants a count of 1 or more\n");
+        return 2;
+      }
     } else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) {
       shotsDir = argv[++i];
+    } else if (!std::strcmp(argv[i], "--hidden-only")) {
+      wedges = false;
+    } else if (!std::strcmp(argv[i], "--wedges-only")) {
+      hidden = false;
     } else if (!std::strcmp(argv[i], "-v")) {
       verbose = true;
     } else {
-      std::fprintf(stderr, "plim-measure-hidden: unknown option %s\n", argv[i]);
+      std::fprintf(stderr, "plim-measure-hidden: unknown option %s\n%s", argv[i], usage);
       return 2;
     }
+  }
+  if (!hidden && !wedges) {
+    std::fprintf(stderr, "plim-measure-hidden: --hidden-only and --wedges-only leave nothing to measure\n");
+    return 2;
   }
   if (blocks.empty()) {
     for (int b = 0; b < 17; ++b) blocks.push_back(b);
   }
+  if (seeds.empty()) seeds.assign(std::begin(kSeeds), std::end(kSeeds));
   for (int b : blocks) {
     if (b < 0 || b > 16) {
       std::fprintf(stderr, "plim-measure-hidden: no block %d (0 to 16)\n", b);
       return 2;
     }
   }
+  std::vector<Job> todo;
+  for (int b : blocks)
+    for (int s : seeds) {
+      if (hidden) todo.push_back(Job{b, s, kSmallest}), todo.push_back(Job{b, s, kLargest});
+      if (wedges) todo.push_back(Job{b, s, kWedges});
+    }
+  std::fflush(stdout);
+  std::fflush(stderr);
   Driver d(bundle);
   int status = 0;
   d.run([&](Driver& d) {
     autoplay::answerStartUp(d);
     autoplay::startRevolution(d);
-    for (int b : blocks) {
-      if (d.ended()) {
-        std::fprintf(stderr, "plim-measure-hidden: the game ended before block %d\n", b);
-        status = 1;
-        break;
+    if (d.ended()) {
+      std::fprintf(stderr, "plim-measure-hidden: the game ended before the first level\n");
+      status = 1;
+      return;
+    }
+    // Every job forked from this same start: nothing one level leaves in
+    // the game's state (its clocks, its sprite table, a mission's timer)
+    // reaches another, and the jobs run side by side.
+    size_t started = 0, running = 0;
+    auto reap = [&] {
+      int st = 0;
+      const pid_t pid = wait(&st);
+      if (pid < 0) return;
+      --running;
+      for (Job& j : todo) {
+        if (j.pid != pid) continue;
+        if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
+          std::fprintf(j.out, "F its process failed (status %d)\n", st);
+        }
+        j.pid = 0;
       }
-      const Figures f = measureBlock(d, b, verbose);
-      if (!f.fault.empty()) {
-        std::fprintf(stderr, "plim-measure-hidden: block %d not measured: %s\n", b, f.fault.c_str());
-        status = 1;
+    };
+    while (started < todo.size() || running > 0) {
+      if (started < todo.size() && static_cast<long>(running) < jobs) {
+        Job& j = todo[started++];
+        j.out = std::tmpfile();
+        if (!j.out) {
+          std::perror("plim-measure-hidden: tmpfile");
+          std::exit(1);
+        }
+        const pid_t pid = fork();
+        if (pid < 0) {
+          std::perror("plim-measure-hidden: fork");
+          std::exit(1);
+        }
+        if (pid == 0) {
+          jobSeed = j.seed;
+          jobOut = j.out;
+          measurePart(d, j.block, j.part, verbose);
+          std::fflush(j.out);
+          _exit(0);
+        }
+        j.pid = pid;
+        ++running;
         continue;
       }
-      for (const auto& [key, s] : f.sprites) {
-        if (verbose)
-          std::fprintf(
-              stderr, "block %d: %s at column %d, row %d %.0f %% hidden (plim at column %d, row %d, camera %d,%d)\n", b,
-              kindName(s.kind), s.home.col, s.home.row, s.hidden * 100, s.plim.col, s.plim.row, s.camX, s.camY);
-        if (!s.frame.empty()) {
-          std::string name = kindName(s.kind);
-          std::replace(name.begin(), name.end(), ' ', '-');
-          const std::string path = shotsDir + "/block" + std::to_string(b) + "-" + name + "-" +
-                                   std::to_string(s.home.col) + "-" + std::to_string(s.home.row) + ".png";
-          host::writePng(path, s.frame.data(), screenW(), screenH());
-        }
-      }
-      if (!f.longestFrame.empty()) {
-        host::writePng(shotsDir + "/block" + std::to_string(b) + "-plim-hidden-" + std::to_string(f.longestAt.col) +
-                           "-" + std::to_string(f.longestAt.row) + ".png",
-                       f.longestFrame.data(), screenW(), screenH());
-      }
-      std::printf(
-          "block %d: plim wholly hidden at most %d ticks (%d moments); needed sprites hidden or under the HUD: %zu\n",
-          b, f.longest, f.moments, f.sprites.size());
-      std::printf("block %d: parked vehicles pinning a hidden plim: %d\n", b, f.pinning);
-      std::fflush(stdout);
+      reap();
     }
   });
+  // The levels' figures, in the order asked.
+  std::map<int, LevelSum> sums;
+  for (Job& j : todo) {
+    if (!j.out) continue;
+    LevelSum& sum = sums[j.block];
+    std::rewind(j.out);
+    char line[1024];
+    bool counted = false;
+    while (std::fgets(line, sizeof line, j.out)) {
+      std::string text(line);
+      if (!text.empty() && text.back() == '\n') text.pop_back();
+      if (text.empty()) continue;
+      const char tag = text[0];
+      const std::string rest = text.size() > 2 ? text.substr(2) : "";
+      if (tag == 'V') {
+        std::fprintf(stderr, "%s\n", rest.c_str());
+      } else if (tag == 'F') {
+        std::fprintf(stderr, "plim-measure-hidden: block %d (seed %d) not measured: %s\n", j.block, j.seed,
+                     rest.c_str());
+        sum.fault = true;
+      } else if (tag == 'H') {
+        int t, k, p, c, r, z;
+        if (std::sscanf(rest.c_str(), "%d %d %d %d %d %d", &t, &k, &p, &c, &r, &z) != 6) continue;
+        sum.hidden = true;
+        if (t > sum.longest) sum.longest = t, sum.seed = j.seed, sum.at = Cell{c, r}, sum.size = z;
+        sum.moments += k;
+        sum.pinning += p;
+        if (!counted) counted = true;
+      } else if (tag == 'S') {
+        int kind, c, r, pc, pr, cx, cy, z;
+        double h;
+        if (std::sscanf(rest.c_str(), "%d %d %d %lf %d %d %d %d %d", &kind, &c, &r, &h, &pc, &pr, &cx, &cy, &z) != 9)
+          continue;
+        auto& w = sum.sprites[{kind, c, r}];
+        if (h > w.first) {
+          char said[256];
+          std::snprintf(said, sizeof said,
+                        "block %d: %s at column %d, row %d %.0f %% hidden (plim size %d at column %d, row %d, camera "
+                        "%d,%d, seed %d)",
+                        j.block, kindName(kind), c, r, h * 100, z, pc, pr, cx, cy, j.seed);
+          w = {h, said};
+        }
+      } else if (tag == 'W') {
+        int ac, ar, xc, xr, z;
+        if (std::sscanf(rest.c_str(), "%d %d %d %d %d", &ac, &ar, &xc, &xr, &z) != 5) continue;
+        sum.wedgePlaces.insert({ac, ar});
+      }
+    }
+    if (j.part == kWedges) sum.wedges = true;
+    if (j.part == kSmallest) ++sum.seeds;
+    std::fclose(j.out);
+  }
+  for (int b : blocks) {
+    auto it = sums.find(b);
+    if (it == sums.end()) continue;
+    const LevelSum s = it->second;
+    sums.erase(it);  // a block asked twice is told once
+    if (s.fault) status = 1;
+    if (verbose)
+      for (const auto& [key, w] : s.sprites) std::fprintf(stderr, "%s\n", w.second.c_str());
+    if (s.hidden) {
+      std::printf(
+          "block %d: plim wholly hidden at most %d ticks (seed %d, column %d, row %d, size %d; %d moments over %d "
+          "seeds); needed sprites hidden or under the HUD: %zu\n",
+          b, s.longest, s.seed, s.at.col, s.at.row, s.size, s.moments, s.seeds, s.sprites.size());
+      std::printf("block %d: parked vehicles pinning a hidden plim: %d\n", b, s.pinning);
+    }
+    if (s.wedges) std::printf("block %d: places that hold the largest plim over 2 s: %zu\n", b, s.wedgePlaces.size());
+  }
+  std::fflush(stdout);
   return status;
 }
