@@ -327,14 +327,15 @@ TEST_F(DatabaseResourceTest, AResourceThatCannotBeReadIsToldSo) {
 
 // A one-byte change of a shipped "/db" (byte 300: view 29's operation on
 // entering, preparing a result row, became an unknown code): its tick would
-// read the rows before the first, so the checks refuse the file.
+// read the rows before the first, so the checks refuse the file, naming the
+// value.
 TEST_F(DatabaseResourceTest, AViewThatCountsResultsWithoutPreparingARowIsRefused) {
   std::vector<std::uint8_t> bytes = testDataFile("/db/view29-no-result-row.db");
   ASSERT_FALSE(bytes.empty());
   ASSERT_EQ(bytes.at(300), 0x49);
   testsupport::writeFile(host.files.bundleDir(), "db", bytes);
   EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),
-              "\"/db\".*counts the level results does not prepare a result row");
+              "\"/db\": table 0 \\(views\\) row 29 column 0: the operation on entering it, 73, is none of 1 to 62");
   // The same file with the byte as shipped is used.
   bytes[300] = 0x19;
   testsupport::writeFile(host.files.bundleDir(), "db", bytes);
