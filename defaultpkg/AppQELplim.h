@@ -1902,6 +1902,9 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // Codes 1 to 62 call their hook on Instance; any other code does nothing.
   static void performOperation(int code);
+  // Whether hook_initialize has run in this game: the view flow's first
+  // operation, which every other one relies on.
+  static bool _gameInitialized;
   // Bit 7 negates; 0 and the codes without a hook hold (14 never does).
   static bool invokePredicate(int code);
   // The PackedTransition of the first DB_TRANSITIONS row for the view and

@@ -95,10 +95,10 @@ bool isTarget(int target, bool special) {
   return special && target >= TARGET_BACK;
 }
 
-std::string targetFault(int target) {
-  return "the target " + std::to_string(target) + " is neither a view (1 to " + std::to_string(VIEW_COUNT - 1) +
-         ") nor a junction (" + std::to_string(FIRST_JUNCTION_ID) + " to " +
-         std::to_string(FIRST_JUNCTION_ID + AppQELplim::_getRowCount(DB_JUNCTIONS) - 1) + ")";
+std::string targetFault(int target, bool special) {
+  return "the target " + std::to_string(target) + " is " + (special ? "no special target (-4 to 0), " : "neither ") +
+         "a view (1 to " + std::to_string(VIEW_COUNT - 1) + ") nor a junction (" + std::to_string(FIRST_JUNCTION_ID) +
+         " to " + std::to_string(FIRST_JUNCTION_ID + AppQELplim::_getRowCount(DB_JUNCTIONS) - 1) + ")";
 }
 
 // Predicate, operation and target of a transition or branch word.
@@ -111,7 +111,7 @@ const char* wordFault(int table, int row, int column, int word, bool specialTarg
     return cellFault(table, row, column, operationFault("of the way", transitionOperation(word)));
   }
   int target = specialTargets ? transitionTarget(word) : branchTarget(word);
-  if (!isTarget(target, specialTargets)) return cellFault(table, row, column, targetFault(target));
+  if (!isTarget(target, specialTargets)) return cellFault(table, row, column, targetFault(target, specialTargets));
   return nullptr;
 }
 

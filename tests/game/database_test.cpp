@@ -281,6 +281,16 @@ std::vector<std::uint8_t> testDataFile(const std::string& name) {
   return bytes;
 }
 
+// The "/db" of the bundle the build made.
+std::vector<std::uint8_t> bundleDb() {
+  std::vector<std::uint8_t> bytes;
+  std::FILE* f = std::fopen((std::string(PLIM_BUILD_DIR) + "/bundle/db").c_str(), "rb");
+  if (!f) return bytes;
+  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+  std::fclose(f);
+  return bytes;
+}
+
 class DatabaseResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -323,6 +333,54 @@ TEST_F(DatabaseResourceTest, AResourceThatCannotBeReadIsToldSo) {
   host.files.failReading(path, 40, EIO);
   EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),
               "\"/db\": the resource cannot be read \\(Input/output error\\)");
+}
+
+// The shipped "/db", each with one byte changed as a damaged copy might have
+// it: a value the code reading it cannot take (an unknown operation, a
+// junction or target outside its table, a loading view left without a way
+// out when it is done, a level row below 0) ends the start-up with status 1
+// and the line naming the value. Some of these would otherwise end the run
+// by a signal at the main menu (the game never initialised) or keep the
+// level's loading view loading the level again for ever.
+TEST_F(DatabaseResourceTest, AShippedDbWithADamagedValueIsRefusedNamingTheValue) {
+  const std::vector<std::uint8_t> shipped = bundleDb();
+  ASSERT_GT(shipped.size(), 2900u) << "the bundle is built with the tests";
+  // As shipped it is used.
+  testsupport::writeFile(host.files.bundleDir(), "db", shipped);
+  AppQELplim::_initializeDatabase();
+  EXPECT_EQ(AppQELplim::_getRowCount(defaultpkg::DB_VIEWS), defaultpkg::VIEW_COUNT);
+  struct Case {
+    std::size_t offset;
+    std::uint8_t mask;
+    const char* line;
+  };
+  const Case cases[] = {
+      {690, 0x5A, "table 0 \\(views\\) row 68 column 0: the operation on entering it, 82, is none of 1 to 62"},
+      {690, 0x80, "table 0 \\(views\\) row 68 column 0: the operation on entering it, 136,"},
+      {798, 0x5A, "table 2 \\(junctions\\) row 7 column 0: the first branch 87 is none of the 37 branches"},
+      {798, 0x80, "table 2 \\(junctions\\) row 7 column 0: the first branch -115 is none"},
+      {852, 0x80, "table 3 \\(junction branches\\) row 13 column 0: the target 65436 is neither a view"},
+      {855, 0x5A, "table 3 \\(junction branches\\) row 14 column 0: the target 102 is neither a view"},
+      {1097, 0x5A, "table 0 \\(views\\) row 12 column 0: the view loads, but has no way for its trigger 76"},
+      {1097, 0x01, "table 0 \\(views\\) row 12 column 0: the view loads, but has no way for its trigger 76"},
+      {1098, 0x5A, "table 4 \\(transitions\\) row 28 column 0: the view 23052 is none of 0 to 69"},
+      {1099, 0x5A, "table 4 \\(transitions\\) row 28 column 0: the view 86 is none of 0 to 69"},
+      {1100, 0x80, "table 4 \\(transitions\\) row 28 column 1: the target -51 is no special target"},
+      {1102, 0x80, "table 4 \\(transitions\\) row 28 column 1: the end of view 12's loading does not always lead"},
+      {2836, 0x80, "table 8 \\(levels\\) row 1 column 0: the value -"},
+      {2906, 0x80, "table 9 \\(default high scores\\) row 0 column 1: the score -"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    std::vector<std::uint8_t> bytes = shipped;
+    bytes.at(c.offset) ^= c.mask;
+    testsupport::writeFile(host.files.bundleDir(), "db", bytes);
+    // A load keeps the tables already in memory: start without them.
+    AppQELplim::_dbTables.release();
+    AppQELplim::_dbRowSizes.release();
+    EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),
+                std::string("^plim: cannot use the database resource \"/db\": ") + c.line);
+  }
 }
 
 // A one-byte change of a shipped "/db" (byte 300: view 29's operation on
