@@ -87,6 +87,19 @@ std::string operationFault(const char* which, int code) {
   return std::string("the operation ") + which + ", " + std::to_string(code) + ", is none of 1 to 62";
 }
 
+// The steps of a loading run, of the game and of the start-up's platform
+// stages, and the result rows' count: each is a view's tick, run again and
+// again in the view that prepared it on entering; run once anywhere else it
+// works on nothing prepared.
+bool isTickOnly(int code) {
+  return operationKind(code) != OperationKind::PLAIN || code == operation::hook_tickPlatformInitialization ||
+         code == operation::hook_tickLevelResult;
+}
+
+std::string tickOnlyFault(const char* which, int code) {
+  return std::string("the operation ") + which + ", " + std::to_string(code) + ", is a view's tick only";
+}
+
 // A target the view handler can go to: a view, a junction with a row, or
 // (for a transition) one of the special targets.
 bool isTarget(int target, bool special) {
@@ -110,6 +123,9 @@ const char* wordFault(int table, int row, int column, int word, bool specialTarg
   if (!isOperation(transitionOperation(word))) {
     return cellFault(table, row, column, operationFault("of the way", transitionOperation(word)));
   }
+  if (isTickOnly(transitionOperation(word))) {
+    return cellFault(table, row, column, tickOnlyFault("of the way", transitionOperation(word)));
+  }
   int target = specialTargets ? transitionTarget(word) : branchTarget(word);
   if (!isTarget(target, specialTargets)) return cellFault(table, row, column, targetFault(target, specialTargets));
   return nullptr;
@@ -132,6 +148,9 @@ const char* checkViewRows() {
                {"once it is shown", viewOnceOperation(operations)}};
     for (const auto& op : ops) {
       if (!isOperation(op.code)) return cellFault(DB_VIEWS, view, VIEW_OPERATIONS_COLUMN, operationFault(op.which, op.code));
+      if (&op != &ops[0] && isTickOnly(op.code)) {
+        return cellFault(DB_VIEWS, view, VIEW_OPERATIONS_COLUMN, tickOnlyFault(op.which, op.code));
+      }
     }
     int timing = AppQELplim::readDatabase(DB_VIEWS, view, VIEW_TIMING_COLUMN);
     if (packing::byteOf(timing, 0) > 1) {
