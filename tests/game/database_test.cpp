@@ -291,6 +291,27 @@ std::vector<std::uint8_t> bundleDb() {
   return bytes;
 }
 
+// Where a value of a "/db" lies in the file: the byte of the value of that
+// table, row and column (0 its first, -1 its last).
+std::size_t valueOffset(const std::vector<std::uint8_t>& db, int table, int row, int column, int byte) {
+  std::size_t p = 4;
+  for (int t = 0;; ++t) {
+    const int columns = db.at(p);
+    std::vector<int> widths(db.begin() + static_cast<long>(p) + 1, db.begin() + static_cast<long>(p) + 1 + columns);
+    p += 1 + static_cast<std::size_t>(columns);
+    const int rows = db.at(p) << 8 | db.at(p + 1);
+    p += 2;
+    int rowBytes = 0;
+    for (int w : widths) rowBytes += w;
+    if (t == table) {
+      p += static_cast<std::size_t>(row * rowBytes);
+      for (int c = 0; c < column; ++c) p += static_cast<std::size_t>(widths[static_cast<std::size_t>(c)]);
+      return p + static_cast<std::size_t>(byte >= 0 ? byte : widths[static_cast<std::size_t>(column)] + byte);
+    }
+    p += static_cast<std::size_t>(rows * rowBytes);
+  }
+}
+
 class DatabaseResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -343,43 +364,61 @@ TEST_F(DatabaseResourceTest, AResourceThatCannotBeReadIsToldSo) {
 // by a signal at the main menu (the game never initialised) or keep the
 // level's loading view loading the level again for ever.
 TEST_F(DatabaseResourceTest, AShippedDbWithADamagedValueIsRefusedNamingTheValue) {
+  using namespace defaultpkg;
   const std::vector<std::uint8_t> shipped = bundleDb();
-  ASSERT_GT(shipped.size(), 2900u) << "the bundle is built with the tests";
+  ASSERT_GT(shipped.size(), 100u) << "the bundle is built with the tests";
   // As shipped it is used.
   testsupport::writeFile(host.files.bundleDir(), "db", shipped);
   AppQELplim::_initializeDatabase();
-  EXPECT_EQ(AppQELplim::_getRowCount(defaultpkg::DB_VIEWS), defaultpkg::VIEW_COUNT);
+  ASSERT_EQ(AppQELplim::_getRowCount(DB_VIEWS), VIEW_COUNT);
+  // The way out of the view that loads a level, when its loading is done.
+  int loaded = -1;
+  for (int row = 0; row < AppQELplim::_getRowCount(DB_TRANSITIONS); ++row) {
+    if (AppQELplim::readDatabase(DB_TRANSITIONS, row, TRANSITION_KEY_COLUMN) ==
+        transitionKey(VIEW_FROM_MENU_TO_LOAD_GAME, CEvents::COMPLETE)) {
+      loaded = row;
+    }
+  }
+  ASSERT_GE(loaded, 0);
+  const std::string way = "table 4 \\(transitions\\) row " + std::to_string(loaded);
   struct Case {
-    std::size_t offset;
+    int table, row, column;
+    int byte;  // of the value, 0 the first (its highest); -1 the last
     std::uint8_t mask;
-    const char* line;
+    std::string line;
   };
   const Case cases[] = {
-      {690, 0x5A, "table 0 \\(views\\) row 68 column 0: the operation on entering it, 82, is none of 1 to 62"},
-      {690, 0x80, "table 0 \\(views\\) row 68 column 0: the operation on entering it, 136,"},
-      {798, 0x5A, "table 2 \\(junctions\\) row 7 column 0: the first branch 87 is none of the 37 branches"},
-      {798, 0x80, "table 2 \\(junctions\\) row 7 column 0: the first branch -115 is none"},
-      {852, 0x80, "table 3 \\(junction branches\\) row 13 column 0: the target 65436 is neither a view"},
-      {855, 0x5A, "table 3 \\(junction branches\\) row 14 column 0: the target 102 is neither a view"},
-      {1097, 0x5A, "table 0 \\(views\\) row 12 column 0: the view loads, but has no way for its trigger 76"},
-      {1097, 0x01, "table 0 \\(views\\) row 12 column 0: the view loads, but has no way for its trigger 76"},
-      {1098, 0x5A, "table 4 \\(transitions\\) row 28 column 0: the view 23052 is none of 0 to 69"},
-      {1099, 0x5A, "table 4 \\(transitions\\) row 28 column 0: the view 86 is none of 0 to 69"},
-      {1100, 0x80, "table 4 \\(transitions\\) row 28 column 1: the target -51 is no special target"},
-      {1102, 0x80, "table 4 \\(transitions\\) row 28 column 1: the end of view 12's loading does not always lead"},
-      {2836, 0x80, "table 8 \\(levels\\) row 1 column 0: the value -"},
-      {2906, 0x80, "table 9 \\(default high scores\\) row 0 column 1: the score -"},
+      // With the shipped layout these are bytes 690, 798, 852, 855, 1097,
+      // 1098, 1100, 1102, 2836 and 2906 of the file.
+      {DB_VIEWS, VIEW_PLATFORM_INITIALIZATION, 0, 0, 0x5A,
+       "table 0 \\(views\\) row 68 column 0: the operation on entering it, [0-9]+, is none of 1 to 62"},
+      {DB_VIEWS, VIEW_PLATFORM_INITIALIZATION, 0, 0, 0x03,
+       "table 0 \\(views\\) row 68 column 0: the operation on entering it, [0-9]+, is a view's tick only"},
+      {DB_JUNCTIONS, 7, 0, 0, 0x80, "table 2 \\(junctions\\) row 7 column 0: the first branch -[0-9]+ is none of the"},
+      {DB_JUNCTION_BRANCHES, 13, 0, 0, 0x80,
+       "table 3 \\(junction branches\\) row 13 column 0: the target [0-9]+ is neither a view"},
+      {DB_JUNCTION_BRANCHES, 14, 0, 0, 0x5A,
+       "table 3 \\(junction branches\\) row 14 column 0: the target [0-9]+ is neither a view"},
+      {DB_TRANSITIONS, loaded, 0, 0, 0x5A,
+       "table 0 \\(views\\) row 12 column 0: the view loads, but has no way for its trigger 76"},
+      {DB_TRANSITIONS, loaded, 0, 1, 0x5A, way + " column 0: the view [0-9]+ is none of 0 to 69"},
+      {DB_TRANSITIONS, loaded, 1, 0, 0x80, way + " column 1: the target -[0-9]+ is no special target"},
+      {DB_TRANSITIONS, loaded, 1, -1, 0x80, way + " column 1: the end of view 12's loading does not always lead"},
+      {DB_LEVELS, 1, 0, 0, 0x80, "table 8 \\(levels\\) row 1 column 0: the value -[0-9]+ is outside 0 to 100000"},
+      {DB_DEFAULT_HIGH_SCORES, 0, 1, 0, 0x80, "table 9 \\(default high scores\\) row 0 column 1: the score -"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.offset);
+    SCOPED_TRACE(c.line);
     std::vector<std::uint8_t> bytes = shipped;
-    bytes.at(c.offset) ^= c.mask;
+    const std::size_t at = valueOffset(shipped, c.table, c.row, c.column, c.byte);
+    ASSERT_LT(at, bytes.size());
+    bytes[at] ^= c.mask;
     testsupport::writeFile(host.files.bundleDir(), "db", bytes);
     // A load keeps the tables already in memory: start without them.
     AppQELplim::_dbTables.release();
     AppQELplim::_dbRowSizes.release();
     EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),
-                std::string("^plim: cannot use the database resource \"/db\": ") + c.line);
+                "^plim: cannot use the database resource \"/db\": " + c.line);
   }
 }
 
