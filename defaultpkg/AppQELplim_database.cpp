@@ -276,6 +276,26 @@ const char* checkFlow() {
       }
     }
   }
+  // The views paint, and their operations run, over what the game's
+  // initialisation makes: a flow that initialises the game must do it
+  // first, on entering the first view or the view each of its ways out
+  // leads into.
+  auto initialises = [](int view) {
+    return viewEnterOperation(AppQELplim::readDatabase(DB_VIEWS, view, VIEW_OPERATIONS_COLUMN)) ==
+           operation::hook_initialize;
+  };
+  bool flowInitialises = false;
+  for (int view = 0; view < VIEW_COUNT; ++view) flowInitialises = flowInitialises || initialises(view);
+  const bool waysOutMustInitialise = flowInitialises && !initialises(FIRST_VIEW);
+  for (int row = 0; waysOutMustInitialise && row < AppQELplim::_getRowCount(DB_TRANSITIONS); ++row) {
+    if ((AppQELplim::readDatabase(DB_TRANSITIONS, row, TRANSITION_KEY_COLUMN) & 0xFFFF) != FIRST_VIEW) continue;
+    int target = transitionTarget(AppQELplim::readDatabase(DB_TRANSITIONS, row, TRANSITION_WORD_COLUMN));
+    if (target != TARGET_NONE && target != TARGET_CONSUME && !(target > VIEW_NONE && target < VIEW_COUNT && initialises(target))) {
+      return cellFault(DB_TRANSITIONS, row, TRANSITION_WORD_COLUMN,
+                       "the first view's way out leads to " + std::to_string(target) +
+                           ", not into a view that initialises the game");
+    }
+  }
   return nullptr;
 }
 

@@ -381,6 +381,17 @@ TEST_F(DatabaseResourceTest, AShippedDbWithADamagedValueIsRefusedNamingTheValue)
   }
   ASSERT_GE(loaded, 0);
   const std::string way = "table 4 \\(transitions\\) row " + std::to_string(loaded);
+  // The way out of the first view, into the platform set-up's view.
+  int started = -1;
+  for (int row = 0; row < AppQELplim::_getRowCount(DB_TRANSITIONS); ++row) {
+    if (AppQELplim::readDatabase(DB_TRANSITIONS, row, TRANSITION_KEY_COLUMN) ==
+        transitionKey(FIRST_VIEW, TRIGGER_TIMEOUT)) {
+      started = row;
+    }
+  }
+  ASSERT_GE(started, 0);
+  ASSERT_EQ(transitionTarget(AppQELplim::readDatabase(DB_TRANSITIONS, started, TRANSITION_WORD_COLUMN)),
+            VIEW_PLATFORM_INITIALIZATION);
   struct Case {
     int table, row, column;
     int byte;  // of the value, 0 the first (its highest); -1 the last
@@ -388,8 +399,8 @@ TEST_F(DatabaseResourceTest, AShippedDbWithADamagedValueIsRefusedNamingTheValue)
     std::string line;
   };
   const Case cases[] = {
-      // With the shipped layout these are bytes 690, 798, 852, 855, 1097,
-      // 1098, 1100, 1102, 2836 and 2906 of the file.
+      // With the shipped layout these are bytes 690, 798, 852, 855, 1097 to
+      // 1102, 1796, 2836 and 2906 of the file.
       {DB_VIEWS, VIEW_PLATFORM_INITIALIZATION, 0, 0, 0x5A,
        "table 0 \\(views\\) row 68 column 0: the operation on entering it, [0-9]+, is none of 1 to 62"},
       {DB_VIEWS, VIEW_PLATFORM_INITIALIZATION, 0, 0, 0x03,
@@ -404,6 +415,10 @@ TEST_F(DatabaseResourceTest, AShippedDbWithADamagedValueIsRefusedNamingTheValue)
       {DB_TRANSITIONS, loaded, 0, 1, 0x5A, way + " column 0: the view [0-9]+ is none of 0 to 69"},
       {DB_TRANSITIONS, loaded, 1, 0, 0x80, way + " column 1: the target -[0-9]+ is no special target"},
       {DB_TRANSITIONS, loaded, 1, -1, 0x80, way + " column 1: the end of view 12's loading does not always lead"},
+      // Straight into the trophies (67): painted before anything is made.
+      {DB_TRANSITIONS, started, 1, 0, VIEW_PLATFORM_INITIALIZATION ^ VIEW_TROPHIES,
+       "table 4 \\(transitions\\) row " + std::to_string(started) +
+           " column 1: the first view's way out leads to 67, not into a view that initialises the game"},
       {DB_LEVELS, 1, 0, 0, 0x80, "table 8 \\(levels\\) row 1 column 0: the value -[0-9]+ is outside 0 to 100000"},
       {DB_DEFAULT_HIGH_SCORES, 0, 1, 0, 0x80, "table 9 \\(default high scores\\) row 0 column 1: the score -"},
   };
