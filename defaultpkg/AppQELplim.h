@@ -276,9 +276,14 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   // Reads the tables from the first `length` bytes of `data`. Null when they
   // are all there; otherwise what is wrong, and nothing has been stored.
   static const char* _parseDatabaseTables(const char* data, int length);
-  // Null when the tables the view flow reads are all there, with the rows
-  // and columns it reads; otherwise what is missing.
+  // Null when the tables the game reads are all there, with the rows and
+  // columns it reads, and every value is one the code reading it can take;
+  // otherwise what is wrong, naming the table, and for a value its row and
+  // column.
   static const char* _checkDatabaseTables();
+  // Stores and returns the fault of a value: "table T (name) row R column C:
+  // what".
+  static const char* _tableValueFault(int table, int row, int column, const std::string& what);
   // Unchecked: the caller keeps table, row and column inside the table.
   static int readDatabase(int table, int row, int column) {
     return _dbTables[table][row * _dbRowSizes[table] + column];
@@ -1903,6 +1908,9 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
 
   // Codes 1 to 62 call their hook on Instance; any other code does nothing.
   static void performOperation(int code);
+  // Whether hook_initialize has run in this game: the view flow's first
+  // operation, which every other one relies on.
+  static bool _gameInitialized;
   // Bit 7 negates; 0 and the codes without a hook hold (14 never does).
   static bool invokePredicate(int code);
   // The PackedTransition of the first DB_TRANSITIONS row for the view and

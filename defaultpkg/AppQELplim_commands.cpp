@@ -142,11 +142,13 @@ const char* AppQELplim::_checkViewFlowTables() {
   for (int v = 0; v < views; ++v) {
     int component = readDatabase(DB_VIEWS, v, VIEW_COMPONENT_COLUMN);
     if (viewComponentKind(component) == COMPONENT_TEXT_BOX && viewTextBox(component) >= TEXT_BOX_COUNT) {
-      return "a view uses a text box outside 0 to 4";
+      return _tableValueFault(DB_VIEWS, v, VIEW_COMPONENT_COLUMN, "a view uses a text box outside 0 to 4");
     }
     int operations = readDatabase(DB_VIEWS, v, VIEW_OPERATIONS_COLUMN);
     for (const TickNeed& need : TICK_NEEDS) {
-      if (viewTickOperation(operations) == need.tick && viewEnterOperation(operations) != need.enter) return need.fault;
+      if (viewTickOperation(operations) == need.tick && viewEnterOperation(operations) != need.enter) {
+        return _tableValueFault(DB_VIEWS, v, VIEW_OPERATIONS_COLUMN, need.fault);
+      }
     }
   }
   return nullptr;

@@ -68,6 +68,7 @@ void AppQELplim::__staticFinalizer() {
 
 void AppQELplim::_initStatics_frame() {
   tickInterval = 60;
+  _gameInitialized = false;
   _threads = new Array<Reference<java::lang::Thread>>(THREAD_COUNT);
   _platformStrings = new Array<Reference<String>>(PLATFORM_STRING_COUNT);
   _applicationSuperState = SUPER_STATE_INITIAL;
@@ -258,6 +259,7 @@ void AppQELplim::hook_tickPlatformInitialization() {
 void AppQELplim::hook_platformInitializationCompleted() { _splashScreens.release(); }
 
 void AppQELplim::hook_initialize() {
+  _gameInitialized = true;
   updateLayoutDependentValues();
   initCheats();
   initGetMoreGames();

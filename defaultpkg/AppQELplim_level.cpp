@@ -59,6 +59,9 @@ constexpr int GRID_CELLS = lf::MAX_GRID_SIZE * lf::MAX_GRID_SIZE;
 constexpr int EMPTY = 255;  // an empty cell entry of the byte tables
 constexpr int GAME_MODE_TRAINING = 0;
 constexpr int GAME_MODE_REVOLUTION = 1;
+// With four letters over at least four spots, a free spot is missed this
+// many times in a row with a chance below (3/4)^1000.
+constexpr int MAX_LETTER_SPOT_DRAWS = 1000;
 
 inline int s8At(int pos) { return AppQELplim::resourceBuffer[pos]; }                        // signed
 inline int ub(int pos) { return static_cast<unsigned char>(AppQELplim::resourceBuffer[pos]); }  // unsigned
@@ -587,14 +590,22 @@ void AppQELplim::initPlimLetters() {
 void AppQELplim::createPlimLetters() {
   if (plimLetterLocationsCount <= 3) return;
   for (int letter = 0; letter < lf::LETTER_COUNT; ++letter) {
-    int a;
-    do {
+    int a = -1;
+    // Random spots until a free one; a level set up again over spots taken
+    // before may have too few free ones, so the draws are bounded (far above
+    // what a free spot ever takes) and then the first free spot is used.
+    for (int draw = 0; draw < MAX_LETTER_SPOT_DRAWS && a < 0; ++draw) {
       const int r = Clock::nextRandomInt();
       const int magnitude = r < 0 ? static_cast<int>(0u - static_cast<unsigned>(r)) : r;
       // Java's |r| mod n keeps the sign of the smallest int.
-      a = magnitude % plimLetterLocationsCount;
-      if (a < 0) a = -a;
-    } while (static_cast<unsigned char>(plimLetterCols[a]) == EMPTY);
+      int pick = magnitude % plimLetterLocationsCount;
+      if (pick < 0) pick = -pick;
+      if (static_cast<unsigned char>(plimLetterCols[pick]) != EMPTY) a = pick;
+    }
+    for (int i = 0; i < plimLetterLocationsCount && a < 0; ++i) {
+      if (static_cast<unsigned char>(plimLetterCols[i]) != EMPTY) a = i;
+    }
+    if (a < 0) return;  // no spot left: the other letters stay out
     createStaticSprite(KIND_LETTER, plimLetterCols[a], plimLetterRows[a], letter);
     plimLetterCols[a] = static_cast<char>(EMPTY);
   }

@@ -80,6 +80,10 @@ void AppQELplim::_releaseStatics_loader() {
 }
 
 bool AppQELplim::tickLoading(int groups, int custom) {
+  // A loading run stores, restores or resets the progress and the scores
+  // the game's initialisation makes: a flow that reaches one first (a
+  // damaged "/db" whose start-up skips it) gets the initialisation then.
+  if (!_gameInitialized) Instance->hook_initialize();
   customResources = custom;
   if (groups != RESOURCE_GROUP_OUTRO) groups |= RESOURCE_GROUPS_KEPT;
   // Differences in wrapping 32-bit arithmetic, so that a timeout of INT_MAX

@@ -283,7 +283,8 @@ void AppQELplim::openRevolutionaryDialog(int m) {
 
 void AppQELplim::hook_acceptMission() {
   const int m = currentMissionId;
-  if (m < 0 || m >= lf::MAX_MISSIONS || missionTypes[m] == 255) return;
+  // No missions before the game is initialised (a flow that offers one first).
+  if (!missionTypes || m < 0 || m >= lf::MAX_MISSIONS || missionTypes[m] == 255) return;
   missionStartTime = gameClock;
   missionCompleted = false;
   missionFailed = false;

@@ -78,6 +78,14 @@ int r() {
   return v < 0 ? static_cast<int>(0u - static_cast<std::uint32_t>(v)) : v;
 }
 
+// r() % n, or 0 while the layout has not given n yet (a view flow that
+// reaches a menu before the game is initialised); the draw is made either
+// way.
+int below(int n) {
+  const int v = r();
+  return n > 0 ? v % n : 0;
+}
+
 int splatterColor(int x, int y) { return A::MENU_SPLASH_COLORS[hash(wrapMul(x, y) + 1) % 6]; }
 
 int timeInView() {
@@ -155,24 +163,25 @@ void AppQELplim::setButtonSplatterLocations() {
   const int w = CItem::BACKGROUND_WIDTH;
   const int h = CItem::BACKGROUND_HEIGHT;
   const int now = getGlobalTime();
-  button1SplatterX = r() % v;
-  button1SplatterY = h - r() % v;
-  button2SplatterX = w - r() % v;
-  button2SplatterY = h - r() % v;
-  buttonSplatter1DelayTime = now + r() % 1000;
-  buttonSplatter2DelayTime = now + r() % 1000;
+  button1SplatterX = below(v);
+  button1SplatterY = h - below(v);
+  button2SplatterX = w - below(v);
+  button2SplatterY = h - below(v);
+  buttonSplatter1DelayTime = now + below(1000);
+  buttonSplatter2DelayTime = now + below(1000);
 }
 
 void AppQELplim::hook_setOtherMenuSplatterLocations() {
   const int m = MENU_RANDOM_SPLATTER_MAX_HEIGHT;
   const int vw = VIEWPORT_WIDTH;
   const int now = getGlobalTime();
-  splatter1X = r() % vw;
-  splatter1Y = r() % m;
-  splatter1DelayTime = now + r() % 1000;
-  splatter2X = (r() % vw + splatter1X) % vw;
+  splatter1X = below(vw);
+  splatter1Y = below(m);
+  splatter1DelayTime = now + below(1000);
+  splatter2X = vw > 0 ? (below(vw) + splatter1X) % vw : below(vw);
   // Between half and three quarters of the band away from the first.
-  splatter2Y = (splatter1Y + (m >> 1) + r() % (m >> 2)) % m;
+  const int away = (m >> 1) + below(m >> 2);
+  splatter2Y = m > 0 ? (splatter1Y + away) % m : 0;
   splatter2DelayTime = splatter1DelayTime + 1000;
   setButtonSplatterLocations();
 }
@@ -185,8 +194,8 @@ void AppQELplim::hook_enterMenu() {
 }
 
 void AppQELplim::initLoadingSplash(int i) {
-  loadingSplashXLocations[i] = static_cast<char>(r() % (CItem::BACKGROUND_WIDTH >> 2));
-  loadingSplashYLocations[i] = static_cast<char>(r() % (CItem::BACKGROUND_HEIGHT >> 2));
+  loadingSplashXLocations[i] = static_cast<char>(below(CItem::BACKGROUND_WIDTH >> 2));
+  loadingSplashYLocations[i] = static_cast<char>(below(CItem::BACKGROUND_HEIGHT >> 2));
   loadingSplashStartTimes[i] = getGlobalTime() + LOADING_SPLASH_STAGGER_MS;
 }
 

@@ -22,6 +22,7 @@ int AppQELplim::_currentView = 0;
 int AppQELplim::_lastTrigger = 0;
 int AppQELplim::_timeout = 0;
 bool AppQELplim::_inTransition = false;
+bool AppQELplim::_gameInitialized = false;
 ArrayReference<int> AppQELplim::_lastView;
 ArrayReference<Reference<TextBox>> AppQELplim::_textBoxes;
 Reference<TextBox> AppQELplim::_textBox;

@@ -281,6 +281,37 @@ std::vector<std::uint8_t> testDataFile(const std::string& name) {
   return bytes;
 }
 
+// The "/db" of the bundle the build made.
+std::vector<std::uint8_t> bundleDb() {
+  std::vector<std::uint8_t> bytes;
+  std::FILE* f = std::fopen((std::string(PLIM_BUILD_DIR) + "/bundle/db").c_str(), "rb");
+  if (!f) return bytes;
+  for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+  std::fclose(f);
+  return bytes;
+}
+
+// Where a value of a "/db" lies in the file: the byte of the value of that
+// table, row and column (0 its first, -1 its last).
+std::size_t valueOffset(const std::vector<std::uint8_t>& db, int table, int row, int column, int byte) {
+  std::size_t p = 4;
+  for (int t = 0;; ++t) {
+    const int columns = db.at(p);
+    std::vector<int> widths(db.begin() + static_cast<long>(p) + 1, db.begin() + static_cast<long>(p) + 1 + columns);
+    p += 1 + static_cast<std::size_t>(columns);
+    const int rows = db.at(p) << 8 | db.at(p + 1);
+    p += 2;
+    int rowBytes = 0;
+    for (int w : widths) rowBytes += w;
+    if (t == table) {
+      p += static_cast<std::size_t>(row * rowBytes);
+      for (int c = 0; c < column; ++c) p += static_cast<std::size_t>(widths[static_cast<std::size_t>(c)]);
+      return p + static_cast<std::size_t>(byte >= 0 ? byte : widths[static_cast<std::size_t>(column)] + byte);
+    }
+    p += static_cast<std::size_t>(rows * rowBytes);
+  }
+}
+
 class DatabaseResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -325,16 +356,98 @@ TEST_F(DatabaseResourceTest, AResourceThatCannotBeReadIsToldSo) {
               "\"/db\": the resource cannot be read \\(Input/output error\\)");
 }
 
+// The shipped "/db", each with one byte changed as a damaged copy might have
+// it: a value the code reading it cannot take (an unknown operation, a
+// junction or target outside its table, a loading view left without a way
+// out when it is done, a level row below 0) ends the start-up with status 1
+// and the line naming the value. Some of these would otherwise end the run
+// by a signal at the main menu (the game never initialised) or keep the
+// level's loading view loading the level again for ever.
+TEST_F(DatabaseResourceTest, AShippedDbWithADamagedValueIsRefusedNamingTheValue) {
+  using namespace defaultpkg;
+  const std::vector<std::uint8_t> shipped = bundleDb();
+  ASSERT_GT(shipped.size(), 100u) << "the bundle is built with the tests";
+  // As shipped it is used.
+  testsupport::writeFile(host.files.bundleDir(), "db", shipped);
+  AppQELplim::_initializeDatabase();
+  ASSERT_EQ(AppQELplim::_getRowCount(DB_VIEWS), VIEW_COUNT);
+  // The way out of the view that loads a level, when its loading is done.
+  int loaded = -1;
+  for (int row = 0; row < AppQELplim::_getRowCount(DB_TRANSITIONS); ++row) {
+    if (AppQELplim::readDatabase(DB_TRANSITIONS, row, TRANSITION_KEY_COLUMN) ==
+        transitionKey(VIEW_FROM_MENU_TO_LOAD_GAME, CEvents::COMPLETE)) {
+      loaded = row;
+    }
+  }
+  ASSERT_GE(loaded, 0);
+  const std::string way = "table 4 \\(transitions\\) row " + std::to_string(loaded);
+  // The way out of the first view, into the platform set-up's view.
+  int started = -1;
+  for (int row = 0; row < AppQELplim::_getRowCount(DB_TRANSITIONS); ++row) {
+    if (AppQELplim::readDatabase(DB_TRANSITIONS, row, TRANSITION_KEY_COLUMN) ==
+        transitionKey(FIRST_VIEW, TRIGGER_TIMEOUT)) {
+      started = row;
+    }
+  }
+  ASSERT_GE(started, 0);
+  ASSERT_EQ(transitionTarget(AppQELplim::readDatabase(DB_TRANSITIONS, started, TRANSITION_WORD_COLUMN)),
+            VIEW_PLATFORM_INITIALIZATION);
+  struct Case {
+    int table, row, column;
+    int byte;  // of the value, 0 the first (its highest); -1 the last
+    std::uint8_t mask;
+    std::string line;
+  };
+  const Case cases[] = {
+      // With the shipped layout these are bytes 690, 798, 852, 855, 1097 to
+      // 1102, 1796, 2836 and 2906 of the file.
+      {DB_VIEWS, VIEW_PLATFORM_INITIALIZATION, 0, 0, 0x5A,
+       "table 0 \\(views\\) row 68 column 0: the operation on entering it, [0-9]+, is none of 1 to 62"},
+      {DB_VIEWS, VIEW_PLATFORM_INITIALIZATION, 0, 0, 0x03,
+       "table 0 \\(views\\) row 68 column 0: the operation on entering it, [0-9]+, is a view's tick only"},
+      {DB_JUNCTIONS, 7, 0, 0, 0x80, "table 2 \\(junctions\\) row 7 column 0: the first branch -[0-9]+ is none of the"},
+      {DB_JUNCTION_BRANCHES, 13, 0, 0, 0x80,
+       "table 3 \\(junction branches\\) row 13 column 0: the target [0-9]+ is neither a view"},
+      {DB_JUNCTION_BRANCHES, 14, 0, 0, 0x5A,
+       "table 3 \\(junction branches\\) row 14 column 0: the target [0-9]+ is neither a view"},
+      {DB_TRANSITIONS, loaded, 0, 0, 0x5A,
+       "table 0 \\(views\\) row 12 column 0: the view loads, but has no way for its trigger 76"},
+      {DB_TRANSITIONS, loaded, 0, 1, 0x5A, way + " column 0: the view [0-9]+ is none of 0 to 69"},
+      {DB_TRANSITIONS, loaded, 1, 0, 0x80, way + " column 1: the target -[0-9]+ is no special target"},
+      {DB_TRANSITIONS, loaded, 1, -1, 0x80, way + " column 1: the end of view 12's loading does not always lead"},
+      // Straight into the trophies (67): painted before anything is made.
+      {DB_TRANSITIONS, started, 1, 0, VIEW_PLATFORM_INITIALIZATION ^ VIEW_TROPHIES,
+       "table 4 \\(transitions\\) row " + std::to_string(started) +
+           " column 1: the first view's way out leads to 67, not into a view that initialises the game"},
+      {DB_LEVELS, 1, 0, 0, 0x80, "table 8 \\(levels\\) row 1 column 0: the value -[0-9]+ is outside 0 to 100000"},
+      {DB_DEFAULT_HIGH_SCORES, 0, 1, 0, 0x80, "table 9 \\(default high scores\\) row 0 column 1: the score -"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::uint8_t> bytes = shipped;
+    const std::size_t at = valueOffset(shipped, c.table, c.row, c.column, c.byte);
+    ASSERT_LT(at, bytes.size());
+    bytes[at] ^= c.mask;
+    testsupport::writeFile(host.files.bundleDir(), "db", bytes);
+    // A load keeps the tables already in memory: start without them.
+    AppQELplim::_dbTables.release();
+    AppQELplim::_dbRowSizes.release();
+    EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),
+                "^plim: cannot use the database resource \"/db\": " + c.line);
+  }
+}
+
 // A one-byte change of a shipped "/db" (byte 300: view 29's operation on
 // entering, preparing a result row, became an unknown code): its tick would
-// read the rows before the first, so the checks refuse the file.
+// read the rows before the first, so the checks refuse the file, naming the
+// value.
 TEST_F(DatabaseResourceTest, AViewThatCountsResultsWithoutPreparingARowIsRefused) {
   std::vector<std::uint8_t> bytes = testDataFile("/db/view29-no-result-row.db");
   ASSERT_FALSE(bytes.empty());
   ASSERT_EQ(bytes.at(300), 0x49);
   testsupport::writeFile(host.files.bundleDir(), "db", bytes);
   EXPECT_EXIT(AppQELplim::_initializeDatabase(), ::testing::ExitedWithCode(1),
-              "\"/db\".*counts the level results does not prepare a result row");
+              "\"/db\": table 0 \\(views\\) row 29 column 0: the operation on entering it, 73, is none of 1 to 62");
   // The same file with the byte as shipped is used.
   bytes[300] = 0x19;
   testsupport::writeFile(host.files.bundleDir(), "db", bytes);

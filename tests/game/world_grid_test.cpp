@@ -182,6 +182,48 @@ TEST_F(GridTest, OnlyTwelveLetterSpotsAreKept) {
   EXPECT_EQ(A::plimLetterRows[11], 1);
 }
 
+// The letters go to random free spots. A level set up again over spots an
+// earlier set-up took may have fewer free spots than letters, or none: the
+// search ends all the same, each free spot gets a letter and the letters
+// left over stay out.
+TEST_F(GridTest, TheLetterSpotSearchEndsWhateverIsLeftFree) {
+  struct Case {
+    const char* what;
+    unsigned freeSpots;  // bit i: spot i (column i % 6, row i / 6) is free
+    int letters;
+  } cases[] = {
+      {"all six free", 0x3F, 4},
+      {"four free", 0x2D, 4},
+      {"one free", 0x20, 1},
+      {"none free", 0x00, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    A::preloadLevel();
+    A::initPlimLetters();
+    for (int i = 0; i < 6; ++i) A::loadMarker(static_cast<char>(i), 0, 89);
+    ASSERT_EQ(A::plimLetterLocationsCount, 6);
+    for (int i = 0; i < 6; ++i) {
+      if (!(c.freeSpots >> i & 1)) A::plimLetterCols[i] = static_cast<char>(255);
+    }
+    A::createPlimLetters();
+    int letters = 0;
+    for (int i = 0; i < 6; ++i) {
+      Reference<defaultpkg::Sprite> s = A::getFirstSpriteAt(i, 0);
+      const bool letter = s && s->kind == A::KIND_LETTER;
+      if (letter) {
+        ++letters;
+        EXPECT_TRUE(c.freeSpots >> i & 1) << "a letter on a spot taken before, " << i;
+      }
+      // A spot with a letter is taken now; one that was free and got none
+      // stays free.
+      const bool taken = letter || !(c.freeSpots >> i & 1);
+      EXPECT_EQ(static_cast<unsigned char>(A::plimLetterCols[i]) == 255, taken) << i;
+    }
+    EXPECT_EQ(letters, c.letters);
+  }
+}
+
 TEST_F(GridTest, BorderRingsOfLandmarksAndPaintTargets) {
   A::landmarkColored[1] = false;
   A::landmarkRequiredColors[1] = 3;

@@ -814,6 +814,25 @@ case $mode in
     status=$?
     [ "$status" -eq 1 ] || fail "a refused resource: exit status $status"
     [ -z "$(ls "$work/tmp-exit")" ] || fail "a refused resource left $(ls "$work/tmp-exit")"
+    # A value of the shipped "/db" the game cannot take: the operation the
+    # platform set-up's view (68) runs on entering, its first byte changed
+    # (the start-up then skipped the game's initialisation and ended by a
+    # signal at the main menu): status 1, the line names the table, row and
+    # column, and the folder goes. The views are the first table.
+    db=$(dirname "$plim")/bundle/db
+    byte() { od -An -tu1 -j "$1" -N1 "$db" | tr -d ' '; }
+    columns=$(byte 4)
+    rowBytes=0
+    for ((c = 0; c < columns; c++)); do rowBytes=$((rowBytes + $(byte $((5 + c))))); done
+    offset=$((7 + columns + 68 * rowBytes))
+    cp -L "$db" "$work/bad-bundle/db"
+    printf "\\$(printf %o $(($(byte "$offset") ^ 0x5A)))" | dd of="$work/bad-bundle/db" bs=1 seek="$offset" conv=notrunc 2>/dev/null
+    TMPDIR="$work/tmp-exit" timeout -s KILL 60 "$plim" --headless --bundle "$work/bad-bundle" --ticks 400 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "a damaged value of /db: exit status $status"
+    grep -qF 'cannot use the database resource "/db": table 0 (views) row 68 column 0: the operation on entering it' \
+      "$work/err" || fail "a damaged value of /db: $(cat "$work/err")"
+    [ -z "$(ls "$work/tmp-exit")" ] || fail "a damaged value of /db left $(ls "$work/tmp-exit")"
     ;;
   nodisplay)
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" \
