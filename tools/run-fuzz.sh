@@ -28,7 +28,7 @@ for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
 cp tests/data/db/*.db "$corpus/db_fuzz/"
 cp tests/data/save/*.rs "$corpus/recordstore_fuzz/"
 # The resources of a built bundle, when there is one.
-for pair in fnt:text_fonts_fuzz en:text_strings_fuzz '$check':text_checks_fuzz db:db_fuzz; do
+for pair in fnt:text_fonts_fuzz en:text_strings_fuzz '$check':text_checks_fuzz db:db_fuzz db:db_levels_fuzz; do
   if [ -f "build/bundle/${pair%%:*}" ]; then cp "build/bundle/${pair%%:*}" "$corpus/${pair#*:}/bundle"; fi
 done
 if command -v python3 >/dev/null 2>&1; then
