@@ -821,6 +821,23 @@ case $mode in
     status=$?
     [ "$status" -eq 1 ] || fail "exit status $status"
     grep -q -- "--headless" "$work/err" || fail "no pointer to --headless: $(cat "$work/err")"
+    # With --ticks too: a driver SDL fell back to, no display set or the one
+    # set not there, draws nowhere and is told, never a run passed as played.
+    for display in unset :199; do
+      if [ "$display" = unset ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" \
+          timeout 60 "$plim" --ticks 5 2>"$work/err"
+      else
+        env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" \
+          timeout 60 "$plim" --ticks 5 2>"$work/err"
+      fi
+      status=$?
+      [ "$status" -eq 1 ] && grep -q "^plim: no display found" "$work/err" \
+        || fail "--ticks with DISPLAY $display: exit status $status: $(cat "$work/err")"
+    done
+    # Asked for by name, an unseen window runs its ticks.
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" timeout 60 "$plim" --ticks 5 \
+      || fail "the off-screen driver asked for: exit status $?"
     ;;
   sdl)
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$plim" --ticks 50 || fail "exit status $?"
