@@ -147,6 +147,14 @@ case $mode in
     [ $status -eq 2 ] && grep -qF -- "--frames $work/notdir is no folder" "$work/bad.err" \
       || fail "--frames at a file: status $status: $(cat "$work/bad.err")"
     [ "$(cat "$work/notdir")" = "not mine" ] || fail "--frames at a file changed it"
+    # So is a folder still to be made under a file or under a link to nothing.
+    for under in notdir/a nodir/a/b; do
+      "$plim" --headless --ticks 3 --frames "$work/$under" 2>"$work/bad.err"
+      status=$?
+      [ $status -eq 2 ] && grep -qF -- "--frames $work/$under cannot be made: $work/${under%%/*} is" "$work/bad.err" \
+        || fail "--frames under ${under%%/*}: status $status: $(cat "$work/bad.err")"
+    done
+    [ ! -e "$work/nowhere" ] && [ "$(cat "$work/notdir")" = "not mine" ] || fail "--frames under them changed them"
     # A frame that cannot be written (no byte past the file size limit) stops
     # the run with one message naming why, and leaves no part of a picture.
     ( ulimit -f 0; exec "$plim" --headless --ticks 100000 --frames "$work/big" ) 2>&1 | cat > "$work/bad.err"
