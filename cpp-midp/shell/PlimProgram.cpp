@@ -74,9 +74,9 @@ const char* plimUsage() {
          "      written in, a --record or --checksums FILE or a picture of --frames that\n"
          "      holds something else than that option writes, is no regular file where one\n"
          "      is needed, is a link, lies in the bundle, or is one of the save's files in\n"
-         "      the data folder; a --frames DIR that is a file or a link to nothing) or a\n"
-         "      bad script (also one that is no regular file, cannot be read or is longer\n"
-         "      than 16 MiB)\n"
+         "      the data folder; a --frames DIR that is a file or a link to nothing, or\n"
+         "      lies under one) or a bad script (also one that is no regular file, cannot\n"
+         "      be read or is longer than 16 MiB)\n"
          "  128+N  stopped by signal N, after cleaning up (a window run writes its\n"
          "      --record file first): 129 SIGHUP, 130 SIGINT, 131 SIGQUIT, 143 SIGTERM;\n"
          "      caught from the program's first own step on; one in the first\n"
@@ -377,6 +377,27 @@ std::string outputsProblem(const PlimOptions& o, const std::string& dataDir, con
     std::error_code ec;
     if (std::filesystem::exists(o.framesDir, ec) && !std::filesystem::is_directory(o.framesDir, ec)) {
       return "--frames " + o.framesDir + " is no folder; it is left as it is";
+    }
+    // A folder still to be made under a file or a link to nothing cannot be
+    // made: told now, as the folder itself would be. The nearest part of the
+    // path that is there decides; missing parts are made with the folder.
+    if (::lstat(o.framesDir.c_str(), &st) != 0) {
+      for (std::filesystem::path up = std::filesystem::path(o.framesDir).parent_path(); !up.empty();
+           up = up.parent_path()) {
+        if (::lstat(up.c_str(), &st) != 0) {
+          if (errno == ENOENT || errno == ENOTDIR) continue;
+          break;
+        }
+        if (S_ISLNK(st.st_mode) && ::stat(up.c_str(), &st) != 0) {
+          const std::string target = std::filesystem::read_symlink(up, ec).string();
+          return "--frames " + o.framesDir + " cannot be made: " + up.string() + " is a link to " +
+                 (target.empty() ? std::string("nothing") : target) + ", which cannot be reached";
+        }
+        if (!S_ISDIR(st.st_mode)) {
+          return "--frames " + o.framesDir + " cannot be made: " + up.string() + " is no folder; it is left as it is";
+        }
+        break;
+      }
     }
     if (const std::string problem = bundleProblem(o.framesDir, o.bundleDir); !problem.empty()) {
       return "--frames " + o.framesDir + " " + problem;

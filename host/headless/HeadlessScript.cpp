@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "host/FileKind.h"
 #include "host/headless/HeadlessHost.h"
 
 namespace host::headless {
@@ -129,12 +130,7 @@ bool HeadlessScript::load(const std::string& path, std::vector<ScriptEvent>& eve
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    const char* what = "no regular file";
-    if (S_ISDIR(st.st_mode)) what = "a folder";
-    if (S_ISFIFO(st.st_mode)) what = "a FIFO";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) what = "a device";
-    if (S_ISSOCK(st.st_mode)) what = "a socket";
-    error = path + " is " + what + ", not a script";
+    error = path + " is " + host::fileKindName(st.st_mode) + ", not a script";
     return false;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

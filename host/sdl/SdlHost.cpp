@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "host/Backend.h"
 
@@ -129,6 +130,12 @@ bool SdlHost::displayLost() const { return gDisplayLost; }
 bool SdlHost::hasDisplay() const {
   std::string d = videoDriver();
   return !d.empty() && d != "offscreen" && d != "dummy";
+}
+
+bool SdlHost::driverAskedFor() const {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const std::string d = videoDriver();
+  return asked && !d.empty() && SDL_strcasecmp(asked, d.c_str()) == 0;
 }
 
 void SdlHost::run(const std::function<bool()>& ended) {

@@ -44,6 +44,10 @@ class SdlHost {
   // falls back to drivers that draw off-screen.
   std::string videoDriver() const;
   bool hasDisplay() const;
+  // Whether the driver in use is the one SDL_VIDEODRIVER names: an unseen
+  // window is wanted only then, not when SDL fell back to one because the
+  // display could not be reached.
+  bool driverAskedFor() const;
   // Whether the window's X connection was lost (the server ended, or the
   // window's client was killed). The run then ends as if the window had
   // been closed, where the library allows it (Xlib 1.7 on); elsewhere Xlib

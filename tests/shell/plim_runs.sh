@@ -147,6 +147,14 @@ case $mode in
     [ $status -eq 2 ] && grep -qF -- "--frames $work/notdir is no folder" "$work/bad.err" \
       || fail "--frames at a file: status $status: $(cat "$work/bad.err")"
     [ "$(cat "$work/notdir")" = "not mine" ] || fail "--frames at a file changed it"
+    # So is a folder still to be made under a file or under a link to nothing.
+    for under in notdir/a nodir/a/b; do
+      "$plim" --headless --ticks 3 --frames "$work/$under" 2>"$work/bad.err"
+      status=$?
+      [ $status -eq 2 ] && grep -qF -- "--frames $work/$under cannot be made: $work/${under%%/*} is" "$work/bad.err" \
+        || fail "--frames under ${under%%/*}: status $status: $(cat "$work/bad.err")"
+    done
+    [ ! -e "$work/nowhere" ] && [ "$(cat "$work/notdir")" = "not mine" ] || fail "--frames under them changed them"
     # A frame that cannot be written (no byte past the file size limit) stops
     # the run with one message naming why, and leaves no part of a picture.
     ( ulimit -f 0; exec "$plim" --headless --ticks 100000 --frames "$work/big" ) 2>&1 | cat > "$work/bad.err"
@@ -840,6 +848,23 @@ case $mode in
     status=$?
     [ "$status" -eq 1 ] || fail "exit status $status"
     grep -q -- "--headless" "$work/err" || fail "no pointer to --headless: $(cat "$work/err")"
+    # With --ticks too: a driver SDL fell back to, no display set or the one
+    # set not there, draws nowhere and is told, never a run passed as played.
+    for display in unset :199; do
+      if [ "$display" = unset ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" \
+          timeout 60 "$plim" --ticks 5 2>"$work/err"
+      else
+        env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" \
+          timeout 60 "$plim" --ticks 5 2>"$work/err"
+      fi
+      status=$?
+      [ "$status" -eq 1 ] && grep -q "^plim: no display found" "$work/err" \
+        || fail "--ticks with DISPLAY $display: exit status $status: $(cat "$work/err")"
+    done
+    # Asked for by name, an unseen window runs its ticks.
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" timeout 60 "$plim" --ticks 5 \
+      || fail "the off-screen driver asked for: exit status $?"
     ;;
   sdl)
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$plim" --ticks 50 || fail "exit status $?"

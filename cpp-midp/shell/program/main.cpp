@@ -21,10 +21,12 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
     std::fprintf(stderr, "plim: %s; without a display, run with --headless\n", h.error().c_str());
     return 1;
   }
-  if (!h.hasDisplay() && o.ticks < 0) {
-    // An off-screen window would run, unseen, for ever.
-    std::fprintf(stderr, "plim: no display found (video driver \"%s\"); run with --headless, or give --ticks N\n",
-                 h.videoDriver().c_str());
+  if (!h.hasDisplay() && (o.ticks < 0 || !h.driverAskedFor())) {
+    // An off-screen window would run, unseen, for ever; and one SDL fell
+    // back to, the display gone or never there, is no window the user saw:
+    // it runs only when asked for by name, and then for --ticks N.
+    std::fprintf(stderr, "plim: no display found (video driver \"%s\"); run with --headless%s\n",
+                 h.videoDriver().c_str(), h.driverAskedFor() ? ", or give --ticks N" : "");
     return 1;
   }
   FrameRecorder recorder(o);

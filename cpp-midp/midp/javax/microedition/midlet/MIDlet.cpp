@@ -8,6 +8,7 @@
 #include "com/kestrovane/platform/io/File.h"
 #include "com/kestrovane/platform/io/PlatformString.h"
 #include "defaultpkg/Config.h"
+#include "host/FileKind.h"
 #include "host/Files.h"
 #include "host/Screen.h"
 #include "java/io/InputStream.h"
@@ -126,16 +127,9 @@ std::string MIDlet::whyNotFound(const std::string& name) {
   const std::string path = host::files().bundleDir() + "/" + name;
   struct stat st {};
   if (!host::isPlainFileName(name) || ::lstat(path.c_str(), &st) != 0) return "missing";
-  auto kind = [](const struct stat& s) -> std::string {
-    if (S_ISDIR(s.st_mode)) return "a folder";
-    if (S_ISFIFO(s.st_mode)) return "a FIFO";
-    if (S_ISCHR(s.st_mode) || S_ISBLK(s.st_mode)) return "a device";
-    if (S_ISSOCK(s.st_mode)) return "a socket";
-    return "no regular file";
-  };
-  if (!S_ISLNK(st.st_mode)) return "unreadable (" + kind(st) + ")";
+  if (!S_ISLNK(st.st_mode)) return std::string("unreadable (") + host::fileKindName(st.st_mode) + ")";
   if (::stat(path.c_str(), &st) != 0) return std::string("unreadable (a link to nothing: ") + std::strerror(errno) + ")";
-  return "unreadable (a link to " + kind(st) + ")";
+  return std::string("unreadable (a link to ") + host::fileKindName(st.st_mode) + ")";
 }
 
 Reference<String> MIDlet::getAppProperty(Reference<String> key) {
