@@ -18,6 +18,7 @@
 
 #include "Outputs.h"
 #include "host/Files.h"
+#include "host/TempFolder.h"
 #include "host/PngWriter.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessScript.h"
@@ -662,35 +663,19 @@ namespace {
 int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game);
 
 // A fresh folder of the system's temporary directory, removed with all it
-// holds at the end: where a game that can be kept nowhere saves.
+// holds at the end (or by the next run, when this one is killed): where a
+// game that can be kept nowhere saves.
 class UnsavedFolder {
  public:
-  UnsavedFolder() = default;
-  UnsavedFolder(const UnsavedFolder&) = delete;
-  UnsavedFolder& operator=(const UnsavedFolder&) = delete;
-  ~UnsavedFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
   bool make(std::string& error) {
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-      error = "cannot make a temporary folder for the save (" + ec.message() + ")";
-      return false;
-    }
-    std::string name = (base / "plim-unsaved-XXXXXX").string();
-    if (!::mkdtemp(name.data())) {
-      error = "cannot make a temporary folder for the save in " + base.string() + " (" + std::strerror(errno) + ")";
-      return false;
-    }
-    path_ = name;
-    return true;
+    if (folder_.make("plim-unsaved", error)) return true;
+    error += " for the save";
+    return false;
   }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return folder_.path(); }
 
  private:
-  std::string path_;
+  host::TempFolder folder_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "host/AudioQueue.h"
 #include "host/AudioSession.h"
 #include "host/Screen.h"
+#include "host/TempFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -61,21 +62,12 @@ void forgetTempRoot(const std::string& root) {
 
 HeadlessHost::HeadlessHost(std::string bundleDir, std::string documentsDir) {
   if (bundleDir.empty() || documentsDir.empty()) {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) {
-      const char* tmpdir = std::getenv("TMPDIR");
-      error_ = std::string("cannot make a temporary folder: the temporary directory") +
-               (tmpdir ? std::string(" \"") + tmpdir + "\"" : std::string()) + " is not usable (" + ec.message() +
-               ")";
+    std::string error;
+    if (tempFolder_.make("plim-headless", error)) {
+      tempRoot_ = tempFolder_.path();
+      rememberTempRoot(tempRoot_);
     } else {
-      std::string tmpl = (base / "plim-headless-XXXXXX").string();
-      if (char* made = ::mkdtemp(tmpl.data())) {
-        tempRoot_ = made;
-        rememberTempRoot(tempRoot_);
-      } else {
-        error_ = "cannot make a temporary folder in " + base.string() + " (" + std::strerror(errno) + ")";
-      }
+      error_ = error;
     }
   }
   // Without its temporary folder a host has no bundle or data folder of its

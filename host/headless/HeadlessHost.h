@@ -12,6 +12,7 @@
 #include "host/headless/HeadlessRunLoop.h"
 #include "host/headless/HeadlessScreen.h"
 #include "host/FixedTextMeasure.h"
+#include "host/TempFolder.h"
 
 namespace host::headless {
 
@@ -39,6 +40,7 @@ class HeadlessHost {
   const std::string& error() const { return error_; }
 
  private:
+  TempFolder tempFolder_;
   std::string tempRoot_;
   std::string error_;
 };

@@ -809,6 +809,40 @@ case $mode in
       [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $status"
       [ -z "$(ls "$work/tmp-$sig")" ] || fail "SIG$sig left $(ls "$work/tmp-$sig")"
     done
+    # SIGKILL cannot be caught: the killed run's folder stays, and the next
+    # run clears it, but never a live run's folder, a look-alike without the
+    # run's lock file, nor one reached through a link.
+    mkdir -p "$work/tmp-kill" "$work/tmp-kill/plim-headless-handmd" "$work/elsewhere"
+    : >"$work/elsewhere/keep"
+    ln -s "$work/elsewhere" "$work/tmp-kill/plim-headless-linkto"
+    TMPDIR="$work/tmp-kill" timeout -s KILL 120 "$plim" --headless --ticks 1000000000 &
+    pid=$!
+    bg+=("$pid")
+    for _ in $(seq 600); do
+      [ "$(ls "$work/tmp-kill" | wc -l)" -eq 3 ] && break
+      sleep 0.05
+    done
+    killed=$(ls "$work/tmp-kill" | grep -v -e handmd -e linkto)
+    [ -n "$killed" ] || fail "no temporary folder appeared for the run to be killed"
+    TMPDIR="$work/tmp-kill" timeout -s KILL 120 "$plim" --headless --ticks 1000000000 &
+    live=$!
+    bg+=("$live")
+    for _ in $(seq 600); do
+      [ "$(ls "$work/tmp-kill" | wc -l)" -eq 4 ] && break
+      sleep 0.05
+    done
+    kill -s KILL "$(pgrep -P "$pid" || echo "$pid")"
+    wait "$pid" 2>/dev/null
+    [ -d "$work/tmp-kill/$killed" ] || fail "a killed run's folder went by itself?"
+    TMPDIR="$work/tmp-kill" "$plim" --headless --ticks 3 || fail "the run after a killed one failed"
+    [ ! -e "$work/tmp-kill/$killed" ] || fail "the run after a killed one left its folder $killed"
+    [ "$(ls "$work/tmp-kill" | wc -l)" -eq 3 ] || fail "a live run's folder or a look-alike went: $(ls "$work/tmp-kill")"
+    [ -e "$work/elsewhere/keep" ] || fail "a folder reached through a link was emptied"
+    kill -s TERM "$(pgrep -P "$live" || echo "$live")"
+    wait "$live" 2>/dev/null
+    bg=()
+    rm -rf "$work/tmp-kill/plim-headless-handmd" "$work/tmp-kill/plim-headless-linkto"
+    [ -z "$(ls "$work/tmp-kill")" ] || fail "the live run, stopped, left $(ls "$work/tmp-kill")"
     # No temporary folder to be had: a clear error, never a data folder at the root.
     TMPDIR=/nonexistent "$plim" --headless --ticks 1 2>"$work/err"
     status=$?
