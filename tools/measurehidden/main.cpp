@@ -674,8 +674,8 @@ struct Wedge {
 
 const char* dirName(int dc, int dr) { return dc > 0 ? "east" : dc < 0 ? "west" : dr > 0 ? "south" : "north"; }
 
-// The wedge sweep: the largest plim the level can make steered through
-// every reached cell it fits in, from two cells back to two cells on,
+// The wedge sweep: the largest plim the level can make, bare and painted,
+// steered through every reached cell it fits in, from two cells back to two cells on,
 // straight on and turning left and right wherever the street allows, a
 // held finger aimed at each point of the way in turn. The ways are points
 // the plim fits at (a cell's centre, the middle of an edge or a corner:
@@ -697,7 +697,7 @@ bool openLine(int ax, int ay, int bx, int by, int radius) {
   return true;
 }
 
-std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Cell)>& reached) {
+std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Cell)>& reached, bool slanted) {
   const int radius = (Unit::PLIM_SIZES[size] + A::PIXEL_SIZE_FP - 1) / A::PIXEL_SIZE_FP;
   auto fits = [&](int x, int y) { return openLine(x, y, x, y, radius); };
   auto candidates = [&](Cell c) {
@@ -786,18 +786,20 @@ std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Ce
           };
           if (overGiver(route[0], route[1]) || overGiver(route[1], route[2])) continue;
           const bool straight = out[0] == in[0] && out[1] == in[1];
-          // A turn is steered as a player does, three ways: round the
-          // corner by the crossing's middle; with the finger held at the
-          // street ahead from the start, cutting the corner; and pressed
-          // on the slant toward the far lane of the street ahead, the way
-          // a finger held beyond the crossing steers, sliding the plim
-          // along the faces and bouncing it off the corners between.
+          // A turn is steered as a player does both ways: round the
+          // corner by the crossing's middle, and with the finger held at
+          // the street ahead from the start, cutting the corner. The
+          // slanted sweep instead presses it toward the far lane of the
+          // street ahead, the way a finger held beyond the crossing
+          // steers, sliding the plim along the faces and bouncing it off
+          // the corners between (which also holds it pressed at a gap in
+          // a wall toward the street behind: told apart from the wedges).
           std::vector<std::pair<std::vector<std::pair<int, int>>, const char*>> ways;
-          ways.push_back({route, straight ? "straight on" : "turning"});
-          if (!straight && openLine(route[0].first, route[0].second, route[2].first, route[2].second, 1) &&
+          if (!slanted) ways.push_back({route, straight ? "straight on" : "turning"});
+          if (!slanted && !straight && openLine(route[0].first, route[0].second, route[2].first, route[2].second, 1) &&
               !overGiver(route[0], route[2]))
             ways.push_back({{route[0], route[2]}, "cutting the corner"});
-          if (!straight) {
+          if (slanted && !straight) {
             // The far lane: as far on across the street ahead as the plim
             // fits, a cell or two past its end point, near by and further
             // down the street ahead (a finger held well beyond the
@@ -914,7 +916,11 @@ void measurePart(Driver& d, int block, Part part, bool verbose) {
   if (part == kWedges || part == kSlants) {
     const std::vector<char> reach = reachable();
     auto reached = [&](Cell c) { return insideGrid(c) && reach[c.col + c.row * A::colCount]; };
-    const std::vector<Wedge> wedges = part == kWedges ? sweepWedges(m, size, reached) : sweepSlants(m, size, reached);
+    std::vector<Wedge> wedges = sweepWedges(m, size, reached, part == kSlants);
+    if (part == kSlants) {
+      const std::vector<Wedge> more = sweepSlants(m, size, reached);
+      wedges.insert(wedges.end(), more.begin(), more.end());
+    }
     if (verbose)
       say("block %d: %s of size %d: %d trials, %d ticks", block, part == kWedges ? "wedges" : "slants", size + 1,
           m.trials, m.ticks);
