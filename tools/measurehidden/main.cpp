@@ -721,7 +721,8 @@ std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Ce
   auto blockedCell = [&](int c, int r) { return !insideGrid(Cell{c, r}) || !autoplay::passable(Cell{c, r}); };
   auto heldByOpenGiver = [&](Cell at) {
     for (const auto& g : givers) {
-      if (std::abs(g.first - at.col) > 1 || std::abs(g.second - at.row) > 1) continue;
+      // The largest plim touches a giver from two cells off.
+      if (std::abs(g.first - at.col) > 2 || std::abs(g.second - at.row) > 2) continue;
       const int c = g.first, r = g.second;
       const bool acrossClosed = (blockedCell(c - 1, r) || blockedCell(c - 2, r)) &&
                                 (blockedCell(c + 1, r) || blockedCell(c + 2, r));
