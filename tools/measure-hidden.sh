@@ -6,13 +6,16 @@
 # sweeps a level).
 #
 #   tools/measure-hidden.sh [BUILD_DIR] [--block N]... [--seed S]... [--jobs J]
-#                           [--hidden-only|--wedges-only] [-v] [--shots DIR]
+#                           [--hidden-only|--wedges-only] [--slants] [-v] [--shots DIR]
 #
 # Prints three lines a level, the worst over its seeds (eight unless
 # --seed names them) and both plim sizes:
 #   block N: plim wholly hidden at most T ticks (seed S, column C, row R, size Z; K moments over E seeds); needed sprites hidden or under the HUD: S
 #   block N: parked vehicles pinning a hidden plim: P
 #   block N: places that hold the largest plim over 2 s: W
+# and with --slants a fourth, where the largest plim pressed on a diagonal
+# toward open room is held:
+#   block N: places that hold the largest plim pressed on the slant toward open room: D
 # -v names each hidden moment longer than two ticks, each pinning vehicle,
 # each hidden sprite and each wedge (block, column, row, seed) on standard
 # error; --shots DIR writes the frame of each into DIR as PNG. BUNDLE=DIR

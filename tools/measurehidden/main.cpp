@@ -3,7 +3,7 @@
 // largest plim is held.
 //
 //   plim-measure-hidden BUNDLE [--block N]... [--seed S]... [--jobs J]
-//                       [--hidden-only|--wedges-only] [-v] [--shots DIR]
+//                       [--hidden-only|--wedges-only] [--slants] [-v] [--shots DIR]
 //
 // Launches the game headless on BUNDLE and starts a revolution; then each
 // job (a level, a seed, and the smallest plim, the largest the level can
@@ -19,13 +19,16 @@
 // with its lean, the bar, the discs, the badge, the attack button and the
 // pause knob) with and without the plim, and, for each letter, leech bot,
 // giver, race flag and exit cell the player is after, without it too. The
-// wedge sweep steers the largest plim through every cell it fits in,
-// straight on and round each turn (see sweepWedges). Prints per level, the
-// worst over its seeds and sizes:
+// wedge sweep steers the largest plim, bare and painted, through every cell
+// it fits in, straight on and round each turn (see sweepWedges); with
+// --slants the slant sweep presses it on each diagonal from every cell, as
+// a player's finger held beyond a crossing does (see sweepSlants). Prints
+// per level, the worst over its seeds and sizes:
 //
 //   block N: plim wholly hidden at most T ticks (seed S, column C, row R, size Z; K moments over E seeds); needed sprites hidden or under the HUD: S
 //   block N: parked vehicles pinning a hidden plim: P
 //   block N: places that hold the largest plim over 2 s: W
+//   block N: places that hold the largest plim pressed on the slant toward open room: D  (with --slants)
 //
 // With -v, each hidden run of more than two ticks, each pinning vehicle,
 // each hidden sprite (its block, column and row, where the plim and the
@@ -378,13 +381,13 @@ class Measure {
   // (the next once the plim is within a few pixels of it). True when the
   // plim stays more than two seconds without coming nearer the route's end;
   // `at` is then where it stood.
-  bool wedged(const std::vector<std::pair<int, int>>& route, int size, Cell& at) {
+  bool wedged(const std::vector<std::pair<int, int>>& route, int size, int color, Cell& at) {
     if (!ready()) {
       ++missed;
       return false;
     }
     A::plimSize = size;
-    A::plimColor = A::COLOR_NONE;
+    A::plimColor = color;
     A::timeLeftMs = 600000;
     const Cell first{route[0].first / 32, route[0].second / 32};
     A::avatar->initializePlim(first.col, first.row, A::avatar->heading);
@@ -661,7 +664,7 @@ void loadBlock(Driver& d, int block) {
 
 // What a job is after: the hidden plim and sprites at the smallest size or
 // at the largest, or the places that wedge the largest.
-enum Part { kSmallest, kLargest, kWedges };
+enum Part { kSmallest, kLargest, kWedges, kSlants };
 
 struct Wedge {
   Cell at;        // where the plim stood held
@@ -671,8 +674,8 @@ struct Wedge {
 
 const char* dirName(int dc, int dr) { return dc > 0 ? "east" : dc < 0 ? "west" : dr > 0 ? "south" : "north"; }
 
-// The wedge sweep: the largest plim the level can make steered through
-// every reached cell it fits in, from two cells back to two cells on,
+// The wedge sweep: the largest plim the level can make, bare and painted,
+// steered through every reached cell it fits in, from two cells back to two cells on,
 // straight on and turning left and right wherever the street allows, a
 // held finger aimed at each point of the way in turn. The ways are points
 // the plim fits at (a cell's centre, the middle of an edge or a corner:
@@ -694,7 +697,7 @@ bool openLine(int ax, int ay, int bx, int by, int radius) {
   return true;
 }
 
-std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Cell)>& reached) {
+std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Cell)>& reached, bool slanted) {
   const int radius = (Unit::PLIM_SIZES[size] + A::PIXEL_SIZE_FP - 1) / A::PIXEL_SIZE_FP;
   auto fits = [&](int x, int y) { return openLine(x, y, x, y, radius); };
   auto candidates = [&](Cell c) {
@@ -718,7 +721,8 @@ std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Ce
   auto blockedCell = [&](int c, int r) { return !insideGrid(Cell{c, r}) || !autoplay::passable(Cell{c, r}); };
   auto heldByOpenGiver = [&](Cell at) {
     for (const auto& g : givers) {
-      if (std::abs(g.first - at.col) > 1 || std::abs(g.second - at.row) > 1) continue;
+      // The largest plim touches a giver from two cells off.
+      if (std::abs(g.first - at.col) > 2 || std::abs(g.second - at.row) > 2) continue;
       const int c = g.first, r = g.second;
       const bool acrossClosed = (blockedCell(c - 1, r) || blockedCell(c - 2, r)) &&
                                 (blockedCell(c + 1, r) || blockedCell(c + 2, r));
@@ -785,21 +789,105 @@ std::vector<Wedge> sweepWedges(Measure& m, int size, const std::function<bool(Ce
           const bool straight = out[0] == in[0] && out[1] == in[1];
           // A turn is steered as a player does both ways: round the
           // corner by the crossing's middle, and with the finger held at
-          // the street ahead from the start, cutting the corner.
-          for (int cut = 0; cut < (straight ? 1 : 2); ++cut) {
-            const std::vector<std::pair<int, int>> way =
-                cut ? std::vector<std::pair<int, int>>{route[0], route[2]} : route;
-            if (cut && (!openLine(route[0].first, route[0].second, route[2].first, route[2].second, 1) ||
-                        overGiver(route[0], route[2])))
-              continue;
+          // the street ahead from the start, cutting the corner. The
+          // slanted sweep instead presses it toward the far lane of the
+          // street ahead, the way a finger held beyond the crossing
+          // steers, sliding the plim along the faces and bouncing it off
+          // the corners between (which also holds it pressed at a gap in
+          // a wall toward the street behind: told apart from the wedges).
+          std::vector<std::pair<std::vector<std::pair<int, int>>, const char*>> ways;
+          if (!slanted) ways.push_back({route, straight ? "straight on" : "turning"});
+          if (!slanted && !straight && openLine(route[0].first, route[0].second, route[2].first, route[2].second, 1) &&
+              !overGiver(route[0], route[2]))
+            ways.push_back({{route[0], route[2]}, "cutting the corner"});
+          if (slanted && !straight) {
+            // The far lane: as far on across the street ahead as the plim
+            // fits, a cell or two past its end point, near by and further
+            // down the street ahead (a finger held well beyond the
+            // crossing steers at a shallower slant). Not at a giver, who
+            // stops the plim by design.
+            auto nearGiver = [&](Cell at) {
+              for (const auto& g : givers)
+                if (std::abs(g.first - at.col) <= 2 && std::abs(g.second - at.row) <= 2) return true;
+              return false;
+            };
+            for (int along : {0, 3}) {
+              for (int k = 2; k >= 1; --k) {
+                const std::pair<int, int> far{route[2].first + (in[0] * k + out[0] * along) * 32,
+                                              route[2].second + (in[1] * k + out[1] * along) * 32};
+                const Cell farCell{far.first / 32, far.second / 32};
+                if (!reached(farCell) || !fits(far.first, far.second) || nearGiver(farCell) ||
+                    !openLine(route[2].first, route[2].second, far.first, far.second, radius) ||
+                    overGiver(route[0], far))
+                  continue;
+                ways.push_back({{route[0], far}, "pressing on the slant"});
+                break;
+              }
+            }
+          }
+          for (const auto& [way, kind] : ways) {
             if (!tried.insert(way).second) continue;
-            Cell at;
-            if (!m.wedged(way, size, at)) continue;
-            if (heldByOpenGiver(at)) continue;
-            const std::string how = std::string("from the ") + dirName(-in[0], -in[1]) + " " +
-                                    (straight ? "straight on" : cut ? "cutting the corner" : "turning") + " to the " +
-                                    dirName(out[0], out[1]);
-            report(at, x, how);
+            // Unpainted and painted: a painted plim colours what it bumps
+            // on the way, as a player's mostly is.
+            for (const int color : {static_cast<int>(A::COLOR_NONE), static_cast<int>(A::COLOR_YELLOW)}) {
+              Cell at;
+              if (!m.wedged(way, size, color, at)) continue;
+              if (heldByOpenGiver(at)) continue;
+              const std::string how = std::string("from the ") + dirName(-in[0], -in[1]) + " " + kind + " to the " +
+                                      dirName(out[0], out[1]) + (color == A::COLOR_NONE ? "" : ", painted");
+              report(at, x, how);
+              break;
+            }
+          }
+        }
+      }
+    }
+  }
+  return found;
+}
+
+// The slant sweep: the largest plim, painted as a player's mostly is,
+// placed at every reached cell's centre and corner it fits at and pressed
+// on each of the four diagonals, a finger held well beyond as a player
+// holds one to turn into the street ahead. The plim is held when it stays
+// two seconds without coming nearer while the room it is pressed toward
+// is open: it bounces between the faces of a street two cells wide instead
+// of rolling on along it. A giver stops the plim by design.
+std::vector<Wedge> sweepSlants(Measure& m, int size, const std::function<bool(Cell)>& reached) {
+  const int radius = (Unit::PLIM_SIZES[size] + A::PIXEL_SIZE_FP - 1) / A::PIXEL_SIZE_FP;
+  std::vector<Wedge> found;
+  std::set<std::pair<int, int>> givers;
+  for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached())
+    if (s->kind == lf::KIND_REVOLUTIONARY) givers.insert({s->getCol(), s->getRow()});
+  auto nearGiver = [&](Cell at) {
+    for (const auto& g : givers)
+      if (std::abs(g.first - at.col) <= 2 && std::abs(g.second - at.row) <= 2) return true;
+    return false;
+  };
+  static const int diagonals[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+  for (int r = 0; r < A::rowCount; ++r) {
+    for (int c = 0; c < A::colCount; ++c) {
+      if (!reached(Cell{c, r})) continue;
+      for (const int o : {16, 0}) {
+        const int x0 = c * 32 + o, y0 = r * 32 + o;
+        if (!openLine(x0, y0, x0, y0, radius)) continue;
+        for (const auto& d : diagonals) {
+          // Pressed toward room it can enter.
+          if (!openLine(x0, y0, x0 + d[0] * 24, y0 + d[1] * 24, radius)) continue;
+          Cell at;
+          if (!m.wedged({{x0, y0}, {x0 + d[0] * 200, y0 + d[1] * 200}}, size, A::COLOR_YELLOW, at)) continue;
+          int hx, hy;
+          autoplay::plimInPixels(hx, hy);
+          if (nearGiver(at) || !openLine(hx, hy, hx + d[0] * 24, hy + d[1] * 24, radius)) continue;
+          const std::string how = std::string("pressed ") + (d[1] > 0 ? "south" : "north") + (d[0] > 0 ? "east" : "west") +
+                                  " from pixel " + std::to_string(x0) + "," + std::to_string(y0);
+          found.push_back(Wedge{at, Cell{c, r}, how});
+          say("block %d: the size %d plim held on the slant over 2 s at column %d, row %d, %s", A::getLevelBlockNumber(),
+              size + 1, at.col, at.row, how.c_str());
+          if (!m.trialFrame.empty()) {
+            host::writePng(shotsDir + "/block" + std::to_string(A::getLevelBlockNumber()) + "-slant-" +
+                               std::to_string(at.col) + "-" + std::to_string(at.row) + seedTag() + ".png",
+                           m.trialFrame.data(), screenW(), screenH());
           }
         }
       }
@@ -826,18 +914,24 @@ void measurePart(Driver& d, int block, Part part, bool verbose) {
     std::fprintf(jobOut, "F the level did not come into play\n");
     return;
   }
-  if (part == kWedges) {
+  if (part == kWedges || part == kSlants) {
     const std::vector<char> reach = reachable();
     auto reached = [&](Cell c) { return insideGrid(c) && reach[c.col + c.row * A::colCount]; };
-    const std::vector<Wedge> wedges = sweepWedges(m, size, reached);
-    if (verbose) say("block %d: wedges of size %d: %d trials, %d ticks", block, size + 1, m.trials, m.ticks);
+    std::vector<Wedge> wedges = sweepWedges(m, size, reached, part == kSlants);
+    if (part == kSlants) {
+      const std::vector<Wedge> more = sweepSlants(m, size, reached);
+      wedges.insert(wedges.end(), more.begin(), more.end());
+    }
+    if (verbose)
+      say("block %d: %s of size %d: %d trials, %d ticks", block, part == kWedges ? "wedges" : "slants", size + 1,
+          m.trials, m.ticks);
     if (m.missed > 0) {
       std::fprintf(jobOut, "F %d of its trials found the level out of play\n", m.missed);
       return;
     }
     for (const Wedge& w : wedges)
-      std::fprintf(jobOut, "W %d %d %d %d %d %s\n", w.at.col, w.at.row, w.crossing.col, w.crossing.row, size + 1,
-                   w.way.c_str());
+      std::fprintf(jobOut, "%c %d %d %d %d %d %s\n", part == kWedges ? 'W' : 'D', w.at.col, w.at.row, w.crossing.col,
+                   w.crossing.row, size + 1, w.way.c_str());
     return;
   }
   const bool verboseSweep = verbose;
@@ -964,23 +1058,23 @@ struct LevelSum {
   int longest = -1, seed = 0, size = 0, moments = 0, pinning = 0, seeds = 0;
   Cell at;
   std::map<std::tuple<int, int, int>, std::pair<double, std::string>> sprites;  // worst of each
-  std::set<std::pair<int, int>> wedgePlaces;
-  bool hidden = false, wedges = false;
+  std::set<std::pair<int, int>> wedgePlaces, slantPlaces;
+  bool hidden = false, wedges = false, slants = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* usage =
-      "usage: plim-measure-hidden BUNDLE [--block N]... [--seed S]... [--jobs J] [--hidden-only|--wedges-only] [-v] "
-      "[--shots DIR]\n";
+      "usage: plim-measure-hidden BUNDLE [--block N]... [--seed S]... [--jobs J] [--hidden-only|--wedges-only] [--slants] "
+      "[-v] [--shots DIR]\n";
   if (argc < 2) {
     std::fputs(usage, stderr);
     return 2;
   }
   const std::string bundle = argv[1];
   std::vector<int> blocks, seeds;
-  bool verbose = false, hidden = true, wedges = true;
+  bool verbose = false, hidden = true, wedges = true, slants = false;
   long jobs = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--block") && i + 1 < argc) {
@@ -999,6 +1093,8 @@ int main(int argc, char** argv) {
       wedges = false;
     } else if (!std::strcmp(argv[i], "--wedges-only")) {
       hidden = false;
+    } else if (!std::strcmp(argv[i], "--slants")) {
+      slants = true;
     } else if (!std::strcmp(argv[i], "-v")) {
       verbose = true;
     } else {
@@ -1025,6 +1121,7 @@ int main(int argc, char** argv) {
     for (int s : seeds) {
       if (hidden) todo.push_back(Job{b, s, kSmallest}), todo.push_back(Job{b, s, kLargest});
       if (wedges) todo.push_back(Job{b, s, kWedges});
+      if (slants) todo.push_back(Job{b, s, kSlants});
     }
   std::fflush(stdout);
   std::fflush(stderr);
@@ -1128,9 +1225,14 @@ int main(int argc, char** argv) {
         int ac, ar, xc, xr, z;
         if (std::sscanf(rest.c_str(), "%d %d %d %d %d", &ac, &ar, &xc, &xr, &z) != 5) continue;
         sum.wedgePlaces.insert({ac, ar});
+      } else if (tag == 'D') {
+        int ac, ar;
+        if (std::sscanf(rest.c_str(), "%d %d", &ac, &ar) != 2) continue;
+        sum.slantPlaces.insert({ac, ar});
       }
     }
     if (j.part == kWedges) sum.wedges = true;
+    if (j.part == kSlants) sum.slants = true;
     if (j.part == kSmallest) ++sum.seeds;
     std::fclose(j.out);
   }
@@ -1150,6 +1252,9 @@ int main(int argc, char** argv) {
       std::printf("block %d: parked vehicles pinning a hidden plim: %d\n", b, s.pinning);
     }
     if (s.wedges) std::printf("block %d: places that hold the largest plim over 2 s: %zu\n", b, s.wedgePlaces.size());
+    if (s.slants)
+      std::printf("block %d: places that hold the largest plim pressed on the slant toward open room: %zu\n", b,
+                  s.slantPlaces.size());
   }
   std::fflush(stdout);
   return status;
