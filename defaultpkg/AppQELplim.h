@@ -866,7 +866,6 @@ class AppQELplim : public javax::microedition::midlet::MIDlet,
   static void openSimpleGameMessage(Reference<String> text, int kind);
   static void updateColoringStatistics();
   static void avatarOverTile(int col, int row);
-  static bool plimTouchesOpenExit(long long centre, int radius, int& col, int& row);
   static void plimCollidedToBuilding(int col, int row, int tile, bool byHero);
   static void breakObstacle(int marker, int col, int row, bool byHero);
   static void disposeTileCanvas();

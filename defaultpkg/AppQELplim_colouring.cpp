@@ -176,27 +176,6 @@ void AppQELplim::avatarOverTile(int col, int row) {
   }
 }
 
-// The drawn exit is met where the plim's disc reaches one of its cells, not
-// only where its centre does: a large plim pressed into the exit's corner
-// covers the arrows with its centre still a cell short of them. The cell
-// under the centre comes first, then the disc's rim at eight points.
-bool AppQELplim::plimTouchesOpenExit(long long centre, int radius, int& col, int& row) {
-  if (!exitGateOpened || levelCompleted) return false;
-  const int d = static_cast<int>(static_cast<long long>(radius) * 2896 / 4096);  // radius / sqrt(2)
-  const int offsets[9][2] = {{0, 0},      {radius, 0}, {-radius, 0}, {0, radius}, {0, -radius},
-                             {d, d},      {d, -d},     {-d, d},      {-d, -d}};
-  for (const auto& o : offsets) {
-    const int c = toColOrRow(x(centre) + o[0]);
-    const int r = toColOrRow(y(centre) + o[1]);
-    if (c < 0 || r < 0 || c >= colCount || r >= rowCount) continue;
-    if ((getMarkerInsideGrid(c, r) & 0x7F) != lf::MARKER_EXIT) continue;
-    col = c;
-    row = r;
-    return true;
-  }
-  return false;
-}
-
 void AppQELplim::changeGrassType(int from, int to, int col, int row, int n) {
   for (int dy = -2 * n; dy <= 2 * n; ++dy) {
     for (int dx = -2 * n; dx <= 2 * n; ++dx) {

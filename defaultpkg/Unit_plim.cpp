@@ -488,9 +488,7 @@ void Unit::move() {
   heading = newHeadingAngle;
   lastKnownCollisionFreePosition = nextLocation;
   if (!jumpTarget) {
-    int c = col, r = row;
-    A::plimTouchesOpenExit(location, PLIM_SIZES[A::plimSize], c, r);
-    A::avatarOverTile(c, r);
+    A::avatarOverTile(col, row);
     if (!blocked) updateNextMovementDirection();
   }
 }
