@@ -118,11 +118,20 @@ void paintGameScreen(Canvas& into) {
   A::simpleMsg.release();
   A::lastScoresTotalString.release();
   A::plimLetterCollectedTime = -1;
+  // Nor the effects' puffs: a plim under the dark puff of its own squash
+  // or splash is not hidden by the level, and is painted under it either
+  // way. Type 2 draws nothing; the slots are given back as they were.
+  int effects[A::EFFECT_SLOT_COUNT];
+  for (int slot = 0; slot < A::EFFECT_SLOT_COUNT; ++slot) {
+    effects[slot] = A::_data[slot];
+    if (effects[slot] != -1) A::_data[slot] = (effects[slot] & ~0xFF) | 2;
+  }
   Reference<Graphics> saved = A::graphics;
   A::graphics = into.image->getGraphics();
   A::_resetItemStack();
   A::paintGameScreen(false, true);
   A::graphics = saved;
+  for (int slot = 0; slot < A::EFFECT_SLOT_COUNT; ++slot) A::_data[slot] = effects[slot];
   A::simpleMsg = message;
   A::lastScoresTotalString = popup;
   A::plimLetterCollectedTime = letters;
