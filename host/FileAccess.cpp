@@ -99,23 +99,6 @@ int createTemporaryBeside(const std::string& path, std::string& temp, int mode) 
   return -1;
 }
 
-// A user's or a group's name for a message, or its number.
-std::string userName(uid_t uid) {
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  std::vector<char> buffer(16384);
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->pw_name;
-  return std::to_string(uid);
-}
-
-std::string groupName(gid_t gid) {
-  struct group entry {};
-  struct group* found = nullptr;
-  std::vector<char> buffer(16384);
-  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->gr_name;
-  return std::to_string(gid);
-}
-
 // Gives the file open at fd the owner and group of the file it replaces or
 // copies (-1: as it is), as an editor that writes a new file does, so that
 // a save made by root (sudo, or --data at another user's folder) stays its

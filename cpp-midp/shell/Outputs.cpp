@@ -67,23 +67,6 @@ std::string linkLeadsNowhere(const std::string& path, int why) {
          std::strerror(why) + ")";
 }
 
-// A user's or a group's name for a message, or its number.
-std::string userName(uid_t uid) {
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  std::vector<char> buffer(16384);
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->pw_name;
-  return std::to_string(uid);
-}
-
-std::string groupName(gid_t gid) {
-  struct group entry {};
-  struct group* found = nullptr;
-  std::vector<char> buffer(16384);
-  if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->gr_name;
-  return std::to_string(gid);
-}
-
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
   const std::size_t slash = path.rfind('/');
   folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -459,8 +442,9 @@ bool OutputWriter::place() {
     ::umask(mask);
     ::fchmod(fd_, 0666 & ~mask);  // mkostemp's file is private; an output is an ordinary file
     // Root's new output in a player's folder is the player's, as the save is.
-    const std::string::size_type slash = path_.rfind('/');
-    host::takeFolderOwner(fd_, slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash));
+    std::string folder, name;
+    splitPath(path_, folder, name);
+    host::takeFolderOwner(fd_, folder);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return fail(std::strerror(errno));
@@ -504,7 +488,7 @@ bool OutputWriter::place() {
   struct stat mine {};
   if (::fstat(fd_, &mine) == 0 && (mine.st_uid != was.st_uid || mine.st_gid != was.st_gid) &&
       ::fchown(fd_, was.st_uid, was.st_gid) != 0) {
-    return fail("it is owned by " + userName(was.st_uid) + ":" + groupName(was.st_gid) +
+    return fail("it is owned by " + host::userName(was.st_uid) + ":" + host::groupName(was.st_gid) +
                 ", an owner and group the new file cannot be given (" + std::strerror(errno) +
                 "); it is left as it is");
   }
