@@ -5,17 +5,8 @@
 # pinning car and the flags, each where it is.
 set -eu
 contentc=$1 tool=$2
-here=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$here/content" "$work/content"
-rm "$work"/content/levels/01-*.level
-cp "$here/tests/data/measure_hidden/01-top-street.level" "$work/content/levels/01-top-street.level"
-"$contentc" bundle "$work/content" "$work/bundle" >"$work/contentc.txt" 2>&1 || {
-  cat "$work/contentc.txt"
-  echo "measure_hidden_tool: the fixture's bundle was refused"
-  exit 1
-}
+. "$(dirname "$0")/fixture_bundle.sh"
+fixture_bundle measure_hidden_tool "$contentc" 01-top-street.level
 "$tool" "$work/bundle" --block 1 --seed 2024 --hidden-only -v >"$work/out.txt" 2>"$work/err.txt" || { cat "$work/out.txt" "$work/err.txt"; exit 1; }
 fail() { cat "$work/out.txt" "$work/err.txt"; echo "measure_hidden_tool: $*"; exit 1; }
 line=$(grep '^block 1: plim wholly hidden at most ' "$work/out.txt") || fail "no figures line"

@@ -5,17 +5,8 @@
 # neither sweep names a place in the open streets.
 set -eu
 contentc=$1 tool=$2
-here=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$here/content" "$work/content"
-rm "$work"/content/levels/01-*.level
-cp "$here/tests/data/measure_hidden/01-two-cell-streets.level" "$work/content/levels/01-two-cell-streets.level"
-"$contentc" bundle "$work/content" "$work/bundle" >"$work/contentc.txt" 2>&1 || {
-  cat "$work/contentc.txt"
-  echo "measure_wedge_tool: the fixture's bundle was refused"
-  exit 1
-}
+. "$(dirname "$0")/fixture_bundle.sh"
+fixture_bundle measure_wedge_tool "$contentc" 01-two-cell-streets.level
 "$tool" "$work/bundle" --block 1 --seed 2024 --seed 2025 --wedges-only --slants --jobs 2 -v >"$work/out.txt" \
   2>"$work/err.txt" || { cat "$work/out.txt" "$work/err.txt"; exit 1; }
 fail() { cat "$work/out.txt" "$work/err.txt"; echo "measure_wedge_tool: $*"; exit 1; }
