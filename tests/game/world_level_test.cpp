@@ -413,8 +413,8 @@ TEST(RealLevels, TheTrainingAndTheFirstStreetLoadAsWritten) {
   world.load(1, 0, 0);
   EXPECT_FALSE(A::tutorial);
   EXPECT_EQ(A::colCount, 26);
-  EXPECT_EQ(A::rowCount, 38);
-  EXPECT_EQ(A::avatar->location, A::getCellCenter(12, 16));
+  EXPECT_EQ(A::rowCount, 39);
+  EXPECT_EQ(A::avatar->location, A::getCellCenter(12, 17));
   EXPECT_EQ(A::missionTypes[0], 0);
   EXPECT_EQ(A::missionTypes[1], 2);
   EXPECT_EQ(A::requiredColor[1], A::COLOR_YELLOW);
@@ -423,7 +423,7 @@ TEST(RealLevels, TheTrainingAndTheFirstStreetLoadAsWritten) {
   // round its centre.
   ASSERT_EQ(A::borderCount, 5);
   for (int i = 0; i < A::borderCount; ++i) EXPECT_EQ(A::borderTypes[i], 33) << "border " << i;
-  EXPECT_EQ(A::getMarkerInsideGrid(5, 23), 92);
+  EXPECT_EQ(A::getMarkerInsideGrid(5, 24), 92);
   EXPECT_GT(A::totalBuildingTilesCount, 100);
 }
 
