@@ -81,8 +81,12 @@ bool TempFolder::make(const std::string& prefix, std::string& error) {
     error = "cannot make a temporary folder in " + base.string() + " (" + std::strerror(errno) + ")";
     return false;
   }
-  const int fd = ::open((name + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // Locked before it takes its name: a sweeping run that finds the name
+  // always finds the lock held.
+  const std::string lockPath = name + "/" + kLockName;
+  const std::string unnamed = lockPath + ".new";
+  const int fd = ::open(unnamed.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(unnamed.c_str(), lockPath.c_str()) != 0) {
     error = "cannot lock the temporary folder " + name + " (" + std::strerror(errno) + ")";
     if (fd >= 0) ::close(fd);
     std::filesystem::remove_all(name, ec);
