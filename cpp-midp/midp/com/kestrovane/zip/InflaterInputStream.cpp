@@ -204,6 +204,17 @@ void InflaterInputStream::ensureWindow() {
 
 InflaterInputStream::~InflaterInputStream() { close(); }
 
+void InflaterInputStream::handBackBits(const unsigned char* in, const unsigned char* base, std::uint64_t bb, int bc) {
+  // The whole bytes still in the bit buffer go back to the source.
+  const int back = bc >> 3;
+  in -= back;
+  bc -= back * 8;
+  bb &= (std::uint64_t{1} << bc) - 1u;
+  memorySource->pos = static_cast<int>(in - base);
+  bitBuffer = static_cast<std::uint32_t>(bb);
+  bitCount = bc;
+}
+
 int InflaterInputStream::nextSourceByte() {
   if (memorySource) {
     java::io::ByteArrayInputStream* s = memorySource;
@@ -432,13 +443,7 @@ int InflaterInputStream::readCodeLengthsFast(const HuffmanTable* t, int* lengths
     }
   }
 handBack:
-  const int back = bc >> 3;
-  in -= back;
-  bc -= back * 8;
-  bb &= (std::uint64_t{1} << bc) - 1u;
-  src->pos = static_cast<int>(in - base);
-  bitBuffer = static_cast<std::uint32_t>(bb);
-  bitCount = bc;
+  handBackBits(in, base, bb, bc);
   return written;
 }
 
@@ -798,14 +803,7 @@ int InflaterInputStream::decodeSymbolsFast(int n) {
       out = window + writePos;
     }
   }
-  // Hand back whole unused bytes.
-  int back = bc >> 3;
-  in -= back;
-  bc -= back * 8;
-  bb &= (std::uint64_t{1} << bc) - 1u;
-  src->pos = static_cast<int>(in - base);
-  bitBuffer = static_cast<std::uint32_t>(bb);
-  bitCount = bc;
+  handBackBits(in, base, bb, bc);
   const int produced = static_cast<int>(out - start);
   writePos = (startPos + produced) & (windowSize - 1);
   return produced;

@@ -106,6 +106,9 @@ class InflaterInputStream : public java::io::InputStream {
   bool sourceEnded = false;
 
   int nextSourceByte();
+  // Ends a fast loop over the in-memory source: its position at IN less the
+  // whole bytes left in the 64-bit bit buffer BB of BC bits, the rest kept.
+  void handBackBits(const unsigned char* in, const unsigned char* base, std::uint64_t bb, int bc);
   // The zero-filled window, made on first use: a stream read whole in
   // stored runs never needs one.
   void ensureWindow();
