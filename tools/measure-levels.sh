@@ -2,33 +2,57 @@
 # Measures the levels by play: builds a bundle of content/ in which every
 # level's exit opens at the first 1000 points, its gates stand open, its
 # letters are left out (their 5000-point bonus is a way to the star, not
-# the measure of the level) and its time is 600 s, and lets plim-autoplay
-# play a whole revolution on it without missions (their rewards are another
-# way to the star), painting everything it can reach before it leaves.
+# the measure of the level) and its time is 600 s, and lets
+# plim-measure-levels (tools/measurelevels/main.cpp) play each district
+# level on it without missions (their rewards are another way to the star),
+# painting everything it can reach before it leaves, as plim-autoplay
+# --paint-all --no-missions plays.
 #
-# A level's measure is the time used and the score at the moment nothing
+# Each level is played on its own, from one same start (a process forked
+# from the game just after a revolution began, the level loaded through the
+# game's restart) and over eight seeds of the game's draws (those of
+# tools/measure-hidden.sh: 2024 to 2027, 3000, 3001, 7 and 42; --seed names
+# others): a level's row depends on that level alone, so a
+# change to one level moves no other's row, and the same sources give the
+# same rows at every run (the headless clock is virtual, the seeds fixed).
+#
+# A seed's measure is the time used and the score at the moment nothing
 # was left to paint, not when the plim left: what it gains on the way out
-# (a landmark bumped in passing) is not the level's measure. From it, the
-# "db" row by the rule the levels' sources state (content/levels/*.level):
-# the exit at 40 % and the star at 85 % of the score, in thousands rounded
-# down (the exit at least 1, the star at least 1 above the exit), the time
-# four times the seconds taken and the star time a quarter more than them,
-# in tens of seconds rounded up (at least 15 and 6); the seconds are the
-# whole seconds the level's comment keeps.
+# (a landmark bumped in passing) is not the level's measure. The level's
+# measure is the median of its seeds' (of an even count the slower time
+# and the lower score of the middle two, each perhaps of another seed; a
+# seed that did not finish painting counts as the slowest and the
+# lowest). The median, not the worst: the rule's margins (four times the
+# seconds for the time, 85 % of the score for the star) are set against
+# a typical play, and the worst seed is the measuring player's misfortune,
+# not the level's: it wanders a street for minutes, or never finds a
+# last grey wall, or the draws put a landmark's colour in reach (5000
+# points more) in some seeds and not in others; the worst would set a
+# level's row by those. The median stays where most seeds are, and a
+# level is left without a row only where half its seeds did not finish.
+# From it, the "db" row by the
+# rule the levels' sources state (content/levels/*.level): the exit at 40 %
+# and the star at 85 % of the score, in thousands rounded down (the exit at
+# least 1, the star at least 1 above the exit), the time four times the
+# seconds taken and the star time a quarter more than them, in tens of
+# seconds rounded up (at least 15 and 6); the seconds are the whole seconds
+# the level's comment keeps.
 #
-# Prints per level the measure, the row the rule gives and the row the
-# level keeps; a level whose run did not finish painting, or gave up on
-# goals on the way (a place that wedges the plim, or a way the player does
-# not find), is marked for a look (its script and verbose output: KEEP=DIR,
-# -v). With --write, the rows and the figures in the comment above them are
-# written into content/levels/ (a level not finished is left as it is).
+# Prints per level the measure, the row the rule gives, the row the level
+# keeps and the spread over the seeds; a level with a seed whose run did
+# not finish painting, or that gave up on goals on the way (a place that
+# wedges the plim, or a way the player does not find), is marked for a
+# look (the verbose output: -v, each job's after it ends; --block and
+# --seed play only those). With --write, the rows and
+# the figures in the comment above them are written into content/levels/
+# (a level not finished is left as it is).
 #
-#   tools/measure-levels.sh [--write] [BUILD_DIR] [plim-autoplay options]
+#   tools/measure-levels.sh [--write] [BUILD_DIR] [plim-measure-levels options:
+#                           --block N... --seed S... --jobs J -v]
 #
-# KEEP=DIR keeps the bundle, the played script (measured.replay) and the
-# autoplay's output (measured.txt) in DIR; MEASURED=FILE reads such an
-# output instead of playing (CONTENT=DIR: the levels to compare and write,
-# default content/).
+# KEEP=DIR keeps the bundle and the jobs' output (measured.txt, a line a
+# level and seed) in DIR; MEASURED=FILE reads such an output instead of
+# playing (CONTENT=DIR: the levels to compare and write, default content/).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 write=0
@@ -42,7 +66,7 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   shift
 fi
 if [ -z "${MEASURED:-}" ]; then
-  for tool in plim-contentc plim-autoplay; do
+  for tool in plim-contentc plim-measure-levels; do
     [ -x "$build/tools/$tool" ] || { echo "measure-levels: no $build/tools/$tool (build first)" >&2; exit 1; }
   done
 fi
@@ -76,32 +100,72 @@ else
     cat "$work/contentc.txt" >&2
     exit 1
   }
-  "$build/tools/plim-autoplay" "$work/bundle" "$work/measured.replay" --paint-all --no-missions "$@" >"$work/measured.txt"
+  "$build/tools/plim-measure-levels" "$work/bundle" "$@" >"$work/measured.txt" || {
+    echo "measure-levels: plim-measure-levels failed" >&2
+    exit 1
+  }
 fi
 
-# One line per level played: block, seconds, score, the rule's row, and
-# "-" for a run that did not finish painting.
-awk '$1 == "level" && ($3 == "won" || $3 == "lost") {
-  ms = -1; score = -1; gaveup = 0
-  for (i = 4; i < NF; i++) {
-    if ($i == "done") { ms = $(i + 1); score = $(i + 3) }
-    if ($i == "gave-up") gaveup = $(i + 1)
+# One line per level, in the order played: block, the median seconds, the
+# median score, the rule's row, the goals given up on (over all seeds), the
+# seeds played, the spread of seconds and scores of the seeds that finished
+# painting, and those that did not ("-" for none); "-" for the figures of a
+# level whose median fell on a seed that did not finish.
+awk '
+  function sort(a, n,    i, j, x) {
+    for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
   }
-  if ($3 != "won" || ms < 0) { printf "%d - - - - - - %d\n", $2, gaveup; next }
-  s = int((ms + 500) / 1000)
-  exitk = int(score * 40 / 100000); if (exitk < 1) exitk = 1
-  star = int(score * 85 / 100000); if (star < exitk + 1) star = exitk + 1
-  t = int((s * 4 + 9) / 10); if (t < 15) t = 15
-  st = int((s * 5 + 39) / 40); if (st < 6) st = 6
-  printf "%d %d %d %d %d %d %d %d\n", $2, s, score, t, exitk, st, star, gaveup
-}' "$work/measured.txt" >"$work/rows.txt"
+  $1 == "level" && $3 == "seed" {
+    b = $2
+    if (!(b in n)) { order[++blocks] = b; n[b] = 0; gaveup[b] = 0; unfinished[b] = "" }
+    k = ++n[b]
+    ms = -1; score = -1
+    for (i = 5; i < NF; i++) {
+      if ($i == "done") { ms = $(i + 1); score = $(i + 3) }
+      if ($i == "gave-up") gaveup[b] += $(i + 1)
+    }
+    if ($5 != "won" || ms < 0) {
+      # Counted as the slowest and the lowest of the seeds.
+      unfinished[b] = unfinished[b] (unfinished[b] == "" ? "" : ",") $4
+      secs[b, k] = 1e9; points[b, k] = -1
+      next
+    }
+    s = int((ms + 500) / 1000)
+    secs[b, k] = s; points[b, k] = score
+    if (!(b in smax) || s > smax[b]) smax[b] = s
+    if (!(b in smin) || s < smin[b]) smin[b] = s
+    if (!(b in pmin) || score < pmin[b]) pmin[b] = score
+    if (!(b in pmax) || score > pmax[b]) pmax[b] = score
+  }
+  END {
+    for (k = 1; k <= blocks; k++) {
+      b = order[k]; m = n[b]
+      split("", ts); split("", ps)
+      for (i = 1; i <= m; i++) { ts[i] = secs[b, i]; ps[i] = points[b, i] }
+      sort(ts, m); sort(ps, m)
+      # The median; of an even count, the slower time and the lower score
+      # of the middle two.
+      s = ts[int(m / 2) + 1]; score = ps[int((m + 1) / 2)]
+      u = unfinished[b] == "" ? "-" : unfinished[b]
+      if (!(b in smax)) { smin[b] = smax[b] = pmin[b] = pmax[b] = "-" }
+      if (s >= 1e9 || score < 0) { printf "%d - - - - - - %d %d %s %s %s %s %s\n", b, gaveup[b], m, smin[b], smax[b], pmin[b], pmax[b], u; continue }
+      exitk = int(score * 40 / 100000); if (exitk < 1) exitk = 1
+      star = int(score * 85 / 100000); if (star < exitk + 1) star = exitk + 1
+      t = int((s * 4 + 9) / 10); if (t < 15) t = 15
+      st = int((s * 5 + 39) / 40); if (st < 6) st = 6
+      printf "%d %d %d %d %d %d %d %d %d %d %d %d %d %s\n", b, s, score, t, exitk, st, star, gaveup[b], m, smin[b], smax[b], pmin[b], pmax[b], u
+    }
+  }' "$work/measured.txt" >"$work/rows.txt"
 
 status=0
-while read -r block s score t exitk st star gaveup; do
+levels=0
+while read -r block s score t exitk st star gaveup seeds smin smax pmin pmax unfinished; do
+  levels=$((levels + 1))
   file=$(ls "${CONTENT:-$here/content}"/levels/"$(printf %02d "$block")"-*.level 2>/dev/null | head -1)
   kept=$( [ -n "$file" ] && grep -m1 '^db ' "$file" | sed 's/^db //' )
   if [ "$s" = - ]; then
-    printf 'block %2d: the run did not finish painting (gave up on %d goals); keeps %s  LOOK\n' "$block" "$gaveup" "$kept"
+    printf 'block %2d: the run did not finish painting in seeds %s (of %d, so the median did not either; gave up on %d goals); keeps %s  LOOK\n' \
+      "$block" "$unfinished" "$seeds" "$gaveup" "$kept"
     status=1
     continue
   fi
@@ -109,7 +173,9 @@ while read -r block s score t exitk st star gaveup; do
   mark=""
   [ "$row" = "$kept" ] || mark="  CHANGED (keeps $kept)"
   [ "$gaveup" -eq 0 ] || mark="$mark  LOOK (gave up on $gaveup goals)"
-  printf 'block %2d (%d s, %d points): db %s%s\n' "$block" "$s" "$score" "$row" "$mark"
+  [ "$unfinished" = - ] || mark="$mark  LOOK (did not finish painting in seeds $unfinished)"
+  printf 'block %2d (%d s, %d points): db %s%s  (%d seeds: %d-%d s, %d-%d points)\n' "$block" "$s" "$score" "$row" "$mark" \
+    "$seeds" "$smin" "$smax" "$pmin" "$pmax"
   if [ "$write" = 1 ] && [ -n "$file" ]; then
     awk -v s="$s" -v score="$score" -v row="$row" '
       { line[NR] = $0 }
@@ -155,5 +221,5 @@ while read -r block s score t exitk st star gaveup; do
     ' "$file" >"$file.new" && mv "$file.new" "$file"
   fi
 done <"$work/rows.txt"
-tail -1 "$work/measured.txt"
+echo "$levels levels measured, each from the same start over its seeds, their median kept"
 exit $status

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Every district level's row of the level table, and the figures its comment
 # keeps above it ("it took N s and scored M"), follow the level's own rule:
-# measured by play as tools/measure-levels.sh measures (plim-autoplay paints
-# all it can reach, gates open, no letters, no missions), the row from that
-# measure. A level changed without measuring it again fails here, named with
-# the row and figures it keeps and the ones the rule gives, so that no stale
-# row ships. (The training's row comes from the tutorial runs, by the rule
-# its own comment states; it is not measured here.)
+# measured by play as tools/measure-levels.sh measures (each level played by
+# plim-autoplay's player from one same start over eight seeds, painting all
+# it can reach, gates open, no letters, no missions; the median time and
+# score of the seeds), the row from that measure. A level
+# changed without measuring it again fails here, named with the row and
+# figures it keeps and the ones the rule gives, so that no stale row ships;
+# as each level is measured on its own, only the levels changed fail. (The
+# training's row comes from the tutorial runs, by the rule its own comment
+# states; it is not measured here.)
 #
-# The measure is the same at every run: the headless clock starts at the
-# same virtual time, which seeds the game's random numbers, so there is no
-# seed to choose. To bring the rows back in line: tools/measure-levels.sh
-# --write.
+# The measure is the same at every run: the headless clock is virtual and
+# each level's seeds are fixed. To bring the rows back in line:
+# tools/measure-levels.sh --write.
 #   level_rows.sh BUILD_DIR      (CONTENT=DIR: levels other than content/)
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,7 +23,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 status=0
-KEEP=$work/measure CONTENT=$content bash "$here/tools/measure-levels.sh" "$build" >"$work/out.txt" 2>"$work/err.txt" ||
+KEEP=$work/measure CONTENT=$content bash "$here/tools/measure-levels.sh" "$build" --jobs 4 >"$work/out.txt" 2>"$work/err.txt" ||
   status=$?
 if ! grep -q '^block' "$work/out.txt"; then
   echo "FAIL: the measuring did not run (status $status):"
