@@ -53,6 +53,10 @@
 # KEEP=DIR keeps the bundle and the jobs' output (measured.txt, a line a
 # level and seed) in DIR; MEASURED=FILE reads such an output instead of
 # playing (CONTENT=DIR: the levels to compare and write, default content/).
+#
+# New rows move the stored replays that play the levels and the default
+# high-score lists: tools/regenerate-rows.sh runs this with --write and
+# regenerates all that follows (its header lists the steps).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 write=0

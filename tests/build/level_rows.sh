@@ -38,7 +38,8 @@ while IFS= read -r line; do
   file=$(ls "$content/levels/$(printf %02d "$block")"-*.level 2>/dev/null | head -1)
   name=${file##*/}
   seen=$((seen + 1))
-  if [[ $line == *"did not finish painting"* ]]; then
+  # A level with no row: its median seed did not finish painting.
+  if [[ $line =~ ^block\ +[0-9]+:\ the\ run\ did\ not\ finish ]]; then
     echo "FAIL: block $block ($name): $line" | sed 's/: block *[0-9]*:/:/'
     failed=1
     continue
