@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Each level is measured on its own: a change to block 1 (its respawn
+# 8 -> 9) moves block 1's measure and leaves block 2's, played after it in a
+# revolution, as it was; and the same sources measure the same twice.
+#   measure_levels_apart.sh BUILD_DIR
+set -eu
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "measure_levels_apart: $*"; exit 1; }
+cp -r "$here/content" "$work/content"
+cp -r "$here/content" "$work/changed"
+sed -i 's/^settings respawn=8 /settings respawn=9 /' "$work/changed/levels/01-canal-street.level"
+grep -q '^settings respawn=9 ' "$work/changed/levels/01-canal-street.level" || fail "block 1 keeps no respawn=8 to change"
+measure() {  # content keep
+  CONTENT=$1 KEEP=$2 bash "$here/tools/measure-levels.sh" "$build" --block 1 --block 2 --seed 2024 --seed 7 --jobs 2 \
+    >/dev/null || true
+  [ "$(grep -c '^level ' "$2/measured.txt")" -eq 4 ] || { cat "$2/measured.txt"; fail "not two levels over two seeds"; }
+}
+measure "$work/content" "$work/a"
+measure "$work/content" "$work/again"
+measure "$work/changed" "$work/b"
+cmp -s "$work/a/measured.txt" "$work/again/measured.txt" || {
+  diff "$work/a/measured.txt" "$work/again/measured.txt"
+  fail "the same sources measured otherwise"
+}
+cmp -s <(grep '^level  1 ' "$work/a/measured.txt") <(grep '^level  1 ' "$work/b/measured.txt") &&
+  fail "block 1's respawn 8 -> 9 did not change its own measure: the check proves nothing"
+cmp -s <(grep '^level  2 ' "$work/a/measured.txt") <(grep '^level  2 ' "$work/b/measured.txt") || {
+  diff "$work/a/measured.txt" "$work/b/measured.txt"
+  fail "block 1's change moved block 2's measure"
+}
+echo "measure_levels_apart: ok"
