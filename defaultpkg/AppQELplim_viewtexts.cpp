@@ -202,7 +202,8 @@ Reference<String> AppQELplim::getTextForView_LevelInfo() {
   // Only a win sets a best score, and a win needs the exit score: a block
   // never won has no record, only the 0 and the time limit it starts with.
   if (best <= 0) return fill(STRING_LEVEL_INFO_NO_RECORD, {exitScore, timeLimit, starScore, starTime});
-  return fill(STRING_LEVEL_INFO, {exitScore, timeLimit, num(best), getTimeString(slotRecordTime(s)), starScore, starTime});
+  return fill(STRING_LEVEL_INFO,
+              {exitScore, timeLimit, num(best), getTimeString(slotRecordTime(s)), starScore, starTime});
 }
 
 Reference<String> AppQELplim::getTextForView_Credits() { return str(STRING_CREDITS + lastCreditsChapter); }
