@@ -165,7 +165,12 @@ void SdlHost::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          if (!application.active()) application.becomeActive();
+          if (!application.active()) {
+            // The active game shows whole, as on the device: a window that
+            // took the focus and stayed open over this one goes under it.
+            screen->raise();
+            application.becomeActive();
+          }
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (touching_) {

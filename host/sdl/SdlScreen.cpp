@@ -130,6 +130,10 @@ void SdlScreen::redraw() {
   if (renderer_) SDL_RenderPresent(renderer_);
 }
 
+void SdlScreen::raise() {
+  if (window_) SDL_RaiseWindow(window_);
+}
+
 FrameRef SdlScreen::readBack() {
   if (!renderer_) return nullptr;
   int w = 0, h = 0;

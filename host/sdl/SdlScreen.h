@@ -36,6 +36,10 @@ class SdlScreen : public Screen {
   void abandon();
   // Draws the last frame again (the window was uncovered).
   void redraw();
+  // Puts the window above the others. Without a window manager the window
+  // that takes the focus back is not raised, and one opened over it meanwhile
+  // would go on hiding the game it gave the focus back to.
+  void raise();
   int scale() const { return place_.scale; }
   // The window's picture as drawn so far, one pixel per point (the top left
   // pixel of each scaled block), before it is shown.

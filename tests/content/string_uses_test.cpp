@@ -265,6 +265,9 @@ TEST(StringUses, FilledTextsStayTrueInEveryCaseTheGameShowsThem) {
       {294, {{0, "1"}}, {"1 stars"}, {}, "the one-star trophy"},
       {122, {}, {"goes to the high score list"}, {" if "}, "a score below the list's lowest entry stays out of it"},
       {238, {{2, "0"}, {3, "2:30"}}, {"Your best"}, {}, "a block never won: 0 and its time limit"},
+      // The painting lesson starts at a trigger the plim may reach with a
+      // building of the street already painted on its way.
+      {145, {}, {"all grey", "still grey"}, {"four buildings"}, "a building painted before the lesson"},
       // Shown for 2.5 s while the score moves on: said as what was reached.
       {264, {{0, "450"}, {1, "12"}}, {}, {"reached"}, "a percentage that goes stale"},
       // The landmark refuses a plim of the wrong colour or one too small.

@@ -109,6 +109,11 @@ contentc::CompiledFonts measuringFonts() {
 
 TEST(StringCompiler, EveryTextMustFitWhereItIsDrawnWithItsTagsAtTheirWidest) {
   const std::string x23(23, 'x'), x24(24, 'x'), x33(33, 'x');
+  auto words = [](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += i ? " xxxx" : "xxxx";
+    return t;
+  };
   struct Case {
     std::string source;
     const char* fault;  // null: fits
@@ -131,6 +136,14 @@ TEST(StringCompiler, EveryTextMustFitWhereItIsDrawnWithItsTagsAtTheirWidest) {
       {"@check box SMALL_TEXT_BOX_CONTENT 2\n5 = a|b|c|d\n", nullptr},
       {"@check box SMALL_TEXT_BOX_CONTENT 2\n5 = a|b|c|d|e\n", "100 pixels high, its place 86"},
       {"@check scroll SMALL_TEXT_BOX_CONTENT 2\n5 = a|b|c|d|e\n", nullptr},
+      // A speech bubble (the box 253 x 208) is measured 213 wide: four
+      // words of "xxxx" a line there, five where it is drawn. 28 words
+      // measure 7 lines and get a bubble of their height; 36 measure 9 and
+      // get the whole bubble, though they are drawn in 8, less than its
+      // height; 48 are drawn in 10 and fill it.
+      {"@check scroll SPEECH_TEXT 2\n5 = " + words(28) + "\n", nullptr},
+      {"@check scroll SPEECH_TEXT 2\n5 = " + words(36) + "\n", "speech bubble is drawn 269 pixels high for 160"},
+      {"@check scroll SPEECH_TEXT 2\n5 = " + words(48) + "\n", nullptr},
   };
   for (const Case& c : cases) {
     contentc::StringTable table;

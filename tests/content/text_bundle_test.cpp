@@ -452,7 +452,8 @@ TEST_F(BundleText, EverySentenceOfALandmarksTextsStartsWithACapital) {
 
 // The block's information before it starts, for a block never finished:
 // its best score is 0 and its record time the time limit, which no one
-// has set; and the best-score row of a result, which shows the block's
+// has set, so nothing is shown to beat; for a block won, its best score and
+// record time; and the best-score row of a result, which shows the block's
 // record time, an older run's when this one was slower.
 TEST_F(BundleText, TheRecordTextsReadTrueForTheValuesTheGameFillsIn) {
   AppQELplim::initGameModes();
@@ -462,10 +463,22 @@ TEST_F(BundleText, TheRecordTextsReadTrueForTheValuesTheGameFillsIn) {
   AppQELplim::currentLevel = 2;
   const int slot = 4 + 2 + 1;
   ASSERT_EQ(AppQELplim::levelHighScores[slot], 0);
-  const std::string info = withoutMarkup(plain(app->getTextForView_LevelInfo()));
-  EXPECT_EQ(info.find("ecord"), std::string::npos) << "a time limit is not a record: " << info;
-  EXPECT_NE(info.find(plain(AppQELplim::getTimeString(AppQELplim::levelRecordTimes[slot]))), std::string::npos)
-      << info;
+  // The lines of the "To beat" part, up to the next heading.
+  auto toBeat = [&] {
+    const std::string info = withoutMarkup(plain(app->getTextForView_LevelInfo()));
+    const std::size_t from = info.find("To beat");
+    EXPECT_NE(from, std::string::npos) << info;
+    if (from == std::string::npos) return std::string();
+    return info.substr(from, info.find("For a star", from) - from);
+  };
+  const std::string unwon = toBeat();
+  EXPECT_EQ(unwon.find_first_of("0123456789"), std::string::npos) << "a block never won has no record: " << unwon;
+  EXPECT_NE(unwon.find("No record yet"), std::string::npos) << unwon;
+  AppQELplim::levelHighScores[slot] = 12345;
+  AppQELplim::levelRecordTimes[slot] = 95000;
+  const std::string won = toBeat();
+  EXPECT_NE(won.find("12345"), std::string::npos) << won;
+  EXPECT_NE(won.find("1:35"), std::string::npos) << won;
 
   AppQELplim::levelRecordTimes[slot] = 21000;  // a faster finish of an earlier run
   AppQELplim::levelScore = 10641;

@@ -34,7 +34,8 @@
 #             headless one, and --frame-at up to --ticks is met however slow
 #             the machine; resized, it scales and centres the frame on black,
 #             and a press and a drag land on the view points under the pointer;
-#             its X connection lost, the recording is written
+#             given the focus back from a window opened over it, it is on top
+#             again; its X connection lost, the recording is written
 set -u
 plim=$1
 mode=$2
@@ -1158,6 +1159,40 @@ EOF
     touches=$(sed -n 's/^t[0-9]* \(press\|move\|release\) /\1 /p' "$work/clicks.replay" | tr '\n' ',')
     [ "$touches" = "press 100 200,move 250 400,release 250 400,press 50 300,move 300 20,release 300 20," ] \
       || fail "the pointer in the resized window landed at: $touches"
+    # A second window opened over the game takes the focus (here another
+    # game, which opens at the screen's centre, over the middle of this one)
+    # and stays open; once the focus comes back the game runs again, and its
+    # window must be on top, not under the other's picture. Without a window
+    # manager nothing else raises it.
+    cat > "$work/raise.sh" <<'EOF'
+set -u
+plim=$1 work=$2
+trap 'kill -KILL ${pid:-} ${other:-} 2>/dev/null; wait' EXIT
+say() { echo "$*" > "$work/raise.err"; exit 1; }
+XDG_DATA_HOME="$work/data5" "$plim" --scale 2 --ticks 1000000 & pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+[ -n "$wid" ] || say "no window appeared"
+XDG_DATA_HOME="$work/data6" "$plim" --scale 1 --ticks 1000000 & other=$!
+oid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$other" | head -1)
+[ -n "$oid" ] || say "no second window appeared"
+# Whether window $1 lies above window $2 (xwininfo lists the topmost first).
+above() {
+  xwininfo -root -children | awk -v a="$(printf '0x%x' "$1")" -v b="$(printf '0x%x' "$2")" \
+    '$1 == a { print (seen ? "no" : "yes"); exit } $1 == b { seen = 1 }'
+}
+[ "$(above "$oid" "$wid")" = yes ] || say "the second window did not open over the game"
+timeout 10 xdotool windowfocus --sync "$oid"
+timeout 10 xdotool windowfocus --sync "$wid"
+start=$SECONDS
+until [ "$(above "$wid" "$oid")" = yes ]; do
+  [ $(( SECONDS - start )) -lt 20 ] || say "the game has the focus back but stays under the window opened over it"
+  sleep 0.2
+done
+EOF
+    SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1200x1200x24" bash "$work/raise.sh" "$plim" "$work"
+    status=$?
+    [ "$status" -eq 0 ] || { [ "$status" -eq 5 ] && [ ! -e "$work/raise.err" ]; } \
+      || fail "focus given back: status $status: $(cat "$work/raise.err" 2>/dev/null)"
     # The window's X connection lost (its client killed, the server ended):
     # the run ends as if the window had been closed, says so with status 1,
     # and its recording is written whole, with no temporary beside it.

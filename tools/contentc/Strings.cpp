@@ -392,6 +392,38 @@ std::string misfit(const CompiledFonts& fonts, const CheckRule& r, const std::u1
   return "";
 }
 
+// The speech bubble takes the height of its text only when the text,
+// laid out narrower than it is drawn (the bubble's margins counted twice),
+// stays below the scrolling box's height less a line; a longer text gets the
+// whole bubble and scrolls in the box. A text that goes to the whole bubble
+// yet fills less than that at the width it is drawn shows a bubble far
+// taller than its words. Empty when the bubble fits the text.
+std::string bubbleMisfit(const CompiledFonts& fonts, const CheckRule& r, const std::u16string& t) {
+  if (r.type != sf::RULE_SCROLLING || r.element != elementIndex("SPEECH_TEXT")) return "";
+  const int W = ELEMENT_SIZES[r.element][0], H = ELEMENT_SIZES[r.element][1];
+  const int heading = r.headingFont >= 0 ? r.headingFont : r.font;
+  if (fonts.fonts[r.font].advance.empty() || fonts.fonts[heading].advance.empty()) return "";
+  const int h1 = fonts.fonts[r.font].lineHeight;
+  auto height = [&](int width, int most) {
+    int h = 0, n = 0;
+    for (const Line& l : layOut(fonts, width, t, heading, r.font)) {
+      h += fonts.fonts[l.font].lineHeight;
+      // The game's measure stops at its height and at 20 lines.
+      if (++n >= 20) return most + 1;
+      if (h >= most) break;
+    }
+    return h;
+  };
+  const int measured = height(W - 2 * h1, H) + h1;
+  if (measured <= H - h1) return "";
+  const int drawn = height(W, 1 << 20);
+  if (drawn >= H - h1) return "";
+  return "its speech bubble is drawn " + std::to_string(ELEMENT_SIZES[elementIndex("SPEECH_BUBBLE")][1]) +
+         " pixels high for " + std::to_string(drawn) + " pixels of text (measured " + std::to_string(W - 2 * h1) +
+         " pixels wide it is " + std::to_string(measured) + " high, the bubble's own height ends at " +
+         std::to_string(H - h1) + ")";
+}
+
 }  // namespace
 
 int elementIndex(const std::string& name) {
@@ -762,6 +794,7 @@ void checkStrings(const FlowModel& flow, const CompiledFonts& fonts, StringTable
     for (const CheckRule& r : e.rules) {
       if (!fillable) break;
       std::string why = misfit(fonts, r, filled);
+      if (why.empty()) why = bubbleMisfit(fonts, r, filled);
       if (!why.empty()) {
         static const char* const names[] = {
 #define PLIM_ELEMENT_STRING(index, n) #n,
