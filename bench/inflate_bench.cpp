@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "BenchRatio.h"
+#include "CopyRoute.h"
 #include "com/kestrovane/zip/InflaterInputStream.h"
 #include "java/io/ByteArrayInputStream.h"
 #include "zip/ZipTestData.h"
@@ -111,5 +112,6 @@ int main(int argc, char** argv) {
   // Random data (which zlib stores), stored blocks and image rows must keep
   // up with zlib.
   const std::map<std::string, std::string> goals = {{"inflate/binary", ">= 1.0"}, {"inflate/stored", ">= 1.0"}, {"inflate/image", ">= 1.0"}};
+  benchroute::chooseCopyRoute();
   return benchratio::runAndCompare(argc, argv, "zlib", &goals);
 }

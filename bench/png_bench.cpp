@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "BenchRatio.h"
+#include "CopyRoute.h"
 #include "defaultpkg/formats/OutfitFormat.h"
 #include "image/LibpngPeer.h"
 #include "javax/microedition/lcdui/Image.h"
@@ -183,5 +184,6 @@ int main(int argc, char** argv) {
                                    {"png/rgba-sprite-48x48", ">= 1.5"},
                                    {sheetName, ">= 1.5"},
                                    {buttonName, ">= 1.5"}};
+  benchroute::chooseCopyRoute();
   return benchratio::runAndCompare(argc, argv, "libpng", &goals);
 }

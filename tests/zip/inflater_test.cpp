@@ -343,10 +343,11 @@ TEST(Inflater, OutputLongerThanTheWindowComesThroughOneRead) {
   EXPECT_EQ(inflatePieces(s, payload, 1, 40000), payload);
 }
 
-// Long copies take another route where the destination lies a little past
-// the source modulo 4 KB, and the AVX2 loop where the machine has it: every
-// placement of the input and of the output against each other gives the
-// same bytes on both, straight from stored blocks and through the window.
+// Long copies take one of three routes by processor (the pieces route
+// another way again where the destination lies a little past the source
+// modulo 4 KB): every placement of the input and of the output against each
+// other gives the same bytes on each, straight from stored blocks and
+// through the window.
 TEST(Inflater, StoredBytesArriveWholeWhereverTheBuffersLie) {
   namespace copypaths = com::kestrovane::zip::copypaths;
   Bytes payload = ziptest::textData(70000, 3);
@@ -354,9 +355,9 @@ TEST(Inflater, StoredBytesArriveWholeWhereverTheBuffersLie) {
   const Bytes s = withHeader(body);
   ArrayReference<char> source(new Array<char>(static_cast<int>(s.size()) + 4096));
   ArrayReference<char> out(new Array<char>(static_cast<int>(payload.size()) + 4096));
-  const bool wide = copypaths::wideInUse();
-  for (bool useWide : {false, true}) {
-    copypaths::useWide(useWide);
+  const copypaths::Route chosen = copypaths::inUse();
+  for (auto route : {copypaths::Route::kPieces, copypaths::Route::kWide, copypaths::Route::kLibrary}) {
+    copypaths::use(route);
     for (int shift = 0; shift < 4096; shift += 13) {
       std::memcpy(source->data + shift, s.data(), s.size());
       const int at = (shift * 7) % 4096;
@@ -368,14 +369,15 @@ TEST(Inflater, StoredBytesArriveWholeWhereverTheBuffersLie) {
       ASSERT_EQ(in->read(out, at + 5000, static_cast<int>(payload.size()) - 5000),
                 static_cast<int>(payload.size()) - 5000)
           << shift;
-      ASSERT_EQ(std::memcmp(out->data + at, payload.data(), payload.size()), 0) << "shift " << shift;
+      ASSERT_EQ(std::memcmp(out->data + at, payload.data(), payload.size()), 0)
+          << "shift " << shift << " route " << copypaths::name(route);
       // Nothing outside the range read into.
       ASSERT_TRUE(std::all_of(out->data, out->data + at, [](char c) { return c == 0; })) << shift;
       ASSERT_TRUE(std::all_of(out->data + at + payload.size(), out->data + out->length, [](char c) { return c == 0; }))
           << shift;
     }
   }
-  copypaths::useWide(wide);
+  copypaths::use(chosen);
 }
 
 TEST(Inflater, SkipThenReadGivesTheEleventhByte) {

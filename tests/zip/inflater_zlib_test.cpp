@@ -284,7 +284,7 @@ Bytes storedThenCompressed(const Bytes& data, const std::vector<size_t>& lengths
 
 // Large reads of stored data from memory skip the window for whole windows;
 // bytes, counts and state stay those of a source read byte by byte, with
-// either copy loop. The stored runs end in every way: at the final block
+// each copy route. The stored runs end in every way: at the final block
 // (also at a whole window), before a compressed block inside or at the end
 // of a stored one (with blocks and empty blocks after the last whole
 // window), and where the input is cut inside a block.
@@ -310,9 +310,9 @@ TEST(InflaterZlib, LargeStoredReadsMatchThePlainSource) {
       {Bytes(assorted.begin(), assorted.begin() + 2 + 5 * 6 + 90000), Bytes(text.begin(), text.begin() + 90000), false},
   };
   const int sizes[] = {32768, 65536, 100000, 40000, 300001};
-  const bool wide = copypaths::wideInUse();
-  for (bool useWide : {false, true}) {
-    copypaths::useWide(useWide);
+  const copypaths::Route chosen = copypaths::inUse();
+  for (auto route : {copypaths::Route::kPieces, copypaths::Route::kWide, copypaths::Route::kLibrary}) {
+    copypaths::use(route);
     for (const auto& c : cases) {
       for (int first : sizes) {
       // Reads alternating with others, or all of one size.
@@ -344,12 +344,12 @@ TEST(InflaterZlib, LargeStoredReadsMatchThePlainSource) {
           if (nb == 0) break;
         }
         if (!c.whole) got.resize(std::min(got.size(), c.expected.size()));
-        EXPECT_EQ(got, c.expected) << "first read " << first << " steady " << steady << " wide " << useWide;
+        EXPECT_EQ(got, c.expected) << "first read " << first << " steady " << steady << " route " << copypaths::name(route);
       }
       }
     }
   }
-  copypaths::useWide(wide);
+  copypaths::use(chosen);
 }
 
 TEST(InflaterZlib, AnySourceGivesTheSameBytesAndStops) {

@@ -33,15 +33,29 @@ constexpr ReverseTable kReverse;
 inline int minInt(int a, int b) { return a < b ? a : b; }
 
 const bool kAvx2Present = com::kestrovane::platform::cpuHasAvx2();
-bool gAvx2 = kAvx2Present;
+
+// Long copies on an Intel processor take the library's copy whole: at
+// these sizes it runs the string instructions, which there write whole
+// destination lines without reading them first and so move a block that
+// is not in the core's caches faster than any loop of vector stores. On
+// other processors those instructions lose to the AVX2 loop, most of all
+// where the destination lies a little ahead of the source modulo 4 KB.
+copypaths::Route preferredRoute() {
+  if (com::kestrovane::platform::cpuIsIntel()) return copypaths::Route::kLibrary;
+  return kAvx2Present ? copypaths::Route::kWide : copypaths::Route::kPieces;
+}
+// (Until set, during other files' static initialisation: pieces, which run
+// anywhere.)
+copypaths::Route gRoute = preferredRoute();
 
 #ifdef PLIM_AVX2
 
 // n (64 or more) bytes between blocks that do not overlap: unaligned loads,
 // aligned stores, four registers a step; the ends are loaded first and
-// stored last, unaligned. From memory about as fast as the library's vector
-// loop, a few percent faster than the string instructions it takes for such
-// sizes, and at speed wherever the destination lies against the source.
+// stored last, unaligned. On AMD processors, from memory about as fast as
+// the library's vector loop, a few percent faster than the string
+// instructions it takes for such sizes, and at speed wherever the
+// destination lies against the source.
 PLIM_AVX2_TARGET void copyWide(char* dst, const char* src, size_t n) {
   const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
   const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - 32));
@@ -68,23 +82,27 @@ PLIM_AVX2_TARGET void copyWide(char* dst, const char* src, size_t n) {
 }
 #endif
 
-// A plain copy of n bytes between blocks that do not overlap. Large copies
-// whose destination lies a little ahead of the source modulo 4 KB run
-// several times slower on some processors (a load waits on an earlier store
-// whose address only looks the same; string instructions suffer most):
-// without the AVX2 loop, pieces below the library's string-instruction size
-// keep them at speed. (memmove: the compiler expands memcpy of a known or
-// bounded size into string instructions of its own, which have the same
+// A plain copy of n bytes between blocks that do not overlap, by the route
+// chosen. Large copies whose destination lies a little ahead of the source
+// modulo 4 KB run several times slower on some processors (a load waits on
+// an earlier store whose address only looks the same; string instructions
+// suffer most): the pieces route keeps them below the library's
+// string-instruction size. (memmove: the compiler expands memcpy of a known
+// or bounded size into string instructions of its own, which have the same
 // fault.)
 void copyBytes(char* dst, const char* src, size_t n) {
   constexpr size_t kPiece = 2048;
-#ifdef PLIM_AVX2
   // From the size at which the library turns to string instructions.
-  if (gAvx2 && n >= 2 * kPiece) {
-    copyWide(dst, src, n);
+  if (n >= 2 * kPiece && gRoute != copypaths::Route::kPieces) {
+#ifdef PLIM_AVX2
+    if (gRoute == copypaths::Route::kWide) {
+      copyWide(dst, src, n);
+      return;
+    }
+#endif
+    std::memmove(dst, src, n);
     return;
   }
-#endif
   const auto ahead = (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(src)) & 4095u;
   if (n < 2 * kPiece || ahead == 0 || ahead >= 512) {
     std::memmove(dst, src, n);
@@ -1076,8 +1094,12 @@ void InflaterInputStream::close() {
 }
 
 namespace copypaths {
-void useWide(bool on) { gAvx2 = on && kAvx2Present; }
-bool wideInUse() { return gAvx2; }
+Route preferred() { return preferredRoute(); }
+void use(Route route) { gRoute = route == Route::kWide && !kAvx2Present ? Route::kPieces : route; }
+Route inUse() { return gRoute; }
+const char* name(Route route) {
+  return route == Route::kWide ? "wide" : route == Route::kLibrary ? "library" : "pieces";
+}
 }  // namespace copypaths
 
 }  // namespace com::kestrovane::zip

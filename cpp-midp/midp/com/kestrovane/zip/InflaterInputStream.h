@@ -148,14 +148,21 @@ class InflaterInputStream : public java::io::InputStream {
   int copyStoredDirectly(char* out, int len);
 };
 
-// Which loop makes the inflater's long copies: an AVX2 one where the
-// processor has it (chosen at run time), else the library's copy. Both give
-// the same bytes; turning the wide one off lets a test compare them on one
-// machine.
+// Which route the inflater's long copies take, chosen at run time by the
+// processor. All give the same bytes; choosing one lets a test compare them
+// on one machine and the benchmark time them.
 namespace copypaths {
-// The AVX2 loop if `on` and the machine has it, else the library's copy.
-void useWide(bool on);
-bool wideInUse();
+enum class Route {
+  kPieces,   // the library's copy, in pieces where the destination lies a
+             // little ahead of the source modulo 4 KB (without AVX2)
+  kWide,     // an AVX2 loop (with AVX2, but not on Intel processors)
+  kLibrary,  // the library's copy whole (Intel processors)
+};
+Route preferred();
+// kWide without AVX2 takes kPieces.
+void use(Route route);
+Route inUse();
+const char* name(Route route);
 }  // namespace copypaths
 
 }  // namespace com::kestrovane::zip
