@@ -130,6 +130,11 @@ awk '
   function sort(a, n,    i, j, x) {
     for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
   }
+  $1 == "level" && $3 == "seed" && $5 == "not" {
+    print "measure-levels: block " $2 " (seed " $4 "): its level did not load" > "/dev/stderr"
+    notloaded = 1
+    next
+  }
   $1 == "level" && $3 == "seed" {
     b = $2
     if (!(b in n)) { order[++blocks] = b; n[b] = 0; gaveup[b] = 0; unfinished[b] = "" }
@@ -153,6 +158,8 @@ awk '
     if (!(b in pmax) || score > pmax[b]) pmax[b] = score
   }
   END {
+    # A level not loaded is the tool'"'"'s fault: no row from the seeds left.
+    if (notloaded) exit 3
     for (k = 1; k <= blocks; k++) {
       b = order[k]; m = n[b]
       split("", ts); split("", ps)
@@ -170,7 +177,10 @@ awk '
       st = int((s * 5 + 39) / 40); if (st < 6) st = 6
       printf "%d %d %d %d %d %d %d %d %d %d %d %d %d %s\n", b, s, score, t, exitk, st, star, gaveup[b], m, smin[b], smax[b], pmin[b], pmax[b], u
     }
-  }' "$work/measured.txt" >"$work/rows.txt"
+  }' "$work/measured.txt" >"$work/rows.txt" || {
+  echo "measure-levels: nothing compared or written" >&2
+  exit 1
+}
 
 status=0
 levels=0

@@ -7,8 +7,9 @@
 # an even count the slower time and the lower score of the middle two), a
 # level whose median did not finish gives no row, a level with no file is
 # told without stopping the others, --write sets the row and the figures
-# of its comment, which the level's own row test then reads, and KEEP
-# empties no folder but its own.
+# of its comment, which the level's own row test then reads, a job whose
+# level did not load stops the measure, and KEEP empties no folder but its
+# own.
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -92,4 +93,17 @@ KEEP=$work/kept MEASURED=$work/kept/measured.txt CONTENT=$work/content bash "$he
   >"$work/out.txt" || true
 grep -q '^block 16 ' "$work/out.txt" && cmp -s "$work/first.txt" "$work/out.txt" ||
   fail "a kept measure read back from its own folder measures otherwise"
+# A job whose level did not load is the tool's fault, not a seed the
+# player did not finish: the measure stops, naming it, and writes nothing.
+cp -r "$work/content" "$work/before"
+{
+  grep '^level 16 ' "$work/measured.txt"
+  echo "level 16 seed 9 not loaded (view 3, block 1)"
+} >"$work/notloaded.txt"
+status=0
+MEASURED=$work/notloaded.txt CONTENT=$work/content bash "$here/tools/measure-levels.sh" --write >"$work/out.txt" \
+  2>"$work/err.txt" || status=$?
+[ "$status" -ne 0 ] && grep -q 'block 16 (seed 9): its level did not load' "$work/err.txt" ||
+  fail "a level not loaded is not told as such (status $status): $(cat "$work/err.txt")"
+diff -r "$work/before" "$work/content" >/dev/null || fail "rows written from a measure with a level not loaded"
 echo "measure_levels_tool: ok"
