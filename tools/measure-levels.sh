@@ -51,8 +51,9 @@
 #                           --block N... --seed S... --jobs J -v]
 #
 # KEEP=DIR keeps the bundle and the jobs' output (measured.txt, a line a
-# level and seed) in DIR; MEASURED=FILE reads such an output instead of
-# playing (CONTENT=DIR: the levels to compare and write, default content/).
+# level and seed) in DIR (a new or empty folder, or one an earlier run
+# kept); MEASURED=FILE reads such an output instead of playing
+# (CONTENT=DIR: the levels to compare and write, default content/).
 #
 # New rows move the stored replays that play the levels and the default
 # high-score lists: tools/regenerate-rows.sh runs this with --write and
@@ -74,16 +75,26 @@ if [ -z "${MEASURED:-}" ]; then
     [ -x "$build/tools/$tool" ] || { echo "measure-levels: no $build/tools/$tool (build first)" >&2; exit 1; }
   done
 fi
+if [ -n "${MEASURED:-}" ]; then
+  # Read before KEEP's folder is emptied: it may hold this very file.
+  measured=$(cat "$MEASURED")
+fi
 if [ -n "${KEEP:-}" ]; then
   work=$KEEP
-  rm -rf "$work" && mkdir -p "$work"
+  # KEEP may name a folder of the maintainer's own: only an empty one, or
+  # one this tool made, is emptied for the new run.
+  if [ -d "$work" ] && [ -n "$(ls -A "$work")" ] && [ ! -e "$work/.measure-levels" ]; then
+    echo "measure-levels: KEEP=$work holds files of its own; name a new or empty folder" >&2
+    exit 1
+  fi
+  rm -rf "$work" && mkdir -p "$work" && : >"$work/.measure-levels"
 else
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 fi
 if [ -n "${MEASURED:-}" ]; then
   # MEASURED=FILE reads the output of an earlier play instead of playing.
-  cp "$MEASURED" "$work/measured.txt"
+  printf '%s\n' "$measured" >"$work/measured.txt"
 else
   cp -r "${CONTENT:-$here/content}" "$work/content"
   for f in "$work"/content/levels/*.level; do
@@ -119,6 +130,11 @@ awk '
   function sort(a, n,    i, j, x) {
     for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
   }
+  $1 == "level" && $3 == "seed" && $5 == "not" {
+    print "measure-levels: block " $2 " (seed " $4 "): its level did not load" > "/dev/stderr"
+    notloaded = 1
+    next
+  }
   $1 == "level" && $3 == "seed" {
     b = $2
     if (!(b in n)) { order[++blocks] = b; n[b] = 0; gaveup[b] = 0; unfinished[b] = "" }
@@ -142,6 +158,8 @@ awk '
     if (!(b in pmax) || score > pmax[b]) pmax[b] = score
   }
   END {
+    # A level not loaded is the tool'"'"'s fault: no row from the seeds left.
+    if (notloaded) exit 3
     for (k = 1; k <= blocks; k++) {
       b = order[k]; m = n[b]
       split("", ts); split("", ps)
@@ -159,14 +177,19 @@ awk '
       st = int((s * 5 + 39) / 40); if (st < 6) st = 6
       printf "%d %d %d %d %d %d %d %d %d %d %d %d %d %s\n", b, s, score, t, exitk, st, star, gaveup[b], m, smin[b], smax[b], pmin[b], pmax[b], u
     }
-  }' "$work/measured.txt" >"$work/rows.txt"
+  }' "$work/measured.txt" >"$work/rows.txt" || {
+  echo "measure-levels: nothing compared or written" >&2
+  exit 1
+}
 
 status=0
 levels=0
 while read -r block s score t exitk st star gaveup seeds smin smax pmin pmax unfinished; do
   levels=$((levels + 1))
   file=$(ls "${CONTENT:-$here/content}"/levels/"$(printf %02d "$block")"-*.level 2>/dev/null | head -1)
-  kept=$( [ -n "$file" ] && grep -m1 '^db ' "$file" | sed 's/^db //' )
+  # No file for the block (CONTENT names other levels): told, not a stop.
+  kept="no level file"
+  [ -z "$file" ] || kept=$(grep -m1 '^db ' "$file" | sed 's/^db //')
   if [ "$s" = - ]; then
     printf 'block %2d: the run did not finish painting in seeds %s (of %d, so the median did not either; gave up on %d goals); keeps %s  LOOK\n' \
       "$block" "$unfinished" "$seeds" "$gaveup" "$kept"

@@ -141,6 +141,11 @@ time1=$(sed -n 's/^db time=\([0-9]*\).*/\1/p' "$here"/content/levels/01-*.level 
 # The run-out tick: the level's clock starts at about tick 305 and a tick is
 # 60 ms.
 old=$(sed -n 's/.*run out at about tick \([0-9]*\):$/\1/p' "$lost")
+# Without either, every tap would move by the whole run-out tick.
+if [ -z "$time1" ] || [ "$(wc -w <<<"$old")" -ne 1 ]; then
+  echo "regenerate-rows: no block 1 time or no one \"run out at about tick N:\" line in $lost: retime it by hand" >&2
+  exit 1
+fi
 new=$((305 + (time1 * 10000 + 30) / 60))
 shift_by=$((new - old))
 awk -v from="$((old - 100))" -v by="$shift_by" -v secs="$((time1 * 10))" -v new="$new" '

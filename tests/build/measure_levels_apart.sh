@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Each level is measured on its own: a change to block 1 (its respawn
-# 8 -> 9) moves block 1's measure and leaves block 2's, played after it in a
-# revolution, as it was; and the same sources measure the same twice.
+# 8 -> 9, and four of its units gone, so that the level loaded at the
+# shared start holds other sprites) moves block 1's measure and leaves
+# block 2's, played after it in a revolution, and block 9's, in another
+# district, as they were; and the same sources measure the same twice.
 #   measure_levels_apart.sh BUILD_DIR
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,22 +15,27 @@ cp -r "$here/content" "$work/content"
 cp -r "$here/content" "$work/changed"
 sed -i 's/^settings respawn=8 /settings respawn=9 /' "$work/changed/levels/01-canal-street.level"
 grep -q '^settings respawn=9 ' "$work/changed/levels/01-canal-street.level" || fail "block 1 keeps no respawn=8 to change"
+# Three civilians and a red bot off two rows of block 1's markers.
+sed -i 's/^\(\.*y1\.*\)c\(\.*2\.*\)r\(\.*\)$/\1.\2.\3/; s/^\(\.*\)c\(\.*H\.*S\.*G\.*\)c\(\.*\)$/\1.\2.\3/' \
+  "$work/changed/levels/01-canal-street.level"
+[ "$(diff "$work/content/levels/01-canal-street.level" "$work/changed/levels/01-canal-street.level" | grep -c '^>')" -eq 3 ] ||
+  fail "block 1's rows of units to change are not there"
 measure() {  # content keep
-  CONTENT=$1 KEEP=$2 bash "$here/tools/measure-levels.sh" "$build" --block 1 --block 2 --seed 2024 --seed 7 --jobs 2 \
+  CONTENT=$1 KEEP=$2 bash "$here/tools/measure-levels.sh" "$build" --block 1 --block 2 --block 9 --seed 2024 --seed 7 --jobs 2 \
     >/dev/null || true
-  [ "$(grep -c '^level ' "$2/measured.txt")" -eq 4 ] || { cat "$2/measured.txt"; fail "not two levels over two seeds"; }
+  [ "$(grep -c '^level ' "$2/measured.txt")" -eq 6 ] || { cat "$2/measured.txt" || true; fail "not three levels over two seeds"; }
 }
 measure "$work/content" "$work/a"
 measure "$work/content" "$work/again"
 measure "$work/changed" "$work/b"
 cmp -s "$work/a/measured.txt" "$work/again/measured.txt" || {
-  diff "$work/a/measured.txt" "$work/again/measured.txt"
+  diff "$work/a/measured.txt" "$work/again/measured.txt" || true
   fail "the same sources measured otherwise"
 }
 cmp -s <(grep '^level  1 ' "$work/a/measured.txt") <(grep '^level  1 ' "$work/b/measured.txt") &&
-  fail "block 1's respawn 8 -> 9 did not change its own measure: the check proves nothing"
-cmp -s <(grep '^level  2 ' "$work/a/measured.txt") <(grep '^level  2 ' "$work/b/measured.txt") || {
-  diff "$work/a/measured.txt" "$work/b/measured.txt"
-  fail "block 1's change moved block 2's measure"
+  fail "block 1's change did not change its own measure: the check proves nothing"
+cmp -s <(grep -v '^level  1 ' "$work/a/measured.txt") <(grep -v '^level  1 ' "$work/b/measured.txt") || {
+  diff "$work/a/measured.txt" "$work/b/measured.txt" || true
+  fail "block 1's change moved the measure of another level"
 }
 echo "measure_levels_apart: ok"

@@ -18,8 +18,10 @@
 //   level N seed S won ticks A-B used U ms score P exit E buildings K done D ms Q gave-up G
 //
 // D and Q the time used and the score when nothing was left to paint (-1
-// when time ran short first), G the goals it gave up on. -v gives each
-// job's progress on standard error, after its line's job has ended.
+// when time ran short first), G the goals it gave up on; a job whose level
+// did not load prints "level N seed S not loaded" and fails the run. -v
+// gives each job's progress on standard error, after its line's job has
+// ended.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,18 +68,23 @@ void loadBlock(Driver& d, int block, int seed) {
   autoplay::toNextLevel(d, -1);
 }
 
-void playJob(Driver& d, const Job& j) {
+// A job's exit status when its level did not load: the tool's fault, not
+// a seed the player did not finish.
+constexpr int kNotLoaded = 3;
+
+bool playJob(Driver& d, const Job& j) {
   loadBlock(d, j.block, j.seed);
   const int block = A::currentRevolutionDistrict * 4 + A::currentRevolutionLevel + 1;
   if (d.ended() || autoplay::currentView() != defaultpkg::VIEW_GAME || block != j.block) {
     std::fprintf(j.out, "level %2d seed %d not loaded (view %d, block %d)\n", j.block, j.seed,
                  autoplay::currentView(), block);
-    return;
+    return false;
   }
   const autoplay::LevelResult r = autoplay::playLevel(d, true);
   std::fprintf(j.out, "level %2d seed %d %s ticks %lld-%lld used %d ms score %d exit %d buildings %d done %d ms %d gave-up %d\n",
                j.block, j.seed, r.won ? "won " : "lost", r.startTick, r.endTick, r.timeUsedMs, r.score, r.exitScore,
                r.buildingsPainted, r.doneMs, r.doneScore, r.goalsGivenUp);
+  return true;
 }
 
 void copyOut(FILE* from, FILE* to) {
@@ -169,10 +176,10 @@ int main(int argc, char** argv) {
           std::fflush(stderr);
           dup2(fileno(j.log), 2);
           d.verbose = verbose;
-          playJob(d, j);
+          const bool played = playJob(d, j);
           std::fflush(j.out);
           std::fflush(stderr);
-          _exit(0);
+          _exit(played ? 0 : kNotLoaded);
         }
         j.pid = pid;
         ++running;
@@ -190,7 +197,10 @@ int main(int argc, char** argv) {
     if (!j.out) continue;
     if (verbose) copyOut(j.log, stderr);
     else std::fclose(j.log);
-    if (!WIFEXITED(j.status) || WEXITSTATUS(j.status) != 0) {
+    if (WIFEXITED(j.status) && WEXITSTATUS(j.status) == kNotLoaded) {
+      std::fprintf(stderr, "plim-measure-levels: block %d (seed %d): its level did not load\n", j.block, j.seed);
+      status = 1;
+    } else if (!WIFEXITED(j.status) || WEXITSTATUS(j.status) != 0) {
       std::fprintf(stderr, "plim-measure-levels: block %d (seed %d): its process failed (status %d)\n", j.block,
                    j.seed, j.status);
       status = 1;
