@@ -11,6 +11,13 @@ bool HeadlessRunLoop::drainNow() {
   bool any = false;
   while (!stopped_) {
     bool ran = queue_.runPosted();
+    if (pacer_) {
+      if (!stopped_ && pacer_()) {
+        any = true;
+        continue;
+      }
+      if (stopped_) break;
+    }
     ran |= queue_.fireDue(clock_.now());
     if (!ran) break;
     any = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <utility>
 
 #include "host/RunLoop.h"
 #include "host/TimerQueue.h"
@@ -23,12 +24,17 @@ class HeadlessRunLoop : public QueueRunLoop {
   // Advances until `done` holds (checked after every event) or `limit` passes.
   bool runUntil(const std::function<bool()>& done, Micros limit);
   bool stopped() const { return stopped_; }
+  // Called between the posted events and the timers of every step: what it
+  // delivers lands before any timer due now fires. True when it ran
+  // something, whose posted events then run first.
+  void setPacer(std::function<bool()> pacer) { pacer_ = std::move(pacer); }
   void clearStop() { stopped_ = false; }
 
  private:
   // Runs what is due now; true if anything ran.
   bool drainNow();
   HeadlessClock& clock_;
+  std::function<bool()> pacer_;
 };
 
 }  // namespace host::headless

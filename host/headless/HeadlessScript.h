@@ -22,7 +22,19 @@
 //   interrupt begin     an audio-session interruption begins
 //   interrupt end       ... and ends
 //   terminate           the platform ends the application
+//
+// A recording of a window run also holds what the game read of the clock:
+//
+//   t0 origin S         the clock at the launch: S seconds since 1970 UTC
+//   tN clock MS...      the clock's readings the game and the runtime's
+//                       timers made while tick N was the last to have run,
+//                       in ms since the launch, in the order they were made
+//
+// A script with readings replays by ticks: its events (all timed t<N>) land
+// after tick N, whenever that tick comes, and each read of the clock gives
+// back the reading made at that place of the window run.
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +52,15 @@ struct ScriptEvent {
   double y = 0.0;
   double z = 0.0;
   int line = 0;
+  long long tick = -1;  // N of a "t<N>" time, else -1
+};
+
+// The clock's readings of a recorded run, by the tick they followed.
+struct ScriptClock {
+  bool recorded() const { return hasOrigin || !readings.empty(); }
+  bool hasOrigin = false;
+  Micros origin = 0;  // since 2001, as host::Clock counts
+  std::map<long long, std::vector<Micros>> readings;  // since the origin
 };
 
 class HeadlessScript {
@@ -47,12 +68,16 @@ class HeadlessScript {
   static constexpr Micros kTick = 60000;
 
   // False with a message naming the line when the text is not a script.
-  static bool parse(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
+  static bool parse(const std::string& text, std::vector<ScriptEvent>& events, std::string& error,
+                    ScriptClock* clock = nullptr);
+  // Readings a clock line may hold (a line stays short enough to edit).
+  static constexpr size_t kMaxReadingsPerLine = 64;
   // The longest script load reads (a whole revolution's is far below it).
   static constexpr size_t kMaxScriptBytes = 16u * 1024 * 1024;
   // Reads a regular file only (a FIFO, device or folder is refused at once);
   // false with the reason when it cannot be read whole or is no script.
-  static bool load(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);
+  static bool load(const std::string& path, std::vector<ScriptEvent>& events, std::string& error,
+                   ScriptClock* clock = nullptr);
 
   // Puts every event on the host's run loop at origin + its time, delivered
   // through the host's application, accelerometer and audio session.

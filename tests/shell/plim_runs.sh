@@ -35,6 +35,9 @@
 #             the machine; resized, it scales and centres the frame on black,
 #             and a press and a drag land on the view points under the pointer;
 #             its X connection lost, the recording is written
+#   xvfb-replay  a window run played as a player would (taps into the first
+#             level, drags and arrow keys in it, the program stopped now and
+#             then), recorded, and played headless: every chosen frame the same
 set -u
 plim=$1
 mode=$2
@@ -1213,6 +1216,71 @@ EOF
           "$work/early.err" && ! grep -q "XIO\|X connection to" "$work/early.err"; } \
         || fail "the server ended ${ms} ms into the run: status $status: $(cat "$work/early.err")"
     done
+    ;;
+  xvfb-replay)
+    command -v xvfb-run >/dev/null && command -v xdotool >/dev/null \
+      || { echo "xvfb-run or xdotool is not installed: skipped"; exit 77; }
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy
+    # A player's run: into the first level by the stored replay's taps
+    # (sent when their ticks should come; the level's dialog is answered a
+    # few times over, should the ticks come late), then touch drags and the
+    # arrow keys in the level, the program stopped for 300 ms now and then
+    # as a busy machine stops it. Wherever the taps landed, the recording
+    # played headless shows every chosen frame as the window did.
+    cat > "$work/player.sh" <<'EOF'
+set -u
+plim=$1 work=$2
+trap '[ -n "${pid:-}" ] && kill -CONT "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null; wait' EXIT
+"$plim" --scale 1 --ticks 900 --record "$work/played.replay" --frames "$work/window" \
+  --frame-at 500 --frame-at 700 --frame-at 900 --data "$work/played-data" 2>"$work/played.err" & pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
+[ -n "$wid" ] || { echo "no window appeared" > "$work/played.fail"; exit 1; }
+start=$(date +%s%N)
+timeout 10 xdotool windowmove "$wid" 0 0
+timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null
+at() {  # until the time tick $1 should come
+  local wait=$(( start / 1000 + $1 * 60000 - $(date +%s%N) / 1000 ))
+  [ "$wait" -le 0 ] || sleep "$(printf '%d.%06d' $(( wait / 1000000 )) $(( wait % 1000000 )))"
+}
+x() { timeout 10 xdotool "$@"; }
+press() { x mousemove --window "$wid" "$1" "$2" mousedown 1; }
+drag() { x mousemove --window "$wid" "$1" "$2"; }
+release() { x mouseup 1; }
+tap() { at "$1"; press "$2" "$3"; at $(( $1 + 2 )); release; }
+stall() { kill -STOP "$pid"; sleep 0.3; kill -CONT "$pid"; }
+tap 163 20 462; tap 174 295 462; stall
+tap 218 160 212; tap 227 160 300; tap 243 20 462; stall
+tap 272 20 462; tap 282 20 462; tap 303 20 462
+for t in 320 340 360 380; do tap "$t" 20 462; done
+at 400; press 160 130; at 404; drag 143 144; at 406; drag 163 363
+at 420; drag 60 300; stall; at 430; drag 250 300; at 440; release
+at 445; x keydown Left; at 450; stall; at 455; x keyup Left
+at 460; press 200 100; at 480; drag 100 400; stall; at 500; drag 280 200; at 530; release
+at 540; x keydown Right; at 570; stall; at 580; x keyup Right; x keydown Down; at 600; x keyup Down
+at 610; press 160 400; at 640; drag 40 100; at 660; stall; drag 300 120; at 700; release
+at 720; x keydown Left; x keydown Up; at 760; x keyup Left; x keyup Up
+at 780; press 100 200; stall; at 820; drag 220 420; at 860; release; stall
+wait "$pid"
+echo $? > "$work/played.status"
+pid=
+EOF
+    XDG_DATA_HOME="$work/xdg" xvfb-run -a -s "-screen 0 640x1000x24" bash "$work/player.sh" "$plim" "$work"
+    [ ! -e "$work/played.fail" ] || fail "the played run: $(cat "$work/played.fail")"
+    [ "$(cat "$work/played.status" 2>/dev/null)" = 0 ] \
+      || fail "the played run: status $(cat "$work/played.status" 2>/dev/null): $(cat "$work/played.err")"
+    grep -q '^t[0-9]* clock ' "$work/played.replay" || fail "the recording holds no clock readings"
+    grep -q '^t[0-9]* tilt -' "$work/played.replay" || fail "the arrow keys did not reach the game"
+    ticks=$(sed -n 's/^#= ticks //p' "$work/played.replay")
+    "$plim" --headless --script "$work/played.replay" --ticks "$ticks" --frames "$work/replayed" \
+      --frame-at 500 --frame-at 700 --frame-at 900 || fail "the replay: status $?"
+    differ=
+    for t in 000500 000700 000900; do
+      cmp -s "$work/window/tick-$t.png" "$work/replayed/tick-$t.png" && continue
+      pixels=$(compare -metric AE "$work/window/tick-$t.png" "$work/replayed/tick-$t.png" /dev/null 2>&1)
+      differ="$differ tick $t (${pixels:-?} pixels)"
+    done
+    [ -z "$differ" ] || fail "the replayed frames differ from the window's:$differ"
+    cmp -s "$work/window/tick-000500.png" "$work/window/tick-000900.png" && fail "the game stood still"
     ;;
   *)
     fail "unknown mode $mode"
