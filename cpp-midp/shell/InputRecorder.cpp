@@ -29,7 +29,7 @@ void InputRecorder::attach(host::Application& app, host::Accelerometer& sensor) 
   app_ = &app;
   sensor_ = &sensor;
   app.setObserver(this);
-  sensor.setObserver([this](const host::Acceleration& a) { sampled(a); });
+  sensor.setObserver([this](const host::Acceleration& a) { sampled(a); }, [this] { delivering(); });
 }
 
 void InputRecorder::detach() {
@@ -80,28 +80,28 @@ const char* verb(host::TouchPhase phase) {
 void InputRecorder::touched(host::TouchPhase phase, const std::vector<host::TouchPoint>& touches) {
   lastTick_ = tick_();
   for (const host::TouchPoint& t : touches) {
-    line("t" + std::to_string(lastTick_) + " " + verb(phase) + " " + number(t.x) + " " + number(t.y));
+    eventLine("t" + std::to_string(lastTick_) + " " + verb(phase) + " " + number(t.x) + " " + number(t.y));
   }
 }
 
 void InputRecorder::becameActive() {
   lastTick_ = tick_();
-  line("t" + std::to_string(lastTick_) + " activate");
+  eventLine("t" + std::to_string(lastTick_) + " activate");
 }
 
 void InputRecorder::resignedActive() {
   lastTick_ = tick_();
-  line("t" + std::to_string(lastTick_) + " resign");
+  eventLine("t" + std::to_string(lastTick_) + " resign");
 }
 
 void InputRecorder::terminated() {
   lastTick_ = tick_();
-  line("t" + std::to_string(lastTick_) + " terminate");
+  eventLine("t" + std::to_string(lastTick_) + " terminate");
 }
 
 void InputRecorder::sampled(const host::Acceleration& a) {
   lastTick_ = tick_();
-  line("t" + std::to_string(lastTick_) + " tilt " + number(a.x) + " " + number(a.y) + " " + number(a.z));
+  eventLine("t" + std::to_string(lastTick_) + " tilt " + number(a.x) + " " + number(a.y) + " " + number(a.z));
 }
 
 namespace {
@@ -131,9 +131,36 @@ void InputRecorder::startClock(host::Micros origin) {
   line(std::string("t0 origin ") + seconds);
 }
 
+void InputRecorder::delivering() {
+  // What came before the event is written before it, what its delivery
+  // reads after it: played back, the event comes between the two.
+  flushReadings();
+  holding_ = true;
+}
+
+void InputRecorder::eventLine(const std::string& text) {
+  line(text);
+  releaseHeld();
+}
+
+void InputRecorder::releaseHeld() {
+  holding_ = false;
+  std::vector<std::pair<long long, host::Micros>> held;
+  held.swap(held_);
+  for (const auto& [tick, t] : held) {
+    if (tick != readingsTick_ || readings_.size() >= kReadingsPerLine) flushReadings();
+    readingsTick_ = tick;
+    readings_.push_back(t);
+  }
+}
+
 void InputRecorder::clockRead(host::Micros t) {
   if (!clockStarted_ || !out_.begun() || failed_) return;
   const long long tick = tick_();
+  if (holding_) {
+    held_.emplace_back(tick, t - origin_);
+    return;
+  }
   if (tick != readingsTick_ || readings_.size() >= kReadingsPerLine) flushReadings();
   readingsTick_ = tick;
   readings_.push_back(t - origin_);
@@ -150,6 +177,7 @@ void InputRecorder::flushReadings() {
 bool InputRecorder::finish() {
   detach();
   if (!out_.begun()) return false;
+  releaseHeld();
   flushReadings();
   // The run lasts one tick past its last event, as a headless script does,
   // and its last tick's frame is the one to check.

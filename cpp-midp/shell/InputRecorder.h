@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Accelerometer.h"
@@ -43,6 +44,7 @@ class InputRecorder : public host::ApplicationObserver {
   void becameActive() override;
   void resignedActive() override;
   void terminated() override;
+  void delivering() override;
   void sampled(const host::Acceleration& a);
 
   // What the game reads of the time: `origin` is the clock at the launch,
@@ -68,6 +70,9 @@ class InputRecorder : public host::ApplicationObserver {
   void fail(const std::string& what);
   void flush();
   void flushReadings();
+  // An event's line: the readings its delivery made follow it.
+  void eventLine(const std::string& text);
+  void releaseHeld();
 
   std::string path_;
   std::function<long long()> tick_;
@@ -82,4 +87,6 @@ class InputRecorder : public host::ApplicationObserver {
   host::Micros origin_ = 0;
   long long readingsTick_ = -1;
   std::vector<host::Micros> readings_;  // of readingsTick_, not yet written
+  bool holding_ = false;  // an event is being delivered
+  std::vector<std::pair<long long, host::Micros>> held_;  // its readings, by tick
 };

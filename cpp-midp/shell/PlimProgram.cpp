@@ -702,7 +702,7 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
       }
       size_t next = 0;
       int drains = 0;
-      h.runLoop.setPacer([&] {
+      h.runLoop.setPacer([&](bool idle) {
         const long long tick = game.tickNumber();
         if (tick >= lastTick) {
           // What the last tick posted runs, no timer after it; something
@@ -714,7 +714,9 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
           return true;
         }
         bool delivered = false;
-        while (next < events.size() && events[next].tick <= tick && !h.application.terminated()) {
+        while (next < events.size() && !h.application.terminated() &&
+               HeadlessScript::eventDue(events[next], recordedClock, tick, replayed->givenIn(tick), idle,
+                                        h.runLoop.nextFireDate())) {
           HeadlessScript::deliver(events[next++], h);
           delivered = true;
         }

@@ -127,6 +127,10 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
       continue;
     }
     if (e.tick < 0 && firstUntickedLine == 0) firstUntickedLine = lineNo;
+    if (e.tick >= 0) {
+      auto it = clock.readings.find(e.tick);
+      e.readsBefore = it == clock.readings.end() ? 0 : it->second.size();
+    }
     if (verb == "interrupt") {
       if (words.size() != 3 || (words[2] != "begin" && words[2] != "end")) {
         return fail("interrupt takes begin or end");
@@ -230,6 +234,26 @@ void HeadlessScript::deliver(const ScriptEvent& e, HeadlessHost& host) {
     case ScriptEvent::InterruptEnd: host.audioSession.interrupt(kAudioSessionEndInterruption); break;
     case ScriptEvent::Terminate: host.application.terminate(); break;
   }
+}
+
+bool HeadlessScript::eventDue(const ScriptEvent& e, const ScriptClock& clock, long long tick, size_t given,
+                              bool idle, Micros nextFire) {
+  if (e.tick > tick) return false;
+  if (e.tick < tick || given >= e.readsBefore) return true;
+  if (!idle) return false;
+  if (nextFire < 0) return true;
+  // The first reading after the event: its tick's next, else a later tick's first.
+  auto it = clock.readings.find(e.tick);
+  Micros after = 0;
+  if (it != clock.readings.end() && it->second.size() > e.readsBefore) {
+    after = it->second[e.readsBefore];
+  } else {
+    auto later = clock.readings.upper_bound(e.tick);
+    while (later != clock.readings.end() && later->second.empty()) ++later;
+    if (later == clock.readings.end()) return true;
+    after = later->second.front();
+  }
+  return nextFire > clock.origin + after;
 }
 
 void HeadlessScript::schedule(const std::vector<ScriptEvent>& events, HeadlessHost& host, Micros origin) {

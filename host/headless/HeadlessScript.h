@@ -31,8 +31,9 @@
 //                       in ms since the launch, in the order they were made
 //
 // A script with readings replays by ticks: its events (all timed t<N>) land
-// after tick N, whenever that tick comes, and each read of the clock gives
-// back the reading made at that place of the window run.
+// after tick N, whenever that tick comes, once the readings written before
+// them have been made, and each read of the clock gives back the reading
+// made at that place of the window run.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -53,6 +54,9 @@ struct ScriptEvent {
   double z = 0.0;
   int line = 0;
   long long tick = -1;  // N of a "t<N>" time, else -1
+  // With the clock's readings: how many of its tick's readings come before
+  // it in the script (made before it was delivered).
+  size_t readsBefore = 0;
 };
 
 // The clock's readings of a recorded run, by the tick they followed.
@@ -84,6 +88,15 @@ class HeadlessScript {
   static void schedule(const std::vector<ScriptEvent>& events, HeadlessHost& host, Micros origin);
   // Delivers one event now.
   static void deliver(const ScriptEvent& event, HeadlessHost& host);
+
+  // Played by ticks: whether `event` is to be delivered now, tick `tick`
+  // being the last to have run and `given` of its readings given back. An
+  // event of an earlier tick is late: at once. One of this tick waits for
+  // the readings before it; should they not come (the run went otherwise),
+  // it is delivered once nothing is due (`idle`) before the time of the
+  // reading after it, `nextFire` being the next timer's date (-1: none).
+  static bool eventDue(const ScriptEvent& event, const ScriptClock& clock, long long tick, size_t given,
+                       bool idle, Micros nextFire);
 };
 
 }  // namespace host::headless

@@ -24,6 +24,8 @@ class ReplayedClock : public Clock {
   ReplayedClock(HeadlessClock& virtualClock, const ScriptClock& recorded, std::function<long long()> tick);
   Micros now() override;
 
+  // How many of the tick's readings have been given.
+  size_t givenIn(long long tick) const { return tick == at_ ? next_ : 0; }
   // Reads that found their recorded reading, and those that found none.
   long long replayed() const { return replayed_; }
   long long unrecorded() const { return unrecorded_; }

@@ -46,7 +46,9 @@ TEST(ScriptClockText, ReadsTheOriginAndEachTicksReadingsInOrder) {
   EXPECT_EQ(clock.readings.count(9), 0u);
   ASSERT_EQ(ev.size(), 2u) << "clock lines are no events";
   EXPECT_EQ(ev[0].tick, 0);
+  EXPECT_EQ(ev[0].readsBefore, 3u) << "the readings of its tick above it";
   EXPECT_EQ(ev[1].tick, 9);
+  EXPECT_EQ(ev[1].readsBefore, 0u);
 
   // A script without them is played on virtual time, as ever.
   ev.clear();
@@ -147,6 +149,8 @@ TEST(InputRecorderClock, WritesTheOriginAndEveryReadingByTickAndReadsBackTheSame
     machine.advance(1);
     clock.now();
     tick = 1;
+    r.delivering();
+    clock.now();  // read by the game as the event is delivered: after it
     r.becameActive();  // the readings of tick 0 are written before it
     machine.advance(60000 - 1);
     for (size_t i = 0; i < InputRecorder::kReadingsPerLine + 2; ++i) clock.now();
@@ -163,8 +167,8 @@ TEST(InputRecorderClock, WritesTheOriginAndEveryReadingByTickAndReadsBackTheSame
                       "t0 origin 1766215380.123456\n"
                       "t0 clock 0.000 0.001\n"
                       "t1 activate\n"
-                      "t1 clock" + many + "\n"
-                      "t1 clock 60.000 60.000\n"
+                      "t1 clock 0.001" + many.substr(0, many.size() - 7) + "\n"
+                      "t1 clock 60.000 60.000 60.000\n"
                       "t3 clock -2.500\n"
                       "#= ticks 4\n"
                       "#= frame 3 -\n");
@@ -173,12 +177,14 @@ TEST(InputRecorderClock, WritesTheOriginAndEveryReadingByTickAndReadsBackTheSame
   std::string error;
   ASSERT_TRUE(HeadlessScript::load(path.string(), ev, error, &clock)) << error;
   EXPECT_EQ(clock.origin, origin);
-  EXPECT_EQ(clock.readings.at(1).size(), InputRecorder::kReadingsPerLine + 2);
+  EXPECT_EQ(clock.readings.at(1).size(), InputRecorder::kReadingsPerLine + 3);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].readsBefore, 0u) << "the activation's own reading follows it";
   EXPECT_EQ(clock.readings.at(3), (std::vector<Micros>{-2500}));
   std::filesystem::remove_all(dir);
 }
 
-TEST(HeadlessRunLoopPacer, DeliversBetweenWhatWasPostedAndTheNextTimer) {
+TEST(HeadlessRunLoopPacer, DeliversBetweenWhatWasPostedAndEachTimerAndBeforeTimeMovesOn) {
   HeadlessClock clock(0);
   host::headless::HeadlessRunLoop loop(clock);
   std::vector<std::string> log;
@@ -187,18 +193,64 @@ TEST(HeadlessRunLoopPacer, DeliversBetweenWhatWasPostedAndTheNextTimer) {
     log.push_back("tick " + std::to_string(++ticks));
     loop.post([&, n = ticks] { log.push_back("posted " + std::to_string(n)); });
   });
+  // Due with the first tick: paced, the two fire one at a time.
+  loop.addTimer(10, 0, [&] { log.push_back("other"); });
   int delivered = 0;
-  loop.setPacer([&] {
+  loop.setPacer([&](bool idle) {
+    if (idle) {
+      log.push_back("idle at " + std::to_string(clock.now()));
+      return false;
+    }
     if (delivered >= ticks) return false;
     log.push_back("event after " + std::to_string(++delivered));
     loop.post([&] { log.push_back("event's post"); });
     return true;
   });
-  // Each tick comes with what it posted, then its event and what that
-  // posted, before the next tick.
   loop.runUntil([&] { return ticks >= 2; }, 100);
-  EXPECT_EQ(log, (std::vector<std::string>{"tick 1", "posted 1", "event after 1", "event's post", "tick 2",
-                                           "posted 2", "event after 2", "event's post"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"idle at 0", "tick 1", "posted 1", "event after 1", "event's post",
+                                           "other", "idle at 10", "tick 2", "posted 2", "event after 2",
+                                           "event's post"}));
+}
+
+TEST(ScriptClockPacing, AnEventWaitsForTheReadingsBeforeItOrForTheTimeOfTheOneAfterIt) {
+  ScriptClock clock;
+  clock.hasOrigin = true;
+  clock.origin = 1000000;
+  clock.readings[5] = {300000, 301000, 400000};
+  clock.readings[7] = {420000};
+  ScriptEvent e;
+  e.tick = 5;
+  e.readsBefore = 2;  // between 301 and 400 ms
+  ScriptEvent last = e;
+  last.readsBefore = 3;  // after tick 5's readings: before 420 ms
+  struct Case {
+    const ScriptEvent& event;
+    long long tick;
+    size_t given;
+    bool idle;
+    Micros nextFire;
+    bool due;
+  } cases[] = {
+      {e, 4, 3, true, -1, false},         // its tick has not run
+      {e, 5, 2, false, 1300000, true},    // the readings before it made
+      {e, 5, 1, false, 1300000, false},   // one still to come: the timer first
+      {e, 5, 1, true, 1300000, false},    // idle, a timer due before 400 ms comes first
+      {e, 5, 1, true, 1400000, false},    // ... also one at 400 ms
+      {e, 5, 1, true, 1400001, true},     // nothing due before it: now
+      {e, 5, 1, true, -1, true},          // nothing due at all: now
+      {e, 6, 0, false, 1300000, true},    // late: at once
+      {last, 5, 3, false, 1300000, true},
+      {last, 5, 2, true, 1420000, false},
+      {last, 5, 2, true, 1420001, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HeadlessScript::eventDue(c.event, clock, c.tick, c.given, c.idle, c.nextFire), c.due)
+        << "reads before " << c.event.readsBefore << ", tick " << c.tick << ", given " << c.given << ", idle "
+        << c.idle << ", next " << c.nextFire;
+  }
+  // Past the last reading of the recording, idle is enough.
+  clock.readings.erase(7);
+  EXPECT_TRUE(HeadlessScript::eventDue(last, clock, 5, 0, true, 5000000));
 }
 
 }  // namespace

@@ -37,7 +37,8 @@
 #             its X connection lost, the recording is written
 #   xvfb-replay  a window run played as a player would (taps into the first
 #             level, drags and arrow keys in it, the program stopped now and
-#             then), recorded, and played headless: every chosen frame the same
+#             then, the focus lost for a second), recorded, and played
+#             headless: every chosen frame the same
 set -u
 plim=$1
 mode=$2
@@ -1225,7 +1226,7 @@ EOF
     # (sent when their ticks should come; the level's dialog is answered a
     # few times over, should the ticks come late), then touch drags and the
     # arrow keys in the level, the program stopped for 300 ms now and then
-    # as a busy machine stops it. Wherever the taps landed, the recording
+    # as a busy machine stops it, and the focus lost for a second. Wherever the taps landed, the recording
     # played headless shows every chosen frame as the window did.
     cat > "$work/player.sh" <<'EOF'
 set -u
@@ -1235,6 +1236,7 @@ trap '[ -n "${pid:-}" ] && kill -CONT "$pid" 2>/dev/null && kill -KILL "$pid" 2>
   --frame-at 500 --frame-at 700 --frame-at 900 --data "$work/played-data" 2>"$work/played.err" & pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
 [ -n "$wid" ] || { echo "no window appeared" > "$work/played.fail"; exit 1; }
+root=$(timeout 10 xdotool search --maxdepth 0 --name '')
 start=$(date +%s%N)
 timeout 10 xdotool windowmove "$wid" 0 0
 timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null
@@ -1258,6 +1260,8 @@ at 445; x keydown Left; at 450; stall; at 455; x keyup Left
 at 460; press 200 100; at 480; drag 100 400; stall; at 500; drag 280 200; at 530; release
 at 540; x keydown Right; at 570; stall; at 580; x keyup Right; x keydown Down; at 600; x keyup Down
 at 610; press 160 400; at 640; drag 40 100; at 660; stall; drag 300 120; at 700; release
+# The window loses the focus for a second (to the root window) and gets it back.
+at 705; x windowfocus "$root"; sleep 1; x windowfocus "$wid"
 at 720; x keydown Left; x keydown Up; at 760; x keyup Left; x keyup Up
 at 780; press 100 200; stall; at 820; drag 220 420; at 860; release; stall
 wait "$pid"
@@ -1270,6 +1274,8 @@ EOF
       || fail "the played run: status $(cat "$work/played.status" 2>/dev/null): $(cat "$work/played.err")"
     grep -q '^t[0-9]* clock ' "$work/played.replay" || fail "the recording holds no clock readings"
     grep -q '^t[0-9]* tilt -' "$work/played.replay" || fail "the arrow keys did not reach the game"
+    grep -q '^t[0-9]* resign$' "$work/played.replay" && grep -q '^t[0-9]* activate$' "$work/played.replay" \
+      || fail "the focus change did not reach the game"
     ticks=$(sed -n 's/^#= ticks //p' "$work/played.replay")
     "$plim" --headless --script "$work/played.replay" --ticks "$ticks" --frames "$work/replayed" \
       --frame-at 500 --frame-at 700 --frame-at 900 || fail "the replay: status $?"
