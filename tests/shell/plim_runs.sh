@@ -1287,6 +1287,20 @@ EOF
     done
     [ -z "$differ" ] || fail "the replayed frames differ from the window's:$differ"
     cmp -s "$work/window/tick-000500.png" "$work/window/tick-000900.png" && fail "the game stood still"
+    # The same recording without the clock's readings is of the older kind:
+    # told as such, and played on virtual time as before, where it falls out
+    # of step (after the focus change its last tick may never come: status
+    # 1); what it shows is only reported.
+    grep -v '^t[0-9]* \(clock\|origin\) ' "$work/played.replay" > "$work/older.replay"
+    "$plim" --headless --script "$work/older.replay" --ticks "$ticks" --frames "$work/older" \
+      --frame-at 500 --frame-at 700 --frame-at 900 2>"$work/older.err"
+    grep -q "is a recording of an older kind, without the clock's readings" "$work/older.err" \
+      || fail "the older kind is not told: $(cat "$work/older.err")"
+    for t in 000500 000700 000900; do
+      [ -e "$work/older/tick-$t.png" ] || { echo "without the clock's readings, tick $t never came"; continue; }
+      echo "without the clock's readings, tick $t differs by" \
+        "$(compare -metric AE "$work/window/tick-$t.png" "$work/older/tick-$t.png" /dev/null 2>&1) pixels"
+    done
     ;;
   *)
     fail "unknown mode $mode"
