@@ -80,8 +80,10 @@ const char* verb(host::TouchPhase phase) {
 void InputRecorder::touched(host::TouchPhase phase, const std::vector<host::TouchPoint>& touches) {
   lastTick_ = tick_();
   for (const host::TouchPoint& t : touches) {
-    eventLine("t" + std::to_string(lastTick_) + " " + verb(phase) + " " + number(t.x) + " " + number(t.y));
+    line("t" + std::to_string(lastTick_) + " " + verb(phase) + " " + number(t.x) + " " + number(t.y));
   }
+  // A cancel of no touch writes no line; what its delivery read still follows.
+  releaseHeld();
 }
 
 void InputRecorder::becameActive() {

@@ -155,8 +155,12 @@ TEST(InputRecorderClock, WritesTheOriginAndEveryReadingByTickAndReadsBackTheSame
     machine.advance(60000 - 1);
     for (size_t i = 0; i < InputRecorder::kReadingsPerLine + 2; ++i) clock.now();
     tick = 3;
+    r.delivering();
+    r.touched(host::TouchPhase::Cancelled, {});  // no line, and none held back
     machine.set(origin - 2500);  // set back
     clock.now();
+    r.delivering();
+    r.resignedActive();
     ASSERT_TRUE(r.finish()) << r.error();
   }
   const std::string text = readAll(path);
@@ -170,6 +174,7 @@ TEST(InputRecorderClock, WritesTheOriginAndEveryReadingByTickAndReadsBackTheSame
                       "t1 clock 0.001" + many.substr(0, many.size() - 7) + "\n"
                       "t1 clock 60.000 60.000 60.000\n"
                       "t3 clock -2.500\n"
+                      "t3 resign\n"
                       "#= ticks 4\n"
                       "#= frame 3 -\n");
   std::vector<ScriptEvent> ev;
@@ -178,7 +183,8 @@ TEST(InputRecorderClock, WritesTheOriginAndEveryReadingByTickAndReadsBackTheSame
   ASSERT_TRUE(HeadlessScript::load(path.string(), ev, error, &clock)) << error;
   EXPECT_EQ(clock.origin, origin);
   EXPECT_EQ(clock.readings.at(1).size(), InputRecorder::kReadingsPerLine + 3);
-  ASSERT_EQ(ev.size(), 1u);
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[1].readsBefore, 1u) << "the reading after the cancel comes before the resign";
   EXPECT_EQ(ev[0].readsBefore, 0u) << "the activation's own reading follows it";
   EXPECT_EQ(clock.readings.at(3), (std::vector<Micros>{-2500}));
   std::filesystem::remove_all(dir);
