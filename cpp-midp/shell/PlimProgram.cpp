@@ -690,19 +690,17 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
 
     auto stopped = [&] { return recorder.failed() || (input && input->failed()) || StopSignals::caught() != 0; };
     auto ended = [&] { return delegate.applicationHasEnded() || h.application.terminated() || stopped(); };
+    // Played by ticks, as the window ran them: each event after the tick
+    // it followed, the run over once its last tick and what that tick
+    // posted have run, however long the recorded time was.
+    long long lastTick = o.ticks;
+    if (lastTick < 0) {
+      lastTick = events.empty() ? 200 : 0;
+      for (const auto& e : events) lastTick = std::max(lastTick, e.tick + 1);
+    }
+    size_t next = 0;
+    int drains = 0;
     if (byTicks) {
-      // Played by ticks, as the window ran them: each event after the tick
-      // it followed, the run over once its last tick and what that tick
-      // posted have run, however long the recorded time was.
-      long long lastTick = 0;
-      if (o.ticks >= 0) {
-        lastTick = o.ticks;
-      } else {
-        lastTick = events.empty() ? 200 : 0;
-        for (const auto& e : events) lastTick = std::max(lastTick, e.tick + 1);
-      }
-      size_t next = 0;
-      int drains = 0;
       h.runLoop.setPacer([&](bool idle) {
         const long long tick = game.tickNumber();
         if (tick >= lastTick) {
@@ -726,7 +724,13 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
     }
     host::runLifecycle(h.application, [&] {
       if (byTicks) {
-        h.runLoop.runUntil(ended, std::numeric_limits<host::Micros>::max() / 4);
+        // However the run goes, it ends: its recorded time, then a tick's
+        // time for each of its ticks, is more than its ticks can take.
+        host::Micros recorded = 0;
+        for (const auto& [tick, readings] : recordedClock.readings) {
+          for (host::Micros r : readings) recorded = std::max(recorded, r);
+        }
+        h.runLoop.runUntil(ended, origin + recorded + (lastTick + 1) * HeadlessScript::kTick - h.clock.now());
         return;
       }
       HeadlessScript::schedule(events, h, origin);
