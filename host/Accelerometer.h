@@ -20,13 +20,18 @@ class Accelerometer {
   // Replaces the receiver; an empty one stops the delivery.
   void setReceiver(Receiver r) { receiver_ = std::move(r); }
   bool hasReceiver() const { return static_cast<bool>(receiver_); }
-  // Sees each sample the receiver got, after it got it.
-  void setObserver(Observer o) { observer_ = std::move(o); }
+  // Sees each sample the receiver got, after it got it; `before`, when
+  // given, is told just before the receiver gets it.
+  void setObserver(Observer o, std::function<void()> before = {}) {
+    observer_ = std::move(o);
+    beforeObserver_ = std::move(before);
+  }
 
  protected:
   // Backends hand every sample here, on the main run loop.
   void deliver(const Acceleration& a) {
     if (!receiver_) return;
+    if (beforeObserver_) beforeObserver_();
     receiver_(a);
     if (observer_) observer_(a);
   }
@@ -34,6 +39,7 @@ class Accelerometer {
  private:
   Receiver receiver_;
   Observer observer_;
+  std::function<void()> beforeObserver_;
 };
 
 // Every backend offers an accelerometer (keys or a script stand in for a

@@ -11,6 +11,7 @@ void Application::launch() {
 void Application::becomeActive() {
   if (!launched_ || terminated_) return;
   active_ = true;
+  if (observer_) observer_->delivering();
   if (delegate_) delegate_->applicationDidBecomeActive();
   if (observer_) observer_->becameActive();
 }
@@ -18,6 +19,7 @@ void Application::becomeActive() {
 void Application::resignActive() {
   if (!launched_ || terminated_) return;
   active_ = false;
+  if (observer_) observer_->delivering();
   if (delegate_) delegate_->applicationWillResignActive();
   if (observer_) observer_->resignedActive();
 }
@@ -25,12 +27,14 @@ void Application::resignActive() {
 void Application::terminate() {
   if (terminated_) return;
   terminated_ = true;
+  if (observer_) observer_->delivering();
   if (launched_ && delegate_) delegate_->applicationWillTerminate();
   if (observer_) observer_->terminated();
 }
 
 void Application::touch(TouchPhase phase, const std::vector<TouchPoint>& touches) {
   if (!launched_ || terminated_ || !touchReceiver_) return;
+  if (observer_) observer_->delivering();
   switch (phase) {
     case TouchPhase::Began: touchReceiver_->touchesBegan(touches); break;
     case TouchPhase::Moved: touchReceiver_->touchesMoved(touches); break;

@@ -44,6 +44,9 @@ class ApplicationObserver {
   virtual void becameActive() = 0;
   virtual void resignedActive() = 0;
   virtual void terminated() = 0;
+  // Told just before an event it will see is delivered: what the delivery
+  // does (such as reading the clock) comes after the event.
+  virtual void delivering() {}
 };
 
 class Application {

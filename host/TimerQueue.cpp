@@ -67,6 +67,11 @@ bool TimerQueue::fireDue(Micros now) {
   return any;
 }
 
+bool TimerQueue::fireNext(Micros now) {
+  if (schedule_.empty() || schedule_.begin()->first > now) return false;
+  return fireOne(schedule_.begin()->second, now);
+}
+
 Micros TimerQueue::nextFireDate() const {
   return schedule_.empty() ? -1 : schedule_.begin()->first;
 }

@@ -24,6 +24,8 @@ class TimerQueue {
   bool runPosted();
   // Fires every timer due at `now` (not running already); true if any fired.
   bool fireDue(Micros now);
+  // Fires the earliest timer due at `now` alone; true if one fired.
+  bool fireNext(Micros now);
   // The earliest fire date of a timer that is not running, or -1.
   Micros nextFireDate() const;
   bool hasPosted() const { return !posted_.empty(); }

@@ -29,7 +29,7 @@ void InputRecorder::attach(host::Application& app, host::Accelerometer& sensor) 
   app_ = &app;
   sensor_ = &sensor;
   app.setObserver(this);
-  sensor.setObserver([this](const host::Acceleration& a) { sampled(a); });
+  sensor.setObserver([this](const host::Acceleration& a) { sampled(a); }, [this] { delivering(); });
 }
 
 void InputRecorder::detach() {
@@ -51,6 +51,8 @@ std::string InputRecorder::number(double v) {
 
 void InputRecorder::line(const std::string& text) {
   if (!out_.begun() || failed_) return;
+  // Readings go before what came after them.
+  if (!readings_.empty()) flushReadings();
   pending_ += text;
   pending_ += '\n';
   if (pending_.size() >= 65536) flush();
@@ -80,31 +82,105 @@ void InputRecorder::touched(host::TouchPhase phase, const std::vector<host::Touc
   for (const host::TouchPoint& t : touches) {
     line("t" + std::to_string(lastTick_) + " " + verb(phase) + " " + number(t.x) + " " + number(t.y));
   }
+  // A cancel of no touch writes no line; what its delivery read still follows.
+  releaseHeld();
 }
 
 void InputRecorder::becameActive() {
   lastTick_ = tick_();
-  line("t" + std::to_string(lastTick_) + " activate");
+  eventLine("t" + std::to_string(lastTick_) + " activate");
 }
 
 void InputRecorder::resignedActive() {
   lastTick_ = tick_();
-  line("t" + std::to_string(lastTick_) + " resign");
+  eventLine("t" + std::to_string(lastTick_) + " resign");
 }
 
 void InputRecorder::terminated() {
   lastTick_ = tick_();
-  line("t" + std::to_string(lastTick_) + " terminate");
+  eventLine("t" + std::to_string(lastTick_) + " terminate");
 }
 
 void InputRecorder::sampled(const host::Acceleration& a) {
   lastTick_ = tick_();
-  line("t" + std::to_string(lastTick_) + " tilt " + number(a.x) + " " + number(a.y) + " " + number(a.z));
+  eventLine("t" + std::to_string(lastTick_) + " tilt " + number(a.x) + " " + number(a.y) + " " + number(a.z));
+}
+
+namespace {
+
+// Microseconds as milliseconds with three decimals: exact, and read back
+// by the script to the same microsecond.
+std::string millis(host::Micros us) {
+  const bool negative = us < 0;
+  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(us) : static_cast<unsigned long long>(us);
+  char text[40];
+  std::snprintf(text, sizeof text, "%s%llu.%03llu", negative ? "-" : "", a / 1000, a % 1000);
+  return text;
+}
+
+}  // namespace
+
+void InputRecorder::startClock(host::Micros origin) {
+  if (clockStarted_) return;
+  clockStarted_ = true;
+  origin_ = origin;
+  // Seconds since 1970, to the microsecond: the random seed and every date
+  // the game takes come from the clock's whole value.
+  const host::Micros unix = std::max<host::Micros>(0, origin + host::kUnixTo2001Seconds * 1000000LL);
+  char seconds[40];
+  std::snprintf(seconds, sizeof seconds, "%lld.%06lld", static_cast<long long>(unix / 1000000),
+                static_cast<long long>(unix % 1000000));
+  line(std::string("t0 origin ") + seconds);
+}
+
+void InputRecorder::delivering() {
+  // What came before the event is written before it, what its delivery
+  // reads after it: played back, the event comes between the two.
+  flushReadings();
+  holding_ = true;
+}
+
+void InputRecorder::eventLine(const std::string& text) {
+  line(text);
+  releaseHeld();
+}
+
+void InputRecorder::releaseHeld() {
+  holding_ = false;
+  std::vector<std::pair<long long, host::Micros>> held;
+  held.swap(held_);
+  for (const auto& [tick, t] : held) {
+    if (tick != readingsTick_ || readings_.size() >= kReadingsPerLine) flushReadings();
+    readingsTick_ = tick;
+    readings_.push_back(t);
+  }
+}
+
+void InputRecorder::clockRead(host::Micros t) {
+  if (!clockStarted_ || !out_.begun() || failed_) return;
+  const long long tick = tick_();
+  if (holding_) {
+    held_.emplace_back(tick, t - origin_);
+    return;
+  }
+  if (tick != readingsTick_ || readings_.size() >= kReadingsPerLine) flushReadings();
+  readingsTick_ = tick;
+  readings_.push_back(t - origin_);
+}
+
+void InputRecorder::flushReadings() {
+  if (readings_.empty()) return;
+  std::string text = "t" + std::to_string(readingsTick_) + " clock";
+  for (host::Micros r : readings_) text += " " + millis(r);
+  readings_.clear();
+  line(text);
 }
 
 bool InputRecorder::finish() {
   detach();
   if (!out_.begun()) return false;
+  releaseHeld();
+  flushReadings();
   // The run lasts one tick past its last event, as a headless script does,
   // and its last tick's frame is the one to check.
   const long long last = std::max(lastTick_, tick_());

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Accelerometer.h"
 #include "host/Application.h"
+#include "host/Clock.h"
 #include "Outputs.h"
 
 class InputRecorder : public host::ApplicationObserver {
@@ -42,7 +44,16 @@ class InputRecorder : public host::ApplicationObserver {
   void becameActive() override;
   void resignedActive() override;
   void terminated() override;
+  void delivering() override;
   void sampled(const host::Acceleration& a);
+
+  // What the game reads of the time: `origin` is the clock at the launch,
+  // written first; each reading after it is kept with the tick it followed
+  // (host/RecordingClock.h gives them), so that a replay gives them back.
+  void startClock(host::Micros origin);
+  void clockRead(host::Micros t);
+  // Readings a clock line holds: a line stays short (Outputs.h reads lines).
+  static constexpr size_t kReadingsPerLine = 16;
 
   // The first line of every recording: a file that begins with it, and
   // holds nothing but lines a recording holds, is one that --record may
@@ -58,6 +69,10 @@ class InputRecorder : public host::ApplicationObserver {
   void line(const std::string& text);
   void fail(const std::string& what);
   void flush();
+  void flushReadings();
+  // An event's line: the readings its delivery made follow it.
+  void eventLine(const std::string& text);
+  void releaseHeld();
 
   std::string path_;
   std::function<long long()> tick_;
@@ -68,4 +83,10 @@ class InputRecorder : public host::ApplicationObserver {
   long long lastTick_ = 0;
   host::Application* app_ = nullptr;
   host::Accelerometer* sensor_ = nullptr;
+  bool clockStarted_ = false;
+  host::Micros origin_ = 0;
+  long long readingsTick_ = -1;
+  std::vector<host::Micros> readings_;  // of readingsTick_, not yet written
+  bool holding_ = false;  // an event is being delivered
+  std::vector<std::pair<long long, host::Micros>> held_;  // its readings, by tick
 };

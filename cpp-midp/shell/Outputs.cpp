@@ -191,6 +191,14 @@ bool recordingLine(const std::string& s, std::size_t index) {
   for (const char* verb : {"activate", "resign", "terminate"}) {
     if (numbers < 0 && textAt(s, at, verb)) numbers = 0;
   }
+  if (numbers < 0 && textAt(s, at, "origin")) numbers = 1;
+  if (numbers < 0 && textAt(s, at, "clock")) {
+    // The readings of one tick: one or more numbers, to the line's end.
+    do {
+      if (!textAt(s, at, " ") || !numberAt(s, at)) return false;
+    } while (at < s.size());
+    return true;
+  }
   for (int i = 0; i < numbers; ++i) {
     if (!textAt(s, at, " ") || !numberAt(s, at)) return false;
   }

@@ -1,5 +1,6 @@
 #include "PlimProgram.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -16,12 +19,15 @@
 
 #include <vector>
 
+#include "InputRecorder.h"
 #include "Outputs.h"
 #include "host/Files.h"
 #include "host/TempFolder.h"
 #include "host/PngWriter.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessScript.h"
+#include "host/headless/ReplayedClock.h"
+#include "host/RecordingClock.h"
 #include "plimAppDelegate.h"
 
 namespace {
@@ -53,7 +59,8 @@ const char* plimUsage() {
          "  --checksums FILE headless: write \"<tick> <crc32>\" of each --frame-at frame (- for\n"
          "                   standard output; FILE new, empty or of such lines only, a FIFO\n"
          "                   someone reads, or /dev/null)\n"
-         "  --record FILE    window: write the player's input to FILE as a headless script\n"
+         "  --record FILE    window: write the player's input and the clock's readings to FILE\n"
+         "                   as a headless script that replays the run exactly\n"
          "                   (FILE new, empty or an earlier recording, and none of the\n"
          "                   save's files); every output is written aside and put in place\n"
          "                   whole, so a failed or stopped run leaves an earlier one as it was\n"
@@ -592,16 +599,48 @@ void endAsStopped(int sig) {
   std::_Exit(128 + sig);
 }
 
+namespace {
+
+// Whether the script's first line is the one --record writes.
+bool isOlderRecording(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char first[256] = {};
+  const bool read = std::fgets(first, sizeof first, f) != nullptr;
+  std::fclose(f);
+  std::string line = read ? first : "";
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line == InputRecorder::kHeader;
+}
+
+}  // namespace
+
 int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input) {
   using host::headless::HeadlessScript;
   StopSignals signals;
   std::vector<host::headless::ScriptEvent> events;
+  host::headless::ScriptClock recordedClock;
   if (!o.script.empty()) {
     std::string error;
-    if (!HeadlessScript::load(o.script, events, error)) {
+    if (!HeadlessScript::load(o.script, events, error, &recordedClock)) {
       std::fprintf(stderr, "plim: %s\n", error.c_str());
       return 2;
     }
+    if (!recordedClock.recorded() && isOlderRecording(o.script)) {
+      std::fprintf(stderr,
+                   "plim: %s is a recording of an older kind, without the clock's readings: it replays on virtual "
+                   "time (60 ms a tick), and where the window's ticks came late or its focus changed it may fall "
+                   "out of step\n",
+                   o.script.c_str());
+    }
+  }
+  const bool byTicks = recordedClock.recorded();
+  // Delivered in tick order, those of one tick in the file's order.
+  if (byTicks) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const host::headless::ScriptEvent& a, const host::headless::ScriptEvent& b) {
+                       return a.tick < b.tick;
+                     });
   }
   int stoppedBy = 0;
   bool failed = false;
@@ -622,8 +661,24 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
     plimAppDelegate delegate(game.environment);
     h.application.setDelegate(&delegate);
 
+    // A recording with the clock's readings starts where the window's run
+    // did, and each read of the time gives back what it read there.
+    std::unique_ptr<host::headless::ReplayedClock> replayed;
+    if (byTicks) {
+      h.clock.set(recordedClock.origin);
+      replayed = std::make_unique<host::headless::ReplayedClock>(h.clock, recordedClock, game.tickNumber);
+      host::installClock(replayed.get());
+    }
     const host::Micros origin = h.clock.now();
     if (input) h.runLoop.addTimer(origin, 0, [&] { input->attach(h.application, h.accelerometer); });
+    // A recorder notes the time the game reads too, as in a window.
+    std::unique_ptr<host::RecordingClock> noted;
+    if (input) {
+      input->startClock(origin);
+      host::Clock& source = replayed ? static_cast<host::Clock&>(*replayed) : h.clock;
+      noted = std::make_unique<host::RecordingClock>(source, [input](host::Micros t) { input->clockRead(t); });
+      host::installClock(noted.get());
+    }
     host::Micros length = 200 * HeadlessScript::kTick;
     if (o.ticks >= 0) {
       length = o.ticks * HeadlessScript::kTick;
@@ -635,12 +690,56 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
 
     auto stopped = [&] { return recorder.failed() || (input && input->failed()) || StopSignals::caught() != 0; };
     auto ended = [&] { return delegate.applicationHasEnded() || h.application.terminated() || stopped(); };
+    // Played by ticks, as the window ran them: each event after the tick
+    // it followed, the run over once its last tick and what that tick
+    // posted have run, however long the recorded time was.
+    long long lastTick = o.ticks;
+    if (lastTick < 0) {
+      lastTick = events.empty() ? 200 : 0;
+      for (const auto& e : events) lastTick = std::max(lastTick, e.tick + 1);
+    }
+    size_t next = 0;
+    int drains = 0;
+    if (byTicks) {
+      h.runLoop.setPacer([&](bool idle) {
+        const long long tick = game.tickNumber();
+        if (tick >= lastTick) {
+          // What the last tick posted runs, no timer after it; something
+          // that posts again and again still lets the run end.
+          if (!h.runLoop.hasPosted() || ++drains > 100) {
+            h.runLoop.stop();
+            return false;
+          }
+          return true;
+        }
+        bool delivered = false;
+        while (next < events.size() && !h.application.terminated() &&
+               HeadlessScript::eventDue(events[next], recordedClock, tick, replayed->givenIn(tick), idle,
+                                        h.runLoop.nextFireDate())) {
+          HeadlessScript::deliver(events[next++], h);
+          delivered = true;
+        }
+        return delivered;
+      });
+    }
     host::runLifecycle(h.application, [&] {
+      if (byTicks) {
+        // However the run goes, it ends: its recorded time, then a tick's
+        // time for each of its ticks, is more than its ticks can take.
+        host::Micros recorded = 0;
+        for (const auto& [tick, readings] : recordedClock.readings) {
+          for (host::Micros r : readings) recorded = std::max(recorded, r);
+        }
+        h.runLoop.runUntil(ended, origin + recorded + (lastTick + 1) * HeadlessScript::kTick - h.clock.now());
+        return;
+      }
       HeadlessScript::schedule(events, h, origin);
       h.runLoop.runUntil(ended, origin + length - h.clock.now());
       // With nothing left to run, the virtual time still runs out in full.
       if (!ended() && h.clock.now() < origin + length) h.runLoop.runFor(origin + length - h.clock.now());
     });
+    h.runLoop.setPacer(nullptr);
+    host::installClock(&h.clock);
     h.application.setDelegate(nullptr);
     h.screen.setFrameObserver(nullptr);
     failed = recorder.failed();

@@ -11,6 +11,17 @@ bool HeadlessRunLoop::drainNow() {
   bool any = false;
   while (!stopped_) {
     bool ran = queue_.runPosted();
+    if (pacer_) {
+      if (!stopped_ && pacer_(false)) {
+        any = true;
+        continue;
+      }
+      if (stopped_) break;
+      ran |= queue_.fireNext(clock_.now());
+      if (!ran) break;
+      any = true;
+      continue;
+    }
     ran |= queue_.fireDue(clock_.now());
     if (!ran) break;
     any = true;
@@ -29,6 +40,8 @@ bool HeadlessRunLoop::runUntil(const std::function<bool()>& done, Micros limit) 
   for (;;) {
     drainNow();
     if (done()) return true;
+    if (stopped_) return false;
+    if (pacer_ && pacer_(true)) continue;
     if (stopped_) return false;
     Micros next = queue_.nextFireDate();
     if (next < 0 || next > end) {

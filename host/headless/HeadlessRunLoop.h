@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <utility>
 
 #include "host/RunLoop.h"
 #include "host/TimerQueue.h"
@@ -23,12 +24,21 @@ class HeadlessRunLoop : public QueueRunLoop {
   // Advances until `done` holds (checked after every event) or `limit` passes.
   bool runUntil(const std::function<bool()>& done, Micros limit);
   bool stopped() const { return stopped_; }
+  // Paces a replay: called between the posted events and each timer due
+  // now (with false), and before time moves on to the next timer (with
+  // true), so that what it delivers lands between them. True when it ran
+  // something, whose posted events then run first. Paced, timers due at
+  // once fire one at a time, the pacer asked between them.
+  void setPacer(std::function<bool(bool idle)> pacer) { pacer_ = std::move(pacer); }
+  // The earliest fire date of a timer that is not running, or -1.
+  Micros nextFireDate() const { return queue_.nextFireDate(); }
   void clearStop() { stopped_ = false; }
 
  private:
   // Runs what is due now; true if anything ran.
   bool drainNow();
   HeadlessClock& clock_;
+  std::function<bool(bool)> pacer_;
 };
 
 }  // namespace host::headless

@@ -23,10 +23,12 @@ bool parseNumber(const std::string& word, double& out) {
   return !in.fail() && in.eof() && std::isfinite(out);
 }
 
-bool parseTime(const std::string& word, Micros& out) {
+bool parseTime(const std::string& word, Micros& out, long long& tick) {
   double v = 0.0;
+  tick = -1;
   if (word.size() > 1 && word[0] == 't') {
     if (!parseNumber(word.substr(1), v) || v < 0 || v != std::floor(v) || v > 1e9) return false;
+    tick = static_cast<long long>(v);
     out = static_cast<Micros>(v) * HeadlessScript::kTick + HeadlessScript::kTick / 2;
     return true;
   }
@@ -66,7 +68,14 @@ constexpr Verb kVerbs[] = {
 
 }  // namespace
 
-bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
+bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& events, std::string& error,
+                           ScriptClock* clockOut) {
+  ScriptClock ownClock;
+  ScriptClock& clock = clockOut ? *clockOut : ownClock;
+  clock = ScriptClock{};
+  int originLine = 0;
+  int firstReadingLine = 0;
+  int firstUntickedLine = 0;
   // A byte-order mark at the start, as some editors write, is no part of the script.
   const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
   std::istringstream lines(bom ? text.substr(3) : text);
@@ -85,9 +94,43 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
     };
     ScriptEvent e;
     e.line = lineNo;
-    if (!parseTime(words[0], e.at)) return fail("bad time " + escapedWord(words[0]));
+    if (!parseTime(words[0], e.at, e.tick)) return fail("bad time " + escapedWord(words[0]));
     if (words.size() < 2) return fail("missing event");
     const std::string& verb = words[1];
+    if (verb == "origin") {
+      double seconds = 0.0;
+      if (e.tick != 0) return fail("origin is timed t0");
+      if (words.size() != 3) return fail("origin takes 1 number");
+      // Seconds since 1970, to the microsecond, within the years a clock shows.
+      if (!parseNumber(words[2], seconds) || seconds < 0 || seconds > 1e11) {
+        return fail("bad origin " + escapedWord(words[2]));
+      }
+      if (originLine != 0) return fail("a second origin (the first is on line " + std::to_string(originLine) + ")");
+      originLine = lineNo;
+      clock.hasOrigin = true;
+      clock.origin = static_cast<Micros>(std::llround(seconds * 1e6)) - kUnixTo2001Seconds * 1000000LL;
+      continue;
+    }
+    if (verb == "clock") {
+      if (e.tick < 0) return fail("clock readings are timed t<N>");
+      if (words.size() < 3 || words.size() > 2 + kMaxReadingsPerLine) {
+        return fail("clock takes 1 to " + std::to_string(kMaxReadingsPerLine) + " numbers");
+      }
+      std::vector<Micros>& at = clock.readings[e.tick];
+      for (size_t i = 2; i < words.size(); ++i) {
+        double ms = 0.0;
+        // Milliseconds since the launch; a clock set back may read before it.
+        if (!parseNumber(words[i], ms) || std::fabs(ms) > 1e12) return fail("bad reading " + escapedWord(words[i]));
+        at.push_back(static_cast<Micros>(std::llround(ms * 1000.0)));
+      }
+      if (firstReadingLine == 0) firstReadingLine = lineNo;
+      continue;
+    }
+    if (e.tick < 0 && firstUntickedLine == 0) firstUntickedLine = lineNo;
+    if (e.tick >= 0) {
+      auto it = clock.readings.find(e.tick);
+      e.readsBefore = it == clock.readings.end() ? 0 : it->second.size();
+    }
     if (verb == "interrupt") {
       if (words.size() != 3 || (words[2] != "begin" && words[2] != "end")) {
         return fail("interrupt takes begin or end");
@@ -111,10 +154,21 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
     }
     events.push_back(e);
   }
+  if (firstReadingLine != 0 && originLine == 0) {
+    error = "line " + std::to_string(firstReadingLine) + ": clock readings without the \"t0 origin\" line";
+    return false;
+  }
+  if (clock.recorded() && firstUntickedLine != 0) {
+    // Such a script replays by ticks, whenever they come: an event in
+    // milliseconds has no place in it.
+    error = "line " + std::to_string(firstUntickedLine) + ": with the clock's readings, events are timed t<N>";
+    return false;
+  }
   return true;
 }
 
-bool HeadlessScript::load(const std::string& path, std::vector<ScriptEvent>& events, std::string& error) {
+bool HeadlessScript::load(const std::string& path, std::vector<ScriptEvent>& events, std::string& error,
+                          ScriptClock* clock) {
   // Opened as the file layer opens files: without waiting (a FIFO would wait
   // for a writer for ever), then read only when it is a regular file.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -155,7 +209,7 @@ bool HeadlessScript::load(const std::string& path, std::vector<ScriptEvent>& eve
     error = path + " is longer than a script may be (" + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB)";
     return false;
   }
-  if (!parse(all, events, error)) {
+  if (!parse(all, events, error, clock)) {
     error = path + ": " + error;
     return false;
   }
@@ -180,6 +234,26 @@ void HeadlessScript::deliver(const ScriptEvent& e, HeadlessHost& host) {
     case ScriptEvent::InterruptEnd: host.audioSession.interrupt(kAudioSessionEndInterruption); break;
     case ScriptEvent::Terminate: host.application.terminate(); break;
   }
+}
+
+bool HeadlessScript::eventDue(const ScriptEvent& e, const ScriptClock& clock, long long tick, size_t given,
+                              bool idle, Micros nextFire) {
+  if (e.tick > tick) return false;
+  if (e.tick < tick || given >= e.readsBefore) return true;
+  if (!idle) return false;
+  if (nextFire < 0) return true;
+  // The first reading after the event: its tick's next, else a later tick's first.
+  auto it = clock.readings.find(e.tick);
+  Micros after = 0;
+  if (it != clock.readings.end() && it->second.size() > e.readsBefore) {
+    after = it->second[e.readsBefore];
+  } else {
+    auto later = clock.readings.upper_bound(e.tick);
+    while (later != clock.readings.end() && later->second.empty()) ++later;
+    if (later == clock.readings.end()) return true;
+    after = later->second.front();
+  }
+  return nextFire > clock.origin + after;
 }
 
 void HeadlessScript::schedule(const std::vector<ScriptEvent>& events, HeadlessHost& host, Micros origin) {

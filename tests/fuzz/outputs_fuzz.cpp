@@ -53,7 +53,7 @@ bool recordingLines(const std::string& bytes) {
   static const std::string d = "[0-9]{1,18}", x = "-?" + d + "(\\." + d + ")?(e[-+]" + d + ")?", sum = "(-|[0-9a-f]{8})";
   static const std::regex rest(quoted(note) + "|#= ticks " + d + "|#= frame " + d + " " + sum + "|#= save " + sum +
                                "|t" + d + " ((press|move|release|cancel) " + x + " " + x + "|tilt " + x + " " + x +
-                               " " + x + "|activate|resign|terminate)");
+                               " " + x + "|activate|resign|terminate|origin " + x + "|clock( " + x + ")+)");
   return everyLine(bytes, first, rest);
 }
 

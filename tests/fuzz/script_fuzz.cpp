@@ -1,5 +1,6 @@
 // Any bytes as a headless input script: parsing either gives events, each
-// from a line of the text, or refuses the text with a message.
+// from a line of the text, and the clock's readings a recording holds, or
+// refuses the text with a message.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,14 +10,16 @@
 #include "host/headless/HeadlessScript.h"
 
 using host::headless::HeadlessScript;
+using host::headless::ScriptClock;
 using host::headless::ScriptEvent;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<ScriptEvent> events;
+  ScriptClock clock;
   std::string error;
-  if (!HeadlessScript::parse(text, events, error)) {
+  if (!HeadlessScript::parse(text, events, error, &clock)) {
     if (error.empty()) __builtin_trap();
     return 0;
   }
@@ -24,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   for (const ScriptEvent& e : events) {
     if (e.line < 1 || e.line > lines || e.at < 0) __builtin_trap();
     if (e.kind < ScriptEvent::Press || e.kind > ScriptEvent::Terminate) __builtin_trap();
+    // A script played by ticks holds only events timed by one.
+    if (clock.recorded() && e.tick < 0) __builtin_trap();
+  }
+  if (!clock.readings.empty() && !clock.hasOrigin) __builtin_trap();
+  for (const auto& [tick, readings] : clock.readings) {
+    if (tick < 0 || readings.empty()) __builtin_trap();
+    for (host::Micros r : readings) {
+      if (r < -1000000000000000LL || r > 1000000000000000LL) __builtin_trap();
+    }
   }
   return 0;
 }

@@ -97,6 +97,12 @@ TEST_F(OutputsTest, AFileIsReplacedOnlyWhenItWhollyHoldsWhatTheOptionWrites) {
       {OutputKind::Recording, header + "t3 tap 1 1\n", false},
       {OutputKind::Recording, header + "t3 press 1 2 3\n", false},
       {OutputKind::Recording, header + "t3 press 1. 2\n", false},
+      // The clock's readings a recording holds, and nothing like them.
+      {OutputKind::Recording, header + "t0 origin 1766215380.123456\nt0 clock 0.000 -2.500 60.001\n", true},
+      {OutputKind::Recording, header + "t0 clock\n", false},
+      {OutputKind::Recording, header + "t0 clock 1 \n", false},
+      {OutputKind::Recording, header + "t0 clock 1 my note\n", false},
+      {OutputKind::Recording, header + "t0 origin 1 2\n", false},
       {OutputKind::Recording, "t1 tap 1 1\n", false},
       {OutputKind::Recording, "MIDlet-Name: plim\n", false},
       {OutputKind::Picture, png, true},

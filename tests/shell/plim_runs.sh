@@ -36,6 +36,10 @@
 #             and a press and a drag land on the view points under the pointer;
 #             given the focus back from a window opened over it, it is on top
 #             again; its X connection lost, the recording is written
+#   xvfb-replay  a window run played as a player would (taps into the first
+#             level, drags and arrow keys in it, the program stopped now and
+#             then, the focus lost for a second), recorded, and played
+#             headless: every chosen frame the same
 set -u
 plim=$1
 mode=$2
@@ -1247,6 +1251,93 @@ EOF
       { [ "$status" -eq 1 ] && grep -q "^plim: \(the window's display connection was lost\|no display found\)" \
           "$work/early.err" && ! grep -q "XIO\|X connection to" "$work/early.err"; } \
         || fail "the server ended ${ms} ms into the run: status $status: $(cat "$work/early.err")"
+    done
+    ;;
+  xvfb-replay)
+    command -v xvfb-run >/dev/null && command -v xdotool >/dev/null \
+      || { echo "xvfb-run or xdotool is not installed: skipped"; exit 77; }
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy
+    # A player's run: into the first level by the stored replay's taps
+    # (sent when their ticks should come; the level's dialog is answered a
+    # few times over, should the ticks come late), then touch drags and the
+    # arrow keys in the level, the program stopped for 300 ms now and then
+    # as a busy machine stops it, and the focus lost for a second. Wherever the taps landed, the recording
+    # played headless shows every chosen frame as the window did.
+    cat > "$work/player.sh" <<'EOF'
+set -u
+plim=$1 work=$2
+trap '[ -n "${pid:-}" ] && kill -CONT "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null; wait' EXIT
+"$plim" --scale 1 --ticks 900 --record "$work/played.replay" --frames "$work/window" \
+  --frame-at 500 --frame-at 700 --frame-at 900 --data "$work/played-data" 2>"$work/played.err" & pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
+[ -n "$wid" ] || { echo "no window appeared" > "$work/played.fail"; exit 1; }
+root=$(timeout 10 xdotool search --maxdepth 0 --name '')
+start=$(date +%s%N)
+timeout 10 xdotool windowmove "$wid" 0 0
+timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null
+at() {  # until the time tick $1 should come
+  local wait=$(( start / 1000 + $1 * 60000 - $(date +%s%N) / 1000 ))
+  [ "$wait" -le 0 ] || sleep "$(printf '%d.%06d' $(( wait / 1000000 )) $(( wait % 1000000 )))"
+}
+x() { timeout 10 xdotool "$@"; }
+press() { x mousemove --window "$wid" "$1" "$2" mousedown 1; }
+drag() { x mousemove --window "$wid" "$1" "$2"; }
+release() { x mouseup 1; }
+tap() { at "$1"; press "$2" "$3"; at $(( $1 + 2 )); release; }
+stall() { kill -STOP "$pid"; sleep 0.3; kill -CONT "$pid"; }
+tap 163 20 462; tap 174 295 462; stall
+tap 218 160 212; tap 227 160 300; tap 243 20 462; stall
+tap 272 20 462; tap 282 20 462; tap 303 20 462
+for t in 320 340 360 380; do tap "$t" 20 462; done
+at 400; press 160 130; at 404; drag 143 144; at 406; drag 163 363
+at 420; drag 60 300; stall; at 430; drag 250 300; at 440; release
+at 445; x keydown Left; at 450; stall; at 455; x keyup Left
+at 460; press 200 100; at 480; drag 100 400; stall; at 500; drag 280 200; at 530; release
+at 540; x keydown Right; at 570; stall; at 580; x keyup Right; x keydown Down; at 600; x keyup Down
+at 610; press 160 400; at 640; drag 40 100; at 660; stall; drag 300 120; at 700; release
+# The window loses the focus for a second (to the root window) and gets it back.
+at 705; x windowfocus "$root"; sleep 1; x windowfocus "$wid"
+at 720; x keydown Left; x keydown Up; at 760; x keyup Left; x keyup Up
+at 780; press 100 200; stall; at 820; drag 220 420; at 860; release; stall
+wait "$pid"
+echo $? > "$work/played.status"
+pid=
+EOF
+    XDG_DATA_HOME="$work/xdg" xvfb-run -a -s "-screen 0 640x1000x24" bash "$work/player.sh" "$plim" "$work"
+    [ ! -e "$work/played.fail" ] || fail "the played run: $(cat "$work/played.fail")"
+    [ "$(cat "$work/played.status" 2>/dev/null)" = 0 ] \
+      || fail "the played run: status $(cat "$work/played.status" 2>/dev/null): $(cat "$work/played.err")"
+    grep -q '^t[0-9]* clock ' "$work/played.replay" || fail "the recording holds no clock readings"
+    grep -q '^t[0-9]* tilt -' "$work/played.replay" || fail "the arrow keys did not reach the game"
+    grep -q '^t[0-9]* resign$' "$work/played.replay" && grep -q '^t[0-9]* activate$' "$work/played.replay" \
+      || fail "the focus change did not reach the game"
+    ticks=$(sed -n 's/^#= ticks //p' "$work/played.replay")
+    "$plim" --headless --script "$work/played.replay" --ticks "$ticks" --frames "$work/replayed" \
+      --frame-at 500 --frame-at 700 --frame-at 900 || fail "the replay: status $?"
+    differ=
+    for t in 000500 000700 000900; do
+      cmp -s "$work/window/tick-$t.png" "$work/replayed/tick-$t.png" && continue
+      pixels=$(compare -metric AE "$work/window/tick-$t.png" "$work/replayed/tick-$t.png" /dev/null 2>&1)
+      differ="$differ tick $t (${pixels:-?} pixels)"
+    done
+    [ -z "$differ" ] || fail "the replayed frames differ from the window's:$differ"
+    # On a machine too busy for the taps to find their screens, the run
+    # shows less of the level; what it showed still replays exactly.
+    cmp -s "$work/window/tick-000500.png" "$work/window/tick-000900.png" \
+      && echo "note: ticks 500 and 900 show the same picture: the taps came before their screens"
+    # The same recording without the clock's readings is of the older kind:
+    # told as such, and played on virtual time as before, where it falls out
+    # of step (after the focus change its last tick may never come: status
+    # 1); what it shows is only reported.
+    grep -v '^t[0-9]* \(clock\|origin\) ' "$work/played.replay" > "$work/older.replay"
+    "$plim" --headless --script "$work/older.replay" --ticks "$ticks" --frames "$work/older" \
+      --frame-at 500 --frame-at 700 --frame-at 900 2>"$work/older.err"
+    grep -q "is a recording of an older kind, without the clock's readings" "$work/older.err" \
+      || fail "the older kind is not told: $(cat "$work/older.err")"
+    for t in 000500 000700 000900; do
+      [ -e "$work/older/tick-$t.png" ] || { echo "without the clock's readings, tick $t never came"; continue; }
+      echo "without the clock's readings, tick $t differs by" \
+        "$(compare -metric AE "$work/window/tick-$t.png" "$work/older/tick-$t.png" /dev/null 2>&1) pixels"
     done
     ;;
   *)

@@ -128,6 +128,39 @@ TEST_F(RecordTest, ARecordingPlayedBackShowsTheFramesOfTheRunItRecorded) {
   EXPECT_NE(run("", 230, frames), original);
 }
 
+TEST_F(RecordTest, TheRecordingHoldsTheClockAndPlaysByItAndOneWithoutItStillPlays) {
+  const auto path = dir / "game.replay";
+  const std::set<long long> frames{173, 190, 225};
+  const std::string original = run(kPlay, 230, frames, path.string());
+  const std::string text = readAll(path);
+  std::vector<ScriptEvent> events;
+  host::headless::ScriptClock clock;
+  std::string error;
+  ASSERT_TRUE(HeadlessScript::parse(text, events, error, &clock)) << error;
+  ASSERT_TRUE(clock.hasOrigin) << text;
+  // Headless, every tick's first reading is its date on the 60 ms grid.
+  ASSERT_TRUE(clock.readings.count(100)) << text;
+  EXPECT_EQ(clock.readings.at(100).front(), 100 * HeadlessScript::kTick);
+  EXPECT_EQ(run(text, 230, frames), original);
+
+  // Recorded again while it plays, it gives back the same readings.
+  const auto again = dir / "again.replay";
+  run(text, 230, frames, again.string());
+  host::headless::ScriptClock clockAgain;
+  std::vector<ScriptEvent> eventsAgain;
+  ASSERT_TRUE(HeadlessScript::load(again.string(), eventsAgain, error, &clockAgain)) << error;
+  EXPECT_EQ(clockAgain.origin, clock.origin);
+  EXPECT_EQ(clockAgain.readings, clock.readings);
+
+  // An older recording, without them, replays as before.
+  std::istringstream lines(text);
+  std::string older;
+  for (std::string l; std::getline(lines, l);) {
+    if (l.find(" clock ") == std::string::npos && l.find(" origin ") == std::string::npos) older += l + "\n";
+  }
+  EXPECT_EQ(run(older, 230, frames), original);
+}
+
 TEST_F(RecordTest, AFailedStartLeavesTheOldFileAndNoTemporaryOne) {
   const auto path = dir / "kept.replay";
   std::ofstream(path) << "t1 tap 1 1\n";

@@ -5,6 +5,7 @@
 #include "InputRecorder.h"
 #include "PlimProgram.h"
 #include "TheGame.h"
+#include "host/RecordingClock.h"
 #include "defaultpkg/AppQELplim.h"
 #include "plimAppDelegate.h"
 
@@ -35,6 +36,7 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
     h.screen->setFrameObserver([&recorder](const host::FrameRef& f) { recorder.onPresent(f); });
   }
   std::unique_ptr<InputRecorder> input;
+  std::unique_ptr<host::RecordingClock> readings;
   if (!o.recordPath.empty()) {
     input = std::make_unique<InputRecorder>(o.recordPath, game.tickNumber);
     if (!input->ok()) {
@@ -44,6 +46,12 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
     // From the first pass of the loop on: the launch's own activation is
     // the replay's too, and must not be recorded as a second one.
     h.runLoop.addTimer(h.clock.now(), 0, [&] { input->attach(h.application, *h.accelerometer); });
+    // Every read of the time by the game and the runtime, from the launch
+    // on: a replay gives the same readings back, so it plays what the
+    // machine did (late ticks, stalls, a lost focus), not an ideal of it.
+    input->startClock(h.clock.now());
+    readings = std::make_unique<host::RecordingClock>(h.clock, [&](host::Micros t) { input->clockRead(t); });
+    host::installClock(readings.get());
   }
   plimAppDelegate delegate(game.environment);
   h.application.setDelegate(&delegate);
@@ -71,6 +79,7 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
   });
   h.application.setDelegate(nullptr);
   h.screen->setFrameObserver(nullptr);
+  if (readings) host::installClock(&h.clock);
   if (h.displayLost()) {
     std::fprintf(stderr, "plim: the window's display connection was lost (the X server ended, or the window was "
                          "killed); the game ended as if its window had been closed\n");
