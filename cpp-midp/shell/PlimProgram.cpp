@@ -18,6 +18,7 @@
 
 #include "Outputs.h"
 #include "host/Files.h"
+#include "host/Folder.h"
 #include "host/TempFolder.h"
 #include "host/PngWriter.h"
 #include "host/headless/HeadlessHost.h"
@@ -230,7 +231,11 @@ std::string dataDirProblem(const std::string& dir) {
     if (const std::string closed = closedOnTheWay(dir); !closed.empty()) return dir + " cannot be reached: " + closed;
     return "cannot make the folder " + dir + ": " + std::strerror(why);
   }
-  if (!canEnter(dir)) return dir + " exists but cannot be entered (" + std::strerror(errno) + ")";
+  if (!canEnter(dir)) {
+    // Removed while it was looked at: no folder that is there.
+    if (errno == ENOENT) return dir + " went away while it was being made ready (" + std::string(std::strerror(errno)) + ")";
+    return dir + " exists but cannot be entered (" + std::strerror(errno) + ")";
+  }
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return "cannot write in " + dir + ": " + std::strerror(errno);
   return "";
 }
@@ -243,15 +248,13 @@ namespace {
 constexpr const char* kLockFileName = "plim.lock";
 constexpr const char* kLockFileText = "This file locks its folder for the game that saves in it.\n";
 
-// Opens the lock file, made when missing (never through a link), or says
-// why it cannot be had.
-int openLockFile(const std::string& dir, const std::string& path, std::string& problem) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  // Made just now: its folder's owner's, like the save beside it.
-  if (fd >= 0) host::takeFolderOwner(fd, dir);
-  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Opens the lock file in the folder, made when missing (never through a
+// link), or says why it cannot be had.
+int openLockFile(const host::Folder& folder, const std::string& path, std::string& problem) {
+  int fd = ::openat(folder.fd(), kLockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) fd = ::openat(folder.fd(), kLockFileName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   // Another user's lock file is locked as well through a read.
-  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::openat(folder.fd(), kLockFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     problem = path + ": " + std::strerror(errno);
     return -1;
@@ -270,20 +273,34 @@ int openLockFile(const std::string& dir, const std::string& path, std::string& p
 std::string lockDataFolder(const std::string& dir, std::string& notice) {
   // One lock per process: taking the folder it already holds again is no
   // second game.
-  static int held = -1;
+  static int heldLockFile = -1;
+  static bool holding = false;
   static struct stat heldFolder {};
   notice.clear();
-  struct stat st {};
+  // Opened once: the run holds this very folder, by descriptor, to its end.
+  host::Folder opened = host::Folder::open(dir);
   // A folder that is not there is told by the save itself.
-  if (::stat(dir.c_str(), &st) != 0) return "";
-  if (held >= 0 && st.st_dev == heldFolder.st_dev && st.st_ino == heldFolder.st_ino) return "";
+  if (!opened.ok()) return "";
+  struct stat st {};
+  if (!opened.status(st)) return "";
+  if (holding && st.st_dev == heldFolder.st_dev && st.st_ino == heldFolder.st_ino) return "";
   std::string problem;
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool throughFile = fd < 0 && errno == EACCES;
-  if (throughFile) {
-    fd = openLockFile(dir, dir + "/" + kLockFileName, problem);
-  } else if (fd < 0) {
-    problem = std::strerror(errno);
+  host::Folder folder;
+  int fd = -1;
+  bool throughFile = false;
+  {
+    // Looked at with its owner's rights: root in a player's folder locks
+    // it as the player's own game would.
+    host::ActAs as(opened);
+    folder = opened.openAt(".");
+    if (!folder.ok()) {
+      problem = std::strerror(errno);
+    } else if (folder.readable()) {
+      fd = folder.fd();
+    } else {
+      throughFile = true;
+      fd = openLockFile(folder, dir + "/" + kLockFileName, problem);
+    }
   }
   int taken = -1;
   if (fd >= 0) {
@@ -292,7 +309,7 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
   }
   if (taken != 0) {
     const int why = errno;
-    if (fd >= 0) ::close(fd);
+    if (throughFile && fd >= 0) ::close(fd);
     if (fd >= 0 && why == EWOULDBLOCK) {
       return "the data folder " + dir + " is in use by another game; one game at a time saves in a data folder " +
              "(end the other, or give another folder with --data DIR)";
@@ -302,6 +319,8 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
     if (problem.empty()) problem = std::strerror(why);
     notice = "the data folder " + dir + " cannot be locked (" + problem +
              "), so a second game on it would not be noticed: run one at a time there";
+    // Still held by descriptor, so that every save goes into this folder.
+    if (folder.ok()) host::holdDataFolder(dir, std::move(folder));
     return "";
   }
   if (throughFile) {
@@ -311,8 +330,10 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
       (void)!::write(fd, kLockFileText, std::strlen(kLockFileText));
     }
   }
-  if (held >= 0) ::close(held);
-  held = fd;
+  if (heldLockFile >= 0) ::close(heldLockFile);
+  heldLockFile = throughFile ? fd : -1;
+  host::holdDataFolder(dir, std::move(folder));
+  holding = true;
   heldFolder = st;
   return "";
 }
@@ -543,6 +564,8 @@ StopSignals::StopSignals() {
   // caught before a nested run begins must still end it.
   if (gSignalsHeld++ > 0) return;
   gStopSignal = 0;
+  // A read that waits (a file of the kernel's) hears the stop.
+  host::setStopAsked([] { return gStopSignal != 0; });
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     // A signal the run was started ignoring (a background job's SIGINT)
     // stays ignored.
@@ -566,6 +589,7 @@ StopSignals::StopSignals() {
 
 StopSignals::~StopSignals() {
   if (--gSignalsHeld > 0) return;
+  host::setStopAsked(nullptr);
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &old_[i], nullptr);
   sigaction(SIGPIPE, &oldPipe_, nullptr);
   sigaction(SIGXFSZ, &oldFileSize_, nullptr);
@@ -599,6 +623,11 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
   if (!o.script.empty()) {
     std::string error;
     if (!HeadlessScript::load(o.script, events, error)) {
+      // A read the stop ended is no bad script.
+      if (const int sig = StopSignals::caught()) {
+        if (StopSignals::outermost()) endAsStopped(sig);
+        return 1;
+      }
       std::fprintf(stderr, "plim: %s\n", error.c_str());
       return 2;
     }
