@@ -26,7 +26,7 @@
 #include "host/PngWriter.h"
 
 std::function<void(const std::string&)> OutputWriter::beforePlacing;
-std::function<void(const std::string&)> OutputWriter::afterSwappingBack;
+std::function<void(const std::string&)> OutputWriter::beforeSwappingBack;
 
 namespace {
 
@@ -601,11 +601,11 @@ bool OutputWriter::place() {
       return true;
     }
     // Something else had come: it goes back to its name.
+    if (beforeSwappingBack) beforeSwappingBack(tempPath);
     if (::renameat2(dir_.fd(), temp_.c_str(), dir_.fd(), name_.c_str(), RENAME_EXCHANGE) != 0) {
       temp_.clear();  // it holds what came, not ours
       return fail("something took its name during the run and could not be given it back: it is " + tempPath);
     }
-    if (afterSwappingBack) afterSwappingBack(tempPath);
     // Only this run's own file is removed: should the names have moved
     // again meanwhile, what is under the temporary's name now is kept.
     struct stat back {};

@@ -71,10 +71,10 @@ class OutputWriter {
   // Called right before the final rename, for the tests to put something
   // at the name at the worst moment.
   static std::function<void(const std::string& path)> beforePlacing;
-  // Called right after the run's file and what came under the name were
-  // swapped back, with the temporary's path, for the tests to move names
-  // at that moment.
-  static std::function<void(const std::string& temp)> afterSwappingBack;
+  // Called when what left the name was not the file judged, right before
+  // it is given its name back, with the temporary's path: for the tests
+  // to move the names once more at that moment.
+  static std::function<void(const std::string& temp)> beforeSwappingBack;
 
  private:
   bool fail(const std::string& why);
