@@ -275,6 +275,11 @@ void holdDataFolder(const std::string& path, Folder folder) {
   held().folder = std::move(folder);
 }
 
+bool holdsDataFolder(const struct stat& folder) {
+  struct stat st {};
+  return held().folder.status(st) && st.st_dev == folder.st_dev && st.st_ino == folder.st_ino;
+}
+
 void releaseDataFolder() {
   held().path.clear();
   held().folder.close();

@@ -1,6 +1,8 @@
 #pragma once
 // Where the application's read-only bundle and its saved data live, and the
 // byte-level file operations the runtime builds its streams on.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -159,6 +161,9 @@ class Folder;
 // the path DIR leads to later. Released at the end, or for another.
 void holdDataFolder(const std::string& dir, Folder folder);
 void releaseDataFolder();
+// Whether the folder held is the one of that status (a removed one is kept
+// as long as it is held, so its number is never another's meanwhile).
+bool holdsDataFolder(const struct stat& folder);
 
 // Removes, in the folder, what runs killed before their rename left of the
 // temporaries PREFIX (a file's name + ".tmp-"): only names of the pattern

@@ -275,8 +275,6 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
   // One lock per process: taking the folder it already holds again is no
   // second game.
   static int heldLockFile = -1;
-  static bool holding = false;
-  static struct stat heldFolder {};
   notice.clear();
   // Opened once: the run holds this very folder, by descriptor, to its end.
   host::Folder opened = host::Folder::open(dir);
@@ -284,7 +282,7 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
   if (!opened.ok()) return "";
   struct stat st {};
   if (!opened.status(st)) return "";
-  if (holding && st.st_dev == heldFolder.st_dev && st.st_ino == heldFolder.st_ino) return "";
+  if (host::holdsDataFolder(st)) return "";
   std::string problem;
   host::Folder folder;
   int fd = -1;
@@ -334,8 +332,6 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
   if (heldLockFile >= 0) ::close(heldLockFile);
   heldLockFile = throughFile ? fd : -1;
   host::holdDataFolder(dir, std::move(folder));
-  holding = true;
-  heldFolder = st;
   return "";
 }
 
@@ -768,6 +764,8 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
   // A headless run without --data saves in a fresh folder of its own.
   if (o.headless && o.dataDir.empty()) {
     if (const std::string problem = outputsProblem(o, "", ""); !problem.empty()) {
+      // A check the stop cut short is no bad option: the run ends as stopped.
+      if (StopSignals::caught() != 0) return 1;
       std::fprintf(stderr, "plim: %s\n", problem.c_str());
       return 2;
     }
@@ -800,6 +798,8 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
   }
   // A bad option is told before the folder is taken.
   if (const std::string problem = outputsProblem(o, o.dataDir, game.saveName); !problem.empty()) {
+    // A check the stop cut short is no bad option: the run ends as stopped.
+    if (StopSignals::caught() != 0) return 1;
     std::fprintf(stderr, "plim: %s\n", problem.c_str());
     return 2;
   }

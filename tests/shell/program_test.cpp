@@ -361,7 +361,9 @@ TEST(PlimOptionsTest, AnOutputsFolderThatCannotTakeItIsToldBeforeTheRun) {
   const std::string d = dir.string();
   // Root acts in another user's folder with that user's rights: a folder of
   // nobody's that nobody may not enter is closed to root's run as well.
-  if (::geteuid() == 0) ASSERT_EQ(::chown((d + "/shut").c_str(), test_support::kNobody, test_support::kNogroup), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((d + "/shut").c_str(), test_support::kNobody, test_support::kNogroup), 0);
+  }
   ASSERT_EQ(::chmod((d + "/shut").c_str(), 0), 0);
   PlimOptions o;
   o.checksumsPath = d + "/shut/sums";
@@ -400,6 +402,27 @@ TEST(PlimOptionsTest, TheDataFolderIsHeldFromItsLockToTheEnd) {
   std::ifstream locked(dir / "locked" / "plimgd.rs"), other(dir / "other" / "plimgd.rs");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(locked), {}), "saved");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "another's");
+  host::releaseDataFolder();
+  fs::remove_all(dir);
+}
+
+// Root locks another user's data folder as that user would: one they may
+// write in but not list is locked through its lock file, made as theirs.
+TEST(PlimOptionsTest, RootLocksAnotherUsersDataFolderAsThatUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: it is about what root does in another user's folder";
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-lock-as-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  const std::string data = (dir / "data").string();
+  ASSERT_EQ(::chown(data.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+  ASSERT_EQ(::chmod(data.c_str(), 0300), 0);
+  std::string notice;
+  ASSERT_EQ(lockDataFolder(data, notice), "");
+  EXPECT_EQ(notice, "");
+  struct stat st {};
+  ASSERT_EQ(::stat((data + "/plim.lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, test_support::kNobody);
   host::releaseDataFolder();
   fs::remove_all(dir);
 }
