@@ -427,14 +427,26 @@ void OutputWriter::abandon() {
 }
 
 bool OutputWriter::begin(const std::string& path, OutputKind kind) {
+  std::string folder, name;
+  splitPath(path, folder, name);
+  // Opened once: what FILE's folder path leads to later is not looked at.
+  const host::Folder opened = host::Folder::open(folder);
+  if (!opened.ok()) {
+    abandon();
+    path_ = path;
+    return fail(std::strerror(errno));
+  }
+  return begin(opened, path, kind);
+}
+
+bool OutputWriter::begin(const host::Folder& folder, const std::string& path, OutputKind kind) {
   abandon();
   path_ = path;
   kind_ = kind;
   error_.clear();
-  std::string folder;
-  splitPath(path, folder, name_);
-  // Opened once: what FILE's folder path leads to later is not looked at.
-  dir_ = host::Folder::open(folder);
+  std::string unused;
+  splitPath(path, unused, name_);
+  dir_ = folder.duplicate();
   if (!dir_.ok()) return fail(std::strerror(errno));
   host::ActAs as(dir_);
   struct stat st {};

@@ -55,6 +55,9 @@ class OutputWriter {
 
   // False with error() ("cannot write FILE: ...") when it cannot begin.
   bool begin(const std::string& path, OutputKind kind);
+  // The same in FILE's folder already held open (the pictures' folder,
+  // opened once for the whole run).
+  bool begin(const host::Folder& folder, const std::string& path, OutputKind kind);
   // Every byte, or false with error().
   bool write(const void* data, std::size_t size);
   // Puts the file in place. A new name is taken only while nothing is

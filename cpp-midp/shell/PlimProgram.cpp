@@ -446,7 +446,7 @@ void clearStaleOutputTemporaries(const PlimOptions& o) {
 
 FrameRecorder::FrameRecorder(const PlimOptions& o) : dir_(o.framesDir), every_(o.every), pending_(o.frameAt) {
   if (every_ == 0 && pending_.empty()) every_ = 1;
-  if (!dir_.empty() && !host::makeDirectories(dir_)) {
+  if (!dir_.empty() && (!host::makeDirectories(dir_) || !(folder_ = host::Folder::open(dir_)).ok())) {
     std::fprintf(stderr, "plim: cannot create %s: %s\n", dir_.c_str(), std::strerror(errno));
     failed_ = true;
     dir_.clear();
@@ -460,7 +460,7 @@ void FrameRecorder::write(const host::FrameRef& frame, const char* prefix, long 
   std::string error;
   if (png.empty()) {
     error = "cannot write " + path + ": the picture could not be encoded";
-  } else if (!out.begin(path, OutputKind::Picture) || !out.write(png.data(), png.size()) || !out.commit()) {
+  } else if (!out.begin(folder_, path, OutputKind::Picture) || !out.write(png.data(), png.size()) || !out.commit()) {
     error = out.error();
   }
   if (!error.empty()) {

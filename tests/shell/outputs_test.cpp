@@ -326,7 +326,9 @@ TEST_F(OutputsTest, AnOutputIsPlacedInTheFolderItBeganIn) {
   const bool root = ::geteuid() == 0;
   // Root's own folder at the start; as root, the folder the name leads to
   // at the end is another user's.
-  if (root) ASSERT_EQ(::chown(later.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+  if (root) {
+    ASSERT_EQ(::chown(later.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+  }
   fs::create_directory_symlink(first, dir / "out");
   struct Case {
     std::string name;

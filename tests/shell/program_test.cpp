@@ -609,4 +609,29 @@ TEST(FrameRecorderTest, WantsOnlyTheFramesItUsesAndRefusesOneWithoutPixels) {
   EXPECT_FALSE(rec.wantsNext());
 }
 
+// The pictures' folder is opened once, when the run begins: its name led
+// elsewhere later (a link to another folder), every picture still goes
+// into the folder the run began with.
+TEST(FrameRecorderTest, EveryPictureGoesIntoTheFolderTheRunBeganWith) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-frames-held-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "other");
+  PlimOptions o;
+  o.framesDir = (dir / "frames").string();
+  FrameRecorder rec(o);
+  ASSERT_FALSE(rec.failed());
+  fs::rename(dir / "frames", dir / "began");
+  fs::create_directory_symlink(dir / "other", dir / "frames");
+  std::vector<std::uint32_t> px(4 * 2, 0x00112233u);
+  host::FramePool pool;
+  rec.onPresent(pool.copy(px.data(), 4, 2));
+  rec.onPresent(pool.copy(px.data(), 4, 2));
+  EXPECT_FALSE(rec.failed());
+  EXPECT_TRUE(fs::exists(dir / "began" / "frame-000001.png"));
+  EXPECT_TRUE(fs::exists(dir / "began" / "frame-000002.png"));
+  EXPECT_TRUE(fs::is_empty(dir / "other"));
+  fs::remove_all(dir);
+}
+
 }  // namespace
