@@ -32,11 +32,6 @@ namespace {
 
 constexpr long kReadBufferSize = 64 * 1024;
 
-bool isRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // One write(2) loop; true when all n bytes went out.
 bool writeAll(int fd, const char* src, long n) {
   while (n > 0) {
@@ -130,6 +125,16 @@ bool follow(Place& p, Files::Target& t, struct stat& st, bool& there) {
   };
   for (int hops = 0; S_ISLNK(st.st_mode); ++hops) {
     if (hops >= kMostLinksFollowed) return cannot(ELOOP, "");
+    // As the system's protected links have it, but in every folder: only a
+    // link of the acting user's, of its folder's owner or of root's is
+    // followed, never one a third user put there.
+    struct stat in {};
+    if (st.st_uid != ActAs::user() && st.st_uid != 0 && (!p.folder.status(in) || st.st_uid != in.st_uid)) {
+      t.error = EACCES;
+      t.problem = "a link of " + userName(st.st_uid) + "'s in a folder of " + userName(in.st_uid) +
+                  "'s, which a run of " + userName(ActAs::user()) + " does not follow";
+      return false;
+    }
     std::string text(4096, '\0');
     const ssize_t n = ::readlinkat(p.folder.fd(), p.name.c_str(), text.data(), text.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) return cannot(n < 0 ? errno : ENAMETOOLONG, ", which cannot be followed (");

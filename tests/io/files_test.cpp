@@ -621,10 +621,12 @@ TEST_F(Files, RootSavesInAnotherUsersFolderWithThatUsersRights) {
     ASSERT_EQ(::chown(folder.c_str(), kNobody, kNogroup), 0);
   }
   ASSERT_EQ(::symlink(secret.c_str(), (data + "/plimgd.rs").c_str()), 0);
+  ASSERT_EQ(::lchown((data + "/plimgd.rs").c_str(), kNobody, kNogroup), 0);
   // Into a folder of root's that they may not enter, not even followed.
   ASSERT_EQ(::mkdir((dir + "/closed").c_str(), 0700), 0);
   put(dir + "/closed/file", "ROOT\n");
   ASSERT_EQ(::symlink((dir + "/closed/file").c_str(), (data + "/closed.rs").c_str()), 0);
+  ASSERT_EQ(::lchown((data + "/closed.rs").c_str(), kNobody, kNogroup), 0);
   EXPECT_EQ(h.files.replacementTarget(data + "/closed.rs").problem,
             "a link to " + dir + "/closed/file, which cannot be followed (Permission denied)");
   EXPECT_FALSE(h.files.atomicReplace(data + "/closed.rs", "save", 4));
@@ -647,6 +649,7 @@ TEST_F(Files, RootSavesInAnotherUsersFolderWithThatUsersRights) {
   EXPECT_EQ(slurp(data + "/roots.rs"), "old");
   // Their own link to their own file elsewhere.
   ASSERT_EQ(::symlink((theirs + "/kept.rs").c_str(), (data + "/own.rs").c_str()), 0);
+  ASSERT_EQ(::lchown((data + "/own.rs").c_str(), kNobody, kNogroup), 0);
   put(theirs + "/kept.rs", "old");
   ASSERT_EQ(::chown((theirs + "/kept.rs").c_str(), kNobody, kNogroup), 0);
   EXPECT_TRUE(h.files.atomicReplace(data + "/own.rs", "new", 3)) << h.files.lastProblem();
@@ -655,6 +658,15 @@ TEST_F(Files, RootSavesInAnotherUsersFolderWithThatUsersRights) {
   const std::string nobody = std::to_string(kNobody) + ":" + std::to_string(kNogroup);
   EXPECT_EQ(ownership(theirs + "/kept.rs"), nobody + " 644");
   EXPECT_EQ(ownership(data + "/copy.rs"), nobody + " 644");
+  // In root's own folder (a shared one, such as a sticky /tmp), a link
+  // another user put there is not followed either.
+  ASSERT_EQ(::symlink(secret.c_str(), (dir + "/planted.rs").c_str()), 0);
+  ASSERT_EQ(::lchown((dir + "/planted.rs").c_str(), kNobody, kNogroup), 0);
+  EXPECT_EQ(h.files.replacementTarget(dir + "/planted.rs").problem,
+            "a link of " + test_support::userNamed(kNobody) + "'s in a folder of " + test_support::userNamed(0) +
+                "'s, which a run of " + test_support::userNamed(0) + " does not follow");
+  EXPECT_FALSE(h.files.atomicReplace(dir + "/planted.rs", "save", 4));
+  EXPECT_EQ(slurp(secret), "ROOT SECRET\n");
   // A killed run's temporary of root's in their folder is not theirs to tidy.
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
