@@ -93,9 +93,10 @@ class Files {
   enum class NewFile { Created, NameTaken, Failed };
   // Puts the bytes in place as a new file at path only when nothing at all
   // (a file, a link, a FIFO) has that name; the name is never followed. The
-  // file is written and flushed under a temporary name beside tempBeside
-  // (path when empty), then linked to path, which fails rather than replace
-  // anything: the file appears whole or not at all. It gets the permission
+  // file is written and flushed in path's folder (held by descriptor, as
+  // its owner) under a temporary name of tempBeside's prefix (path's when
+  // empty), then linked to path, which fails rather than replace anything:
+  // the file appears whole or not at all. It gets the permission
   // bits mode (negative: those new files get), and the owner and group
   // owner (-1: this user's), or Failed, as atomicReplace, where it cannot be
   // given them. NameTaken when something had the name (nothing is changed
