@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,21 +19,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include "host/Files.h"
 #include "host/FileKind.h"
+#include "host/Folder.h"
 
 namespace host {
 
 namespace {
 
 constexpr long kReadBufferSize = 64 * 1024;
-
-bool isRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // One write(2) loop; true when all n bytes went out.
 bool writeAll(int fd, const char* src, long n) {
@@ -48,30 +46,147 @@ bool writeAll(int fd, const char* src, long n) {
   return true;
 }
 
-std::string directoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+void splitPath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Makes a new name in the folder durable.
-void syncDirectoryOf(const std::string& path) {
-  int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+// The data folder the run holds from its start: every step in it is made
+// through this descriptor, whatever its path leads to later.
+struct HeldFolder {
+  std::string path;
+  Folder folder;
+};
+
+HeldFolder& held() {
+  static HeldFolder h;
+  return h;
 }
+
+std::string withoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// A name in a folder held open, and how a message shows it.
+struct Place {
+  Folder folder;
+  std::string name;
+  std::string shown;
+};
+
+// The folder of path, opened once (the held data folder when path is in
+// it), and the name in it; false with errno when the folder cannot be had.
+bool locate(const std::string& path, Place& p) {
+  std::string folder;
+  splitPath(path, folder, p.name);
+  p.shown = path;
+  if (path.empty() || p.name.empty() || p.name == "." || p.name == "..") {
+    errno = ENOENT;
+    return false;
+  }
+  const HeldFolder& h = held();
+  if (h.folder.ok() && withoutTrailingSlashes(folder) == h.path) {
+    p.folder = h.folder.duplicate();
+  } else {
+    p.folder = Folder::open(folder);
+  }
+  return p.folder.ok();
+}
+
+constexpr int kMostLinksFollowed = 40;
+
+// Follows links at the place to the file they end at, each link read and
+// its target's folder opened once, by descriptor, as the acting user. True
+// with st (there false: nothing at the name) once the place names what is
+// no link; false with t.problem and t.error when the links cannot be
+// followed or end at something that is no regular file.
+bool follow(Place& p, Files::Target& t, struct stat& st, bool& there) {
+  there = false;
+  t.path = p.shown;
+  if (::fstatat(p.folder.fd(), p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+  there = true;
+  if (S_ISREG(st.st_mode)) return true;
+  if (!S_ISLNK(st.st_mode)) {
+    t.problem = std::string("not a regular file but ") + fileKindName(st.st_mode);
+    t.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  std::string first;
+  auto cannot = [&](int why, const char* how) {
+    t.error = why;
+    if (why == ELOOP) {
+      t.problem = std::string("a link that cannot be followed (") + std::strerror(why) + ")";
+    } else {
+      t.problem = "a link to " + (first.empty() ? std::string("another name") : first) + how + std::strerror(why) + ")";
+    }
+    return false;
+  };
+  for (int hops = 0; S_ISLNK(st.st_mode); ++hops) {
+    if (hops >= kMostLinksFollowed) return cannot(ELOOP, "");
+    // As the system's protected links have it, but in every folder: only a
+    // link of the acting user's, of its folder's owner or of root's is
+    // followed, never one a third user put there.
+    struct stat in {};
+    if (st.st_uid != ActAs::user() && st.st_uid != 0 && (!p.folder.status(in) || st.st_uid != in.st_uid)) {
+      t.error = EACCES;
+      t.problem = "a link of " + userName(st.st_uid) + "'s in a folder of " + userName(in.st_uid) +
+                  "'s, which a run of " + userName(ActAs::user()) + " does not follow";
+      return false;
+    }
+    std::string text(4096, '\0');
+    const ssize_t n = ::readlinkat(p.folder.fd(), p.name.c_str(), text.data(), text.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) return cannot(n < 0 ? errno : ENAMETOOLONG, ", which cannot be followed (");
+    text.resize(static_cast<std::size_t>(n));
+    if (first.empty()) first = text;
+    const size_t slash = text.rfind('/');
+    const std::string base = slash == std::string::npos ? text : text.substr(slash + 1);
+    if (slash != std::string::npos) {
+      const std::string part = slash == 0 ? "/" : text.substr(0, slash);
+      Folder next = text[0] == '/' ? Folder::open(part) : p.folder.openAt(part);
+      if (!next.ok()) {
+        const int why = errno;
+        return cannot(why, why == ENOENT ? ", which leads to nothing (" : ", which cannot be followed (");
+      }
+      p.folder = std::move(next);
+    }
+    std::string from, unused;
+    splitPath(p.shown, from, unused);
+    p.shown = text[0] == '/' ? text : from + "/" + text;
+    p.name = base.empty() ? "." : base;
+    if (::fstatat(p.folder.fd(), p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      const int why = errno;
+      return cannot(why, why == ENOENT ? ", which leads to nothing (" : ", which cannot be followed (");
+    }
+  }
+  // Shown as the file it is, for the messages.
+  if (char* real = ::realpath(p.shown.c_str(), nullptr)) {
+    p.shown = real;
+    std::free(real);
+  }
+  t.path = p.shown;
+  if (!S_ISREG(st.st_mode)) {
+    t.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    t.problem = "a link to " + first + ", which is not a regular file but " + fileKindName(st.st_mode);
+    return false;
+  }
+  return true;
+}
+
+// What a killed run left: NAME.tmp-PID.XXXXXXXXXX, and this process's id.
+constexpr int kTempLetters = 10;
+
+std::string temporaryPrefix(const std::string& name) { return name + ".tmp-"; }
 
 // Creates, for writing, a file of a name no entry of the folder has:
 // O_EXCL never opens what is there (a FIFO, a link), so a name that is
-// taken is only passed over. The name differs between runs and calls;
-// it need not be secret, as the exclusive creation is what makes it safe.
-// The file is locked before a byte is written, so that another run's tidy
-// (a link's target may lie in a folder that other games save into) leaves
-// it alone; the lock lasts while any descriptor of it is open. With mode
-// not negative it gets those permission bits, else those of a new file.
-int createTemporaryBeside(const std::string& path, std::string& temp, int mode) {
+// taken is only passed over. The name carries this process's id, so that
+// a later run tells a killed run's from a live one's; the rest differs
+// between calls. The file is locked before a byte is written (the lock
+// lasts while any descriptor of it is open). With mode not negative it gets
+// those permission bits, else those of a new file. Made as the acting user.
+int createTemporary(const Folder& folder, const std::string& base, std::string& temp, int mode) {
   static std::atomic<std::uint64_t> calls{0};
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (int attempt = 0; attempt < 64; ++attempt) {
@@ -83,29 +198,43 @@ int createTemporaryBeside(const std::string& path, std::string& temp, int mode) 
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
     x ^= x >> 31;
-    temp = path + ".tmp-";
-    for (int i = 0; i < 10; ++i, x /= 36) temp += kDigits[x % 36];
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode < 0 ? 0644 : 0600);
+    temp = temporaryPrefix(base) + std::to_string(::getpid()) + ".";
+    for (int i = 0; i < kTempLetters; ++i, x /= 36) temp += kDigits[x % 36];
+    int fd = ::openat(folder.fd(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      mode < 0 ? 0644 : 0600);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return fd;
-    // A tidy holding the lock only looks; it finds the file empty.
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     // A file system without modes keeps its own; the bytes are written anyway.
     if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
-    takeFolderOwner(fd, directoryOf(temp));
     return fd;
   }
   return -1;
 }
 
+// Removes the name only while it is still the file this run made (the
+// descriptor's): whatever else came under it is left.
+void removeOwn(const Folder& folder, const std::string& name, const struct stat& mine) {
+  struct stat now {};
+  if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == mine.st_dev &&
+      now.st_ino == mine.st_ino) {
+    ::unlinkat(folder.fd(), name.c_str(), 0);
+  }
+}
+
+// Makes the folder's new names durable.
+void syncFolder(const Folder& folder) {
+  if (folder.readable()) ::fsync(folder.fd());
+}
+
 // Gives the file open at fd the owner and group of the file it replaces or
 // copies (-1: as it is), as an editor that writes a new file does, so that
-// a save made by root (sudo, or --data at another user's folder) stays its
-// owner's. Asked of the system only where they differ, so that a user's
-// own file never depends on it. "" once done, else why not (errno kept):
-// a user who is not root cannot give a file away, nor to a group of which
-// they are no member.
+// a save of a player's stays theirs. Asked of the system only where they
+// differ, so that a user's own file never depends on it. "" once done,
+// else why not (errno kept): a user who is not root cannot give a file
+// away, nor to a group of which they are no member, and neither can root
+// in another user's folder, where it acts as that user.
 std::string giveOwner(int fd, Files::Owner owner) {
   if (owner.uid < 0 && owner.gid < 0) return "";
   struct stat st {};
@@ -121,66 +250,96 @@ std::string giveOwner(int fd, Files::Owner owner) {
   if (::fchown(fd, uid, gid) == 0) return "";
   const int why = errno;
   std::string problem = "owned by " + userName(uid) + ":" + groupName(gid) +
-                        ", an owner and group a file made by " + userName(::geteuid()) + " cannot be given (" +
+                        ", an owner and group a file made by " + userName(ActAs::user()) + " cannot be given (" +
                         std::strerror(why) + ")";
   errno = why;
   return problem;
 }
 
-// A temporary file just made by a live run that has not yet locked it is
-// still empty; one emptied this long ago is no longer being made.
-constexpr long kFreshTemporarySeconds = 10;
-
-bool isFreshAndEmpty(const struct stat& st) {
-  struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return st.st_size == 0 && now.tv_sec - st.st_mtim.tv_sec < kFreshTemporarySeconds;
+// Whether NAME is PREFIX, a process id, '.' and the ten letters, and which
+// process made it.
+bool temporaryOf(const char* name, const std::string& prefix, pid_t& pid) {
+  if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) return false;
+  const char* at = name + prefix.size();
+  long long n = 0;
+  int digits = 0;
+  for (; *at >= '0' && *at <= '9' && digits < 10; ++at, ++digits) n = n * 10 + (*at - '0');
+  if (digits == 0 || *at != '.' || n <= 0 || n > 0x7fffffff) return false;
+  ++at;
+  int letters = 0;
+  for (; (*at >= '0' && *at <= '9') || (*at >= 'a' && *at <= 'z'); ++at) ++letters;
+  if (*at != '\0' || letters != kTempLetters) return false;
+  pid = static_cast<pid_t>(n);
+  return true;
 }
 
-std::string nameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+}  // namespace
+
+void holdDataFolder(const std::string& path, Folder folder) {
+  held().path = withoutTrailingSlashes(path);
+  held().folder = std::move(folder);
 }
 
-// Removes what runs killed between writing and renaming left: the regular
-// files of the folder whose names start with the prefix. Links, FIFOs and
-// folders of such names are left as they are, and so is a file a live run
-// is writing: it holds the file's lock, or has only just made it.
-void removeLeftTemporaries(const std::string& folder, const std::string& prefix) {
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool holdsDataFolder(const struct stat& folder) {
+  struct stat st {};
+  return held().folder.status(st) && st.st_dev == folder.st_dev && st.st_ino == folder.st_ino;
+}
+
+void releaseDataFolder() {
+  held().path.clear();
+  held().folder.close();
+}
+
+std::function<void(const char* step, const std::string& name)> Files::betweenSteps;
+
+// Removes what runs killed between writing and renaming left in the
+// folder: files of the prefix's pattern whose maker has ended, the acting
+// user's regular files of one link that no live run holds locked. Links,
+// FIFOs, folders, another user's files, a look-alike name, a file of a
+// live process and one another run holds are left as they are.
+void removeLeftTemporaries(const Folder& folder, const std::string& prefix) {
+  if (!folder.readable()) return;
+  const int dir = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
   if (dir < 0) return;
   DIR* entries = ::fdopendir(dir);
   if (!entries) {
     ::close(dir);
     return;
   }
+  ::rewinddir(entries);
+  const uid_t me = ActAs::user();
   while (struct dirent* e = ::readdir(entries)) {
-    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    pid_t pid = 0;
+    if (!temporaryOf(e->d_name, prefix, pid)) continue;
+    // Its maker is gone (EPERM: alive, another user's).
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
     struct stat st {};
-    if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me ||
+        st.st_nlink != 1) {
+      continue;
+    }
+    int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat held {};
-    struct stat named {};
-    // Removed only while locked here, and only when the name is still that
-    // file: a live run either holds the lock or has written nothing yet.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-        !isFreshAndEmpty(held) && ::fstatat(dir, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-      ::unlinkat(dir, e->d_name, 0);
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (Files::betweenSteps) Files::betweenSteps("tidy", e->d_name);
+      removeOwn(folder, e->d_name, opened);
     }
     ::close(fd);
   }
   ::closedir(entries);
 }
 
-// Gives path the file at temp without replacing anything at path: a hard
+namespace {
+
+// Gives name the file at temp without replacing anything there: a hard
 // link, else (a file system without them) a rename that refuses a taken
 // name. EEXIST in errno when the name was taken.
-bool linkWithoutReplacing(const std::string& temp, const std::string& path) {
-  if (::link(temp.c_str(), path.c_str()) == 0) return true;
+bool linkWithoutReplacing(const Folder& folder, const std::string& temp, const std::string& name) {
+  if (::linkat(folder.fd(), temp.c_str(), folder.fd(), name.c_str(), 0) == 0) return true;
   if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return false;
-  return ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+  return ::renameat2(folder.fd(), temp.c_str(), folder.fd(), name.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 // The steps of one write, taken in order until one fails; keeps the
@@ -208,18 +367,19 @@ class WriteSteps {
   int error_ = 0;
 };
 
-}  // namespace
-
-void takeFolderOwner(int fd, const std::string& folder) {
-  // Only root can give a file away; anyone else's new file is theirs.
-  if (fd < 0 || ::geteuid() != 0) return;
-  struct stat in {};
-  struct stat made {};
-  if (::stat(folder.c_str(), &in) != 0 || ::fstat(fd, &made) != 0) return;
-  if (in.st_uid == made.st_uid && in.st_gid == made.st_gid) return;
-  // A file system without owners keeps its own; the file is made anyway.
-  (void)::fchown(fd, in.st_uid, in.st_gid);
+// The status of what path leads to (links followed, as the owner of the
+// path's folder), or false.
+bool statFollowing(const std::string& path, struct stat& st) {
+  Place p;
+  if (!locate(path, p)) return false;
+  ActAs as(p.folder);
+  Files::Target t;
+  bool there = false;
+  if (!follow(p, t, st, there) && t.error != EISDIR && t.error != EINVAL) return false;
+  return there;
 }
+
+}  // namespace
 
 bool isPlainFileName(const std::string& name) {
   if (name.empty()) return false;
@@ -240,100 +400,105 @@ std::string Files::documentsPath(const std::string& name) const {
   return documentsDir() + "/" + name;
 }
 
-bool Files::isRegularFile(const std::string& path) const { return !path.empty() && host::isRegularFile(path); }
+bool Files::isRegularFile(const std::string& path) const {
+  struct stat st {};
+  return !path.empty() && statFollowing(path, st) && S_ISREG(st.st_mode);
+}
 
 bool Files::isSymbolicLink(const std::string& path) const {
+  Place p;
+  if (path.empty() || !locate(path, p)) return false;
+  ActAs as(p.folder);
   struct stat st {};
-  return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  return ::fstatat(p.folder.fd(), p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
 int Files::documentsError() const {
   struct stat st {};
+  const HeldFolder& h = held();
+  if (h.folder.ok() && h.path == withoutTrailingSlashes(documentsDir())) {
+    // The folder the run holds: removed meanwhile, it holds no name.
+    if (!h.folder.status(st)) return errno;
+    return st.st_nlink == 0 ? ENOENT : 0;
+  }
   if (::stat(documentsDir().c_str(), &st) != 0) return errno;
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 Files::Target Files::replacementTarget(const std::string& path) const {
   Target t{path, "", 0};
+  Place p;
+  // No folder to look in: the write itself says why.
+  if (path.empty() || !locate(path, p)) return t;
+  ActAs as(p.folder);
   struct stat st {};
-  // Nothing there (or no folder to look in): the write itself says why.
-  if (path.empty() || ::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return t;
-  if (!S_ISLNK(st.st_mode)) {
-    t.problem = std::string("not a regular file but ") + fileKindName(st.st_mode);
-    t.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return t;
-  }
-  std::string shown = "another name";
-  std::string text(4096, '\0');
-  ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
-  if (n > 0 && static_cast<std::size_t>(n) < text.size()) shown = text.substr(0, static_cast<std::size_t>(n));
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) {
-    t.error = errno;
-    if (t.error == ELOOP) {
-      t.problem = std::string("a link that cannot be followed (") + std::strerror(t.error) + ")";
-    } else if (t.error == ENOENT) {
-      t.problem = "a link to " + shown + ", which leads to nothing (" + std::strerror(t.error) + ")";
-    } else {
-      t.problem = "a link to " + shown + ", which cannot be followed (" + std::strerror(t.error) + ")";
-    }
-    return t;
-  }
-  t.path = real;
-  std::free(real);
-  if (::stat(t.path.c_str(), &st) != 0) {
-    t.error = errno;
-    t.problem = "a link to " + shown + ", which cannot be followed (" + std::strerror(t.error) + ")";
-  } else if (!S_ISREG(st.st_mode)) {
-    t.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    t.problem = "a link to " + shown + ", which is not a regular file but " + fileKindName(st.st_mode);
-  }
+  bool there = false;
+  follow(p, t, st, there);
   return t;
 }
 
 int Files::permissionBits(const std::string& path) const {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return -1;
+  if (path.empty() || !statFollowing(path, st)) return -1;
   return static_cast<int>(st.st_mode & 0777);
 }
 
 Files::Owner Files::ownerOf(const std::string& path) const {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  if (path.empty() || !statFollowing(path, st)) return {};
   return {static_cast<long>(st.st_uid), static_cast<long>(st.st_gid)};
 }
 
 bool Files::exists(const std::string& path) const {
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+  return !path.empty() && statFollowing(path, st);
 }
 
 std::uint64_t Files::freeSpace() const {
   struct statvfs vfs {};
-  if (::statvfs(documentsDir().c_str(), &vfs) != 0) return 0;
+  const HeldFolder& h = held();
+  if (h.folder.ok() && h.path == withoutTrailingSlashes(documentsDir())) {
+    if (::fstatvfs(h.folder.fd(), &vfs) != 0) return 0;
+  } else if (::statvfs(documentsDir().c_str(), &vfs) != 0) {
+    return 0;
+  }
   return static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
 }
 
 bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_t size) {
-  const Target target = replacementTarget(path);
-  if (!target.problem.empty()) {
+  Place place;
+  if (!locate(path, place)) {
+    setLastError(errno != 0 ? errno : ENOENT);
+    return false;
+  }
+  // Every step as the owner of the folder the save is in.
+  ActAs as(place.folder);
+  // Beside the file itself (the one a link ends at), so that the rename
+  // stays in one folder, held by descriptor from here to the rename.
+  Place file{place.folder.duplicate(), place.name, place.shown};
+  Target target;
+  struct stat old {};
+  bool there = false;
+  if (!follow(file, target, old, there)) {
     setLastError(target.error);
     return false;
   }
-  // Beside the file itself, so that the rename stays in one folder.
-  const std::string& file = target.path;
   WriteSteps steps(*this);
   std::string temp;
   int fd = -1;
-  if (!steps.take([&] { return (fd = createTemporaryBeside(file, temp, permissionBits(file))) >= 0; })) {
+  if (!steps.take([&] {
+        return (fd = createTemporary(file.folder, file.name, temp, there ? static_cast<int>(old.st_mode & 0777) : -1)) >= 0;
+      })) {
     setLastError(steps.error());
     return false;
   }
-  const std::string refused = giveOwner(fd, ownerOf(file));
+  struct stat mine {};
+  ::fstat(fd, &mine);
+  const std::string refused = giveOwner(fd, there ? Owner{static_cast<long>(old.st_uid), static_cast<long>(old.st_gid)} : Owner{});
   if (!refused.empty()) {
     const int why = errno;
     ::close(fd);
-    ::unlink(temp.c_str());
+    removeOwn(file.folder, temp, mine);
     setLastError(why, refused);
     return false;
   }
@@ -345,40 +510,53 @@ bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_
   bool closed = ::close(fd) == 0;
   int closeError = errno;
   steps.take([&] { return (errno = closeError, closed); });
-  steps.take([&] { return ::rename(temp.c_str(), file.c_str()) == 0; });
-  if (steps.failed()) ::unlink(temp.c_str());
+  if (betweenSteps) betweenSteps("rename", temp);
+  steps.take([&] { return ::renameat(file.folder.fd(), temp.c_str(), file.folder.fd(), file.name.c_str()) == 0; });
+  if (steps.failed()) removeOwn(file.folder, temp, mine);
   if (lock >= 0) ::close(lock);
   if (steps.failed()) {
     setLastError(steps.error());
     return false;
   }
   // Make the rename itself durable; the replacement has happened either way.
-  syncDirectoryOf(file);
-  removeLeftTemporaries(directoryOf(file), nameOf(file) + ".tmp-");
-  // Copies kept beside a link are made under the link's prefix.
-  if (file != path) removeLeftTemporaries(directoryOf(path), nameOf(path) + ".tmp-");
+  syncFolder(file.folder);
+  // Only in the folder of the save's own name: what a killed run left of
+  // its temporaries and of its copies' (those are made under the name's
+  // prefix, a link's too).
+  removeLeftTemporaries(place.folder, temporaryPrefix(place.name));
   return true;
 }
 
 Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, std::size_t size,
                                     const std::string& tempBeside, int mode, Owner owner) {
+  Place place;
+  if (!locate(path, place)) {
+    setLastError(errno != 0 ? errno : ENOENT);
+    return NewFile::Failed;
+  }
+  ActAs as(place.folder);
   // A taken name costs no write; the link below still never replaces one
   // taken meanwhile.
   struct stat there {};
-  if (::lstat(path.c_str(), &there) == 0) return NewFile::NameTaken;
+  if (::fstatat(place.folder.fd(), place.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) return NewFile::NameTaken;
+  std::string besideFolder, besideName;
+  splitPath(tempBeside, besideFolder, besideName);
   WriteSteps steps(*this);
   std::string temp;
   int fd = -1;
-  if (!steps.take(
-          [&] { return (fd = createTemporaryBeside(tempBeside.empty() ? path : tempBeside, temp, mode)) >= 0; })) {
+  if (!steps.take([&] {
+        return (fd = createTemporary(place.folder, tempBeside.empty() ? place.name : besideName, temp, mode)) >= 0;
+      })) {
     setLastError(steps.error());
     return NewFile::Failed;
   }
+  struct stat mine {};
+  ::fstat(fd, &mine);
   const std::string refused = giveOwner(fd, owner);
   if (!refused.empty()) {
     const int why = errno;
     ::close(fd);
-    ::unlink(temp.c_str());
+    removeOwn(place.folder, temp, mine);
     setLastError(why, refused);
     return NewFile::Failed;
   }
@@ -388,17 +566,18 @@ Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, 
   bool closed = ::close(fd) == 0;
   int closeError = errno;
   steps.take([&] { return (errno = closeError, closed); });
-  steps.take([&] { return linkWithoutReplacing(temp, path); });
-  // Only the temporary name is removed: what is at path now is the copy,
-  // or was never this call's.
-  ::unlink(temp.c_str());
+  if (betweenSteps) betweenSteps("link", temp);
+  steps.take([&] { return linkWithoutReplacing(place.folder, temp, place.name); });
+  // Only the temporary name is removed, and only while it is this call's
+  // file: what is at path now is the copy, or was never this call's.
+  removeOwn(place.folder, temp, mine);
   if (lock >= 0) ::close(lock);
   if (steps.error() == EEXIST) return NewFile::NameTaken;
   if (steps.failed()) {
     setLastError(steps.error());
     return NewFile::Failed;
   }
-  syncDirectoryOf(path);
+  syncFolder(place.folder);
   return NewFile::Created;
 }
 
@@ -422,7 +601,18 @@ InputFile::InputFile(const std::string& path) {
   }
   // Only a regular file is read: opening a FIFO would wait for a writer for
   // ever, and a device may never end. Opened without waiting, then checked.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Through the folder's descriptor (the held data folder's for the save),
+  // as its owner: root never reads through another user's link what that
+  // user could not.
+  Place place;
+  if (!locate(path, place)) {
+    error_ = errno;
+    return;
+  }
+  {
+    ActAs as(place.folder);
+    fd_ = ::openat(place.folder.fd(), place.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  }
   if (fd_ < 0) {
     error_ = errno;
     return;
@@ -464,7 +654,8 @@ bool InputFile::fill() {
   pos_ = end_ = 0;
   for (;;) {
     ssize_t k = ::read(fd_, buf_, kReadBufferSize);
-    if (k < 0 && errno == EINTR) continue;
+    // A read that waits (a file of the kernel's) ends once a stop is asked.
+    if (k < 0 && errno == EINTR && !stopAsked()) continue;
     if (k < 0) error_ = errno;
     if (k <= 0) return false;
     end_ = k;
@@ -498,7 +689,7 @@ long InputFile::read(char* dst, long max) {
       // Large reads go straight into the caller's array.
       if (max - done >= kReadBufferSize && fd_ >= 0) {
         ssize_t k = ::read(fd_, dst + done, static_cast<size_t>(max - done));
-        if (k < 0 && errno == EINTR) continue;
+        if (k < 0 && errno == EINTR && !stopAsked()) continue;
         if (k < 0) error_ = errno;
         if (k <= 0) break;
         done += k;
@@ -556,7 +747,11 @@ OutputFile::OutputFile(const std::string& path, bool append) {
   if (path.empty() || !files().takeWriteStep()) return;
   if ((memory_ = files().memoryFileForWriting(path, append)) != nullptr) return;
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  fd_ = ::open(path.c_str(), flags, 0644);
+  Place place;
+  if (!locate(path, place)) return;
+  // As the folder's owner, through the folder held.
+  ActAs as(place.folder);
+  fd_ = ::openat(place.folder.fd(), place.name.c_str(), flags, 0644);
 }
 
 OutputFile::~OutputFile() { close(); }

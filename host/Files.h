@@ -1,8 +1,11 @@
 #pragma once
 // Where the application's read-only bundle and its saved data live, and the
 // byte-level file operations the runtime builds its streams on.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -48,7 +51,10 @@ class Files {
   // kept). problem says, for a message, why nothing may be written there:
   // "not a regular file but a FIFO", "a link to T, which leads to nothing
   // (No such file or directory)" and the like; error is the system's error
-  // number for it then.
+  // number for it then. Links are followed as the owner of path's folder:
+  // a run of root's never follows another user's link where that user
+  // could not ("a link to /root/x, which cannot be followed (Permission
+  // denied)").
   struct Target {
     std::string path;
     std::string problem;
@@ -61,29 +67,36 @@ class Files {
   using Owner = FileOwner;
   virtual Owner ownerOf(const std::string& path) const;
 
+  // For the tests: called between two steps of a write ("rename", "link":
+  // before the final one; "tidy": before a killed run's temporary is
+  // removed), with the temporary's name, to change the folder there.
+  static std::function<void(const char* step, const std::string& name)> betweenSteps;
+
   // Replaces the file at path (the file a link there ends at, see
   // replacementTarget) by the given bytes so that a failure at any step
   // leaves the old file as it was: writes beside it, flushes to disk, renames
-  // over it. The new file takes the old one's permission bits, owner and
-  // group; where the system does not let this user give it that owner and
-  // group, nothing is replaced (lastProblem() says so). False when any step
-  // failed (nothing changed then), or when nothing may be written there
-  // (the error of replacementTarget). The bytes are written to a file
-  // of a fresh name beside it, created exclusively (never a file, link or
-  // FIFO that was there), locked while it is written, and removed again on
-  // any failure. Once the file is in place, the regular files of its
-  // temporary prefix (its name + ".tmp-", in its folder, and the link's
-  // beside the link) that runs killed before their rename left are removed:
-  // links are not followed, and a file another run is writing (locked, or
-  // empty and only just made) is left alone.
+  // over it. Every step is made on the folders held by descriptor (the
+  // held data folder, and the folder a link's target is in, each opened
+  // once), as the owner of path's folder (ActAs). The new file takes the
+  // old one's permission bits, owner and group; where this user may not
+  // give it that owner and group, nothing is replaced (lastProblem() says
+  // so). False when any step failed (nothing changed then), or when nothing
+  // may be written there (the error of replacementTarget). The bytes are
+  // written to a file of a fresh name beside it (NAME.tmp-PID.XXXXXXXXXX),
+  // created exclusively (never a file, link or FIFO that was there), locked
+  // while it is written, and removed again on any failure. Once the file is
+  // in place, what killed runs left in path's own folder under the name's
+  // temporary prefix is removed (removeLeftTemporaries); nothing is tidied
+  // beside a link's target.
   virtual bool atomicReplace(const std::string& path, const char* bytes, std::size_t size);
 
   enum class NewFile { Created, NameTaken, Failed };
   // Puts the bytes in place as a new file at path only when nothing at all
   // (a file, a link, a FIFO) has that name; the name is never followed. The
-  // file is written and flushed under a temporary name beside tempBeside
-  // (path when empty), then linked to path, which fails rather than replace
-  // anything: the file appears whole or not at all. It gets the permission
+  // file is written and flushed in path's folder (held by descriptor, as
+  // its owner) under a temporary name of tempBeside's prefix (path's when
+  // empty), then linked to path, which fails rather than replace anything:
+  // the file appears whole or not at all. It gets the permission
   // bits mode (negative: those new files get), and the owner and group
   // owner (-1: this user's), or Failed, as atomicReplace, where it cannot be
   // given them. NameTaken when something had the name (nothing is changed
@@ -136,17 +149,28 @@ Files& files();
 void installFiles(Files* f);
 
 // Creates a directory and its parents, those it makes with the permission
-// bits mode (less the umask) and, as takeFolderOwner gives them, the owner
-// and group of the folder each is made in; true when it exists afterwards.
-// A folder that is there already is left as it is.
+// bits mode (less the umask), each made in the folder above it, held by
+// descriptor, as that folder's owner (see ActAs): what root makes in a
+// player's folder (sudo, or --data in their home) is the player's. True
+// when it exists afterwards; a folder that is there already is left as it
+// is.
 bool makeDirectories(const std::string& path, unsigned mode = 0755);
 
-// Gives the file or folder just made and open at fd the owner and group of
-// the folder it was made in, where they differ: what root makes in a
-// player's folder (sudo, or --data in their home) stays the player's to
-// save over and enter. Only root can give a file away, so for anyone else
-// nothing is done; a file system without owners keeps its own.
-void takeFolderOwner(int fd, const std::string& folder);
+class Folder;
+// The data folder the run holds (by descriptor, with its lock) from its
+// start to its end: every save step in DIR is made through it, whatever
+// the path DIR leads to later. Released at the end, or for another.
+void holdDataFolder(const std::string& dir, Folder folder);
+void releaseDataFolder();
+// Whether the folder held is the one of that status (a removed one is kept
+// as long as it is held, so its number is never another's meanwhile).
+bool holdsDataFolder(const struct stat& folder);
+
+// Removes, in the folder, what runs killed before their rename left of the
+// temporaries PREFIX (a file's name + ".tmp-"): only names of the pattern
+// PREFIX + PID + "." + ten letters whose process has ended, the acting
+// user's regular files of one link that no live run holds locked.
+void removeLeftTemporaries(const Folder& folder, const std::string& prefix);
 
 // A name that stays inside its folder: not empty, no "/", no "..", no NUL.
 bool isPlainFileName(const std::string& name);

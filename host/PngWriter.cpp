@@ -71,6 +71,17 @@ std::vector<unsigned char> encodePng(const std::uint32_t* pixels, int width, int
   return out;
 }
 
+std::size_t largestPng(int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  const size_t raw = static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width));
+  z_stream zs{};
+  if (::deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return 0;
+  const size_t bound = ::deflateBound(&zs, static_cast<uLong>(raw));
+  ::deflateEnd(&zs);
+  // The signature, the header, the one data chunk and the end.
+  return 8 + 25 + 12 + bound + 12;
+}
+
 bool writePng(const std::string& path, const std::uint32_t* pixels, int width, int height) {
   std::vector<unsigned char> png = encodePng(pixels, width, height);
   if (png.empty()) {

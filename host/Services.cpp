@@ -15,6 +15,7 @@
 #include "host/Backend.h"
 #include "host/Clock.h"
 #include "host/Files.h"
+#include "host/Folder.h"
 #include "host/RunLoop.h"
 #include "host/Screen.h"
 #include "host/TextMeasure.h"
@@ -62,24 +63,30 @@ void uninstallServices() { gServices = ServiceSet{}; }
 
 bool makeDirectories(const std::string& path, unsigned mode) {
   if (path.empty()) return false;
-  std::string part;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || (path[i] == '/' && i > 0)) {
-      part = path.substr(0, i);
-      if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) == 0) {
-        const int made = ::open(part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (made >= 0) {
-          const size_t slash = part.rfind('/');
-          takeFolderOwner(made, slash == std::string::npos ? "." : slash == 0 ? "/" : part.substr(0, slash));
-          ::close(made);
-        }
-      } else if (errno != EEXIST) {
-        return false;
+  // Each part made in the folder above it, held open, as that folder's
+  // owner: nothing is given away afterwards, and nothing made where the
+  // path led a moment before.
+  Folder here = Folder::open(path[0] == '/' ? "/" : ".");
+  for (std::size_t from = 0; from < path.size();) {
+    std::size_t slash = path.find('/', from);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string part = path.substr(from, slash - from);
+    from = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (!here.ok()) return false;
+    Folder next = here.openAt(part);
+    if (!next.ok() && errno == ENOENT) {
+      {
+        ActAs as(here);
+        if (::mkdirat(here.fd(), part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
       }
+      next = here.openAt(part);
     }
+    if (!next.ok()) return false;
+    here = std::move(next);
   }
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return here.ok() && here.status(st) && S_ISDIR(st.st_mode);
 }
 
 }  // namespace host

@@ -22,8 +22,11 @@
 #include "host/Checksum.h"
 #include "host/FileKind.h"
 #include "host/Files.h"
+#include "host/Folder.h"
+#include "host/PngWriter.h"
 
 std::function<void(const std::string&)> OutputWriter::beforePlacing;
+std::function<void(const std::string&)> OutputWriter::beforeSwappingBack;
 
 namespace {
 
@@ -33,6 +36,10 @@ constexpr const char* kTempMark = ".plim-tmp.";
 constexpr std::size_t kTempNameKept = 200;
 // Longer lines are none that a recording or the checksums hold.
 constexpr std::size_t kLongestLine = 512;
+// The runtime's screen, whose frames the pictures are.
+constexpr int kFrameWidth = 320;
+constexpr int kFrameHeight = 480;
+const std::uint64_t kLargestPicture = host::largestPng(kFrameWidth, kFrameHeight);
 
 std::string noun(OutputKind kind) {
   switch (kind) {
@@ -79,12 +86,25 @@ enum class Holds { Own, Begins, Other, Unreadable };
 // when it cannot be read.
 Holds holds(int fd, OutputKind kind) {
   OutputJudge judge(kind);
+  // No picture of ours is larger than a frame's can be: a larger file is
+  // none, and is not read through.
+  struct stat st {};
+  if (kind == OutputKind::Picture && ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > kLargestPicture) {
+    return Holds::Other;
+  }
   char buf[65536];
   off_t at = 0;
   for (;;) {
+    // A stop asked for is heard between two reads, and ends a read that waits.
+    if (host::stopAsked()) {
+      errno = EINTR;
+      return Holds::Unreadable;
+    }
     const ssize_t n = ::pread(fd, buf, sizeof buf, at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Holds::Unreadable;
+    // Never more than a picture may hold, should the file grow meanwhile.
+    if (kind == OutputKind::Picture && static_cast<std::uint64_t>(at + n) > kLargestPicture) return Holds::Other;
     if (n == 0) break;
     if (!judge.feed(buf, static_cast<std::size_t>(n))) return Holds::Other;
     at += n;
@@ -338,17 +358,35 @@ std::string outputProblem(const std::string& path, OutputKind kind, const std::s
   std::string folder, name;
   splitPath(path, folder, name);
   if (std::string problem = bundleProblem(folder, bundleDir); !problem.empty()) return path + " " + problem;
+  // The folder is looked in as the write will be: by descriptor, as its
+  // owner. One the output cannot be put in is told before the run.
+  const host::Folder dir = host::Folder::open(folder);
+  if (!dir.ok()) {
+    const int why = errno;
+    return path + " cannot be written: its folder " + folder +
+           (why == ENOENT ? std::string(" does not exist") : " cannot be opened (" + std::string(std::strerror(why)) + ")");
+  }
+  host::ActAs as(dir);
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return saveProblem(path, false, st, dataDir, saveName);
+  if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    const int why = errno;
+    if (why != ENOENT) {
+      return path + " cannot be written: the folder " + folder + " cannot be entered (" + std::strerror(why) + ")";
+    }
+    if (::faccessat(dir.fd(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+      return path + " cannot be written: the folder " + folder + " cannot be written in (" + std::strerror(errno) + ")";
+    }
+    return saveProblem(path, false, st, dataDir, saveName);
+  }
   if (S_ISLNK(st.st_mode)) {
-    if (::stat(path.c_str(), &st) != 0) return linkLeadsNowhere(path, errno);
+    if (::fstatat(dir.fd(), name.c_str(), &st, 0) != 0) return linkLeadsNowhere(path, errno);
     // Only a stream is written through a link: it replaces nothing.
     if (!writesThrough(st, kind)) return path + " is " + kThroughLink;
   }
   if (!S_ISREG(st.st_mode) && !writesThrough(st, kind)) return path + " is " + notWritten(st, kind);
   std::string problem = saveProblem(path, true, st, dataDir, saveName);
   if (!problem.empty() || !S_ISREG(st.st_mode) || st.st_size == 0) return problem;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::openat(dir.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   // Gone since it was looked at: a new name, as far as this check goes.
   if (fd < 0 && errno == ENOENT) return "";
   if (fd < 0) return path + " cannot be read to see what it holds (" + std::strerror(errno) + ")";
@@ -368,25 +406,62 @@ bool OutputWriter::fail(const std::string& why) {
   return false;
 }
 
+namespace {
+
+// Removes the name only while it is still the file given: what came
+// under it meanwhile is left. True when it was removed or is gone.
+bool removeIfStill(const host::Folder& dir, const std::string& name, const struct stat& file) {
+  struct stat now {};
+  if (::fstatat(dir.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (now.st_dev != file.st_dev || now.st_ino != file.st_ino) return false;
+  return ::unlinkat(dir.fd(), name.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+}  // namespace
+
 void OutputWriter::abandon() {
+  if (ending_ != 0) host::forgetEndingAtOnce(ending_);
+  ending_ = 0;
   // Removed while still locked, so that no other run's tidy looks at it.
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty() && dir_.ok()) {
+    host::ActAs as(dir_);
+    removeIfStill(dir_, temp_, mine_);
+  }
   temp_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   stream_ = false;
+  dir_.close();
 }
 
 bool OutputWriter::begin(const std::string& path, OutputKind kind) {
+  std::string folder, name;
+  splitPath(path, folder, name);
+  // Opened once: what FILE's folder path leads to later is not looked at.
+  const host::Folder opened = host::Folder::open(folder);
+  if (!opened.ok()) {
+    abandon();
+    path_ = path;
+    return fail(std::strerror(errno));
+  }
+  return begin(opened, path, kind);
+}
+
+bool OutputWriter::begin(const host::Folder& folder, const std::string& path, OutputKind kind) {
   abandon();
   path_ = path;
   kind_ = kind;
   error_.clear();
+  std::string unused;
+  splitPath(path, unused, name_);
+  dir_ = folder.duplicate();
+  if (!dir_.ok()) return fail(std::strerror(errno));
+  host::ActAs as(dir_);
   struct stat st {};
-  if (kind == OutputKind::Checksums && ::stat(path.c_str(), &st) == 0 && writesThrough(st, kind)) {
+  if (kind == OutputKind::Checksums && ::fstatat(dir_.fd(), name_.c_str(), &st, 0) == 0 && writesThrough(st, kind)) {
     // Never waited on: a FIFO nobody reads fails at once.
     const bool fifo = S_ISFIFO(st.st_mode);
-    fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd_ = ::openat(dir_.fd(), name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) return fail(fifo && errno == ENXIO ? "it is a FIFO that nobody reads" : std::strerror(errno));
     struct stat opened {};
     if (::fstat(fd_, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
@@ -401,17 +476,30 @@ bool OutputWriter::begin(const std::string& path, OutputKind kind) {
   // Made new beside FILE (never through what is at a name), so that the
   // final rename stays on one file system; locked at once, and named with
   // this process, so that a later run tells a killed run's from a live one.
-  std::string folder, name;
-  splitPath(path, folder, name);
-  std::string pattern =
-      folder + "/." + name.substr(0, kTempNameKept) + kTempMark + std::to_string(::getpid()) + ".XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  fd_ = ::mkostemp(buffer.data(), O_CLOEXEC);
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static unsigned long long calls = 0;
+  const std::string stem = "." + name_.substr(0, kTempNameKept) + kTempMark + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long x = static_cast<unsigned long long>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^ (++calls << 20);
+    std::string name = stem;
+    for (int i = 0; i < 6; ++i, x /= 62) name += kLetters[x % 62];
+    fd_ = ::openat(dir_.fd(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ >= 0) temp_ = name;
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
   if (fd_ < 0) return fail(std::strerror(errno));
-  temp_ = buffer.data();
+  ::fstat(fd_, &mine_);
   while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
   }
+  // Should the process have to end at once, its temporary goes first.
+  ending_ = host::onEndingAtOnce([this] {
+    if (!temp_.empty() && dir_.ok()) {
+      host::ActAs as(dir_);
+      removeIfStill(dir_, temp_, mine_);
+    }
+  });
   return true;
 }
 
@@ -433,10 +521,45 @@ bool OutputWriter::commit() {
     const int fd = fd_;
     fd_ = -1;
     stream_ = false;
+    dir_.close();
     if (::close(fd) != 0) return fail(std::strerror(errno));
     return true;
   }
-  return place();
+  bool placed = false;
+  {
+    host::ActAs as(dir_);
+    placed = place();
+  }
+  if (!placed) return false;
+  abandon();  // only what is left of the writer: the name is the output's now
+  return true;
+}
+
+// Where nothing has the name: taken only while that is so.
+bool OutputWriter::placeNew() {
+  const std::string tookName = "something took its name during the run; it is kept as it is";
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd_, 0666 & ~mask);  // the temporary is private; an output is an ordinary file
+  // On disk before it has the name, so that a crash leaves it whole or not at all.
+  if (::fsync(fd_) != 0) return fail(std::strerror(errno));
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail(std::strerror(errno));
+  if (beforePlacing) beforePlacing(path_);
+  if (::renameat2(dir_.fd(), temp_.c_str(), dir_.fd(), name_.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return fail(tookName);
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail(std::strerror(errno));
+    // A file system without it: a second name, which link() makes only
+    // where none is.
+    if (::linkat(dir_.fd(), temp_.c_str(), dir_.fd(), name_.c_str(), 0) != 0) {
+      return fail(errno == EEXIST ? tookName : std::strerror(errno));
+    }
+    removeIfStill(dir_, temp_, mine_);
+  }
+  temp_.clear();
+  if (dir_.readable()) ::fsync(dir_.fd());
+  return true;
 }
 
 bool OutputWriter::place() {
@@ -444,36 +567,15 @@ bool OutputWriter::place() {
   // What is at the name, not followed: never a link nor anything else than
   // a regular file is replaced.
   struct stat now {};
-  if (::lstat(path_.c_str(), &now) != 0) {
+  if (::fstatat(dir_.fd(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) return fail(std::strerror(errno));
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);  // mkostemp's file is private; an output is an ordinary file
-    // Root's new output in a player's folder is the player's, as the save is.
-    std::string folder, name;
-    splitPath(path_, folder, name);
-    host::takeFolderOwner(fd_, folder);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return fail(std::strerror(errno));
-    if (beforePlacing) beforePlacing(path_);
-    // Taken only while nothing is at the name.
-    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) != 0) {
-      if (errno == EEXIST) return fail(tookName);
-      if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail(std::strerror(errno));
-      // A file system without it: a second name, which link() makes only
-      // where none is.
-      if (::link(temp_.c_str(), path_.c_str()) != 0) return fail(errno == EEXIST ? tookName : std::strerror(errno));
-      ::unlink(temp_.c_str());
-    }
-    temp_.clear();
-    return true;
+    return placeNew();
   }
   if (S_ISLNK(now.st_mode)) return fail(std::string("it is now ") + kThroughLink + "; it is left as it is");
   if (!S_ISREG(now.st_mode)) return fail("it is now " + notWritten(now, kind_) + "; it is left as it is");
   // Judged through the file itself: its bytes, then that the name still
   // holds that very file when the new one takes it.
-  const int old = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int old = ::openat(dir_.fd(), name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (old < 0) {
     if (errno == ELOOP) return fail(std::string("it is now ") + kThroughLink + "; it is left as it is");
     return fail(std::string("it cannot be read to see what it holds (") + std::strerror(errno) + ")");
@@ -502,42 +604,66 @@ bool OutputWriter::place() {
   }
   // fchown clears set-id bits; they come back once the owner is right.
   ::fchmod(fd_, was.st_mode & 07777);
+  if (::fsync(fd_) != 0) return fail(std::strerror(errno));
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return fail(std::strerror(errno));
   if (beforePlacing) beforePlacing(path_);
-  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) == 0) {
+  const std::string tempPath = (path_.rfind('/') == std::string::npos ? std::string() : path_.substr(0, path_.rfind('/') + 1)) + temp_;
+  if (::renameat2(dir_.fd(), temp_.c_str(), dir_.fd(), name_.c_str(), RENAME_EXCHANGE) == 0) {
     // The two swapped at once: what left the name must be the file judged.
     struct stat swapped {};
-    if (::lstat(temp_.c_str(), &swapped) == 0 && swapped.st_dev == was.st_dev && swapped.st_ino == was.st_ino) {
-      ::unlink(temp_.c_str());
+    if (::fstatat(dir_.fd(), temp_.c_str(), &swapped, AT_SYMLINK_NOFOLLOW) == 0 && swapped.st_dev == was.st_dev &&
+        swapped.st_ino == was.st_ino) {
+      removeIfStill(dir_, temp_, was);
       temp_.clear();
+      if (dir_.readable()) ::fsync(dir_.fd());
       return true;
     }
     // Something else had come: it goes back to its name.
-    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) != 0) {
-      const std::string where = temp_;
+    if (beforeSwappingBack) beforeSwappingBack(tempPath);
+    if (::renameat2(dir_.fd(), temp_.c_str(), dir_.fd(), name_.c_str(), RENAME_EXCHANGE) != 0) {
       temp_.clear();  // it holds what came, not ours
-      return fail("something took its name during the run and could not be given it back: it is " + where);
+      return fail("something took its name during the run and could not be given it back: it is " + tempPath);
     }
-    return fail(tookName);
+    // Only this run's own file is removed: should the names have moved
+    // again meanwhile, what is under the temporary's name now is kept.
+    struct stat back {};
+    const bool there = ::fstatat(dir_.fd(), temp_.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!there || (back.st_dev == mine_.st_dev && back.st_ino == mine_.st_ino)) return fail(tookName);
+    temp_.clear();
+    if (back.st_dev == was.st_dev && back.st_ino == was.st_ino) {
+      return fail("something took its name during the run, and while it was given it back the earlier file came "
+                  "under the temporary name " + tempPath + ", where it is kept as it is");
+    }
+    return fail("something took its name during the run, and while it was given it back something else came "
+                "under the temporary name " + tempPath + ", where it is kept as it is");
   }
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail(std::strerror(errno));
   // A file system without the exchange: the name looked at once more right
   // before the rename.
   struct stat last {};
-  if (::lstat(path_.c_str(), &last) != 0 || last.st_dev != was.st_dev || last.st_ino != was.st_ino) {
+  if (::fstatat(dir_.fd(), name_.c_str(), &last, AT_SYMLINK_NOFOLLOW) != 0 || last.st_dev != was.st_dev ||
+      last.st_ino != was.st_ino) {
     return fail(tookName);
   }
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) return fail(std::strerror(errno));
+  if (::renameat(dir_.fd(), temp_.c_str(), dir_.fd(), name_.c_str()) != 0) return fail(std::strerror(errno));
   temp_.clear();
+  if (dir_.readable()) ::fsync(dir_.fd());
   return true;
 }
 
 void clearStaleTemporaries(const std::string& folder, OutputKind kind,
                            const std::function<bool(const std::string& name)>& isOutput) {
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) return;
+  const host::Folder dir = host::Folder::open(folder);
+  if (!dir.ok() || !dir.readable()) return;
+  host::ActAs as(dir);
+  const int listing = ::fcntl(dir.fd(), F_DUPFD_CLOEXEC, 0);
+  DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
+  if (!d) {
+    if (listing >= 0) ::close(listing);
+    return;
+  }
   std::vector<std::string> found;
   while (const struct dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
@@ -545,6 +671,7 @@ void clearStaleTemporaries(const std::string& folder, OutputKind kind,
   }
   ::closedir(d);
   const std::size_t markSize = std::strlen(kTempMark);
+  const uid_t me = host::ActAs::user();
   for (const std::string& name : found) {
     // ".NAME.plim-tmp.PID.XXXXXX" of one of these outputs.
     const std::size_t mark = name.rfind(kTempMark);
@@ -556,23 +683,19 @@ void clearStaleTemporaries(const std::string& folder, OutputKind kind,
     const pid_t pid = static_cast<pid_t>(std::atol(rest.substr(0, dot).c_str()));
     // Its maker is gone (EPERM: alive, another user's).
     if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    const std::string path = folder + "/" + name;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me ||
+        st.st_nlink != 1) {
       continue;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(dir.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {};
     // No live run holds it: each holds the lock of its own.
     if (::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       const Holds h = holds(fd, kind);
-      struct stat last {};
-      if ((h == Holds::Own || h == Holds::Begins) && ::lstat(path.c_str(), &last) == 0 &&
-          last.st_dev == st.st_dev && last.st_ino == st.st_ino) {
-        ::unlink(path.c_str());
-      }
+      if (h == Holds::Own || h == Holds::Begins) removeIfStill(dir, name, opened);
     }
     ::close(fd);
   }

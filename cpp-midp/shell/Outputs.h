@@ -15,6 +15,10 @@
 #include <functional>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "host/Folder.h"
+
 enum class OutputKind {
   Recording,  // the recorder's header line, then only lines it writes
   Checksums,  // only "<tick> <crc32>" lines; also a FIFO or the null device
@@ -37,8 +41,11 @@ std::string outputProblem(const std::string& path, OutputKind kind, const std::s
 std::string bundleProblem(const std::string& folder, const std::string& bundleDir);
 
 // One output being written: begun (a temporary `.NAME.plim-tmp.PID.XXXXXX`
-// in FILE's folder, or the stream), written, then put in place. Dropped
-// unfinished, it removes its temporary.
+// in FILE's folder, or the stream), written, then flushed to disk and put
+// in place, the folder flushed after. Every step is made on FILE's folder
+// as opened at the beginning, by descriptor, and (for root in another
+// user's folder) with that folder's owner's rights. Dropped unfinished, it
+// removes its temporary, and only while the name still holds that file.
 class OutputWriter {
  public:
   OutputWriter() = default;
@@ -48,6 +55,9 @@ class OutputWriter {
 
   // False with error() ("cannot write FILE: ...") when it cannot begin.
   bool begin(const std::string& path, OutputKind kind);
+  // The same in FILE's folder already held open (the pictures' folder,
+  // opened once for the whole run).
+  bool begin(const host::Folder& folder, const std::string& path, OutputKind kind);
   // Every byte, or false with error().
   bool write(const void* data, std::size_t size);
   // Puts the file in place. A new name is taken only while nothing is
@@ -64,13 +74,22 @@ class OutputWriter {
   // Called right before the final rename, for the tests to put something
   // at the name at the worst moment.
   static std::function<void(const std::string& path)> beforePlacing;
+  // Called when what left the name was not the file judged, right before
+  // it is given its name back, with the temporary's path: for the tests
+  // to move the names once more at that moment.
+  static std::function<void(const std::string& temp)> beforeSwappingBack;
 
  private:
   bool fail(const std::string& why);
   bool place();
-  std::string path_, temp_, error_;
+  bool placeNew();
+  std::string path_, name_, temp_, error_;
   OutputKind kind_ = OutputKind::Checksums;
+  // FILE's folder, opened once: every step is made in it, as its owner.
+  host::Folder dir_;
   int fd_ = -1;
+  struct stat mine_ {};  // the temporary this run made
+  int ending_ = 0;       // its removal should the process end at once
   bool stream_ = false;
 };
 

@@ -22,6 +22,7 @@
 #include "InputRecorder.h"
 #include "Outputs.h"
 #include "host/Files.h"
+#include "host/Folder.h"
 #include "host/TempFolder.h"
 #include "host/PngWriter.h"
 #include "host/headless/HeadlessHost.h"
@@ -81,8 +82,9 @@ const char* plimUsage() {
          "  2   bad options (also an empty value, a --data folder that cannot be made or\n"
          "      written in, a --record or --checksums FILE or a picture of --frames that\n"
          "      holds something else than that option writes, is no regular file where one\n"
-         "      is needed, is a link, lies in the bundle, or is one of the save's files in\n"
-         "      the data folder; a --frames DIR that is a file or a link to nothing, or\n"
+         "      is needed, is a link, lies in the bundle, is one of the save's files in\n"
+         "      the data folder, or whose folder is missing or closed to it; a --frames\n"
+         "      DIR that is a file or a link to nothing, or\n"
          "      lies under one) or a bad script (also one that is no regular file, cannot\n"
          "      be read or is longer than 16 MiB)\n"
          "  128+N  stopped by signal N, after cleaning up (a window run writes its\n"
@@ -237,7 +239,11 @@ std::string dataDirProblem(const std::string& dir) {
     if (const std::string closed = closedOnTheWay(dir); !closed.empty()) return dir + " cannot be reached: " + closed;
     return "cannot make the folder " + dir + ": " + std::strerror(why);
   }
-  if (!canEnter(dir)) return dir + " exists but cannot be entered (" + std::strerror(errno) + ")";
+  if (!canEnter(dir)) {
+    // Removed while it was looked at: no folder that is there.
+    if (errno == ENOENT) return dir + " went away while it was being made ready (" + std::string(std::strerror(errno)) + ")";
+    return dir + " exists but cannot be entered (" + std::strerror(errno) + ")";
+  }
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return "cannot write in " + dir + ": " + std::strerror(errno);
   return "";
 }
@@ -250,15 +256,13 @@ namespace {
 constexpr const char* kLockFileName = "plim.lock";
 constexpr const char* kLockFileText = "This file locks its folder for the game that saves in it.\n";
 
-// Opens the lock file, made when missing (never through a link), or says
-// why it cannot be had.
-int openLockFile(const std::string& dir, const std::string& path, std::string& problem) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  // Made just now: its folder's owner's, like the save beside it.
-  if (fd >= 0) host::takeFolderOwner(fd, dir);
-  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Opens the lock file in the folder, made when missing (never through a
+// link), or says why it cannot be had.
+int openLockFile(const host::Folder& folder, const std::string& path, std::string& problem) {
+  int fd = ::openat(folder.fd(), kLockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) fd = ::openat(folder.fd(), kLockFileName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   // Another user's lock file is locked as well through a read.
-  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::openat(folder.fd(), kLockFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     problem = path + ": " + std::strerror(errno);
     return -1;
@@ -277,20 +281,32 @@ int openLockFile(const std::string& dir, const std::string& path, std::string& p
 std::string lockDataFolder(const std::string& dir, std::string& notice) {
   // One lock per process: taking the folder it already holds again is no
   // second game.
-  static int held = -1;
-  static struct stat heldFolder {};
+  static int heldLockFile = -1;
   notice.clear();
-  struct stat st {};
+  // Opened once: the run holds this very folder, by descriptor, to its end.
+  host::Folder opened = host::Folder::open(dir);
   // A folder that is not there is told by the save itself.
-  if (::stat(dir.c_str(), &st) != 0) return "";
-  if (held >= 0 && st.st_dev == heldFolder.st_dev && st.st_ino == heldFolder.st_ino) return "";
+  if (!opened.ok()) return "";
+  struct stat st {};
+  if (!opened.status(st)) return "";
+  if (host::holdsDataFolder(st)) return "";
   std::string problem;
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool throughFile = fd < 0 && errno == EACCES;
-  if (throughFile) {
-    fd = openLockFile(dir, dir + "/" + kLockFileName, problem);
-  } else if (fd < 0) {
-    problem = std::strerror(errno);
+  host::Folder folder;
+  int fd = -1;
+  bool throughFile = false;
+  {
+    // Looked at with its owner's rights: root in a player's folder locks
+    // it as the player's own game would.
+    host::ActAs as(opened);
+    folder = opened.openAt(".");
+    if (!folder.ok()) {
+      problem = std::strerror(errno);
+    } else if (folder.readable()) {
+      fd = folder.fd();
+    } else {
+      throughFile = true;
+      fd = openLockFile(folder, dir + "/" + kLockFileName, problem);
+    }
   }
   int taken = -1;
   if (fd >= 0) {
@@ -299,7 +315,7 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
   }
   if (taken != 0) {
     const int why = errno;
-    if (fd >= 0) ::close(fd);
+    if (throughFile && fd >= 0) ::close(fd);
     if (fd >= 0 && why == EWOULDBLOCK) {
       return "the data folder " + dir + " is in use by another game; one game at a time saves in a data folder " +
              "(end the other, or give another folder with --data DIR)";
@@ -309,6 +325,8 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
     if (problem.empty()) problem = std::strerror(why);
     notice = "the data folder " + dir + " cannot be locked (" + problem +
              "), so a second game on it would not be noticed: run one at a time there";
+    // Still held by descriptor, so that every save goes into this folder.
+    if (folder.ok()) host::holdDataFolder(dir, std::move(folder));
     return "";
   }
   if (throughFile) {
@@ -318,9 +336,9 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
       (void)!::write(fd, kLockFileText, std::strlen(kLockFileText));
     }
   }
-  if (held >= 0) ::close(held);
-  held = fd;
-  heldFolder = st;
+  if (heldLockFile >= 0) ::close(heldLockFile);
+  heldLockFile = throughFile ? fd : -1;
+  host::holdDataFolder(dir, std::move(folder));
   return "";
 }
 
@@ -435,7 +453,7 @@ void clearStaleOutputTemporaries(const PlimOptions& o) {
 
 FrameRecorder::FrameRecorder(const PlimOptions& o) : dir_(o.framesDir), every_(o.every), pending_(o.frameAt) {
   if (every_ == 0 && pending_.empty()) every_ = 1;
-  if (!dir_.empty() && !host::makeDirectories(dir_)) {
+  if (!dir_.empty() && (!host::makeDirectories(dir_) || !(folder_ = host::Folder::open(dir_)).ok())) {
     std::fprintf(stderr, "plim: cannot create %s: %s\n", dir_.c_str(), std::strerror(errno));
     failed_ = true;
     dir_.clear();
@@ -449,7 +467,7 @@ void FrameRecorder::write(const host::FrameRef& frame, const char* prefix, long 
   std::string error;
   if (png.empty()) {
     error = "cannot write " + path + ": the picture could not be encoded";
-  } else if (!out.begin(path, OutputKind::Picture) || !out.write(png.data(), png.size()) || !out.commit()) {
+  } else if (!out.begin(folder_, path, OutputKind::Picture) || !out.write(png.data(), png.size()) || !out.commit()) {
     error = out.error();
   }
   if (!error.empty()) {
@@ -550,6 +568,8 @@ StopSignals::StopSignals() {
   // caught before a nested run begins must still end it.
   if (gSignalsHeld++ > 0) return;
   gStopSignal = 0;
+  // A read that waits (a file of the kernel's) hears the stop.
+  host::setStopAsked([] { return gStopSignal != 0; });
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     // A signal the run was started ignoring (a background job's SIGINT)
     // stays ignored.
@@ -573,6 +593,7 @@ StopSignals::StopSignals() {
 
 StopSignals::~StopSignals() {
   if (--gSignalsHeld > 0) return;
+  host::setStopAsked(nullptr);
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &old_[i], nullptr);
   sigaction(SIGPIPE, &oldPipe_, nullptr);
   sigaction(SIGXFSZ, &oldFileSize_, nullptr);
@@ -623,6 +644,11 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
   if (!o.script.empty()) {
     std::string error;
     if (!HeadlessScript::load(o.script, events, error, &recordedClock)) {
+      // A read the stop ended is no bad script.
+      if (const int sig = StopSignals::caught()) {
+        if (StopSignals::outermost()) endAsStopped(sig);
+        return 1;
+      }
       std::fprintf(stderr, "plim: %s\n", error.c_str());
       return 2;
     }
@@ -837,6 +863,8 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
   // A headless run without --data saves in a fresh folder of its own.
   if (o.headless && o.dataDir.empty()) {
     if (const std::string problem = outputsProblem(o, "", ""); !problem.empty()) {
+      // A check the stop cut short is no bad option: the run ends as stopped.
+      if (StopSignals::caught() != 0) return 1;
       std::fprintf(stderr, "plim: %s\n", problem.c_str());
       return 2;
     }
@@ -869,6 +897,8 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
   }
   // A bad option is told before the folder is taken.
   if (const std::string problem = outputsProblem(o, o.dataDir, game.saveName); !problem.empty()) {
+    // A check the stop cut short is no bad option: the run ends as stopped.
+    if (StopSignals::caught() != 0) return 1;
     std::fprintf(stderr, "plim: %s\n", problem.c_str());
     return 2;
   }

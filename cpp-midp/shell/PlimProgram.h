@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "InputRecorder.h"
+#include "host/Folder.h"
 #include "host/Screen.h"
 #include "plimAppDelegate.h"
 
@@ -80,6 +81,8 @@ class FrameRecorder {
  private:
   void write(const host::FrameRef& frame, const char* prefix, long long n);
   std::string dir_;
+  // The folder, opened once: every picture of the run goes into it.
+  host::Folder folder_;
   int every_;
   std::set<long long> pending_;
   std::vector<std::pair<long long, std::uint32_t>> checksums_;

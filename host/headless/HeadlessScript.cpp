@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host/FileKind.h"
+#include "host/Folder.h"
 #include "host/headless/HeadlessHost.h"
 
 namespace host::headless {
@@ -194,7 +195,8 @@ bool HeadlessScript::load(const std::string& path, std::vector<ScriptEvent>& eve
   char chunk[65536];
   while (all.size() <= kMaxScriptBytes) {
     ssize_t k = ::read(fd, chunk, sizeof chunk);
-    if (k < 0 && errno == EINTR) continue;
+    // A read that waits (a file of the kernel's) ends once a stop is asked.
+    if (k < 0 && errno == EINTR && !host::stopAsked()) continue;
     if (k < 0) {
       // A script read only in part must not run as a shorter one.
       error = "cannot read " + path + ": " + std::strerror(errno);

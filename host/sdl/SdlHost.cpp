@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "host/Backend.h"
+#include "host/Folder.h"
 
 namespace host::sdl {
 namespace {
@@ -33,6 +34,8 @@ int onConnectionLost(Display* display) {
       "plim: the window's display connection was lost (the X server ended, or the window was killed) while the "
       "window was being made; the game did not start\n";
   (void)!::write(2, kLine, sizeof kLine - 1);
+  // What the run has made so far (the --record temporary) goes first.
+  endingAtOnce();
   ::_exit(1);
 }
 

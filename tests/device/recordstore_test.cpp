@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -594,43 +595,95 @@ TEST_F(RecordStoreTest, AKeptCopyAppearsWholeOrNotAtAll) {
   EXPECT_EQ(namesIn(host.files.documentsDir()), (std::set<std::string>{"gamegd.rs", "gamegd-aside.rs"}));
 }
 
-// What saves and copies killed before their rename left (regular files of
-// the store's temporary prefix) goes once a save is in place; nothing else
-// is removed, followed or waited on, and a failed save removes nothing.
+// The id of a process that has ended.
+pid_t endedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// What saves and copies killed before their rename left (the store's
+// temporaries, NAME.tmp-PID.XXXXXXXXXX, of a process that has ended, of one
+// link, locked by nobody) goes once a save is in place; nothing else is
+// removed, followed or waited on (a player's own file of a like name, a live
+// run's, a locked one, one of two names, a link, a FIFO, a folder), and a
+// failed save removes nothing.
 TEST_F(RecordStoreTest, WhatKilledSavesLeftGoesWithTheNextSave) {
   Reference<RecordStore> rs = open(true);
   rs->addRecord(bytes({1, 2, 3}), 0, 3);
-  writeFile(storeFile() + ".tmp-0123456789", {0x01, 0x00});
-  // Empty, and left long ago: no live run is about to write it.
-  writeFile(storeFile() + ".tmp-", {});
-  const struct timespec longAgo[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (storeFile() + ".tmp-").c_str(), longAgo, 0), 0);
+  const std::string ended = std::to_string(endedProcess());
+  const std::string killed = "gamegd.rs.tmp-" + ended + ".0123456789";
+  const std::string killedEmpty = "gamegd.rs.tmp-" + ended + ".emptyxxxxx";
+  writeFile(path(killed), {0x01, 0x00});
+  writeFile(path(killedEmpty), {});
   const std::string outside = host.files.documentsDir() + "-outside";
   writeFile(outside, {7});
-  writeFile(storeFile() + ".tmp", {7});
-  writeFile(path("othergd.rs.tmp-0123456789"), {7});
-  ASSERT_EQ(::symlink(outside.c_str(), (storeFile() + ".tmp-link").c_str()), 0);
-  ASSERT_EQ(::mkfifo((storeFile() + ".tmp-fifo").c_str(), 0600), 0);
-  ASSERT_EQ(::mkdir((storeFile() + ".tmp-dir").c_str(), 0700), 0);
-  // Left long ago as well, so that only their kind spares them, never the
-  // rule that spares a file a live run has only just made.
-  for (const char* left : {".tmp-link", ".tmp-fifo", ".tmp-dir"}) {
-    ASSERT_EQ(::utimensat(AT_FDCWD, (storeFile() + left).c_str(), longAgo, AT_SYMLINK_NOFOLLOW), 0) << left;
+  const std::set<std::string> others = {
+      "gamegd.rs",
+      "gamegd.rs.tmp",
+      "gamegd.rs.tmp-0123456789",                                  // no process: a player's own name
+      "gamegd.rs.tmp-notes",                                       // likewise
+      "gamegd.rs.tmp-" + ended + ".short",                         // not the pattern
+      "gamegd.rs.tmp-" + std::to_string(::getppid()) + ".livexxxxxx",  // a live process's
+      "gamegd.rs.tmp-" + ended + ".lockedxxxx",                    // held by a live run
+      "gamegd.rs.tmp-" + ended + ".twonamesxx",                    // with a second name
+      "twonames",
+      "othergd.rs.tmp-" + ended + ".0123456789",
+      "gamegd.rs.tmp-" + ended + ".linkxxxxxx",
+      "gamegd.rs.tmp-" + ended + ".fifoxxxxxx",
+      "gamegd.rs.tmp-" + ended + ".dirxxxxxxx"};
+  for (const std::string& name : others) {
+    if (name == "gamegd.rs" || name == "twonames" || name.find("link") != std::string::npos ||
+        name.find("fifo") != std::string::npos || name.find("dirx") != std::string::npos) {
+      continue;
+    }
+    writeFile(path(name), {7});
   }
-  const std::set<std::string> others = {"gamegd.rs", "gamegd.rs.tmp", "othergd.rs.tmp-0123456789",
-                                        "gamegd.rs.tmp-link", "gamegd.rs.tmp-fifo", "gamegd.rs.tmp-dir"};
+  ASSERT_EQ(::link(path("gamegd.rs.tmp-" + ended + ".twonamesxx").c_str(), path("twonames").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), path("gamegd.rs.tmp-" + ended + ".linkxxxxxx").c_str()), 0);
+  ASSERT_EQ(::mkfifo(path("gamegd.rs.tmp-" + ended + ".fifoxxxxxx").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(path("gamegd.rs.tmp-" + ended + ".dirxxxxxxx").c_str(), 0700), 0);
+  const int locked = ::open(path("gamegd.rs.tmp-" + ended + ".lockedxxxx").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(locked, 0);
+  ASSERT_EQ(::flock(locked, LOCK_EX), 0);
   std::set<std::string> all = others;
-  all.insert({"gamegd.rs.tmp-0123456789", "gamegd.rs.tmp-"});
+  all.insert({killed, killedEmpty});
 
   host.files.failWriteStep(5);  // the rename
   rs->setRecord(1, bytes({4}), 0, 1);
   host.files.failWriteStep(0);
   EXPECT_EQ(namesIn(host.files.documentsDir()), all);
   rs->setRecord(1, bytes({5}), 0, 1);
+  ::close(locked);
   EXPECT_EQ(readFile(storeFile()), (Bytes{0x01, 0x00, 0x01, 5}));
   EXPECT_EQ(namesIn(host.files.documentsDir()), others);
   EXPECT_EQ(readFile(outside), Bytes{7});
   std::remove(outside.c_str());
+}
+
+// The tidy looks only in the store's own folder: through a link, nothing
+// beside the link's target is removed (that folder is another's, whose
+// files of the like name the game knows nothing of), while a copy's
+// left-over beside the link, in the store's folder, goes.
+TEST_F(RecordStoreTest, TheTidyLooksOnlyInTheStoresOwnFolder) {
+  const std::string synced = host.files.documentsDir() + "-synced";
+  ASSERT_EQ(::mkdir(synced.c_str(), 0700), 0);
+  const std::string target = synced + "/kept.rs";
+  writeFile(target, {0x01, 0x00, 0x01, 7});
+  ASSERT_EQ(::symlink(target.c_str(), storeFile().c_str()), 0);
+  const std::string ended = std::to_string(endedProcess());
+  writeFile(target + ".tmp-" + ended + ".killedxxxx", {0x01});
+  writeFile(target + ".tmp-important", {0x01});
+  writeFile(storeFile() + ".tmp-" + ended + ".killedcopy", {0x01});
+
+  open(false)->setRecord(1, bytes({8}), 0, 1);
+  EXPECT_EQ(readFile(target), (Bytes{0x01, 0x00, 0x01, 8}));
+  EXPECT_EQ(namesIn(synced), (std::set<std::string>{"kept.rs", "kept.rs.tmp-" + ended + ".killedxxxx",
+                                                    "kept.rs.tmp-important"}));
+  EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
+  std::filesystem::remove_all(synced);
 }
 
 }  // namespace
@@ -806,35 +859,6 @@ TEST_F(RecordStoreTest, ALinkAtTheStoresNameIsFollowedAndKept) {
   }
   std::remove(target.c_str());
   ::rmdir(synced.c_str());
-}
-
-// What a killed run left beside a link's target goes with the next save, but
-// never a file another live game is writing there: one it holds locked, or
-// one it has only just made and not yet written to.
-TEST_F(RecordStoreTest, TheTidyBesideALinksTargetSparesLiveGames) {
-  const std::string synced = host.files.documentsDir() + "-synced";
-  ASSERT_EQ(::mkdir(synced.c_str(), 0700), 0);
-  const std::string target = synced + "/kept.rs";
-  writeFile(target, {0x01, 0x00, 0x01, 7});
-  ASSERT_EQ(::symlink(target.c_str(), storeFile().c_str()), 0);
-  writeFile(target + ".tmp-killedxxxx", {0x01});
-  writeFile(target + ".tmp-oldemptyxx", {});
-  const struct timespec old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (target + ".tmp-oldemptyxx").c_str(), old, 0), 0);
-  writeFile(target + ".tmp-freshempty", {});
-  writeFile(target + ".tmp-writingxxx", {0x01, 0x00});
-  int writing = ::open((target + ".tmp-writingxxx").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(writing, 0);
-  ASSERT_EQ(::flock(writing, LOCK_EX), 0);
-  // A copy's left-over beside the link, in the store's folder.
-  writeFile(storeFile() + ".tmp-killedcopy", {0x01});
-
-  open(false)->setRecord(1, bytes({8}), 0, 1);
-  ::close(writing);
-  EXPECT_EQ(readFile(target), (Bytes{0x01, 0x00, 0x01, 8}));
-  EXPECT_EQ(namesIn(synced), (std::set<std::string>{"kept.rs", "kept.rs.tmp-freshempty", "kept.rs.tmp-writingxxx"}));
-  EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
-  std::filesystem::remove_all(synced);
 }
 
 // What a link cannot safely lead to, and whatever else is no regular file at

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "com/kestrovane/platform/io/File.h"
 #include "com/kestrovane/platform/io/FileSystem.h"
 #include "com/kestrovane/platform/io/PlatformString.h"
+#include "host/Folder.h"
 #include "host/headless/HeadlessHost.h"
 #include "java/io/DataInputStream.h"
 #include "java/io/DataOutputStream.h"
@@ -593,6 +595,147 @@ TEST_F(Files, WhatRootMakesInAnotherUsersFolderIsTheirs) {
   EXPECT_EQ(ownership(data + "/mine"), nobody + " 644");
   EXPECT_EQ(ownership(data + "/sub"), nobody + " 700");
   std::filesystem::remove_all(dir);
+}
+
+// Root's run in another user's folder saves with that user's rights and no
+// more: a link of theirs to root's file is not followed (nothing written
+// there, nothing read from it), a save of root's there is not replaced
+// (the user could not give it back to root), and what is made is theirs
+// without being given away; the tidy spares what is not that user's. A
+// link of theirs to their own file elsewhere is still followed.
+TEST_F(Files, RootSavesInAnotherUsersFolderWithThatUsersRights) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: it is about what root does in another user's folder";
+  char made[] = "/tmp/plim-rights-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string dir = made;
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  const std::string secret = dir + "/secret";
+  put(secret, "ROOT SECRET\n");
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const std::string data = dir + "/data";
+  const std::string theirs = dir + "/theirs";
+  for (const std::string& folder : {data, theirs}) {
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNogroup), 0);
+  }
+  ASSERT_EQ(::symlink(secret.c_str(), (data + "/plimgd.rs").c_str()), 0);
+  ASSERT_EQ(::lchown((data + "/plimgd.rs").c_str(), kNobody, kNogroup), 0);
+  // Into a folder of root's that they may not enter, not even followed.
+  ASSERT_EQ(::mkdir((dir + "/closed").c_str(), 0700), 0);
+  put(dir + "/closed/file", "ROOT\n");
+  ASSERT_EQ(::symlink((dir + "/closed/file").c_str(), (data + "/closed.rs").c_str()), 0);
+  ASSERT_EQ(::lchown((data + "/closed.rs").c_str(), kNobody, kNogroup), 0);
+  EXPECT_EQ(h.files.replacementTarget(data + "/closed.rs").problem,
+            "a link to " + dir + "/closed/file, which cannot be followed (Permission denied)");
+  EXPECT_FALSE(h.files.atomicReplace(data + "/closed.rs", "save", 4));
+  EXPECT_EQ(slurp(dir + "/closed/file"), "ROOT\n");
+  EXPECT_FALSE(h.files.atomicReplace(data + "/plimgd.rs", "save", 4));
+  EXPECT_EQ(h.files.lastError(), EACCES);
+  {
+    host::InputFile in(data + "/plimgd.rs");
+    char c = 0;
+    EXPECT_EQ(in.read(&c, 1), 0);
+    EXPECT_EQ(in.error(), EACCES);
+  }
+  EXPECT_EQ(slurp(secret), "ROOT SECRET\n");
+  // A save of root's in their folder: they could not give the new one to root.
+  put(data + "/roots.rs", "old");
+  EXPECT_FALSE(h.files.atomicReplace(data + "/roots.rs", "new", 3));
+  EXPECT_EQ(h.files.lastProblem(), "owned by " + test_support::userNamed(0) + ":" + test_support::groupNamed(0) +
+                                       ", an owner and group a file made by " + test_support::userNamed(kNobody) +
+                                       " cannot be given (Operation not permitted)");
+  EXPECT_EQ(slurp(data + "/roots.rs"), "old");
+  // Their own link to their own file elsewhere.
+  ASSERT_EQ(::symlink((theirs + "/kept.rs").c_str(), (data + "/own.rs").c_str()), 0);
+  ASSERT_EQ(::lchown((data + "/own.rs").c_str(), kNobody, kNogroup), 0);
+  put(theirs + "/kept.rs", "old");
+  ASSERT_EQ(::chown((theirs + "/kept.rs").c_str(), kNobody, kNogroup), 0);
+  EXPECT_TRUE(h.files.atomicReplace(data + "/own.rs", "new", 3)) << h.files.lastProblem();
+  EXPECT_EQ(slurp(theirs + "/kept.rs"), "new");
+  EXPECT_EQ(h.files.createNewFile(data + "/copy.rs", "c", 1, data + "/own.rs"), host::Files::NewFile::Created);
+  const std::string nobody = std::to_string(kNobody) + ":" + std::to_string(kNogroup);
+  EXPECT_EQ(ownership(theirs + "/kept.rs"), nobody + " 644");
+  EXPECT_EQ(ownership(data + "/copy.rs"), nobody + " 644");
+  // In root's own folder (a shared one, such as a sticky /tmp), a link
+  // another user put there is not followed either.
+  ASSERT_EQ(::symlink(secret.c_str(), (dir + "/planted.rs").c_str()), 0);
+  ASSERT_EQ(::lchown((dir + "/planted.rs").c_str(), kNobody, kNogroup), 0);
+  EXPECT_EQ(h.files.replacementTarget(dir + "/planted.rs").problem,
+            "a link of " + test_support::userNamed(kNobody) + "'s in a folder of " + test_support::userNamed(0) +
+                "'s, which a run of " + test_support::userNamed(0) + " does not follow");
+  EXPECT_FALSE(h.files.atomicReplace(dir + "/planted.rs", "save", 4));
+  EXPECT_EQ(slurp(secret), "ROOT SECRET\n");
+  // A killed run's temporary of root's in their folder is not theirs to tidy.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string left = data + "/fresh.rs.tmp-" + std::to_string(child) + ".0123456789";
+  put(left, "x");
+  EXPECT_TRUE(h.files.atomicReplace(data + "/fresh.rs", "f", 1));
+  EXPECT_EQ(slurp(left), "x");
+  EXPECT_EQ(ownership(data + "/fresh.rs"), nobody + " 644");
+  std::filesystem::remove_all(dir);
+}
+
+// Every step of a save is made on the folders it looked at, held by
+// descriptor: the folder a link's target is in, named anew between the
+// writing and the rename, still takes the save, and the folder now under
+// its name gets nothing.
+TEST_F(Files, EveryStepOfASaveIsMadeOnTheFolderItLookedAt) {
+  const std::string elsewhere = docs("elsewhere");
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+  put(elsewhere + "/kept.rs", "old");
+  ASSERT_EQ(::symlink((elsewhere + "/kept.rs").c_str(), docs("save.rs").c_str()), 0);
+  int seen = 0;
+  host::Files::betweenSteps = [&](const char* step, const std::string&) {
+    if (std::string(step) != "rename") return;
+    ++seen;
+    ASSERT_EQ(::rename(elsewhere.c_str(), docs("moved").c_str()), 0);
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    put(elsewhere + "/kept.rs", "another's");
+  };
+  const bool saved = h.files.atomicReplace(docs("save.rs"), "new", 3);
+  host::Files::betweenSteps = nullptr;
+  EXPECT_TRUE(saved) << h.files.lastError();
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(slurp(docs("moved/kept.rs")), "new");
+  EXPECT_EQ(slurp(elsewhere + "/kept.rs"), "another's");
+  EXPECT_EQ(namesIn(docs("moved")), std::set<std::string>{"kept.rs"});
+  EXPECT_EQ(namesIn(elsewhere), std::set<std::string>{"kept.rs"});
+}
+
+// The data folder held from the run's start takes every save, copy and
+// read, whatever its path leads to later (the name swapped for a link to
+// another game's folder); a held folder removed is told as gone.
+TEST_F(Files, TheHeldDataFolderTakesEverySaveWhateverItsPathLeadsTo) {
+  const std::string data = docs("data"), other = docs("other"), moved = docs("moved");
+  ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
+  put(data + "/plimgd.rs", "mine");
+  put(other + "/plimgd.rs", "another's");
+  host::holdDataFolder(data, host::Folder::open(data));
+  ASSERT_EQ(::rename(data.c_str(), moved.c_str()), 0);
+  ASSERT_EQ(::symlink(other.c_str(), data.c_str()), 0);
+  {
+    host::InputFile in(data + "/plimgd.rs");
+    char text[16] = {};
+    EXPECT_EQ(in.read(text, sizeof text), 4);
+    EXPECT_EQ(std::string(text), "mine");
+  }
+  EXPECT_TRUE(h.files.atomicReplace(data + "/plimgd.rs", "saved", 5));
+  EXPECT_EQ(h.files.createNewFile(data + "/plimgd-damaged.rs", "copy", 4, data + "/plimgd.rs"),
+            host::Files::NewFile::Created);
+  EXPECT_EQ(slurp(moved + "/plimgd.rs"), "saved");
+  EXPECT_EQ(slurp(moved + "/plimgd-damaged.rs"), "copy");
+  EXPECT_EQ(slurp(other + "/plimgd.rs"), "another's");
+  EXPECT_EQ(namesIn(other), std::set<std::string>{"plimgd.rs"});
+  h.files.setDocumentsDir(data);
+  EXPECT_EQ(h.files.documentsError(), 0);
+  std::filesystem::remove_all(moved);
+  EXPECT_EQ(h.files.documentsError(), ENOENT);
+  host::releaseDataFolder();
 }
 
 TEST_F(Files, FaultHookAlsoFailsPlainOutputFiles) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 
 #include "InputRecorder.h"
 #include "Outputs.h"
+#include "host/Checksum.h"
+#include "host/Folder.h"
 #include "host/PngWriter.h"
 #include "support/AsUser.h"
 
@@ -316,6 +319,190 @@ TEST_F(OutputsTest, NoneOfTheSavesFilesIsAnOutput) {
     }
   }
   EXPECT_EQ(outputProblem((data / "mine.txt").string(), OutputKind::Checksums, data.string(), "plimgd"), "");
+}
+
+// Every step of an output is made on the folder opened at its beginning:
+// FILE's folder named anew during the run (a link to one folder when the
+// run begins, another folder at its end) gets nothing, and what is made is
+// never handed to whoever owns the folder the name leads to later.
+TEST_F(OutputsTest, AnOutputIsPlacedInTheFolderItBeganIn) {
+  const fs::path first = dir / "first", later = dir / "later";
+  fs::create_directories(first);
+  fs::create_directories(later);
+  const bool root = ::geteuid() == 0;
+  // Root's own folder at the start; as root, the folder the name leads to
+  // at the end is another user's.
+  if (root) {
+    ASSERT_EQ(::chown(later.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+  }
+  fs::create_directory_symlink(first, dir / "out");
+  struct Case {
+    std::string name;
+    OutputKind kind;
+    std::string bytes;
+    bool earlier;
+  } cases[] = {{"sums", OutputKind::Checksums, "4 00000000\n", false},
+               {"again", OutputKind::Checksums, "5 00000000\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.earlier) std::ofstream(first / c.name) << "3 0123abcd\n";
+    if (c.earlier) std::ofstream(later / c.name) << "3 0123abcd\n";
+    OutputWriter out;
+    ASSERT_TRUE(out.begin((dir / "out" / c.name).string(), c.kind)) << out.error();
+    ASSERT_TRUE(out.write(c.bytes.data(), c.bytes.size()));
+    fs::remove(dir / "out");
+    fs::create_directory_symlink(later, dir / "out");
+    EXPECT_TRUE(out.commit()) << out.error();
+    fs::remove(dir / "out");
+    fs::create_directory_symlink(first, dir / "out");
+    EXPECT_EQ(read((first / c.name).string()), c.bytes);
+    EXPECT_EQ(read((later / c.name).string()), c.earlier ? "3 0123abcd\n" : "");
+    struct stat st {};
+    ASSERT_EQ(::stat((first / c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid()) << "what root made in its own folder was given away";
+  }
+  EXPECT_EQ(namesIn(first), "again sums ");
+  EXPECT_EQ(namesIn(later), "again ");
+}
+
+// Root's run in another user's folder acts with that user's rights and no
+// more: an earlier file there that the user could not read (root's, put
+// there by root) is neither read nor replaced, and what is made is theirs
+// without being given away.
+TEST_F(OutputsTest, RootActsInAnotherUsersFolderAsThatUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: it is about what root does in another user's folder";
+  ASSERT_EQ(::chown(dir.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+  const std::string roots = file("roots", "3 0123abcd\n");
+  ASSERT_EQ(::chmod(roots.c_str(), 0600), 0);
+  const std::string error = writeOutput(roots, OutputKind::Checksums, "4 00000000\n");
+  EXPECT_NE(error.find("it cannot be read to see what it holds (Permission denied)"), std::string::npos) << error;
+  EXPECT_EQ(read(roots), "3 0123abcd\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(roots.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  // The check before the run says the same.
+  EXPECT_NE(outputProblem(roots, OutputKind::Checksums).find("(Permission denied)"), std::string::npos);
+  const std::string fresh = (dir / "fresh").string();
+  ASSERT_EQ(writeOutput(fresh, OutputKind::Checksums, "4 00000000\n"), "");
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, test_support::kNobody);
+  EXPECT_EQ(namesIn(dir), "fresh roots ");
+}
+
+// Should the names move again while what came is given its name back (the
+// earlier file then under the temporary's name), nothing but the run's own
+// file is removed, and the line says where the earlier file is.
+TEST_F(OutputsTest, GivingTheNameBackRemovesOnlyTheRunsOwnFile) {
+  const std::string sums = file("sums", "3 0123abcd\n");
+  const std::string mine = file("mine", "my precious notes\n");
+  auto swap = [&](const std::string&) {
+    EXPECT_EQ(::renameat2(AT_FDCWD, sums.c_str(), AT_FDCWD, mine.c_str(), RENAME_EXCHANGE), 0);
+  };
+  OutputWriter::beforePlacing = swap;
+  OutputWriter::beforeSwappingBack = swap;
+  const std::string error = writeOutput(sums, OutputKind::Checksums, "4 00000000\n");
+  OutputWriter::beforePlacing = nullptr;
+  OutputWriter::beforeSwappingBack = nullptr;
+  EXPECT_NE(error.find("the earlier file came under the temporary name " + dir.string() + "/.sums.plim-tmp."),
+            std::string::npos)
+      << error;
+  std::string all;
+  for (const auto& e : fs::directory_iterator(dir)) all += read(e.path().string());
+  EXPECT_NE(all.find("3 0123abcd\n"), std::string::npos) << "the earlier file is gone";
+  EXPECT_NE(all.find("my precious notes\n"), std::string::npos) << "the player's file is gone";
+  // Swapped back once only: the run's own file is found and removed.
+  for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+  file("sums", "3 0123abcd\n");
+  file("mine", "my precious notes\n");
+  OutputWriter::beforePlacing = swap;
+  const std::string once = writeOutput(sums, OutputKind::Checksums, "4 00000000\n");
+  OutputWriter::beforePlacing = nullptr;
+  EXPECT_NE(once.find("something took its name during the run; it is kept as it is"), std::string::npos) << once;
+  EXPECT_EQ(namesIn(dir), "mine sums ");
+  EXPECT_EQ(read(mine), "3 0123abcd\n");
+}
+
+// Each output is on disk before it takes its name, and its folder after.
+struct Synced {
+  dev_t dev;
+  ino_t ino;
+  bool folder;
+};
+std::vector<Synced>* gSynced = nullptr;
+
+}  // namespace
+
+// Every fsync of this test program is seen here before it is made.
+extern "C" int fsync(int fd) {
+  struct stat st {};
+  if (gSynced && ::fstat(fd, &st) == 0) gSynced->push_back({st.st_dev, st.st_ino, S_ISDIR(st.st_mode)});
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+TEST_F(OutputsTest, AnOutputIsFlushedBeforeItsRenameAndItsFolderAfter) {
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier file" : "a new name");
+    const std::string path = (dir / (earlier ? "again" : "sums")).string();
+    if (earlier) file("again", "3 0123abcd\n");
+    std::vector<Synced> synced;
+    gSynced = &synced;
+    bool fileSynced = false;
+    OutputWriter::beforePlacing = [&](const std::string&) {
+      for (const fs::path& e : fs::directory_iterator(dir)) {
+        struct stat st {};
+        if (e.filename().string().find(".plim-tmp.") == std::string::npos || ::stat(e.c_str(), &st) != 0) continue;
+        for (const Synced& s : synced) fileSynced = fileSynced || (s.dev == st.st_dev && s.ino == st.st_ino);
+      }
+      synced.clear();
+    };
+    const std::string error = writeOutput(path, OutputKind::Checksums, "4 00000000\n");
+    OutputWriter::beforePlacing = nullptr;
+    gSynced = nullptr;
+    ASSERT_EQ(error, "");
+    EXPECT_TRUE(fileSynced) << "the file was not flushed before its rename";
+    struct stat folder {};
+    ASSERT_EQ(::stat(dir.c_str(), &folder), 0);
+    EXPECT_TRUE(std::any_of(synced.begin(), synced.end(), [&](const Synced& s) {
+      return s.folder && s.dev == folder.st_dev && s.ino == folder.st_ino;
+    })) << "the folder was not flushed after the rename";
+  }
+}
+
+// No picture of ours is larger than a frame's can be: a whole PNG beyond
+// that is refused at once as none, and a check asked to stop ends.
+TEST_F(OutputsTest, APictureLargerThanAFramesIsNoneAndAStopEndsTheCheck) {
+  auto chunk = [](const char* type, const std::string& data) {
+    std::string c;
+    for (int shift = 24; shift >= 0; shift -= 8) c += static_cast<char>(data.size() >> shift);
+    const std::string body = type + data;
+    c += body;
+    const std::uint32_t crc = host::crc32Update(0, reinterpret_cast<const unsigned char*>(body.data()), body.size());
+    for (int shift = 24; shift >= 0; shift -= 8) c += static_cast<char>(crc >> shift);
+    return c;
+  };
+  const std::string header = std::string("\x00\x00\x01\x40\x00\x00\x01\xe0\x08\x02\x00\x00\x00", 13);
+  const std::string small = "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", std::string(1000, '\0')) + chunk("IEND", "");
+  const std::string large =
+      "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", std::string(4 << 20, '\0')) + chunk("IEND", "");
+  EXPECT_EQ(outputProblem(file("frame-000001.png", small), OutputKind::Picture), "");
+  EXPECT_NE(outputProblem(file("frame-000002.png", large), OutputKind::Picture).find("holds something other than a PNG"),
+            std::string::npos);
+  host::setStopAsked([] { return true; });
+  const std::string stopped = outputProblem(file("rec", std::string(InputRecorder::kHeader) + "\n"), OutputKind::Recording);
+  host::setStopAsked(nullptr);
+  EXPECT_NE(stopped.find("(Interrupted system call)"), std::string::npos) << stopped;
+}
+
+// The process ending at once (the display lost while the window is made)
+// takes the temporaries of its outputs with it.
+TEST_F(OutputsTest, EndingAtOnceRemovesTheTemporaries) {
+  OutputWriter out;
+  ASSERT_TRUE(out.begin((dir / "rec").string(), OutputKind::Recording)) << out.error();
+  ASSERT_NE(namesIn(dir).find(".rec.plim-tmp."), std::string::npos);
+  host::endingAtOnce();
+  EXPECT_EQ(namesIn(dir), "");
 }
 
 }  // namespace

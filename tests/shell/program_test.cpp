@@ -2,7 +2,10 @@
 // a script terminates them, or when the application records its end.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <fcntl.h>
+#include <sys/klog.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,10 @@
 #include "PlimProgram.h"
 #include "defaultpkg/Config.h"
 #include "host/Clock.h"
+#include "host/Files.h"
+#include "host/Folder.h"
+#include "host/headless/HeadlessHost.h"
+#include "host/headless/HeadlessScript.h"
 #include "host/Screen.h"
 #include "host/RunLoop.h"
 #include "javax/microedition/lcdui/Display.h"
@@ -344,6 +351,130 @@ TEST(PlimOptionsTest, AFolderThatCannotBeEnteredIsToldSo) {
   fs::remove_all(dir);
 }
 
+// An output that cannot be put in its folder (one that may not be entered
+// or written in, or none) is told before the run, as a bad option.
+TEST(PlimOptionsTest, AnOutputsFolderThatCannotTakeItIsToldBeforeTheRun) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-outfolder-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "shut");
+  const std::string d = dir.string();
+  // Root acts in another user's folder with that user's rights: a folder of
+  // nobody's that nobody may not enter is closed to root's run as well.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((d + "/shut").c_str(), test_support::kNobody, test_support::kNogroup), 0);
+  }
+  ASSERT_EQ(::chmod((d + "/shut").c_str(), 0), 0);
+  PlimOptions o;
+  o.checksumsPath = d + "/shut/sums";
+  EXPECT_EQ(outputsProblem(o, "", ""), "--checksums " + d + "/shut/sums cannot be written: the folder " + d +
+                                           "/shut cannot be entered (Permission denied)");
+  o.checksumsPath = d + "/none/sums";
+  EXPECT_EQ(outputsProblem(o, "", ""), "--checksums " + d + "/none/sums cannot be written: its folder " + d +
+                                           "/none does not exist");
+  ASSERT_EQ(::chmod((d + "/shut").c_str(), 0500), 0);
+  o.checksumsPath.clear();
+  o.recordPath = d + "/shut/rec";
+  EXPECT_EQ(outputsProblem(o, "", ""), "--record " + d + "/shut/rec cannot be written: the folder " + d +
+                                           "/shut cannot be written in (Permission denied)");
+  ASSERT_EQ(::chmod((d + "/shut").c_str(), 0700), 0);
+  EXPECT_EQ(outputsProblem(o, "", ""), "");
+  fs::remove_all(dir);
+}
+
+// The run holds its data folder, by descriptor, from the moment it takes
+// its lock: its path swapped for a link to another folder later, every
+// save still goes into the folder locked.
+TEST(PlimOptionsTest, TheDataFolderIsHeldFromItsLockToTheEnd) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-held-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  fs::create_directories(dir / "other");
+  std::ofstream(dir / "other" / "plimgd.rs") << "another's";
+  const std::string data = (dir / "data").string();
+  std::string notice;
+  ASSERT_EQ(lockDataFolder(data, notice), "");
+  fs::rename(dir / "data", dir / "locked");
+  fs::create_directory_symlink(dir / "other", dir / "data");
+  host::headless::HeadlessHost h;
+  EXPECT_TRUE(h.files.atomicReplace(data + "/plimgd.rs", "saved", 5));
+  std::ifstream locked(dir / "locked" / "plimgd.rs"), other(dir / "other" / "plimgd.rs");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(locked), {}), "saved");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "another's");
+  host::releaseDataFolder();
+  fs::remove_all(dir);
+}
+
+// Root locks another user's data folder as that user would: one they may
+// write in but not list is locked through its lock file, made as theirs.
+TEST(PlimOptionsTest, RootLocksAnotherUsersDataFolderAsThatUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: it is about what root does in another user's folder";
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-lock-as-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  const std::string data = (dir / "data").string();
+  ASSERT_EQ(::chown(data.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+  ASSERT_EQ(::chmod(data.c_str(), 0300), 0);
+  std::string notice;
+  ASSERT_EQ(lockDataFolder(data, notice), "");
+  EXPECT_EQ(notice, "");
+  struct stat st {};
+  ASSERT_EQ(::stat((data + "/plim.lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, test_support::kNobody);
+  host::releaseDataFolder();
+  fs::remove_all(dir);
+}
+
+// A stop signal ends a read that waits, within a second: a file that reads
+// as a regular one but waits for more (the kernel's log) as a script, and
+// as the save behind a link.
+TEST(StopSignalsTest, AStopEndsAReadThatWaits) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: the file that reads as regular and waits is /proc/kmsg";
+  const int probe = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (probe < 0) GTEST_SKIP() << "no /proc/kmsg to read here";
+  ::close(probe);
+  // Its lines are read only once: the test leaves those of a system's
+  // logger alone.
+  if (::klogctl(9, nullptr, 0) > 0) GTEST_SKIP() << "the kernel's log has lines not yet read, which this test would take";
+  for (const char* what : {"script", "save"}) {
+    SCOPED_TRACE(what);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      StopSignals signals;
+      bool ended = false;
+      if (std::string(what) == "script") {
+        std::vector<host::headless::ScriptEvent> events;
+        std::string error;
+        ended = !host::headless::HeadlessScript::load("/proc/kmsg", events, error);
+      } else {
+        host::headless::HeadlessHost h;
+        const std::string save = h.files.documentsDir() + "/plimgd.rs";
+        if (::symlink("/proc/kmsg", save.c_str()) != 0) ::_exit(3);
+        host::InputFile in(save);
+        char buffer[4096];
+        while (in.read(buffer, sizeof buffer) > 0) {
+        }
+        ended = in.error() == EINTR;
+      }
+      ::_exit(ended && StopSignals::caught() == SIGTERM ? 0 : 2);
+    }
+    ::usleep(300 * 1000);
+    ::kill(child, SIGTERM);
+    int status = -1;
+    for (int i = 0; i < 100 && ::waitpid(child, &status, WNOHANG) == 0; ++i) ::usleep(10 * 1000);
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "still reading a second after SIGTERM";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
 // An application that records when its run ends, and can end itself.
 std::vector<std::string> gEvents;
 host::Micros gStart = 0;
@@ -476,6 +607,31 @@ TEST(FrameRecorderTest, WantsOnlyTheFramesItUsesAndRefusesOneWithoutPixels) {
   EXPECT_TRUE(rec.failed());
   EXPECT_EQ(rec.checksums().size(), 1u);
   EXPECT_FALSE(rec.wantsNext());
+}
+
+// The pictures' folder is opened once, when the run begins: its name led
+// elsewhere later (a link to another folder), every picture still goes
+// into the folder the run began with.
+TEST(FrameRecorderTest, EveryPictureGoesIntoTheFolderTheRunBeganWith) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-frames-held-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "other");
+  PlimOptions o;
+  o.framesDir = (dir / "frames").string();
+  FrameRecorder rec(o);
+  ASSERT_FALSE(rec.failed());
+  fs::rename(dir / "frames", dir / "began");
+  fs::create_directory_symlink(dir / "other", dir / "frames");
+  std::vector<std::uint32_t> px(4 * 2, 0x00112233u);
+  host::FramePool pool;
+  rec.onPresent(pool.copy(px.data(), 4, 2));
+  rec.onPresent(pool.copy(px.data(), 4, 2));
+  EXPECT_FALSE(rec.failed());
+  EXPECT_TRUE(fs::exists(dir / "began" / "frame-000001.png"));
+  EXPECT_TRUE(fs::exists(dir / "began" / "frame-000002.png"));
+  EXPECT_TRUE(fs::is_empty(dir / "other"));
+  fs::remove_all(dir);
 }
 
 }  // namespace

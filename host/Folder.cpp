@@ -1,0 +1,217 @@
+#include "host/Folder.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <mutex>
+
+namespace host {
+
+Folder& Folder::operator=(Folder&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    readable_ = other.readable_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+Folder Folder::adopt(int fd) {
+  Folder f;
+  f.fd_ = fd;
+  if (fd >= 0) f.readable_ = (::fcntl(fd, F_GETFL) & O_PATH) == 0;
+  return f;
+}
+
+namespace {
+
+int openFolderAt(int at, const char* path) {
+  int fd = ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that may be written in but not listed is still a place to
+  // make files in.
+  if (fd < 0 && errno == EACCES) fd = ::openat(at, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return fd;
+}
+
+}  // namespace
+
+Folder Folder::open(const std::string& path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return Folder();
+  }
+  return adopt(openFolderAt(AT_FDCWD, path.c_str()));
+}
+
+Folder Folder::openAt(const std::string& relative) const {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return Folder();
+  }
+  return adopt(openFolderAt(fd_, relative.empty() ? "." : relative.c_str()));
+}
+
+Folder Folder::duplicate() const {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return Folder();
+  }
+  Folder f = adopt(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+  f.readable_ = readable_;
+  return f;
+}
+
+bool Folder::status(struct stat& st) const { return fd_ >= 0 && ::fstat(fd_, &st) == 0; }
+
+void Folder::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  readable_ = false;
+}
+
+namespace {
+
+// The acting of this thread: how deep, and as whom.
+thread_local int tDepth = 0;
+thread_local bool tActing = false;
+thread_local uid_t tUser = 0;
+thread_local gid_t tGroup = 0;
+
+struct Identity {
+  gid_t group = 0;
+  std::vector<gid_t> groups;
+};
+
+// The group a user's files are made with and the groups whose rights they
+// have: those the user database gives them. A user it does not know has
+// only the folder's group (never root's), and no others.
+Identity identityOf(uid_t uid, gid_t folderGroup) {
+  static std::mutex mutex;
+  static std::map<std::pair<uid_t, gid_t>, Identity> known;
+  std::lock_guard<std::mutex> hold(mutex);
+  const auto key = std::make_pair(uid, folderGroup);
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  Identity id;
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+    int n = 64;
+    std::vector<gid_t> list(static_cast<std::size_t>(n));
+    while (::getgrouplist(found->pw_name, found->pw_gid, list.data(), &n) < 0) list.resize(static_cast<std::size_t>(n));
+    list.resize(static_cast<std::size_t>(n));
+    id.groups = list;
+    // The folder's group where the user is one of it, as a file made there
+    // by that user would get; else theirs.
+    id.group = std::find(list.begin(), list.end(), folderGroup) != list.end() ? folderGroup : found->pw_gid;
+  } else {
+    id.group = folderGroup != 0 ? folderGroup : static_cast<gid_t>(65534);
+  }
+  known[key] = id;
+  return id;
+}
+
+// The thread's own groups; the library's setgroups changes every thread's.
+bool setThreadGroups(const std::vector<gid_t>& groups) {
+  return ::syscall(SYS_setgroups, groups.size(), groups.empty() ? nullptr : groups.data()) == 0;
+}
+
+}  // namespace
+
+ActAs::ActAs(const Folder& folder) {
+  if (tDepth++ > 0) return;
+  outermost_ = true;
+  tActing = false;
+  struct stat st {};
+  const int why = errno;
+  if (::geteuid() != 0 || !folder.status(st) || st.st_uid == 0) {
+    errno = why;
+    return;
+  }
+  const Identity id = identityOf(st.st_uid, st.st_gid);
+  oldUser_ = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+  oldGroup_ = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));
+  const int n = ::getgroups(0, nullptr);
+  oldGroups_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (n > 0 && ::getgroups(n, oldGroups_.data()) != n) oldGroups_.clear();
+  // The groups first, while root may still set them; the user last, which
+  // takes root's rights over files away.
+  if (!setThreadGroups(id.groups)) return;
+  ::setfsgid(id.group);
+  ::setfsuid(st.st_uid);
+  acting_ = true;
+  tActing = true;
+  tUser = st.st_uid;
+  tGroup = id.group;
+  errno = why;
+}
+
+ActAs::~ActAs() {
+  --tDepth;
+  if (!outermost_) return;
+  if (acting_) {
+    // What the last step failed with stays to be told.
+    const int why = errno;
+    // Root's rights back first: they are what lets the groups be set.
+    ::setfsuid(oldUser_);
+    ::setfsgid(oldGroup_);
+    setThreadGroups(oldGroups_);
+    errno = why;
+  }
+  tActing = false;
+}
+
+uid_t ActAs::user() { return tDepth > 0 && tActing ? tUser : ::geteuid(); }
+
+gid_t ActAs::group() { return tDepth > 0 && tActing ? tGroup : ::getegid(); }
+
+namespace {
+
+bool (*gStopAsked)() = nullptr;
+
+std::mutex& endingMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<int, std::function<void()>>& endingCleanups() {
+  static std::map<int, std::function<void()>> cleanups;
+  return cleanups;
+}
+
+}  // namespace
+
+void setStopAsked(bool (*asked)()) { gStopAsked = asked; }
+
+bool stopAsked() { return gStopAsked && gStopAsked(); }
+
+int onEndingAtOnce(std::function<void()> cleanup) {
+  static int next = 0;
+  std::lock_guard<std::mutex> hold(endingMutex());
+  endingCleanups()[++next] = std::move(cleanup);
+  return next;
+}
+
+void forgetEndingAtOnce(int id) {
+  std::lock_guard<std::mutex> hold(endingMutex());
+  endingCleanups().erase(id);
+}
+
+void endingAtOnce() {
+  std::map<int, std::function<void()>> cleanups;
+  {
+    std::lock_guard<std::mutex> hold(endingMutex());
+    cleanups.swap(endingCleanups());
+  }
+  for (auto& [id, cleanup] : cleanups) cleanup();
+}
+
+}  // namespace host
