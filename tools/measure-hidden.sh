@@ -16,6 +16,8 @@
 # and with --slants a fourth, where the largest plim pressed on a diagonal
 # toward open room is held:
 #   block N: places that hold the largest plim pressed on the slant toward open room: D
+# then the processor time the level's sweeps took:
+#   block N: processor time of the sweeps: hidden H s wedges G s
 # -v names each hidden moment longer than two ticks, each pinning vehicle,
 # each hidden sprite and each wedge (block, column, row, seed) on standard
 # error; --shots DIR writes the frame of each into DIR as PNG. BUNDLE=DIR

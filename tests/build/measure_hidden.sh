@@ -4,7 +4,8 @@
 # running, no parked vehicle pins a hidden plim, nothing the player must
 # find or reach lies mostly under the heads-up display or a roof, and no
 # place holds the largest plim over two seconds under a held finger
-# (plim-measure-hidden's lines; -v says where, for the level's author).
+# (plim-measure-hidden's lines, with the processor time its sweeps took;
+# -v says where, for the level's author).
 #
 #   measure_hidden.sh TOOL BUNDLE BLOCK... [TOOL OPTIONS]
 set -eu
@@ -18,7 +19,8 @@ while [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; do
 done
 asked=$((${#blocks[@]} / 2))
 out=$("$tool" "$bundle" "${blocks[@]}" "$@" -v 2>&1) || { echo "$out"; echo "measure_hidden: the tool failed"; exit 1; }
-echo "$out" | grep '^block [0-9]*: plim wholly hidden\|^block [0-9]*: parked\|^block [0-9]*: places' || true
+figures='^block [0-9]*: plim wholly hidden\|^block [0-9]*: parked\|^block [0-9]*: places\|^block [0-9]*: processor'
+echo "$out" | grep "$figures" || true
 bad=$(echo "$out" | awk '
   { sub(/:$/, "", $2) }
   /^block [0-9]+ plim wholly hidden at most/ {
@@ -37,7 +39,7 @@ bad=$(echo "$out" | awk '
 count=$(echo "$bad" | awk '/^levels / { print $2 }')
 [ "$count" = "$asked" ] || { echo "$out"; echo "measure_hidden: $count levels measured, $asked asked"; exit 1; }
 if echo "$bad" | grep -qv '^levels '; then
-  echo "$out" | grep -v '^block [0-9]*: plim wholly hidden\|^block [0-9]*: parked\|^block [0-9]*: places' |
+  echo "$out" | grep -v "$figures" |
     grep -v 'hidden [12] ticks' || true
   echo "$bad" | grep -v '^levels '
   exit 1

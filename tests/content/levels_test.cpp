@@ -480,6 +480,10 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
        "a notch 2 cells wide at column 5, row 5", 18},
       {"a notch at a wall's end", [](Layout& l) { l.tiles[7] = "xx,AAAAAAA,,"; },
        "a notch 1 cell wide at column 2, row 7 wedges a plim sliding along the row", 20},
+      {"a notch three cells wide where a bot grows the plim to the top",
+       [](Layout& l) { l.extra = "marker y = leech_yellow\n"; l.tiles[5] = ",,A,,,AAAA,,"; l.markers[12][6] = 'y'; },
+       "a notch 3 cells wide at column 3, row 5 wedges a plim sliding along the row; fill it or widen it to four cells",
+       19},
       {"a dead end one cell wide", [](Layout& l) { l.tiles[8] = ",,,,,,AAA,,,"; l.tiles[9] = l.tiles[10] = ",,,,,,A,A,,,"; },
        "a notch 1 cell wide at column 7, row 9 wedges a plim sliding along the row", 22},
       {"a street one cell wide", [](Layout& l) { l.tiles[5] = l.tiles[6] = ",AAAAAAAAA,,"; },
@@ -873,10 +877,10 @@ namespace {
 
 // A narrow marker stops every plim but the smallest: the way to the exit
 // through one needs water before it (the water shrinks the plim), or the
-// level's bots must not grow the plim (a bot's colour comes first, the
-// growth with the next, and a bot that comes back grows it to the top); a
-// street the size passes needs neither. The fixture walls row 7 off but
-// for a gap at column 5.
+// level must have no bot to grow the plim (a bot's colour comes first, the
+// growth with the next, and the bot comes back, at once with a respawn
+// time of 0, to grow it to the top); a street the size passes needs
+// neither. The fixture walls row 7 off but for a gap at column 5.
 TEST(LevelCompiler, TheWayToTheExitLetsTheLargestPlimThrough) {
   struct Case {
     const char* what;
@@ -886,8 +890,9 @@ TEST(LevelCompiler, TheWayToTheExitLetsTheLargestPlimThrough) {
       {"through a narrow gap", [](Source&) {}, true},
       {"through a narrow gap behind water", [](Source& s) { s.tiles[4] = "wwwwwwwwwwww"; s.tiles[5] = "wwwwwwwwwwww"; },
        false},
-      {"through a narrow gap, the bot not coming back, one bot",
-       [](Source& s) { s.head.replace(s.head.find("respawn=5"), 9, "respawn=0"); }, false},
+      {"through a narrow gap, no bot", [](Source& s) { s.markers[0][2] = '.'; }, false},
+      {"through a narrow gap, the one bot back at once",
+       [](Source& s) { s.head.replace(s.head.find("respawn=5"), 9, "respawn=0"); }, true},
       {"through a gap of two cells", [](Source& s) { s.tiles[7][6] = ','; s.markers[7][5] = '.'; }, false},
   };
   for (const Case& c : cases) {
@@ -909,8 +914,8 @@ TEST(LevelCompiler, TheWayToTheExitLetsTheLargestPlimThrough) {
 // The street along the west border, two cells wide, down to the exit at
 // the bottom left, left from the street across the top: a size-3 plim
 // steered down it as it opens stands pressed into the corner building's
-// face. With the corner's cell open (a three-cell mouth), or where the
-// largest plim is smaller, it passes.
+// face. With the corner's cell open (a three-cell mouth), or where no bot
+// grows the plim, it passes.
 TEST(LevelCompiler, TheExitsWayTurnsAtTheBorderIntoATwoCellStreetThroughAThreeCellMouth) {
   struct Case {
     const char* what;
@@ -919,8 +924,9 @@ TEST(LevelCompiler, TheExitsWayTurnsAtTheBorderIntoATwoCellStreetThroughAThreeCe
   } cases[] = {
       {"a two-cell mouth", [](Source&) {}, true},
       {"the corner's cell open", [](Source& s) { s.tiles[2][2] = ','; }, false},
-      {"the largest plim of size 1, one bot not coming back",
-       [](Source& s) { s.head.replace(s.head.find("respawn=5"), 9, "respawn=0"); }, false},
+      {"no bot: the smallest plim", [](Source& s) { s.markers[0][2] = '.'; }, false},
+      {"the one bot back at once", [](Source& s) { s.head.replace(s.head.find("respawn=5"), 9, "respawn=0"); },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -956,7 +962,7 @@ TEST(LevelCompiler, AGiverLeavesTheLargestPlimALaneBesideIt) {
       {"in the middle row of a street three rows high", 5, 7, true, false, true},
       {"in the edge row of a street three rows high", 5, 6, true, false, false},
       {"at a dead end", 0, 6, false, false, false},
-      {"in a street two rows high, the largest plim of size 0", 5, 6, false, true, false},
+      {"in a street two rows high, no bot: the largest plim of size 0", 5, 6, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -966,7 +972,7 @@ TEST(LevelCompiler, AGiverLeavesTheLargestPlimALaneBesideIt) {
     s.tiles[c.threeRows ? 9 : 8] = "AAAAAAAAAA,,";
     s.markers[c.r][c.c] = 'G';
     s.markers[12][5] = '1';
-    if (c.smallPlim) s.head.replace(s.head.find("respawn=5"), 9, "respawn=0");
+    if (c.smallPlim) s.markers[0][2] = '.';
     Result r = compile(s.text(), true);
     const std::string told = "the giver of mission 1 at column " + std::to_string(c.c) + ", row " + std::to_string(c.r) +
                              " leaves no way past it for a plim of size " + (c.smallPlim ? "0" : "3");

@@ -35,7 +35,8 @@ struct Driver::Impl {
   explicit Impl(const std::string& bundle) : host(bundle, ""), environment(theGame().environment) {
     delegate = std::make_unique<plimAppDelegate>(environment);
     host.application.setDelegate(delegate.get());
-    host.screen.setKeptFrames(1);
+    // Frames are looked at only through the observer below.
+    host.screen.setKeptFrames(0);
   }
   ~Impl() {
     host.screen.setFrameObserver(nullptr);
@@ -57,14 +58,17 @@ Driver::~Driver() = default;
 
 void Driver::run(const std::function<void(Driver&)>& play) {
   // A frame belongs to the game's tick that presented it, as plim counts.
-  impl_->host.screen.setFrameObserver([this](const host::FrameRef& f) {
-    if (!f) return;
+  // Its pixels are copied only while a frame is to be checked: a sweep of
+  // thousands of ticks checks none.
+  auto observe = [this](const host::FrameRef& f) {
+    if (!f || !f->taken()) return;
     const long long t = A::tickNumber;
     auto it = std::find(wanted_.begin(), wanted_.end(), t);
     if (it == wanted_.end()) return;
     wanted_.erase(it);
     checked_.emplace_back(t, host::frameChecksum(*f));
-  });
+  };
+  impl_->host.screen.setFrameObserver(observe, [this] { return !wanted_.empty(); });
   host::runLifecycle(impl_->host.application, [&] {
     // Events go in the middle of the interval after a tick, as "t<N>".
     impl_->host.runLoop.runFor(HeadlessScript::kTick / 2);

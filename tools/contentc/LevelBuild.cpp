@@ -654,11 +654,20 @@ void LevelCompiler::checkPlimInView(const std::vector<Rect>& objects, const std:
 }
 
 // A street one cell wide, and a pocket one cell deep in a face of walls or
-// buildings, one or two cells wide: a plim pressed along the face rolls in
-// and bounces between the pocket's sides for as long as the finger stays
-// (one cell wide holds the two small sizes, two wide the third). Deeper or
-// wider, it rolls out.
+// buildings, one to three cells wide: a plim pressed along the face rolls
+// in and bounces between the pocket's sides for as long as the finger stays
+// (one cell wide holds the two small sizes, two wide the third, three wide
+// the largest, as in a dead end between a block and the sea wall that held
+// it pressed toward the exit's street behind the wall). Deeper or wider,
+// it rolls out, and so it does out of the end of a street three cells
+// wide. The exit's cells are left through, and water holds the plim by
+// design.
 void LevelCompiler::checkNotches() {
+  const int widest = largestPlim() == uf::PLIM_SIZE_COUNT - 1 ? 3 : 2;
+  auto heldByDesign = [&](int c, int r) {
+    return marker(c, r) == lf::MARKER_EXIT ||
+           (!isBuilding(c, r) && (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER);
+  };
   // The standing blockers only: bots, civilians and gates come and go.
   auto closed = [&](int c, int r) {
     if (c < 0 || r < 0 || c >= cols_ || r >= rows_) return true;
@@ -675,20 +684,25 @@ void LevelCompiler::checkNotches() {
         const int bx = back[0], by = back[1];
         const int ax = bx == 0 ? 1 : 0, ay = bx == 0 ? 0 : 1;  // along the face
         if (!closed(c - ax, r - ay)) continue;
-        for (int width = 1; width <= 2; ++width) {
+        for (int width = 1; width <= widest; ++width) {
           const int ex = c + ax * (width - 1), ey = r + ay * (width - 1);
           if (closed(ex, ey)) break;
           if (!closed(ex + ax, ey + ay)) continue;
           bool pocket = true;
           for (int i = 0; i < width && pocket; ++i) {
             const int x = c + ax * i, y = r + ay * i;
-            pocket = closed(x + bx, y + by) && !closed(x - bx, y - by);
+            pocket = closed(x + bx, y + by) && !closed(x - bx, y - by) && !heldByDesign(x, y);
           }
+          // Three wide, it is the end of a street three cells wide unless
+          // the face goes on past it.
+          if (pocket && width == 3)
+            pocket = !closed(c - ax - bx, r - ay - by) || !closed(ex + ax - bx, ey + ay - by);
           if (!pocket || !reported.insert(at(c, r)).second) continue;
           layoutFault(tileRows_[static_cast<size_t>(r)].first,
                       "a notch " + std::to_string(width) + " cell" + (width > 1 ? "s" : "") + " wide at column " +
                           std::to_string(c) + ", row " + std::to_string(r) + " wedges a plim sliding along the " +
-                          (bx == 0 ? "row" : "column") + "; fill it or widen it to three cells");
+                          (bx == 0 ? "row" : "column") + "; fill it or widen it to " +
+                          (widest == 3 ? "four" : "three") + " cells");
         }
       }
       // Between two blockers the largest plim touches both sides at once,
@@ -978,6 +992,12 @@ std::vector<std::pair<int, int>> LevelCompiler::findWater() {
 
 int LevelCompiler::count(int code) const {
   return static_cast<int>(std::count(markers_.begin(), markers_.end(), static_cast<std::uint8_t>(code)));
+}
+
+int LevelCompiler::largestPlim() const {
+  int bots = 0;
+  for (int code = lf::MARKER_LEECH_BOT_YELLOW; code <= lf::MARKER_LEECH_BOT_BLUE; ++code) bots += count(code);
+  return uf::largestPlimSize(bots);
 }
 
 std::vector<std::uint8_t> LevelCompiler::buildCommands() {
@@ -1421,12 +1441,8 @@ constexpr int kStreetCellsForSize[4] = {1, 2, 2, 2};
 constexpr int kExitStretchCells = 16;
 
 // Water shrinks the plim a size every two seconds, down to the smallest.
-// The largest plim a level makes: a bot's first colour leaves the size,
-// each bot after grows it, and bots that come back grow it to the top.
 void LevelCompiler::checkExitStreets() {
-  int bots = 0;
-  for (int code = lf::MARKER_LEECH_BOT_YELLOW; code <= lf::MARKER_LEECH_BOT_BLUE; ++code) bots += count(code);
-  const int largest = bots == 0 ? 0 : respawn_ > 0 ? 3 : std::min(3, bots - 1);
+  const int largest = largestPlim();
   auto water = [&](int c, int r) { return !isBuilding(c, r) && (tile(c, r) & lf::TILE_TYPE_MASK) == lf::GROUND_WATER; };
   const std::vector<bool> rolling = rollingReach();
   auto open = [&](int c, int r) { return c >= 0 && r >= 0 && c < cols_ && r < rows_ && rolling[at(c, r)]; };
@@ -1648,9 +1664,7 @@ void LevelCompiler::checkExitStreets() {
 constexpr int kGiverRoomCells = 3;
 
 void LevelCompiler::checkGiverRoom() {
-  int bots = 0;
-  for (int code = lf::MARKER_LEECH_BOT_YELLOW; code <= lf::MARKER_LEECH_BOT_BLUE; ++code) bots += count(code);
-  const int largest = bots == 0 ? 0 : respawn_ > 0 ? 3 : std::min(3, bots - 1);
+  const int largest = largestPlim();
   // Points a world unit apart (a cell is 12), in 20.12 fixed point.
   const long long unit = uf::FP_ONE, cell = uf::CELL_SIZE_FP, radius = uf::PLIM_RADIUS_FP[largest];
   const long long touch = radius + uf::GIVER_RADIUS_FP;

@@ -206,6 +206,10 @@ class LevelCompiler {
 
   int count(int code) const;
 
+  // The largest plim the level's bots grow (the game's rule, shared with
+  // the measuring tools).
+  int largestPlim() const;
+
   std::vector<std::uint8_t> buildCommands();
 
   void checkMissions();

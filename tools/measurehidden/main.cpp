@@ -17,24 +17,28 @@
 // steering as a player's does and the game's real tick moving the plim and
 // the camera. After every tick it paints the game screen (the world view
 // with its lean, the bar, the discs, the badge, the attack button and the
-// pause knob) with and without the plim, and, for each letter, leech bot,
-// giver, race flag and exit cell the player is after, without it too. The
-// wedge sweep steers the largest plim, bare and painted, through every cell
-// it fits in, straight on and round each turn (see sweepWedges); with
-// --slants the slant sweep presses it on each diagonal from every cell, as
-// a player's finger held beyond a crossing does (see sweepSlants). Prints
-// per level, the worst over its seeds and sizes:
+// pause knob) round the plim with and without it, and, for each letter,
+// leech bot, giver, race flag and exit cell the player is after, over its
+// pixels without it too. The wedge sweep steers the largest plim, bare and
+// painted, through every cell it fits in, straight on and round each turn
+// (see sweepWedges); with --slants the slant sweep presses it on each
+// diagonal from every cell, as a player's finger held beyond a crossing
+// does (see sweepSlants). The game's own frame of each tick, which nobody
+// looks at, is painted on a single pixel. Prints per level, the worst over
+// its seeds and sizes:
 //
 //   block N: plim wholly hidden at most T ticks (seed S, column C, row R, size Z; K moments over E seeds); needed sprites hidden or under the HUD: S
 //   block N: parked vehicles pinning a hidden plim: P
 //   block N: places that hold the largest plim over 2 s: W
 //   block N: places that hold the largest plim pressed on the slant toward open room: D  (with --slants)
+//   block N: processor time of the sweeps: hidden H s wedges G s
 //
 // With -v, each hidden run of more than two ticks, each pinning vehicle,
 // each hidden sprite (its block, column and row, where the plim and the
 // camera stood) and each wedge follow on standard error, with their seeds;
 // --shots DIR writes their frames into DIR as PNG, with a look at each
 // size measured.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +57,7 @@
 
 #include "autoplay/Driver.h"
 #include "autoplay/Player.h"
+#include "defaultpkg/AppCanvas.h"
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/Clock.h"
 #include "defaultpkg/Config.h"
@@ -60,6 +65,7 @@
 #include "defaultpkg/Unit.h"
 #include "defaultpkg/ViewFlowCodes.h"
 #include "defaultpkg/formats/LevelFormat.h"
+#include "defaultpkg/formats/UnitFormat.h"
 #include "host/PngWriter.h"
 #include "javax/microedition/lcdui/Graphics.h"
 #include "javax/microedition/lcdui/Image.h"
@@ -108,8 +114,49 @@ struct Canvas {
   const std::uint32_t* pixels() const { return image->pixels; }
 };
 
-// The game screen as the game view paints it, into `into`.
-void paintGameScreen(Canvas& into) {
+// A rectangle of the screen, in screen pixels (right and bottom excluded).
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Box wholeScreen() { return Box{0, 0, screenW(), screenH()}; }
+
+// The box of the given half side round a screen point, on the screen.
+Box around(int x, int y, int half) {
+  return Box{std::max(0, x - half), std::max(0, y - half), std::min(screenW(), x + half),
+             std::min(screenH(), y + half)};
+}
+
+// The game screen's pixels, painted a box at a time: only the pixels of
+// the boxes last painted hold the screen; the sweep reads no others.
+struct Screen {
+  std::vector<std::uint32_t> words = std::vector<std::uint32_t>(static_cast<size_t>(screenW() * screenH()), 0);
+  const std::uint32_t* pixels() const { return words.data(); }
+};
+
+// Runs `paint` on an image the size of `box`, translated so that the
+// screen's pixels inside the box land on it, and copies them into `into`:
+// what falls outside the box costs only the clip's test, where painting
+// the whole screen for the few pixels a sweep compares was most of its
+// time.
+void paintBox(Screen& into, Box box, const std::function<void()>& paint) {
+  if (box.empty()) return;
+  const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
+  Reference<Image> part = Image::createImage(bw, bh);
+  Reference<Graphics> saved = A::graphics;
+  A::graphics = part->getGraphics();
+  A::graphics->translate(-box.x0, -box.y0);
+  A::_resetItemStack();
+  paint();
+  A::graphics = saved;
+  for (int y = 0; y < bh; ++y)
+    std::copy(part->pixels + y * bw, part->pixels + (y + 1) * bw,
+              into.words.begin() + (box.y0 + y) * screenW() + box.x0);
+}
+
+// The game screen as the game view paints it, the box of it into `into`.
+void paintGameScreen(Screen& into, Box box) {
   // The short message, the letters' row and the score popping up by the
   // plim pass in a few seconds; the sweep's own takings raise them, a
   // player's path need not.
@@ -126,11 +173,7 @@ void paintGameScreen(Canvas& into) {
     effects[slot] = A::_data[slot];
     if (effects[slot] != -1) A::_data[slot] = (effects[slot] & ~0xFF) | 2;
   }
-  Reference<Graphics> saved = A::graphics;
-  A::graphics = into.image->getGraphics();
-  A::_resetItemStack();
-  A::paintGameScreen(false, true);
-  A::graphics = saved;
+  paintBox(into, box, [] { A::paintGameScreen(false, true); });
   for (int slot = 0; slot < A::EFFECT_SLOT_COUNT; ++slot) A::_data[slot] = effects[slot];
   A::simpleMsg = message;
   A::lastScoresTotalString = popup;
@@ -138,26 +181,23 @@ void paintGameScreen(Canvas& into) {
 }
 
 // The ground alone, as the world view lays it under everything else.
-void paintGround(Canvas& into) {
-  Reference<Graphics> saved = A::graphics;
-  A::graphics = into.image->getGraphics();
-  A::_resetItemStack();
-  A::__if(A::VIEWPORT_REAL_X, A::VIEWPORT_REAL_Y, A::VIEWPORT_REAL_WIDTH, A::VIEWPORT_REAL_HEIGHT, A::VIEWPORT_REAL_X,
-          A::VIEWPORT_REAL_Y);
-  A::paintTileBackground();
-  A::_endIf();
-  A::graphics = saved;
+void paintGround(Screen& into, Box box) {
+  paintBox(into, box, [] {
+    A::__if(A::VIEWPORT_REAL_X, A::VIEWPORT_REAL_Y, A::VIEWPORT_REAL_WIDTH, A::VIEWPORT_REAL_HEIGHT, A::VIEWPORT_REAL_X,
+            A::VIEWPORT_REAL_Y);
+    A::paintTileBackground();
+    A::_endIf();
+  });
 }
 
-std::vector<std::uint32_t> copyOf(const Canvas& c) {
-  return std::vector<std::uint32_t>(c.pixels(), c.pixels() + c.w * c.h);
-}
+std::vector<std::uint32_t> copyOf(const Screen& c) { return c.words; }
 
 // The sprite alone, painted on an empty page with a margin round the screen:
 // the pixels it draws, on the screen and in all.
 struct Footprint {
   std::vector<int> onScreen;  // screen pixel indices
   int total = 0;
+  Box box;  // round the pixels on the screen
 };
 
 constexpr int kMargin = 96;
@@ -197,7 +237,11 @@ Footprint footprintOf(Sprite& s, Canvas& page) {
       if (!drawn[(y - y0) * bw + x - x0]) continue;
       ++f.total;
       const int sx = x - kMargin, sy = y - kMargin;
-      if (sx >= 0 && sy >= 0 && sx < screenW() && sy < screenH()) f.onScreen.push_back(sy * screenW() + sx);
+      if (sx < 0 || sy < 0 || sx >= screenW() || sy >= screenH()) continue;
+      f.onScreen.push_back(sy * screenW() + sx);
+      f.box = f.onScreen.size() == 1 ? Box{sx, sy, sx + 1, sy + 1}
+                                     : Box{std::min(f.box.x0, sx), std::min(f.box.y0, sy), std::max(f.box.x1, sx + 1),
+                                           std::max(f.box.y1, sy + 1)};
     }
   }
   return f;
@@ -309,11 +353,6 @@ class Measure {
       : d_(d),
         block_(block),
         verbose_(verbose),
-        with_(screenW(), screenH()),
-        without_(screenW(), screenH()),
-        withSprite_(screenW(), screenH()),
-        withoutSprite_(screenW(), screenH()),
-        ground_(screenW(), screenH()),
         page_(screenW() + 2 * kMargin, screenH() + 2 * kMargin) {}
 
   Figures figures;
@@ -448,7 +487,7 @@ class Measure {
       } else if (++sinceBest > kWedgeTicks) {
         stuck = true;
         at = autoplay::plimCell();
-        if (shots) paintGameScreen(with_), trialFrame = copyOf(with_);
+        if (shots) paintGameScreen(with_, wholeScreen()), trialFrame = copyOf(with_);
         break;
       }
     }
@@ -489,11 +528,16 @@ class Measure {
   Driver& d_;
   int block_;
   bool verbose_;
-  Canvas with_, without_, withSprite_, withoutSprite_, ground_, page_;
+  Screen with_, without_, withSprite_, withoutSprite_, ground_;
+  Canvas page_;
   std::vector<std::uint32_t> hiddenFrame_;
   int run_ = 0;
 
   bool inPlay() const { return autoplay::inLevel() && !A::levelEnded && A::gameState == 1; }
+
+  // The part of the screen to paint for `box`: all of it when its frames
+  // are written.
+  Box painted(Box box) const { return shots ? wholeScreen() : box; }
 
   void endRun(const std::string& what) {
     if (run_ > 0) {
@@ -515,12 +559,13 @@ class Measure {
   // The plim's pixels that show in the game screen: the two frames compared
   // round the plim (what else a paint draws at random is not the plim's).
   int plimShown() {
-    paintGameScreen(with_);
-    A::avatar->attached = false;
-    paintGameScreen(without_);
-    A::avatar->attached = true;
     int sx, sy;
     autoplay::plimOnScreen(sx, sy);
+    const Box round = painted(around(sx, sy, 48));
+    paintGameScreen(with_, round);
+    A::avatar->attached = false;
+    paintGameScreen(without_, round);
+    A::avatar->attached = true;
     int shown = 0;
     for (int y = std::max(0, sy - 48); y < std::min(screenH(), sy + 48); ++y) {
       for (int x = std::max(0, sx - 48); x < std::min(screenW(), sx + 48); ++x) {
@@ -545,21 +590,29 @@ class Measure {
       const bool standIn = s->kind == lf::KIND_RACE_WAYPOINT && s->parameter >= kStandInFlag;
       const int next = A::nextRaceWaypoint;
       if (standIn) A::nextRaceWaypoint = s->parameter;
-      const double hidden = hiddenFraction(*s, standIn);
+      const double hidden = hiddenFraction(*s);
       A::nextRaceWaypoint = next;
       if (hidden > kSpriteHiddenFraction) note(s->kind, at, hidden, plim);
     }
     // The exit's cells: the ground alone against the screen without the
-    // plim, cell by cell.
-    bool groundPainted = false;
+    // plim, cell by cell, both painted over the cells looked at.
+    std::vector<std::pair<Cell, Box>> looked;
+    Box cells{screenW(), screenH(), 0, 0};
     for (const Cell& e : exits) {
       if (!judged(e, e.col * 32 + 16, e.row * 32 + 16, plim, stops)) continue;
       const int x0 = A::VIEWPORT_REAL_X + e.col * 32 - A::ax, y0 = A::VIEWPORT_REAL_Y + e.row * 32 - A::ay;
       if (x0 < 0 || y0 < 0 || x0 + 32 > screenW() || y0 + 32 > screenH()) continue;
-      if (!groundPainted) {
-        paintGround(ground_);
-        groundPainted = true;
-      }
+      looked.push_back({e, Box{x0, y0, x0 + 32, y0 + 32}});
+      cells = Box{std::min(cells.x0, x0), std::min(cells.y0, y0), std::max(cells.x1, x0 + 32),
+                  std::max(cells.y1, y0 + 32)};
+    }
+    if (looked.empty()) return;
+    A::avatar->attached = false;
+    paintGameScreen(without_, painted(cells));
+    A::avatar->attached = true;
+    paintGround(ground_, painted(cells));
+    for (const auto& [e, box] : looked) {
+      const int x0 = box.x0, y0 = box.y0;
       int shown = 0;
       for (int y = y0; y < y0 + 32; ++y)
         for (int x = x0; x < x0 + 32; ++x)
@@ -571,18 +624,19 @@ class Measure {
 
   // How much of the sprite the frame without the plim covers; 0 for one
   // the camera does not show whole (leaving the screen's edge is not
-  // hiding). `own`: the frame without the plim is painted again, for what
-  // is drawn only now.
-  double hiddenFraction(Sprite& s, bool own) {
+  // hiding). The frame without the plim is painted over the sprite's
+  // pixels, with the sprite and without.
+  double hiddenFraction(Sprite& s) {
     const Footprint f = footprintOf(s, page_);
     if (f.total == 0 || static_cast<int>(f.onScreen.size()) < f.total) return 0;
+    const Box box = painted(f.box);
     A::avatar->attached = false;
-    if (own) paintGameScreen(withSprite_);
+    paintGameScreen(withSprite_, box);
     s.visible = false;
-    paintGameScreen(withoutSprite_);
+    paintGameScreen(withoutSprite_, box);
     s.visible = true;
     A::avatar->attached = true;
-    const std::uint32_t* base = own ? withSprite_.pixels() : without_.pixels();
+    const std::uint32_t* base = withSprite_.pixels();
     int shown = 0;
     for (int i : f.onScreen) shown += base[i] != withoutSprite_.pixels()[i];
     return 1.0 - static_cast<double>(shown) / f.total;
@@ -620,14 +674,12 @@ std::vector<char> reachable() {
   return in;
 }
 
-// The largest plim the level can make: a level with leech bots grows it
-// to the full size (they come back after a while), one without keeps it
-// at the smallest.
+// The largest plim the level can make, by the game's rule for its bots.
 int largestSize() {
-  for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) {
-    if (s->kind >= lf::KIND_LEECH_BOT_YELLOW && s->kind <= lf::KIND_LEECH_BOT_BLUE) return 3;
-  }
-  return 0;
+  int bots = 0;
+  for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached())
+    bots += s->kind >= lf::KIND_LEECH_BOT_YELLOW && s->kind <= lf::KIND_LEECH_BOT_BLUE;
+  return defaultpkg::unitformat::largestPlimSize(bots);
 }
 
 void loadBlock(Driver& d, int block) {
@@ -671,9 +723,10 @@ void loadBlock(Driver& d, int block) {
   }
 }
 
-// What a job is after: the hidden plim and sprites at the smallest size or
-// at the largest, or the places that wedge the largest.
-enum Part { kSmallest, kLargest, kWedges, kSlants };
+// The sweep a job runs over its level: the hidden plim and sprites with
+// the smallest plim or with the largest, or the places that hold the
+// largest, steered on its way or pressed on the slant.
+enum class Sweep { HiddenSmallest, HiddenLargest, Wedges, Slants };
 
 struct Wedge {
   Cell at;        // where the plim stood held
@@ -906,41 +959,46 @@ std::vector<Wedge> sweepSlants(Measure& m, int size, const std::function<bool(Ce
 }
 
 // One job, in a process of its own: the level loaded from the seed, one
-// part of it measured, the findings written to jobOut as lines the parent
+// sweep of it run, the findings written to jobOut as lines the parent
 // reads (F fault, N nothing to do, H hidden figures, S a hidden sprite,
 // W a wedge place, V a verbose line).
-void measurePart(Driver& d, int block, Part part, bool verbose) {
+void runSweep(Driver& d, int block, Sweep sweep, bool verbose) {
   loadBlock(d, block);
+  // The game's own frame of every tick is looked at by nobody (the sweeps
+  // paint theirs): it is painted, for whatever its paint does besides, on
+  // one pixel, which leaves its pixel work to the clip's test.
+  static Reference<Image> onePixel = Image::createImage(1, 1);  // outlives the graphics over it
+  A::appCanvas->bufferGraphics = onePixel->getGraphics();
   const int largest = largestSize();
-  if (part == kLargest && largest == 0) {
+  if (sweep == Sweep::HiddenLargest && largest == 0) {
     std::fprintf(jobOut, "N\n");
     return;
   }
-  const int size = part == kSmallest ? 0 : largest;
+  const int size = sweep == Sweep::HiddenSmallest ? 0 : largest;
   Measure m(d, block, verbose);
   m.shots = !shotsDir.empty();
   if (!m.ready() || A::getLevelBlockNumber() != block) {
     std::fprintf(jobOut, "F the level did not come into play\n");
     return;
   }
-  if (part == kWedges || part == kSlants) {
+  if (sweep == Sweep::Wedges || sweep == Sweep::Slants) {
     const std::vector<char> reach = reachable();
     auto reached = [&](Cell c) { return insideGrid(c) && reach[c.col + c.row * A::colCount]; };
-    std::vector<Wedge> wedges = sweepWedges(m, size, reached, part == kSlants);
-    if (part == kSlants) {
+    std::vector<Wedge> wedges = sweepWedges(m, size, reached, sweep == Sweep::Slants);
+    if (sweep == Sweep::Slants) {
       const std::vector<Wedge> more = sweepSlants(m, size, reached);
       wedges.insert(wedges.end(), more.begin(), more.end());
     }
     if (verbose)
-      say("block %d: %s of size %d: %d trials, %d ticks", block, part == kWedges ? "wedges" : "slants", size + 1,
-          m.trials, m.ticks);
+      say("block %d: %s of size %d: %d trials, %d ticks", block, sweep == Sweep::Wedges ? "wedges" : "slants",
+          size + 1, m.trials, m.ticks);
     if (m.missed > 0) {
       std::fprintf(jobOut, "F %d of its trials found the level out of play\n", m.missed);
       return;
     }
     for (const Wedge& w : wedges)
-      std::fprintf(jobOut, "%c %d %d %d %d %d %s\n", part == kWedges ? 'W' : 'D', w.at.col, w.at.row, w.crossing.col,
-                   w.crossing.row, size + 1, w.way.c_str());
+      std::fprintf(jobOut, "%c %d %d %d %d %d %s\n", sweep == Sweep::Wedges ? 'W' : 'D', w.at.col, w.at.row,
+                   w.crossing.col, w.crossing.row, size + 1, w.way.c_str());
     return;
   }
   const bool verboseSweep = verbose;
@@ -1056,9 +1114,10 @@ void measurePart(Driver& d, int block, Part part, bool verbose) {
 
 struct Job {
   int block, seed;
-  Part part;
+  Sweep sweep;
   FILE* out = nullptr;
   pid_t pid = -1;
+  double cpu = 0;  // processor seconds its process took
 };
 
 // Everything the jobs of a level found, over its seeds and sizes.
@@ -1069,6 +1128,7 @@ struct LevelSum {
   std::map<std::tuple<int, int, int>, std::pair<double, std::string>> sprites;  // worst of each
   std::set<std::pair<int, int>> wedgePlaces, slantPlaces;
   bool hidden = false, wedges = false, slants = false;
+  double hiddenCpu = 0, wedgesCpu = 0, slantsCpu = 0;  // processor seconds of each sweep's jobs
 };
 
 }  // namespace
@@ -1076,7 +1136,12 @@ struct LevelSum {
 int main(int argc, char** argv) {
   const char* usage =
       "usage: plim-measure-hidden BUNDLE [--block N]... [--seed S]... [--jobs J] [--hidden-only|--wedges-only] [--slants] "
-      "[-v] [--shots DIR]\n";
+      "[-v] [--shots DIR]\n"
+      "Sweeps each level of BUNDLE asked (all 17 unless --block) from each seed (eight unless --seed), J jobs at a\n"
+      "time (the cores unless --jobs): how long the plim is wholly hidden, the sprites the player needs hidden or\n"
+      "under the HUD, the vehicles pinning a hidden plim (--hidden-only: these alone) and the places that hold\n"
+      "the largest plim over 2 s (--wedges-only: these alone; --slants: pressed on the slant as well). -v names\n"
+      "each finding on standard error, --shots DIR writes its frame there.\n";
   if (argc < 2) {
     std::fputs(usage, stderr);
     return 2;
@@ -1085,11 +1150,22 @@ int main(int argc, char** argv) {
   std::vector<int> blocks, seeds;
   bool verbose = false, hidden = true, wedges = true, slants = false;
   long jobs = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+  if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  // A block or seed named twice is measured once.
+  auto add = [](std::vector<int>& to, int v) {
+    if (std::find(to.begin(), to.end(), v) == to.end()) to.push_back(v);
+  };
   for (int i = 2; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--block") && i + 1 < argc) {
-      blocks.push_back(std::atoi(argv[++i]));
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(usage, stdout);
+      return 0;
+    } else if (!std::strcmp(argv[i], "--block") && i + 1 < argc) {
+      add(blocks, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
-      seeds.push_back(std::atoi(argv[++i]));
+      add(seeds, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--jobs") && i + 1 < argc) {
       jobs = std::atoi(argv[++i]);
       if (jobs < 1) {
@@ -1128,9 +1204,9 @@ int main(int argc, char** argv) {
   std::vector<Job> todo;
   for (int b : blocks)
     for (int s : seeds) {
-      if (hidden) todo.push_back(Job{b, s, kSmallest}), todo.push_back(Job{b, s, kLargest});
-      if (wedges) todo.push_back(Job{b, s, kWedges});
-      if (slants) todo.push_back(Job{b, s, kSlants});
+      if (hidden) todo.push_back(Job{b, s, Sweep::HiddenSmallest}), todo.push_back(Job{b, s, Sweep::HiddenLargest});
+      if (wedges) todo.push_back(Job{b, s, Sweep::Wedges});
+      if (slants) todo.push_back(Job{b, s, Sweep::Slants});
     }
   std::fflush(stdout);
   std::fflush(stderr);
@@ -1150,11 +1226,13 @@ int main(int argc, char** argv) {
     size_t started = 0, running = 0;
     auto reap = [&] {
       int st = 0;
-      const pid_t pid = wait(&st);
+      struct rusage used {};
+      const pid_t pid = wait4(-1, &st, 0, &used);
       if (pid < 0) return;
       --running;
       for (Job& j : todo) {
         if (j.pid != pid) continue;
+        j.cpu = used.ru_utime.tv_sec + used.ru_stime.tv_sec + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
         if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
           std::fprintf(j.out, "F its process failed (status %d)\n", st);
         }
@@ -1177,7 +1255,7 @@ int main(int argc, char** argv) {
         if (pid == 0) {
           jobSeed = j.seed;
           jobOut = j.out;
-          measurePart(d, j.block, j.part, verbose);
+          runSweep(d, j.block, j.sweep, verbose);
           std::fflush(j.out);
           _exit(0);
         }
@@ -1240,9 +1318,10 @@ int main(int argc, char** argv) {
         sum.slantPlaces.insert({ac, ar});
       }
     }
-    if (j.part == kWedges) sum.wedges = true;
-    if (j.part == kSlants) sum.slants = true;
-    if (j.part == kSmallest) ++sum.seeds;
+    if (j.sweep == Sweep::Wedges) sum.wedges = true, sum.wedgesCpu += j.cpu;
+    if (j.sweep == Sweep::Slants) sum.slants = true, sum.slantsCpu += j.cpu;
+    if (j.sweep == Sweep::HiddenSmallest || j.sweep == Sweep::HiddenLargest) sum.hiddenCpu += j.cpu;
+    if (j.sweep == Sweep::HiddenSmallest) ++sum.seeds;
     std::fclose(j.out);
   }
   for (int b : blocks) {
@@ -1264,6 +1343,11 @@ int main(int argc, char** argv) {
     if (s.slants)
       std::printf("block %d: places that hold the largest plim pressed on the slant toward open room: %zu\n", b,
                   s.slantPlaces.size());
+    std::printf("block %d: processor time of the sweeps:", b);
+    if (s.hidden) std::printf(" hidden %.1f s", s.hiddenCpu);
+    if (s.wedges) std::printf(" wedges %.1f s", s.wedgesCpu);
+    if (s.slants) std::printf(" slants %.1f s", s.slantsCpu);
+    std::printf("\n");
   }
   std::fflush(stdout);
   return status;
