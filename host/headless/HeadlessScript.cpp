@@ -102,8 +102,10 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
       double seconds = 0.0;
       if (e.tick != 0) return fail("origin is timed t0");
       if (words.size() != 3) return fail("origin takes 1 number");
-      // Seconds since 1970, to the microsecond, within the years a clock shows.
-      if (!parseNumber(words[2], seconds) || seconds < 0 || seconds > 1e11) {
+      // Seconds since 1970, to the microsecond, within the years a clock
+      // shows; not before 2001, where the host's clock starts: the run
+      // loop's dates are never negative, and one before it ends the run.
+      if (!parseNumber(words[2], seconds) || seconds < static_cast<double>(kUnixTo2001Seconds) || seconds > 1e11) {
         return fail("bad origin " + escapedWord(words[2]));
       }
       if (originLine != 0) return fail("a second origin (the first is on line " + std::to_string(originLine) + ")");

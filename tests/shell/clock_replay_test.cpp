@@ -58,7 +58,7 @@ TEST(ScriptClockText, ReadsTheOriginAndEachTicksReadingsInOrder) {
 }
 
 TEST(ScriptClockText, RefusesBadClockLinesNamingThem) {
-  const std::string many = "t0 origin 1\nt0 clock" + [] {
+  const std::string many = "t0 origin 1e9\nt0 clock" + [] {
     std::string s;
     for (size_t i = 0; i <= HeadlessScript::kMaxReadingsPerLine; ++i) s += " 1";
     return s;
@@ -68,21 +68,24 @@ TEST(ScriptClockText, RefusesBadClockLinesNamingThem) {
     const char* error;
   } cases[] = {
       {"t0 clock 1\n", "line 1: clock readings without the \"t0 origin\" line"},
-      {"t0 origin 1\n5 clock 1\n", "line 2: clock readings are timed t<N>"},
-      {"t0 origin 1\nt1 clock\n", "line 2: clock takes 1 to 64 numbers"},
+      {"t0 origin 1e9\n5 clock 1\n", "line 2: clock readings are timed t<N>"},
+      {"t0 origin 1e9\nt1 clock\n", "line 2: clock takes 1 to 64 numbers"},
       {many, "line 2: clock takes 1 to 64 numbers"},
-      {"t0 origin 1\nt1 clock 1 x\n", "line 2: bad reading \"x\""},
-      {"t0 origin 1\nt1 clock inf\n", "line 2: bad reading \"inf\""},
-      {"t0 origin 1\nt1 clock 2e12\n", "line 2: bad reading \"2e12\""},
-      {"t1 origin 1\n", "line 1: origin is timed t0"},
-      {"0 origin 1\n", "line 1: origin is timed t0"},
+      {"t0 origin 1e9\nt1 clock 1 x\n", "line 2: bad reading \"x\""},
+      {"t0 origin 1e9\nt1 clock inf\n", "line 2: bad reading \"inf\""},
+      {"t0 origin 1e9\nt1 clock 2e12\n", "line 2: bad reading \"2e12\""},
+      {"t1 origin 1e9\n", "line 1: origin is timed t0"},
+      {"0 origin 1e9\n", "line 1: origin is timed t0"},
       {"t0 origin\n", "line 1: origin takes 1 number"},
       {"t0 origin -1\n", "line 1: bad origin \"-1\""},
+      // Before 2001 the host's clock reads negative, and the replay would end at once.
+      {"t0 origin 0\n", "line 1: bad origin \"0\""},
+      {"t0 origin 978307199.999999\n", "line 1: bad origin \"978307199.999999\""},
       {"t0 origin 1e12\n", "line 1: bad origin \"1e12\""},
-      {"t0 origin 1\nt0 origin 2\n", "line 2: a second origin (the first is on line 1)"},
+      {"t0 origin 1e9\nt0 origin 2e9\n", "line 2: a second origin (the first is on line 1)"},
       // Played by ticks, a script has no place for an event in milliseconds.
-      {"t0 origin 1\nt1 clock 1\n30 tap 1 2\n", "line 3: with the clock's readings, events are timed t<N>"},
-      {"15 interrupt begin\nt0 origin 1\n", "line 1: with the clock's readings, events are timed t<N>"},
+      {"t0 origin 1e9\nt1 clock 1\n30 tap 1 2\n", "line 3: with the clock's readings, events are timed t<N>"},
+      {"15 interrupt begin\nt0 origin 1e9\n", "line 1: with the clock's readings, events are timed t<N>"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> ev;
