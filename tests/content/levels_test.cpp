@@ -1103,13 +1103,15 @@ TEST(LevelCompiler, GiversStandOffTheWayOutOfTheStart) {
 // high, its last four rows walled: the camera on the start at column 5,
 // row 10 draws the attack button over column 5, rows 16 and 17, and on a
 // plim against the giver at column 8, row 22 the pause knob over columns 2
-// and 3, some six rows below.
+// and 3, some six rows below; a first flag out of sight below and to the
+// left of it is pointed at by an arrow at the screen's edge, by the knob.
 TEST(LevelCompiler, NothingNeededLiesUnderTheDisplayWhereTheCameraStands) {
   struct Case {
     const char* what;
     int c, r;
     bool refused;
     const char* where;
+    bool arrow = false;  // the arrow pointing at the flag out of sight
   } cases[] = {
       {"under the attack button at the start", 5, 16, true,
        "under the attack button at the bottom while the camera stands at the start"},
@@ -1119,6 +1121,9 @@ TEST(LevelCompiler, NothingNeededLiesUnderTheDisplayWhereTheCameraStands) {
        "under the pause knob at the bottom left while the camera stands on the plim at the giver of mission 1 at "
        "column 8, row 22"},
       {"clear of the knob at its giver", 4, 28, false, "under the pause knob"},
+      {"out of sight below the knob at its giver, its arrow under the knob", 0, 31, true,
+       "under the pause knob at the bottom left while the camera stands on the plim at the giver of mission 1", true},
+      {"out of sight straight below the giver, its arrow clear", 8, 31, false, "under the pause knob", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1134,8 +1139,10 @@ TEST(LevelCompiler, NothingNeededLiesUnderTheDisplayWhereTheCameraStands) {
     s.markers[22][8] = 'G';
     s.markers[static_cast<size_t>(c.r)][static_cast<size_t>(c.c)] = '1';
     Result r = compile(s.text(), true);
-    const std::string told = "a race flag at column " + std::to_string(c.c) + ", row " + std::to_string(c.r) +
-                             " lies " + c.where;
+    const std::string told = c.arrow ? "the arrow to the race's first flag at column " + std::to_string(c.c) +
+                                           ", row " + std::to_string(c.r) + " is drawn " + c.where
+                                     : "a race flag at column " + std::to_string(c.c) + ", row " +
+                                           std::to_string(c.r) + " lies " + c.where;
     EXPECT_EQ(r.has(r.errors, told), c.refused) << r.all();
   }
 }

@@ -467,10 +467,14 @@ void LevelCompiler::checkUnderTheBars() {
   // round his. Nothing the player is after anywhere in the view (a leech
   // bot, a letter, a giver, a race flag) is drawn under the score bar or a
   // disc there.
-  auto restSpan = [](int t, int v, int cells, int view) {
+  // The plim at the start stands on its cell's centre; against a giver
+  // anywhere in a cell round his.
+  auto restSpan = [](int t, int v, int cells, int view, bool centred) {
     const int lo = view / 2, hi = cells * kCellPixels - view / 2;
     auto clamp = [&](int x) { return x < lo ? lo : x > hi ? hi : x; };
-    const std::pair<int, int> centres{clamp(v * kCellPixels), clamp(v * kCellPixels + kCellPixels - 1)};
+    const std::pair<int, int> centres =
+        centred ? std::pair{clamp(v * kCellPixels + kCellPixels / 2), clamp(v * kCellPixels + kCellPixels / 2)}
+                : std::pair{clamp(v * kCellPixels), clamp(v * kCellPixels + kCellPixels - 1)};
     return std::pair<int, int>{t * kCellPixels - centres.second + view / 2,
                                t * kCellPixels + kCellPixels - centres.first + view / 2};
   };
@@ -481,13 +485,13 @@ void LevelCompiler::checkUnderTheBars() {
   } hud[] = {{kScoreBar, "the score bar"}, {kColourDisc, "the colour disc at the top left"},
              {kBadgeDisc, "the painted badge at the top right"}, {kPauseKnob, "the pause knob at the bottom left"},
              {kAttackButton, "the attack button at the bottom"}};
-  auto standing = [&](int pc, int pr, const std::string& when) {
+  auto standing = [&](int pc, int pr, const std::string& when, bool centred) {
     for (int r = std::max(0, pr - kViewRows); r <= std::min(rows_ - 1, pr + kViewRows); ++r) {
       for (int c = std::max(0, pc - kViewCols); c <= std::min(cols_ - 1, pc + kViewCols); ++c) {
         const int m = marker(c, r);
         if (!wanted(m) || refused.count({c, r})) continue;
-        const auto [x0, x1] = restSpan(c, pc, cols_, kViewWidth);
-        const auto [y0, y1] = restSpan(r, pr, rows_, kViewHeight);
+        const auto [x0, x1] = restSpan(c, pc, cols_, kViewWidth, centred);
+        const auto [y0, y1] = restSpan(r, pr, rows_, kViewHeight, centred);
         for (const auto& h : hud) {
           if (x1 <= h.rect.left || x0 >= h.rect.right || y1 <= h.rect.top || y0 >= h.rect.bottom) continue;
           refused.insert({c, r});
@@ -504,14 +508,66 @@ void LevelCompiler::checkUnderTheBars() {
   for (int r = 0; r < rows_ && level_.block != 0; ++r) {
     for (int c = 0; c < cols_; ++c) {
       const int m = marker(c, r);
-      if (m == lf::MARKER_AVATAR_START) standing(c, r, "while the camera stands at the start");
+      if (m == lf::MARKER_AVATAR_START) standing(c, r, "while the camera stands at the start", true);
       if (m < lf::MARKER_REVOLUTIONARY || m > lf::MARKER_REVOLUTIONARY_LAST) continue;
       const std::string when = "while the camera stands on the plim at the giver of mission " +
                                std::to_string(m - lf::MARKER_REVOLUTIONARY + 1) + " at column " + std::to_string(c) +
                                ", row " + std::to_string(r);
+      // A race's first flag out of sight is pointed at by an arrow at the
+      // screen's edge, on the line from the view's centre toward it (as
+      // the game draws it, about 20 pixels across, its corner 7 pixels in
+      // from the edge it leaves by and 30 from the far ones).
+      int fc = -1, fr = -1;
+      for (const Mission& mission : missions_) {
+        if (mission.number != m - lf::MARKER_REVOLUTIONARY + 1 || mission.type != lf::MISSION_RACE) continue;
+        if (mission.waypoints.empty()) continue;
+        const int code = lf::MARKER_WAYPOINT - 1 + mission.waypoints.front();
+        for (int u = 0; u < cols_ * rows_ && fc < 0; ++u) {
+          if (markers_[static_cast<size_t>(u)] == code) fc = u % cols_, fr = u / cols_;
+        }
+      }
       for (int y = std::max(0, r - 1); y <= std::min(rows_ - 1, r + 1); ++y) {
         for (int x = std::max(0, c - 1); x <= std::min(cols_ - 1, c + 1); ++x) {
-          if ((x != c || y != r) && reach[at(x, y)]) standing(x, y, when);
+          if ((x == c && y == r) || !reach[at(x, y)]) continue;
+          standing(x, y, when, false);
+          if (fc < 0 || refused.count({fc, fr})) continue;
+          for (const int px : {x * kCellPixels, x * kCellPixels + kCellPixels - 1}) {
+            for (const int py : {y * kCellPixels, y * kCellPixels + kCellPixels - 1}) {
+              const int vx = std::clamp(px, kViewWidth / 2, cols_ * kCellPixels - kViewWidth / 2);
+              const int vy = std::clamp(py, kViewHeight / 2, rows_ * kCellPixels - kViewHeight / 2);
+              const int sx = fc * kCellPixels - vx + kViewWidth / 2, sy = fr * kCellPixels - vy + kViewHeight / 2;
+              // In sight, a cell in from the edges: the flag itself is
+              // drawn, no arrow.
+              if (sx >= kCellPixels && sx + kCellPixels <= kViewWidth - kCellPixels && sy >= kCellPixels &&
+                  sy + kCellPixels <= kViewHeight - kCellPixels) {
+                continue;
+              }
+              const long long dx = sx + kCellPixels / 2 - kViewWidth / 2, dy = sy + kCellPixels / 2 - kViewHeight / 2;
+              const int ex = dx > 0 ? kViewWidth / 2 : -kViewWidth / 2, ey = dy >= 0 ? kViewHeight / 2 : -kViewHeight / 2;
+              const bool topOrBottom = dx == 0 || std::abs(dy * ex / dx) > kViewHeight / 2;
+              int ax, ay;
+              if (topOrBottom) {
+                const int xEdge = dy == 0 ? kViewWidth / 2 : static_cast<int>(kViewWidth / 2 + dx * ey / dy);
+                ax = std::clamp(xEdge - 7, 7, kViewWidth - 30);
+                ay = dy <= 6 ? 7 : kViewHeight - 30;
+              } else {
+                const int yEdge = static_cast<int>(kViewHeight / 2 + dy * ex / dx);
+                ay = std::clamp(yEdge - 7, 7, kViewHeight - 30);
+                ax = dx <= 7 ? 7 : kViewWidth - 30;
+              }
+              for (const auto& h : hud) {
+                const ScreenRect& k = h.rect;
+                if (refused.count({fc, fr}) || ax + 20 <= k.left || ax >= k.right || ay + 20 <= k.top ||
+                    ay >= k.bottom) {
+                  continue;
+                }
+                refused.insert({fc, fr});
+                layoutFault(markerRows_[static_cast<size_t>(fr)].first,
+                            "the arrow to the race's first flag at column " + std::to_string(fc) + ", row " +
+                                std::to_string(fr) + " is drawn under " + h.name + " " + when + "; move the flag");
+              }
+            }
+          }
         }
       }
     }
