@@ -43,6 +43,23 @@ constexpr ScreenRect badgeDisc(int width) {
           width - BADGE_TEXT_FROM_RIGHT + BADGE_TEXT_HALF_WIDTH, BADGE_Y + DISC_HALF};
 }
 
+// The bottom strip's two discs at rest, by their drawn extent: the pause
+// knob (a 36-pixel outfit centred 28 pixels from the left edge and 29 up
+// from the bottom) and the attack button (its smallest face and body, about
+// 13 pixels round, centred on the screen 40 pixels up from the bottom).
+constexpr int PAUSE_KNOB_X = 28, PAUSE_KNOB_FROM_BOTTOM = 29, PAUSE_KNOB_HALF_DRAWN = 18;
+constexpr int ATTACK_BUTTON_FROM_BOTTOM = 40, ATTACK_BUTTON_HALF_DRAWN = 16;
+
+constexpr ScreenRect pauseKnob(int height) {
+  return {PAUSE_KNOB_X - PAUSE_KNOB_HALF_DRAWN, height - PAUSE_KNOB_FROM_BOTTOM - PAUSE_KNOB_HALF_DRAWN,
+          PAUSE_KNOB_X + PAUSE_KNOB_HALF_DRAWN, height - PAUSE_KNOB_FROM_BOTTOM + PAUSE_KNOB_HALF_DRAWN};
+}
+
+constexpr ScreenRect attackButton(int width, int height) {
+  return {width / 2 - ATTACK_BUTTON_HALF_DRAWN, height - ATTACK_BUTTON_FROM_BOTTOM - ATTACK_BUTTON_HALF_DRAWN,
+          width / 2 + ATTACK_BUTTON_HALF_DRAWN, height - ATTACK_BUTTON_FROM_BOTTOM + ATTACK_BUTTON_HALF_DRAWN};
+}
+
 // The buildings' lean: a roof is the footprint scaled about the eye, which
 // sits this far below the centre of the view, by 1 + u/32 with u the roof
 // offset of the building's height level (1 to 3 by its tile's style bits).

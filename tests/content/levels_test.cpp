@@ -440,8 +440,9 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
       tiles[5] = ",,AAAAAAAA,,";
       tiles[6] = ",,AAAAAAAA,,";
       markers[2][4] = 'S';
-      // Two rows above the walls, out of the pause slider's corner.
-      markers[14][1] = 'E';
+      // Two rows above the walls at the east side, out of the pause
+      // slider's corner.
+      markers[14][10] = 'E';
     }
   };
   Result fine = compile(Layout().text(), true);
@@ -468,7 +469,7 @@ TEST(LevelCompiler, WhatTheBarsHideAndNotchesAreRefused) {
        "the cell the plim reaches at column 10, row 1 lies under the painted badge at the top right", 14},
       {"a letter under the badge", [](Layout& l) { l.tiles[2][10] = ','; l.markers[2][10] = 'l'; },
        "a letter spot at column 10, row 2 lies under the painted badge at the top right", 35},
-      {"the exit under the strip", [](Layout& l) { l.tiles[16] = ",xxxxxxxxxxx"; l.markers[14][1] = '.'; l.markers[16][0] = 'E'; },
+      {"the exit under the strip", [](Layout& l) { l.tiles[16] = ",xxxxxxxxxxx"; l.markers[14][10] = '.'; l.markers[16][0] = 'E'; },
        "the exit at column 0 lies under the bottom strip", 49},
       {"a unit on the third row from the bottom", [](Layout& l) { l.tiles[16][5] = ','; l.markers[16][5] = 'p'; },
        "a unit at column 5 lies under the bottom strip", 49},
@@ -1007,6 +1008,148 @@ TEST(LevelCompiler, TheExitStaysOutOfThePauseSlidersCorner) {
     s.markers[static_cast<size_t>(c.r)][static_cast<size_t>(c.c)] = 'E';
     Result r = compile(s.text(), true);
     EXPECT_EQ(r.has(r.errors, "puts the finger steering there in the pause slider's corner"), c.refused) << r.all();
+  }
+}
+
+// Once the exit is in sight a player presses on it. The fixture is twice
+// a screen high with its last four rows walled, so the camera follows the
+// plim down the level: with the plim within ten cells of an exit cell and
+// the camera where the game puts it, no exit cell may be drawn in the
+// pause slider's corner (the bottom 72 pixels, the left 70).
+TEST(LevelCompiler, AnExitInSightIsNeverDrawnInThePauseSlidersCorner) {
+  struct Case {
+    const char* what;
+    int c, r;
+    bool refused;
+  } cases[] = {
+      {"on the west edge half way down, a screen above the camera's lowest", 0, 14, true},
+      {"on the west edge in the bottom street, the camera not yet at the bottom", 0, 25, true},
+      {"in the bottom street's fourth cell", 3, 25, true},
+      {"on the east edge in the bottom street", 11, 25, false},
+      {"on the west edge in the top rows, where the camera stops", 0, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source s;
+    s.extra = "tile x = wall\n";
+    s.tiles.resize(30, ",,,,,,,,,,,,");
+    s.markers.resize(30, "............");
+    for (int r = 26; r < 30; ++r) s.tiles[static_cast<size_t>(r)] = "xxxxxxxxxxxx";
+    s.markers[0] = "S.y.........";
+    s.markers[static_cast<size_t>(c.r)][static_cast<size_t>(c.c)] = 'E';
+    Result r = compile(s.text(), true);
+    const std::string told = "the exit's cell at column " + std::to_string(c.c) + ", row " + std::to_string(c.r) +
+                             " is drawn in the pause slider's corner";
+    EXPECT_EQ(r.has(r.errors, told), c.refused) << r.all();
+  }
+}
+
+// The level ends with the plim's centre on an exit cell: an exit cell the
+// largest plim's centre cannot take (a cell wide, between a building and
+// the grid's edge: 12 world units against the largest plim's 2 x 6.7) shows
+// arrows that end nothing.
+TEST(LevelCompiler, EveryExitCellTakesTheLargestPlimsCentre) {
+  struct Case {
+    const char* what;
+    bool building, smallPlim;
+    bool refused;
+  } cases[] = {
+      {"a cell wide beside the grid's edge", true, false, true},
+      {"a cell wide, the largest plim of size 0", true, true, false},
+      {"in the open street", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source s;
+    s.markers[0] = "S.y.........";
+    s.markers[12] = "...........E";
+    if (c.building) s.tiles[12] = ",,,,,,,,,,A,";
+    if (c.smallPlim) s.head.replace(s.head.find("respawn=5"), 9, "respawn=0");
+    Result r = compile(s.text(), true);
+    EXPECT_EQ(r.has(r.errors, "the exit's cell at column 11, row 12 is too narrow for the centre of a plim of size " +
+                                  std::string(c.smallPlim ? "0" : "3")),
+              c.refused)
+        << r.all();
+  }
+}
+
+// Touching a giver stops the plim dead: no giver stands within four cells
+// of the start, nor within a cell of the lines the plim rolls out of the
+// start along (the fixture's start is at its top-left corner, its lines
+// run along row 0 and column 0).
+TEST(LevelCompiler, GiversStandOffTheWayOutOfTheStart) {
+  struct Case {
+    const char* what;
+    int c, r;
+    const char* told;  // nullptr: not refused
+  } cases[] = {
+      {"three cells from the start", 2, 3, "within 4 cells of the start"},
+      {"beside the start's row, seven cells along", 7, 1, "beside the street's line out of the start"},
+      {"beside the start's column, nine cells down", 1, 9, "beside the street's line out of the start"},
+      {"off both lines, six cells away", 6, 6, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source s;
+    s.extra = "mission 1 race waypoints=1 time=9 reward=1 reward_time=1 texts=0,0,0\n";
+    s.markers[static_cast<size_t>(c.r)][static_cast<size_t>(c.c)] = 'G';
+    s.markers[12][5] = '1';
+    Result r = compile(s.text(), true);
+    const std::string giver = "the giver of mission 1 at column " + std::to_string(c.c) + ", row " + std::to_string(c.r) +
+                              " stands ";
+    EXPECT_EQ(r.has(r.errors, giver), c.told != nullptr) << r.all();
+    if (c.told) EXPECT_TRUE(r.has(r.errors, giver + c.told)) << r.all();
+  }
+}
+
+// Where the camera stands still (on the plim at the start, and on the plim
+// stopped against a giver while his offer shows), nothing the player is
+// after is drawn under the heads-up display: here the race's flag, which
+// elsewhere counts only near the plim. The fixture is over two screens
+// high, its last four rows walled: the camera on the start at column 5,
+// row 10 draws the attack button over column 5, rows 16 and 17, and on a
+// plim against the giver at column 8, row 22 the pause knob over columns 2
+// and 3, some six rows below; a first flag out of sight below and to the
+// left of it is pointed at by an arrow at the screen's edge, by the knob.
+TEST(LevelCompiler, NothingNeededLiesUnderTheDisplayWhereTheCameraStands) {
+  struct Case {
+    const char* what;
+    int c, r;
+    bool refused;
+    const char* where;
+    bool arrow = false;  // the arrow pointing at the flag out of sight
+  } cases[] = {
+      {"under the attack button at the start", 5, 16, true,
+       "under the attack button at the bottom while the camera stands at the start"},
+      {"beside the attack button at the start", 9, 16, false,
+       "under the attack button at the bottom while the camera stands at the start"},
+      {"under the pause knob at its giver", 2, 28, true,
+       "under the pause knob at the bottom left while the camera stands on the plim at the giver of mission 1 at "
+       "column 8, row 22"},
+      {"clear of the knob at its giver", 4, 28, false, "under the pause knob"},
+      {"out of sight below the knob at its giver, its arrow under the knob", 0, 31, true,
+       "under the pause knob at the bottom left while the camera stands on the plim at the giver of mission 1", true},
+      {"out of sight straight below the giver, its arrow clear", 8, 31, false, "under the pause knob", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Source s;
+    s.extra = "tile x = wall\nmission 1 race waypoints=1 time=9 reward=1 reward_time=1 texts=0,0,0\n";
+    s.tiles.resize(36, ",,,,,,,,,,,,");
+    s.markers.resize(36, "............");
+    for (int r = 32; r < 36; ++r) s.tiles[static_cast<size_t>(r)] = "xxxxxxxxxxxx";
+    s.markers[0] = "............";
+    s.markers[10][5] = 'S';
+    s.markers[12][11] = 'y';
+    s.markers[3][11] = 'E';
+    s.markers[22][8] = 'G';
+    s.markers[static_cast<size_t>(c.r)][static_cast<size_t>(c.c)] = '1';
+    Result r = compile(s.text(), true);
+    const std::string told = c.arrow ? "the arrow to the race's first flag at column " + std::to_string(c.c) +
+                                           ", row " + std::to_string(c.r) + " is drawn " + c.where
+                                     : "a race flag at column " + std::to_string(c.c) + ", row " +
+                                           std::to_string(c.r) + " lies " + c.where;
+    EXPECT_EQ(r.has(r.errors, told), c.refused) << r.all();
   }
 }
 

@@ -318,8 +318,9 @@ std::vector<std::string> stallsTurningAt(GameStep& g, int b, const Way& way, con
 // At every such corner of a district level whose bots grow the plim to size
 // 3, the plim presses into the corner building's face as it turns, and must
 // still roll into the street and on to the exit, not stand pressed into the
-// face or bounce back into the street it came along (block 1's canal street
-// into the street along its west wall, and the same turn in the others).
+// face or bounce back into the street it came along (block 3's bottom
+// streets into the street along its east wall, and the same turn in the
+// others).
 TEST(ExitWayInShippedLevels, TheLargestPlimTurnedOntoTheExitAtACornerRollsIntoTheStreet) {
   GameStep g(shippedBlocks());
   int corners = 0;
@@ -337,26 +338,29 @@ TEST(ExitWayInShippedLevels, TheLargestPlimTurnedOntoTheExitAtACornerRollsIntoTh
   EXPECT_GT(corners, 0);
 }
 
-// The corners found are the ones that wedge the plim: block 1's, with its
+// The corners found are the ones that wedge the plim: block 3's, where the
+// way to the exit turns into the street along its east wall, with its
 // corner cell a building's again, stops the largest plim turned there.
 TEST(ExitWayInShippedLevels, TheCornerBeforeItsMouthWasOpenedStopsTheLargestPlim) {
   GameStep g(shippedBlocks());
-  startBlock(g, 1);
+  startBlock(g, 3);
   ASSERT_EQ(largestSize(), 3);
   const Way way = wayToExit();
   const std::vector<Mouth> mouths = exitWayMouths(way);
-  ASSERT_FALSE(mouths.empty()) << "block 1: no corner found where its way to the exit turns into the west street";
-  EXPECT_FALSE(stallsTurningAt(g, 1, way, mouths.front(), true).empty())
-      << "block 1: the largest plim rolls round the closed corner at " << mouths.front().c << "," << mouths.front().r;
+  ASSERT_FALSE(mouths.empty()) << "block 3: no corner found where its way to the exit turns into the east street";
+  EXPECT_FALSE(stallsTurningAt(g, 3, way, mouths.front(), true).empty())
+      << "block 3: the largest plim rolls round the closed corner at " << mouths.front().c << "," << mouths.front().r;
 }
 
 
 // The exit's arrows are all exit: the largest plim pushed from beside any
-// arrow toward it, the finger held toward it as far as the screen lets
-// (at the level's edge, a finger cannot go past the screen's), ends the
-// level, however near the level's corner the arrow lies (block 4's bottom
-// left, where it once stood covering the arrows with its centre a cell
-// short of them).
+// arrow toward it, straight or diagonally into a corner, the finger held
+// toward it as far as the screen lets (at the level's edge, a finger cannot
+// go past the screen's), ends the level, however near the level's corner
+// the arrow lies (block 4's bottom left, where it once stood covering the
+// arrows with its centre a cell short of them; block 1's, where a push
+// left and down into the corner of its west column and bottom row sat on
+// the arrows).
 TEST(ExitWayInShippedLevels, TheLargestPlimPushedOntoAnyArrowEndsTheLevel) {
   GameStep g(shippedBlocks());
   int pushes = 0;
@@ -371,10 +375,13 @@ TEST(ExitWayInShippedLevels, TheLargestPlimPushedOntoAnyArrowEndsTheLevel) {
       }
     }
     for (const auto& [ec, er] : arrows) {
-      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) {
         const int c = ec + dx, r = er + dy;
         if (c < 0 || r < 0 || c >= w || r >= h || A::isCollidingCell(c, r) || besideGiver(c, r)) continue;
         if ((A::getMarkerInsideGrid(c, r) & 0x7F) == lf::MARKER_EXIT) continue;
+        // Diagonally only into a corner the two cells beside the push leave
+        // open: past a wall's corner no player expects the plim to slip.
+        if (dx != 0 && dy != 0 && (A::isCollidingCell(ec, r) || A::isCollidingCell(c, er))) continue;
         placed(g, b, size, c * kCell + kCell / 2, r * kCell + kCell / 2);
         ++pushes;
         const double tx = ec * kCell + kCell / 2, ty = er * kCell + kCell / 2;

@@ -98,6 +98,8 @@ void LevelCompiler::build() {
   checkPools();
   checkExitStreets();
   checkGiverRoom();
+  checkGiversOffTheStart();
+  checkExitCellsReached();
   checkExitClearOfPause();
   checkTargets();
   checkView(objects);
@@ -414,7 +416,10 @@ void LevelCompiler::checkUnderTheBars() {
   const struct {
     ScreenRect rect;
     const char* name;
-  } discs[] = {{kColourDisc, "the colour disc at the top left"}, {kBadgeDisc, "the painted badge at the top right"}};
+  } discs[] = {{kColourDisc, "the colour disc at the top left"},
+               {kBadgeDisc, "the painted badge at the top right"},
+               {kPauseKnob, "the pause knob at the bottom left"},
+               {kAttackButton, "the attack button at the bottom"}};
   std::set<std::pair<int, int>> refused;
   // First what lies near the plim, then what the player goes for farther off.
   for (int pass = 0; pass < 2; ++pass) {
@@ -453,6 +458,119 @@ void LevelCompiler::checkUnderTheBars() {
       }
     }
   }
+  }
+  // Where the camera stands still a while: on the plim at the start while
+  // the level's first words show, and on the plim stopped dead against a
+  // giver while his offer shows and the player, having accepted, looks for
+  // what it asks (the race's first flag). The plim at rest, so the camera
+  // does not look ahead; against a giver the plim's centre lies in a cell
+  // round his. Nothing the player is after anywhere in the view (a leech
+  // bot, a letter, a giver, a race flag) is drawn under the score bar or a
+  // disc there.
+  // The plim at the start stands on its cell's centre; against a giver
+  // anywhere in a cell round his.
+  auto restSpan = [](int t, int v, int cells, int view, bool centred) {
+    const int lo = view / 2, hi = cells * kCellPixels - view / 2;
+    auto clamp = [&](int x) { return x < lo ? lo : x > hi ? hi : x; };
+    const std::pair<int, int> centres =
+        centred ? std::pair{clamp(v * kCellPixels + kCellPixels / 2), clamp(v * kCellPixels + kCellPixels / 2)}
+                : std::pair{clamp(v * kCellPixels), clamp(v * kCellPixels + kCellPixels - 1)};
+    return std::pair<int, int>{t * kCellPixels - centres.second + view / 2,
+                               t * kCellPixels + kCellPixels - centres.first + view / 2};
+  };
+  auto wanted = [&](int m) { return pickup(m) || (m >= lf::MARKER_WAYPOINT && m <= lf::MARKER_WAYPOINT_LAST); };
+  const struct {
+    ScreenRect rect;
+    const char* name;
+  } hud[] = {{kScoreBar, "the score bar"}, {kColourDisc, "the colour disc at the top left"},
+             {kBadgeDisc, "the painted badge at the top right"}, {kPauseKnob, "the pause knob at the bottom left"},
+             {kAttackButton, "the attack button at the bottom"}};
+  auto standing = [&](int pc, int pr, const std::string& when, bool centred) {
+    for (int r = std::max(0, pr - kViewRows); r <= std::min(rows_ - 1, pr + kViewRows); ++r) {
+      for (int c = std::max(0, pc - kViewCols); c <= std::min(cols_ - 1, pc + kViewCols); ++c) {
+        const int m = marker(c, r);
+        if (!wanted(m) || refused.count({c, r})) continue;
+        const auto [x0, x1] = restSpan(c, pc, cols_, kViewWidth, centred);
+        const auto [y0, y1] = restSpan(r, pr, rows_, kViewHeight, centred);
+        for (const auto& h : hud) {
+          if (x1 <= h.rect.left || x0 >= h.rect.right || y1 <= h.rect.top || y0 >= h.rect.bottom) continue;
+          refused.insert({c, r});
+          layoutFault(markerRows_[static_cast<size_t>(r)].first,
+                      std::string(thing(m)) + " at column " + std::to_string(c) + ", row " + std::to_string(r) +
+                          " lies under " + h.name + " " + when + "; move it");
+          break;
+        }
+      }
+    }
+  };
+  // The training's lessons stop the plim and point at each thing in turn,
+  // and its flags in a row are the lessons' triggers.
+  for (int r = 0; r < rows_ && level_.block != 0; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int m = marker(c, r);
+      if (m == lf::MARKER_AVATAR_START) standing(c, r, "while the camera stands at the start", true);
+      if (m < lf::MARKER_REVOLUTIONARY || m > lf::MARKER_REVOLUTIONARY_LAST) continue;
+      const std::string when = "while the camera stands on the plim at the giver of mission " +
+                               std::to_string(m - lf::MARKER_REVOLUTIONARY + 1) + " at column " + std::to_string(c) +
+                               ", row " + std::to_string(r);
+      // A race's first flag out of sight is pointed at by an arrow at the
+      // screen's edge, on the line from the view's centre toward it (as
+      // the game draws it, about 20 pixels across, its corner 7 pixels in
+      // from the edge it leaves by and 30 from the far ones).
+      int fc = -1, fr = -1;
+      for (const Mission& mission : missions_) {
+        if (mission.number != m - lf::MARKER_REVOLUTIONARY + 1 || mission.type != lf::MISSION_RACE) continue;
+        if (mission.waypoints.empty()) continue;
+        const int code = lf::MARKER_WAYPOINT - 1 + mission.waypoints.front();
+        for (int u = 0; u < cols_ * rows_ && fc < 0; ++u) {
+          if (markers_[static_cast<size_t>(u)] == code) fc = u % cols_, fr = u / cols_;
+        }
+      }
+      for (int y = std::max(0, r - 1); y <= std::min(rows_ - 1, r + 1); ++y) {
+        for (int x = std::max(0, c - 1); x <= std::min(cols_ - 1, c + 1); ++x) {
+          if ((x == c && y == r) || !reach[at(x, y)]) continue;
+          standing(x, y, when, false);
+          if (fc < 0 || refused.count({fc, fr})) continue;
+          for (const int px : {x * kCellPixels, x * kCellPixels + kCellPixels - 1}) {
+            for (const int py : {y * kCellPixels, y * kCellPixels + kCellPixels - 1}) {
+              const int vx = std::clamp(px, kViewWidth / 2, cols_ * kCellPixels - kViewWidth / 2);
+              const int vy = std::clamp(py, kViewHeight / 2, rows_ * kCellPixels - kViewHeight / 2);
+              const int sx = fc * kCellPixels - vx + kViewWidth / 2, sy = fr * kCellPixels - vy + kViewHeight / 2;
+              // In sight, a cell in from the edges: the flag itself is
+              // drawn, no arrow.
+              if (sx >= kCellPixels && sx + kCellPixels <= kViewWidth - kCellPixels && sy >= kCellPixels &&
+                  sy + kCellPixels <= kViewHeight - kCellPixels) {
+                continue;
+              }
+              const long long dx = sx + kCellPixels / 2 - kViewWidth / 2, dy = sy + kCellPixels / 2 - kViewHeight / 2;
+              const int ex = dx > 0 ? kViewWidth / 2 : -kViewWidth / 2, ey = dy >= 0 ? kViewHeight / 2 : -kViewHeight / 2;
+              const bool topOrBottom = dx == 0 || std::abs(dy * ex / dx) > kViewHeight / 2;
+              int ax, ay;
+              if (topOrBottom) {
+                const int xEdge = dy == 0 ? kViewWidth / 2 : static_cast<int>(kViewWidth / 2 + dx * ey / dy);
+                ax = std::clamp(xEdge - 7, 7, kViewWidth - 30);
+                ay = dy <= 6 ? 7 : kViewHeight - 30;
+              } else {
+                const int yEdge = static_cast<int>(kViewHeight / 2 + dy * ex / dx);
+                ay = std::clamp(yEdge - 7, 7, kViewHeight - 30);
+                ax = dx <= 7 ? 7 : kViewWidth - 30;
+              }
+              for (const auto& h : hud) {
+                const ScreenRect& k = h.rect;
+                if (refused.count({fc, fr}) || ax + 20 <= k.left || ax >= k.right || ay + 20 <= k.top ||
+                    ay >= k.bottom) {
+                  continue;
+                }
+                refused.insert({fc, fr});
+                layoutFault(markerRows_[static_cast<size_t>(fr)].first,
+                            "the arrow to the race's first flag at column " + std::to_string(fc) + ", row " +
+                                std::to_string(fr) + " is drawn under " + h.name + " " + when + "; move the flag");
+              }
+            }
+          }
+        }
+      }
+    }
   }
 }
 
@@ -1663,20 +1781,23 @@ void LevelCompiler::checkExitStreets() {
 // end or beside a lane wide enough is not.
 constexpr int kGiverRoomCells = 3;
 
+// The plim rolls over bots, civilians and the obstacles it breaks; off the
+// grid it does not go.
+bool LevelCompiler::rollsOver(int c, int r) const {
+  if (c < 0 || r < 0 || c >= cols_ || r >= rows_) return false;
+  const int m = marker(c, r);
+  const bool passable = (m >= lf::MARKER_SMALL_OBSTACLE && m <= lf::MARKER_SMALL_OBSTACLE + 1) ||
+                        (m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_BIG_OBSTACLE + 1);
+  return passable ? (tile(c, r) & 0xDF) != 0 && !isBuilding(c, r) : !blocks(c, r, false);
+}
+
 void LevelCompiler::checkGiverRoom() {
   const int largest = largestPlim();
   // Points a world unit apart (a cell is 12), in 20.12 fixed point.
   const long long unit = uf::FP_ONE, cell = uf::CELL_SIZE_FP, radius = uf::PLIM_RADIUS_FP[largest];
   const long long touch = radius + uf::GIVER_RADIUS_FP;
   const int perCell = static_cast<int>(cell / unit);
-  // The plim rolls over bots, civilians and the obstacles it breaks.
-  auto open = [&](int c, int r) {
-    if (c < 0 || r < 0 || c >= cols_ || r >= rows_) return false;
-    const int m = marker(c, r);
-    const bool passable = (m >= lf::MARKER_SMALL_OBSTACLE && m <= lf::MARKER_SMALL_OBSTACLE + 1) ||
-                          (m >= lf::MARKER_LEECH_BOT_YELLOW && m <= lf::MARKER_BIG_OBSTACLE + 1);
-    return passable ? (tile(c, r) & 0xDF) != 0 && !isBuilding(c, r) : !blocks(c, r, false);
-  };
+  auto open = [&](int c, int r) { return rollsOver(c, r); };
   for (int r = 0; r < rows_; ++r) {
     for (int c = 0; c < cols_; ++c) {
       const int m = marker(c, r);
@@ -1754,21 +1875,141 @@ void LevelCompiler::checkGiverRoom() {
   }
 }
 
+// Touching a giver stops the plim dead, and his offer comes again while it
+// still touches him: a giver where the plim first rolls stops a player who
+// has only just set off. No giver stands within kStartRoomCells of the
+// start, nor within a cell of the straight lines the plim rolls out of the
+// start along its street, kStartLineCells each way.
+constexpr int kStartRoomCells = 4, kStartLineCells = 10;
+
+void LevelCompiler::checkGiversOffTheStart() {
+  // The training's rooms are a screen each, and its lessons hold the plim
+  // and lead it to each giver in turn.
+  if (level_.block == 0) return;
+  int sc = -1, sr = -1;
+  for (int u = 0; u < cols_ * rows_; ++u) {
+    if (markers_[static_cast<size_t>(u)] == lf::MARKER_AVATAR_START) sc = u % cols_, sr = u / cols_;
+  }
+  if (sc < 0) return;
+  // The cells of the lines out of the start, to the first the plim stops at.
+  std::vector<bool> line(tiles_.size(), false);
+  const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+  for (int k = 0; k < 4; ++k) {
+    for (int i = 1, x = sc + dx[k], y = sr + dy[k]; i <= kStartLineCells && rollsOver(x, y); ++i, x += dx[k], y += dy[k]) {
+      line[at(x, y)] = true;
+    }
+  }
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      const int m = marker(c, r);
+      if (m < lf::MARKER_REVOLUTIONARY || m > lf::MARKER_REVOLUTIONARY_LAST) continue;
+      const bool near = std::max(std::abs(c - sc), std::abs(r - sr)) <= kStartRoomCells;
+      bool onLine = false;
+      for (int y = std::max(0, r - 1); y <= std::min(rows_ - 1, r + 1); ++y) {
+        for (int x = std::max(0, c - 1); x <= std::min(cols_ - 1, c + 1); ++x) onLine = onLine || line[at(x, y)];
+      }
+      if (!near && !onLine) continue;
+      layoutFault(markerRows_[static_cast<size_t>(r)].first,
+                  "the giver of mission " + std::to_string(m - lf::MARKER_REVOLUTIONARY + 1) + " at column " +
+                      std::to_string(c) + ", row " + std::to_string(r) + " stands " +
+                      (near ? "within " + std::to_string(kStartRoomCells) + " cells of the start"
+                            : "beside the street's line out of the start") +
+                      " at column " + std::to_string(sc) + ", row " + std::to_string(sr) +
+                      ": his touch stops the plim as it sets off; move him off the way out of the start");
+    }
+  }
+}
+
+// The level ends when the plim's centre is on an exit cell, so every cell
+// drawn as the exit must take the centre of the largest plim the level
+// makes: somewhere in it the plim stays its radius off every wall,
+// building and the grid's edge, as the game measures it. An exit cell in
+// a pocket narrower than that plim shows arrows that end nothing.
+void LevelCompiler::checkExitCellsReached() {
+  const int largest = largestPlim();
+  const long long unit = uf::FP_ONE, cell = uf::CELL_SIZE_FP, radius = uf::PLIM_RADIUS_FP[largest];
+  const int perCell = static_cast<int>(cell / unit);
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
+      if (marker(c, r) != lf::MARKER_EXIT || !rollsOver(c, r)) continue;
+      bool fits = false;
+      for (int j = 0; j < perCell && !fits; ++j) {
+        for (int i = 0; i < perCell && !fits; ++i) {
+          const long long px = c * cell + i * unit + unit / 2, py = r * cell + j * unit + unit / 2;
+          bool ok = true;
+          for (int y = r - 1; y <= r + 1 && ok; ++y) {
+            for (int x = c - 1; x <= c + 1 && ok; ++x) {
+              if (rollsOver(x, y)) continue;
+              const long long dx = std::max({x * cell - px, 0LL, px - (x + 1) * cell});
+              const long long dy = std::max({y * cell - py, 0LL, py - (y + 1) * cell});
+              ok = dx * dx + dy * dy >= radius * radius;
+            }
+          }
+          fits = ok;
+        }
+      }
+      if (fits) continue;
+      layoutFault(markerRows_[static_cast<size_t>(r)].first,
+                  "the exit's cell at column " + std::to_string(c) + ", row " + std::to_string(r) +
+                      " is too narrow for the centre of a plim of size " + std::to_string(largest) +
+                      ", which the level's bots make: its arrows end nothing; widen the street there or take the "
+                      "cell out of the exit");
+    }
+  }
+}
+
 // A press in the bottom strip near the left edge starts the pause slider
 // instead of steering. While the plim rolls the last few cells to the exit
 // (the camera on it, stopped half a screen from the level's edges), the
 // finger steering it along the way, held on a cell of the way a few cells
 // ahead or a hundred pixels from the plim toward it, stays out of that
-// corner of the screen; and so do the exit's cells with the camera stopped
-// at the level's edges nearest them, where the plim arrives.
-constexpr int kPauseApproachCells = 6, kFingerAheadCells = 3, kFingerReach = 100;
+// corner of the screen. And a player presses on the exit itself once it is
+// in sight: with the plim anywhere within kExitSightCells of an exit cell
+// and the camera where the game puts it (on the plim, looking ahead about a
+// cell, stopped half a view from the level's edges), no exit cell is drawn
+// in that corner.
+constexpr int kPauseApproachCells = 6, kFingerAheadCells = 3, kFingerReach = 100, kExitSightCells = 10;
 
 void LevelCompiler::checkExitClearOfPause() {
   const std::vector<bool> rolling = rollingReach();
   std::vector<int> steps(tiles_.size(), -1);
   std::deque<int> queue;
+  std::vector<int> exits;
   for (int u = 0; u < cols_ * rows_; ++u) {
-    if (markers_[static_cast<size_t>(u)] == lf::MARKER_EXIT) steps[static_cast<size_t>(u)] = 0, queue.push_back(u);
+    if (markers_[static_cast<size_t>(u)] == lf::MARKER_EXIT) {
+      steps[static_cast<size_t>(u)] = 0, queue.push_back(u), exits.push_back(u);
+    }
+  }
+  // The zone: left of its width, below the band's top (a press lower than
+  // the band's top row starts the slider).
+  const int zoneRight = gs::PAUSE_ZONE_WIDTH, zoneTop = kViewHeight - kBottomStripPixels + 1;
+  const std::string zone = "the pause slider's corner of the screen (the bottom " + std::to_string(kBottomStripPixels) +
+                           " pixels, the left " + std::to_string(zoneRight) + ")";
+  // The camera's centres while the plim is anywhere in cell v and looks
+  // ahead either way, clamped as the game clamps them.
+  auto cameras = [](int v, int cells, int view) {
+    const int lo = view / 2, hi = cells * kCellPixels - view / 2;
+    auto clamp = [&](int x) { return x < lo ? lo : x > hi ? hi : x; };
+    return std::pair<int, int>{clamp(v * kCellPixels - kLookAhead), clamp(v * kCellPixels + kCellPixels - 1 + kLookAhead)};
+  };
+  for (int u = 0; u < cols_ * rows_; ++u) {
+    if (!rolling[static_cast<size_t>(u)]) continue;
+    const int pc = u % cols_, pr = u / cols_;
+    const auto cx = cameras(pc, cols_, kViewWidth), cy = cameras(pr, rows_, kViewHeight);
+    for (const int e : exits) {
+      const int ec = e % cols_, er = e / cols_;
+      if (std::max(std::abs(ec - pc), std::abs(er - pr)) > kExitSightCells) continue;
+      // The cell's screen span over those camera centres.
+      const int x0 = ec * kCellPixels - cx.second + kViewWidth / 2, x1 = ec * kCellPixels + kCellPixels - cx.first + kViewWidth / 2;
+      const int y0 = er * kCellPixels - cy.second + kViewHeight / 2, y1 = er * kCellPixels + kCellPixels - cy.first + kViewHeight / 2;
+      if (x1 <= 0 || x0 >= zoneRight || y1 <= zoneTop || y0 >= kViewHeight) continue;
+      layoutFault(markerRows_[static_cast<size_t>(er)].first,
+                  "the exit's cell at column " + std::to_string(ec) + ", row " + std::to_string(er) + " is drawn in " +
+                      zone + " with the plim at column " + std::to_string(pc) + ", row " + std::to_string(pr) +
+                      ": a press on it pauses the game; put the exit where the camera never brings it there (at "
+                      "the level's right edge, or its top rows)");
+      return;
+    }
   }
   while (!queue.empty()) {
     const int u = queue.front();
@@ -1787,30 +2028,23 @@ void LevelCompiler::checkExitClearOfPause() {
     const int lo = view / 2, hi = cells * kCellPixels - view / 2;
     return v < lo ? lo : v > hi ? hi : v;
   };
-  // The zone: left of its width, below the band's top (a press lower than
-  // the band's top row starts the slider).
-  const int zoneRight = gs::PAUSE_ZONE_WIDTH, zoneTop = kViewHeight - kBottomStripPixels + 1;
   auto inZone = [&](double x, double y) { return x < zoneRight && y >= zoneTop && x >= 0 && y < kViewHeight; };
   for (int u = 0; u < cols_ * rows_; ++u) {
     const int sp = steps[static_cast<size_t>(u)];
-    if (sp < 0) continue;
+    if (sp <= 0) continue;
     const int pc = u % cols_, pr = u / cols_;
     const int cx = pc * kCellPixels + kCellPixels / 2, cy = pr * kCellPixels + kCellPixels / 2;
-    int left = clampCentre(cx, cols_, kViewWidth) - kViewWidth / 2;
-    int top = clampCentre(cy, rows_, kViewHeight) - kViewHeight / 2;
-    if (sp == 0) {
-      left = 2 * pc < cols_ ? 0 : std::max(0, cols_ * kCellPixels - kViewWidth);
-      top = 2 * pr < rows_ ? 0 : std::max(0, rows_ * kCellPixels - kViewHeight);
-    }
+    const int left = clampCentre(cx, cols_, kViewWidth) - kViewWidth / 2;
+    const int top = clampCentre(cy, rows_, kViewHeight) - kViewHeight / 2;
     for (int v = 0; v < cols_ * rows_; ++v) {
       const int sv = steps[static_cast<size_t>(v)];
       const int vc = v % cols_, vr = v / cols_;
       // Ahead on the way: as many steps nearer the exit as it is away.
       const int d = std::abs(vc - pc) + std::abs(vr - pr);
-      if (sv < 0 || (sp == 0 ? sv != 0 : d == 0 || d > kFingerAheadCells || sv != sp - d)) continue;
+      if (sv < 0 || d == 0 || d > kFingerAheadCells || sv != sp - d) continue;
       const int x = vc * kCellPixels - left, y = vr * kCellPixels - top;
       bool pressed = x < zoneRight && x + kCellPixels > 0 && y + kCellPixels > zoneTop && y < kViewHeight;
-      if (!pressed && sp > 0) {
+      if (!pressed) {
         const double px = cx - left, py = cy - top, dx = x + kCellPixels / 2 - px, dy = y + kCellPixels / 2 - py;
         const double len = std::hypot(dx, dy);
         const double fx = std::clamp(px + dx * kFingerReach / len, 0.0, kViewWidth - 1.0);
@@ -1820,10 +2054,8 @@ void LevelCompiler::checkExitClearOfPause() {
       if (!pressed) continue;
       layoutFault(markerRows_[static_cast<size_t>(vr)].first,
                   std::string(sv == 0 ? "the exit's cell" : "the street to the exit") + " at column " +
-                      std::to_string(vc) + ", row " + std::to_string(vr) +
-                      " puts the finger steering there in the pause slider's corner of the screen (the bottom " +
-                      std::to_string(kBottomStripPixels) + " pixels, the left " + std::to_string(zoneRight) +
-                      ") with the plim at column " + std::to_string(pc) + ", row " + std::to_string(pr) +
+                      std::to_string(vc) + ", row " + std::to_string(vr) + " puts the finger steering there in " +
+                      zone + " with the plim at column " + std::to_string(pc) + ", row " + std::to_string(pr) +
                       ": the game pauses instead; move the exit out of the level's bottom-left corner or give the "
                       "level a row more below it");
       return;

@@ -45,6 +45,9 @@ using gs::ScreenRect;
 constexpr int kTopBarPixels = gs::TOP_BAR_HEIGHT, kBottomStripPixels = gs::BOTTOM_STRIP_HEIGHT;
 constexpr ScreenRect kColourDisc = gs::colourDisc();
 constexpr ScreenRect kBadgeDisc = gs::badgeDisc(kViewWidth);
+constexpr ScreenRect kPauseKnob = gs::pauseKnob(kViewHeight);
+constexpr ScreenRect kAttackButton = gs::attackButton(kViewWidth, kViewHeight);
+constexpr ScreenRect kScoreBar = {0, 0, kViewWidth, kTopBarPixels};
 // The smallest plim, a disc this wide, must keep this share of itself (in
 // sixteenths) clear of roofs, walls and the heads-up display in every
 // street cell.
@@ -258,8 +261,18 @@ class LevelCompiler {
   // solid in its street.
   void checkGiverRoom();
 
+  // Whether the plim rolls over cell (c, r).
+  bool rollsOver(int c, int r) const;
+
+  // No giver stands by the start or on the lines out of it.
+  void checkGiversOffTheStart();
+
+  // Every exit cell takes the largest plim's centre.
+  void checkExitCellsReached();
+
   // The exit and the street up to it stay out of the pause slider's
-  // corner of the screen while the plim heads for it.
+  // corner of the screen while the plim heads for it, and no exit cell is
+  // drawn there while the plim is near it.
   void checkExitClearOfPause();
 
   // A paint mission puts an indicator on every cell of its target, and
