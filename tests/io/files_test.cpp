@@ -14,6 +14,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
 
 #include "ByteFixtures.h"
 #include "com/kestrovane/platform/io/File.h"
@@ -676,6 +678,80 @@ TEST_F(Files, RootSavesInAnotherUsersFolderWithThatUsersRights) {
   EXPECT_TRUE(h.files.atomicReplace(data + "/fresh.rs", "f", 1));
   EXPECT_EQ(slurp(left), "x");
   EXPECT_EQ(ownership(data + "/fresh.rs"), nobody + " 644");
+  std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// The file user and groups the kernel holds for the calling thread: the
+// fourth "Uid:" field (the file user id), the fourth "Gid:" one, "Groups:".
+std::string threadFileCredentials() {
+  std::ifstream in("/proc/thread-self/status");
+  std::string line, out;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string key, real, effective, saved, fs;
+    fields >> key;
+    if (key == "Uid:" || key == "Gid:") {
+      fields >> real >> effective >> saved >> fs;
+      out += key + fs + " ";
+    } else if (key == "Groups:") {
+      out += line;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Acting as another user is the acting thread's alone and lasts only while
+// the step does: another thread of the process (the game's, saving in root's
+// own folder meanwhile) keeps root's file user and groups, and the acting
+// thread has its own back once the step ends, also when it ends by an
+// exception.
+TEST(ActAsTest, ActingIsTheThreadsAloneAndEndsWithTheStep) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: only root acts as another user";
+  char made[] = "/tmp/plim-actas-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string dir = made;
+  ASSERT_EQ(::chown(dir.c_str(), kNobody, kNogroup), 0);
+  const host::Folder folder = host::Folder::open(dir);
+  ASSERT_TRUE(folder.ok());
+  const std::string mine = threadFileCredentials();
+  ASSERT_NE(mine.find("Uid:0 "), std::string::npos) << mine;
+  std::promise<std::string> acting;
+  std::promise<void> looked;
+  std::string during, after, afterThrow;
+  std::thread other([&] {
+    {
+      host::ActAs as(folder);
+      EXPECT_TRUE(as.acting());
+      EXPECT_EQ(host::ActAs::user(), kNobody);
+      acting.set_value(threadFileCredentials());
+      looked.get_future().wait();
+    }
+    after = threadFileCredentials();
+    try {
+      host::ActAs as(folder);
+      throw std::runtime_error("a step that failed");
+    } catch (const std::runtime_error&) {
+    }
+    afterThrow = threadFileCredentials();
+  });
+  during = acting.get_future().get();
+  // This thread, meanwhile, is root as it was.
+  EXPECT_EQ(threadFileCredentials(), mine);
+  EXPECT_EQ(host::ActAs::user(), 0u);
+  looked.set_value();
+  other.join();
+  EXPECT_NE(during.find("Uid:" + std::to_string(kNobody) + " "), std::string::npos) << during;
+  EXPECT_NE(during.find("Gid:" + std::to_string(kNogroup) + " "), std::string::npos) << during;
+  EXPECT_EQ(during.find("Groups:\t0 "), std::string::npos) << during;
+  EXPECT_EQ(after, mine);
+  EXPECT_EQ(afterThrow, mine);
+  EXPECT_EQ(threadFileCredentials(), mine);
   std::filesystem::remove_all(dir);
 }
 
