@@ -89,6 +89,14 @@ Folder Folder::walk(const Folder& start, const std::string& path) {
   if (!here.ok()) return here;
   here.through_ = start.through_;
   int hops = 0;
+  // A part that turned from a link into something else, or back, between
+  // two looks is looked at again, as the kernel's own lookup would see it.
+  int changes = 0;
+  auto changed = [&](const std::string& part, int why) {
+    if ((why != EINVAL && why != ELOOP && why != ENOTDIR) || ++changes > 1000) return false;
+    parts.push_back(part);
+    return true;
+  };
   while (!parts.empty() && here.ok()) {
     const std::string part = parts.back();
     parts.pop_back();
@@ -102,6 +110,10 @@ Folder Folder::walk(const Folder& start, const std::string& path) {
       }
       std::string text(4096, '\0');
       const ssize_t n = ::readlinkat(here.fd_, part.c_str(), text.data(), text.size());
+      if (n < 0 && changed(part, errno)) {
+        --hops;
+        continue;
+      }
       if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) {
         if (n >= 0) errno = ENAMETOOLONG;
         return Folder();
@@ -120,6 +132,7 @@ Folder Folder::walk(const Folder& start, const std::string& path) {
     const long through = here.through_;
     Folder next = adopt(parts.empty() ? openFolderAt(here.fd_, part.c_str(), O_NOFOLLOW)
                                       : ::openat(here.fd_, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.ok() && S_ISDIR(st.st_mode) && changed(part, errno)) continue;
     if (!next.ok()) return next;
     next.through_ = through;
     here = std::move(next);
