@@ -19,6 +19,7 @@ Folder& Folder::operator=(Folder&& other) noexcept {
     close();
     fd_ = other.fd_;
     readable_ = other.readable_;
+    through_ = other.through_;
     other.fd_ = -1;
   }
   return *this;
@@ -33,11 +34,11 @@ Folder Folder::adopt(int fd) {
 
 namespace {
 
-int openFolderAt(int at, const char* path) {
-  int fd = ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int openFolderAt(int at, const char* path, int more = 0) {
+  int fd = ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | more);
   // A folder that may be written in but not listed is still a place to
   // make files in.
-  if (fd < 0 && errno == EACCES) fd = ::openat(at, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::openat(at, path, O_PATH | O_DIRECTORY | O_CLOEXEC | more);
   return fd;
 }
 
@@ -48,7 +49,10 @@ Folder Folder::open(const std::string& path) {
     errno = ENOENT;
     return Folder();
   }
-  return adopt(openFolderAt(AT_FDCWD, path.c_str()));
+  if (::geteuid() != 0) return adopt(openFolderAt(AT_FDCWD, path.c_str()));
+  Folder start = adopt(openFolderAt(AT_FDCWD, path[0] == '/' ? "/" : "."));
+  if (!start.ok()) return start;
+  return walk(start, path);
 }
 
 Folder Folder::openAt(const std::string& relative) const {
@@ -56,7 +60,91 @@ Folder Folder::openAt(const std::string& relative) const {
     errno = EBADF;
     return Folder();
   }
-  return adopt(openFolderAt(fd_, relative.empty() ? "." : relative.c_str()));
+  if (::geteuid() != 0 || relative.empty() || relative == ".") {
+    Folder f = adopt(openFolderAt(fd_, relative.empty() ? "." : relative.c_str()));
+    if (f.ok()) f.through_ = through_;
+    return f;
+  }
+  return walk(*this, relative);
+}
+
+// Root's lookup, a part at a time, each as the owner of the folder it is in
+// (or as the user whose link led there): so a link of another user's is
+// read and followed with their rights, and what it leads to remembers them.
+Folder Folder::walk(const Folder& start, const std::string& path) {
+  std::vector<std::string> parts;  // in reverse: the next part last
+  auto push = [&parts](const std::string& text) {
+    std::vector<std::string> in;
+    for (std::size_t from = 0; from <= text.size();) {
+      std::size_t slash = text.find('/', from);
+      if (slash == std::string::npos) slash = text.size();
+      const std::string part = text.substr(from, slash - from);
+      if (!part.empty() && part != ".") in.push_back(part);
+      from = slash + 1;
+    }
+    parts.insert(parts.end(), in.rbegin(), in.rend());
+  };
+  push(path);
+  Folder here = start.duplicate();
+  if (!here.ok()) return here;
+  here.through_ = start.through_;
+  int hops = 0;
+  // A part that turned from a link into something else, or back, between
+  // two looks is looked at again, as the kernel's own lookup would see it.
+  int changes = 0;
+  auto changed = [&](const std::string& part, int why) {
+    if ((why != EINVAL && why != ELOOP && why != ENOTDIR) || ++changes > 1000) return false;
+    parts.push_back(part);
+    return true;
+  };
+  while (!parts.empty() && here.ok()) {
+    const std::string part = parts.back();
+    parts.pop_back();
+    ActAs as(here);
+    struct stat st {};
+    if (::fstatat(here.fd_, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Folder();
+    if (S_ISLNK(st.st_mode)) {
+      if (++hops > 40) {
+        errno = ELOOP;
+        return Folder();
+      }
+      std::string text(4096, '\0');
+      const ssize_t n = ::readlinkat(here.fd_, part.c_str(), text.data(), text.size());
+      if (n < 0 && changed(part, errno)) {
+        --hops;
+        continue;
+      }
+      if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) {
+        if (n >= 0) errno = ENAMETOOLONG;
+        return Folder();
+      }
+      text.resize(static_cast<std::size_t>(n));
+      const long through = st.st_uid != 0 ? static_cast<long>(st.st_uid) : here.through_;
+      push(text);
+      if (text[0] == '/') {
+        Folder root = adopt(openFolderAt(AT_FDCWD, "/"));
+        if (!root.ok()) return root;
+        here = std::move(root);
+      }
+      here.through_ = through;
+      continue;
+    }
+    const long through = here.through_;
+    Folder next = adopt(parts.empty() ? openFolderAt(here.fd_, part.c_str(), O_NOFOLLOW)
+                                      : ::openat(here.fd_, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.ok() && S_ISDIR(st.st_mode) && changed(part, errno)) continue;
+    if (!next.ok()) return next;
+    next.through_ = through;
+    here = std::move(next);
+  }
+  if (here.ok() && (::fcntl(here.fd_, F_GETFL) & O_PATH) != 0) {
+    // The path ended at a link's target or at "/": opened for reading.
+    ActAs as(here);
+    Folder last = adopt(openFolderAt(here.fd_, "."));
+    if (last.ok()) last.through_ = here.through_;
+    return last;
+  }
+  return here;
 }
 
 Folder Folder::duplicate() const {
@@ -66,6 +154,7 @@ Folder Folder::duplicate() const {
   }
   Folder f = adopt(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
   f.readable_ = readable_;
+  f.through_ = through_;
   return f;
 }
 
@@ -132,7 +221,10 @@ ActAs::ActAs(const Folder& folder) {
   tActing = false;
   struct stat st {};
   const int why = errno;
-  if (::geteuid() != 0 || !folder.status(st) || st.st_uid == 0) {
+  const bool looked = ::geteuid() == 0 && folder.status(st);
+  // A folder reached through another user's link is acted in as that user.
+  if (looked && folder.through() > 0) st.st_uid = static_cast<uid_t>(folder.through());
+  if (!looked || st.st_uid == 0) {
     errno = why;
     return;
   }

@@ -16,14 +16,19 @@ class Folder {
  public:
   Folder() = default;
   ~Folder() { close(); }
-  Folder(Folder&& other) noexcept : fd_(other.fd_), readable_(other.readable_) { other.fd_ = -1; }
+  Folder(Folder&& other) noexcept : fd_(other.fd_), readable_(other.readable_), through_(other.through_) {
+    other.fd_ = -1;
+  }
   Folder& operator=(Folder&& other) noexcept;
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
 
   // Opens the folder at path (its links followed: the path is the one
   // asked for), with read access where the acting user has it, else only
-  // as a place to make steps in. errno tells why not.
+  // as a place to make steps in. errno tells why not. For root, each part
+  // is looked up as the owner of the folder it is in, and a link of another
+  // user's on the way is followed with that user's rights: the folder it
+  // leads to is then acted in as that user (see ActAs), never as root.
   static Folder open(const std::string& path);
   // The same for a folder relative to this one.
   Folder openAt(const std::string& relative) const;
@@ -36,12 +41,17 @@ class Folder {
   bool readable() const { return readable_; }
   // The folder's own status now; false when it cannot be looked at.
   bool status(struct stat& st) const;
+  // The user whose link on the way led here (-1: none but root's or the
+  // acting user's own).
+  long through() const { return through_; }
   void close();
 
  private:
   static Folder adopt(int fd);
+  static Folder walk(const Folder& start, const std::string& path);
   int fd_ = -1;
   bool readable_ = false;
+  long through_ = -1;
 };
 
 // While one lives, the file steps of this thread are checked and made as

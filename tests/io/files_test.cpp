@@ -14,6 +14,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
 
 #include "ByteFixtures.h"
 #include "com/kestrovane/platform/io/File.h"
@@ -676,6 +678,132 @@ TEST_F(Files, RootSavesInAnotherUsersFolderWithThatUsersRights) {
   EXPECT_TRUE(h.files.atomicReplace(data + "/fresh.rs", "f", 1));
   EXPECT_EQ(slurp(left), "x");
   EXPECT_EQ(ownership(data + "/fresh.rs"), nobody + " 644");
+  std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// The file user and groups the kernel holds for the calling thread: the
+// fourth "Uid:" field (the file user id), the fourth "Gid:" one, "Groups:".
+std::string threadFileCredentials() {
+  std::ifstream in("/proc/thread-self/status");
+  std::string line, out;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string key, real, effective, saved, fs;
+    fields >> key;
+    if (key == "Uid:" || key == "Gid:") {
+      fields >> real >> effective >> saved >> fs;
+      out += key + fs + " ";
+    } else if (key == "Groups:") {
+      out += line;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// A link of another user's on the way to a folder is followed with that
+// user's rights for root, and the folder it leads to is acted in as that
+// user: the player's data folder made a link to a folder of root's gets no
+// save of root's, and root's file there is neither read nor replaced, while
+// a link of theirs to their own folder still takes the save, made theirs.
+TEST_F(Files, RootFollowsAnotherUsersLinkOnTheWayWithTheirRights) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: it is about what root does through another user's link";
+  char made[] = "/tmp/plim-onway-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string dir = made;
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  // Root's folders: one they may not enter, one they may (as /etc).
+  for (const char* folder : {"/closed", "/open"}) {
+    ASSERT_EQ(::mkdir((dir + folder).c_str(), std::string(folder) == "/closed" ? 0700 : 0755), 0);
+    put(dir + folder + "/plimgd.rs", "ROOT\n");
+  }
+  const std::string home = dir + "/home";
+  ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((home + "/own").c_str(), 0700), 0);
+  for (const std::string& p : {home, home + "/own"}) ASSERT_EQ(::chown(p.c_str(), kNobody, kNogroup), 0);
+  for (const char* name : {"closed", "open", "own"}) {
+    const std::string link = home + "/" + name + "-link";
+    ASSERT_EQ(::symlink((std::string(name) == "own" ? home + "/own" : dir + "/" + name).c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), kNobody, kNogroup), 0);
+  }
+  for (const char* name : {"closed", "open"}) {
+    SCOPED_TRACE(name);
+    const std::string save = home + "/" + name + "-link/plimgd.rs";
+    EXPECT_FALSE(h.files.atomicReplace(save, "save", 4));
+    EXPECT_EQ(h.files.lastError(), EACCES);
+    EXPECT_EQ(h.files.createNewFile(home + "/" + name + "-link/copy.rs", "c", 1, save, -1, {}),
+              host::Files::NewFile::Failed);
+    EXPECT_EQ(slurp(dir + "/" + name + "/plimgd.rs"), "ROOT\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/" + name + "/copy.rs"));
+    const host::Folder folder = host::Folder::open(home + "/" + name + "-link");
+    if (folder.ok()) {
+      EXPECT_EQ(folder.through(), static_cast<long>(kNobody));
+      host::ActAs as(folder);
+      EXPECT_EQ(host::ActAs::user(), kNobody);
+    }
+  }
+  EXPECT_TRUE(h.files.atomicReplace(home + "/own-link/plimgd.rs", "save", 4));
+  EXPECT_EQ(ownership(home + "/own/plimgd.rs"), std::to_string(kNobody) + ":" + std::to_string(kNogroup) + " 644");
+  // Root's own links are followed as before.
+  ASSERT_EQ(::symlink((dir + "/open").c_str(), (dir + "/roots-link").c_str()), 0);
+  EXPECT_TRUE(h.files.atomicReplace(dir + "/roots-link/plimgd.rs", "root's", 6));
+  EXPECT_EQ(slurp(dir + "/open/plimgd.rs"), "root's");
+  std::filesystem::remove_all(dir);
+}
+
+// Acting as another user is the acting thread's alone and lasts only while
+// the step does: another thread of the process (the game's, saving in root's
+// own folder meanwhile) keeps root's file user and groups, and the acting
+// thread has its own back once the step ends, also when it ends by an
+// exception.
+TEST(ActAsTest, ActingIsTheThreadsAloneAndEndsWithTheStep) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: only root acts as another user";
+  char made[] = "/tmp/plim-actas-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string dir = made;
+  ASSERT_EQ(::chown(dir.c_str(), kNobody, kNogroup), 0);
+  const host::Folder folder = host::Folder::open(dir);
+  ASSERT_TRUE(folder.ok());
+  const std::string mine = threadFileCredentials();
+  ASSERT_NE(mine.find("Uid:0 "), std::string::npos) << mine;
+  std::promise<std::string> acting;
+  std::promise<void> looked;
+  std::string during, after, afterThrow;
+  std::thread other([&] {
+    {
+      host::ActAs as(folder);
+      EXPECT_TRUE(as.acting());
+      EXPECT_EQ(host::ActAs::user(), kNobody);
+      acting.set_value(threadFileCredentials());
+      looked.get_future().wait();
+    }
+    after = threadFileCredentials();
+    try {
+      host::ActAs as(folder);
+      throw std::runtime_error("a step that failed");
+    } catch (const std::runtime_error&) {
+    }
+    afterThrow = threadFileCredentials();
+  });
+  during = acting.get_future().get();
+  // This thread, meanwhile, is root as it was.
+  EXPECT_EQ(threadFileCredentials(), mine);
+  EXPECT_EQ(host::ActAs::user(), 0u);
+  looked.set_value();
+  other.join();
+  EXPECT_NE(during.find("Uid:" + std::to_string(kNobody) + " "), std::string::npos) << during;
+  EXPECT_NE(during.find("Gid:" + std::to_string(kNogroup) + " "), std::string::npos) << during;
+  EXPECT_EQ(during.find("Groups:\t0 "), std::string::npos) << during;
+  EXPECT_EQ(after, mine);
+  EXPECT_EQ(afterThrow, mine);
+  EXPECT_EQ(threadFileCredentials(), mine);
   std::filesystem::remove_all(dir);
 }
 
