@@ -15,11 +15,24 @@ cp -r "$here/content" "$work/content"
 cp -r "$here/content" "$work/changed"
 sed -i 's/^settings respawn=8 /settings respawn=9 /' "$work/changed/levels/01-canal-street.level"
 grep -q '^settings respawn=9 ' "$work/changed/levels/01-canal-street.level" || fail "block 1 keeps no respawn=8 to change"
-# Three civilians and a red bot off two rows of block 1's markers.
-sed -i 's/^\(\.*y1\.*\)c\(\.*2\.*\)r\(\.*\)$/\1.\2.\3/; s/^\(\.*\)c\(\.*H\.*S\.*G\.*\)c\(\.*\)$/\1.\2.\3/' \
-  "$work/changed/levels/01-canal-street.level"
-[ "$(diff "$work/content/levels/01-canal-street.level" "$work/changed/levels/01-canal-street.level" | grep -c '^>')" -eq 3 ] ||
-  fail "block 1's rows of units to change are not there"
+# Three civilians and a red bot off block 1's markers (the first of each
+# in the markers section, wherever the level's edits put them).
+awk 'BEGIN { c = 3; r = 1 }
+     /^markers$/ { m = 1; print; next }
+     m && /^[^ ]*$/ {
+       out = ""
+       for (i = 1; i <= length($0); ++i) {
+         ch = substr($0, i, 1)
+         if (ch == "c" && c > 0) { ch = "."; --c } else if (ch == "r" && r > 0) { ch = "."; --r }
+         out = out ch
+       }
+       $0 = out
+     }
+     m && /^$/ { m = 0 }
+     { print }' "$work/changed/levels/01-canal-street.level" >"$work/changed.level"
+mv "$work/changed.level" "$work/changed/levels/01-canal-street.level"
+[ "$(diff "$work/content/levels/01-canal-street.level" "$work/changed/levels/01-canal-street.level" | grep -c '^>')" -ge 3 ] ||
+  fail "block 1's units to change are not there"
 measure() {  # content keep
   CONTENT=$1 KEEP=$2 bash "$here/tools/measure-levels.sh" "$build" --block 1 --block 2 --block 9 --seed 2024 --seed 7 --jobs 2 \
     >/dev/null || true
