@@ -373,6 +373,7 @@ bool statFollowing(const std::string& path, struct stat& st) {
   Place p;
   if (!locate(path, p)) return false;
   ActAs as(p.folder);
+  if (as.refused()) return false;
   Files::Target t;
   bool there = false;
   if (!follow(p, t, st, there) && t.error != EISDIR && t.error != EINVAL) return false;
@@ -409,6 +410,7 @@ bool Files::isSymbolicLink(const std::string& path) const {
   Place p;
   if (path.empty() || !locate(path, p)) return false;
   ActAs as(p.folder);
+  if (as.refused()) return false;
   struct stat st {};
   return ::fstatat(p.folder.fd(), p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
@@ -431,6 +433,11 @@ Files::Target Files::replacementTarget(const std::string& path) const {
   // No folder to look in: the write itself says why.
   if (path.empty() || !locate(path, p)) return t;
   ActAs as(p.folder);
+  if (as.refused()) {
+    t.error = EPERM;
+    t.problem = ActAs::refusal();
+    return t;
+  }
   struct stat st {};
   bool there = false;
   follow(p, t, st, there);
@@ -473,6 +480,10 @@ bool Files::atomicReplace(const std::string& path, const char* bytes, std::size_
   }
   // Every step as the owner of the folder the save is in.
   ActAs as(place.folder);
+  if (as.refused()) {
+    setLastError(EPERM, ActAs::refusal());
+    return false;
+  }
   // Beside the file itself (the one a link ends at), so that the rename
   // stays in one folder, held by descriptor from here to the rename.
   Place file{place.folder.duplicate(), place.name, place.shown};
@@ -535,6 +546,10 @@ Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, 
     return NewFile::Failed;
   }
   ActAs as(place.folder);
+  if (as.refused()) {
+    setLastError(EPERM, ActAs::refusal());
+    return NewFile::Failed;
+  }
   // A taken name costs no write; the link below still never replaces one
   // taken meanwhile.
   struct stat there {};
@@ -611,7 +626,7 @@ InputFile::InputFile(const std::string& path) {
   }
   {
     ActAs as(place.folder);
-    fd_ = ::openat(place.folder.fd(), place.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    fd_ = as.refused() ? -1 : ::openat(place.folder.fd(), place.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   }
   if (fd_ < 0) {
     error_ = errno;
@@ -751,6 +766,7 @@ OutputFile::OutputFile(const std::string& path, bool append) {
   if (!locate(path, place)) return;
   // As the folder's owner, through the folder held.
   ActAs as(place.folder);
+  if (as.refused()) return;
   fd_ = ::openat(place.folder.fd(), place.name.c_str(), flags, 0644);
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -101,6 +102,7 @@ Folder Folder::walk(const Folder& start, const std::string& path) {
     const std::string part = parts.back();
     parts.pop_back();
     ActAs as(here);
+    if (as.refused()) return Folder();
     struct stat st {};
     if (::fstatat(here.fd_, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Folder();
     if (S_ISLNK(st.st_mode)) {
@@ -140,6 +142,7 @@ Folder Folder::walk(const Folder& start, const std::string& path) {
   if (here.ok() && (::fcntl(here.fd_, F_GETFL) & O_PATH) != 0) {
     // The path ended at a link's target or at "/": opened for reading.
     ActAs as(here);
+    if (as.refused()) return Folder();
     Folder last = adopt(openFolderAt(here.fd_, "."));
     if (last.ok()) last.through_ = here.through_;
     return last;
@@ -173,6 +176,9 @@ thread_local int tDepth = 0;
 thread_local bool tActing = false;
 thread_local uid_t tUser = 0;
 thread_local gid_t tGroup = 0;
+thread_local bool tRefused = false;
+thread_local std::string tRefusal;
+std::atomic<bool> gFailSwitch{false};
 
 struct Identity {
   gid_t group = 0;
@@ -213,12 +219,41 @@ bool setThreadGroups(const std::vector<gid_t>& groups) {
   return ::syscall(SYS_setgroups, groups.size(), groups.empty() ? nullptr : groups.data()) == 0;
 }
 
+// Whether the thread's groups are now those (in any order).
+bool threadGroupsAre(std::vector<gid_t> want) {
+  const int n = ::getgroups(0, nullptr);
+  if (n < 0) return false;
+  std::vector<gid_t> now(static_cast<std::size_t>(n));
+  if (n > 0 && ::getgroups(n, now.data()) != n) return false;
+  std::sort(now.begin(), now.end());
+  std::sort(want.begin(), want.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
+  want.erase(std::unique(want.begin(), want.end()), want.end());
+  return now == want;
+}
+
+std::string nameOf(uid_t uid) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+    return std::string(found->pw_name) + " (" + std::to_string(uid) + ")";
+  }
+  return "user " + std::to_string(uid);
+}
+
 }  // namespace
 
 ActAs::ActAs(const Folder& folder) {
-  if (tDepth++ > 0) return;
+  if (tDepth++ > 0) {
+    // Inside a refused one, nothing is made either.
+    refused_ = tRefused;
+    if (refused_) errno = EPERM;
+    return;
+  }
   outermost_ = true;
   tActing = false;
+  tRefused = false;
   struct stat st {};
   const int why = errno;
   const bool looked = ::geteuid() == 0 && folder.status(st);
@@ -235,10 +270,29 @@ ActAs::ActAs(const Folder& folder) {
   oldGroups_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   if (n > 0 && ::getgroups(n, oldGroups_.data()) != n) oldGroups_.clear();
   // The groups first, while root may still set them; the user last, which
-  // takes root's rights over files away.
-  if (!setThreadGroups(id.groups)) return;
-  ::setfsgid(id.group);
-  ::setfsuid(st.st_uid);
+  // takes root's rights over files away. Each is looked at again after: a
+  // switch that did not take would leave the step with root's rights, so
+  // then no step is made at all.
+  const bool failing = gFailSwitch.load();
+  bool switched = !failing && setThreadGroups(id.groups) && threadGroupsAre(id.groups);
+  if (switched) {
+    ::setfsgid(id.group);
+    switched = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1))) == id.group;
+  }
+  if (switched) {
+    ::setfsuid(st.st_uid);
+    switched = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == st.st_uid;
+  }
+  if (!switched) {
+    ::setfsuid(oldUser_);
+    ::setfsgid(oldGroup_);
+    setThreadGroups(oldGroups_);
+    refused_ = true;
+    tRefused = true;
+    tRefusal = "root could not act as " + nameOf(st.st_uid) + ", the owner of the folder, so the step was not made";
+    errno = EPERM;
+    return;
+  }
   acting_ = true;
   tActing = true;
   tUser = st.st_uid;
@@ -259,7 +313,12 @@ ActAs::~ActAs() {
     errno = why;
   }
   tActing = false;
+  tRefused = false;
 }
+
+std::string ActAs::refusal() { return tRefusal; }
+
+void ActAs::failSwitchForTest(bool fail) { gFailSwitch.store(fail); }
 
 uid_t ActAs::user() { return tDepth > 0 && tActing ? tUser : ::geteuid(); }
 

@@ -73,9 +73,18 @@ class ActAs {
   static gid_t group();
   // Whether the steps are made as another user than the process's.
   bool acting() const { return acting_; }
+  // Whether root could not become that user (the groups or the file user
+  // would not change): then no step may be made, since it would be made
+  // with root's rights. errno is EPERM; refusal() tells it in a line.
+  bool refused() const { return refused_; }
+  // The line for this thread's last refusal.
+  static std::string refusal();
+  // For tests: makes the switch fail, as a kernel refusing it would.
+  static void failSwitchForTest(bool fail);
 
  private:
   bool acting_ = false;
+  bool refused_ = false;
   bool outermost_ = false;
   uid_t oldUser_ = 0;
   gid_t oldGroup_ = 0;

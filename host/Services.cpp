@@ -78,6 +78,7 @@ bool makeDirectories(const std::string& path, unsigned mode) {
     if (!next.ok() && errno == ENOENT) {
       {
         ActAs as(here);
+        if (as.refused()) return false;
         if (::mkdirat(here.fd(), part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
       }
       next = here.openAt(part);

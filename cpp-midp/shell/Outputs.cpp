@@ -367,6 +367,7 @@ std::string outputProblem(const std::string& path, OutputKind kind, const std::s
            (why == ENOENT ? std::string(" does not exist") : " cannot be opened (" + std::string(std::strerror(why)) + ")");
   }
   host::ActAs as(dir);
+  if (as.refused()) return path + " cannot be written: " + host::ActAs::refusal();
   struct stat st {};
   if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     const int why = errno;
@@ -425,7 +426,7 @@ void OutputWriter::abandon() {
   // Removed while still locked, so that no other run's tidy looks at it.
   if (!temp_.empty() && dir_.ok()) {
     host::ActAs as(dir_);
-    removeIfStill(dir_, temp_, mine_);
+    if (!as.refused()) removeIfStill(dir_, temp_, mine_);
   }
   temp_.clear();
   if (fd_ >= 0) ::close(fd_);
@@ -457,6 +458,7 @@ bool OutputWriter::begin(const host::Folder& folder, const std::string& path, Ou
   dir_ = folder.duplicate();
   if (!dir_.ok()) return fail(std::strerror(errno));
   host::ActAs as(dir_);
+  if (as.refused()) return fail(host::ActAs::refusal());
   struct stat st {};
   if (kind == OutputKind::Checksums && ::fstatat(dir_.fd(), name_.c_str(), &st, 0) == 0 && writesThrough(st, kind)) {
     // Never waited on: a FIFO nobody reads fails at once.
@@ -497,7 +499,7 @@ bool OutputWriter::begin(const host::Folder& folder, const std::string& path, Ou
   ending_ = host::onEndingAtOnce([this] {
     if (!temp_.empty() && dir_.ok()) {
       host::ActAs as(dir_);
-      removeIfStill(dir_, temp_, mine_);
+      if (!as.refused()) removeIfStill(dir_, temp_, mine_);
     }
   });
   return true;
@@ -528,7 +530,7 @@ bool OutputWriter::commit() {
   bool placed = false;
   {
     host::ActAs as(dir_);
-    placed = place();
+    placed = as.refused() ? fail(host::ActAs::refusal()) : place();
   }
   if (!placed) return false;
   abandon();  // only what is left of the writer: the name is the output's now
@@ -658,6 +660,7 @@ void clearStaleTemporaries(const std::string& folder, OutputKind kind,
   const host::Folder dir = host::Folder::open(folder);
   if (!dir.ok() || !dir.readable()) return;
   host::ActAs as(dir);
+  if (as.refused()) return;
   const int listing = ::fcntl(dir.fd(), F_DUPFD_CLOEXEC, 0);
   DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
   if (!d) {

@@ -284,11 +284,16 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
   static int heldLockFile = -1;
   notice.clear();
   // Opened once: the run holds this very folder, by descriptor, to its end.
+  // Checked before (made when missing): one that cannot be opened now (gone,
+  // or swapped since) is not run in, since its saves would go by path.
+  auto unusable = [&dir](int why, const std::string& reason = "") {
+    return "the data folder " + dir + " cannot be used: it cannot be opened (" +
+           (reason.empty() ? std::string(std::strerror(why)) : reason) + ")";
+  };
   host::Folder opened = host::Folder::open(dir);
-  // A folder that is not there is told by the save itself.
-  if (!opened.ok()) return "";
+  if (!opened.ok()) return unusable(errno);
   struct stat st {};
-  if (!opened.status(st)) return "";
+  if (!opened.status(st)) return unusable(errno);
   if (host::holdsDataFolder(st)) return "";
   std::string problem;
   host::Folder folder;
@@ -298,9 +303,10 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
     // Looked at with its owner's rights: root in a player's folder locks
     // it as the player's own game would.
     host::ActAs as(opened);
+    if (as.refused()) return unusable(EPERM, host::ActAs::refusal());
     folder = opened.openAt(".");
     if (!folder.ok()) {
-      problem = std::strerror(errno);
+      return unusable(errno);
     } else if (folder.readable()) {
       fd = folder.fd();
     } else {

@@ -807,6 +807,62 @@ TEST(ActAsTest, ActingIsTheThreadsAloneAndEndsWithTheStep) {
   std::filesystem::remove_all(dir);
 }
 
+// Should root fail to become the folder's owner (the kernel refusing the
+// groups or the file user), no step is made there: not with root's rights
+// in their stead. The save, the new file, the read and a folder made on the
+// way are all refused with a line that says so, and nothing is touched.
+TEST_F(Files, RootThatCannotActAsTheOwnerMakesNoStep) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: only root acts as another user";
+  char made[] = "/tmp/plim-refused-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string dir = made;
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  const std::string data = dir + "/data";
+  ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
+  put(data + "/plimgd.rs", "theirs");
+  for (const std::string& p : {data, data + "/plimgd.rs"}) ASSERT_EQ(::chown(p.c_str(), kNobody, kNogroup), 0);
+  const std::string mine = threadFileCredentials();
+  struct Reset {
+    ~Reset() { host::ActAs::failSwitchForTest(false); }
+  } reset;
+  host::ActAs::failSwitchForTest(true);
+  {
+    const host::Folder folder = host::Folder::open(data);
+    ASSERT_TRUE(folder.ok());
+    host::ActAs as(folder);
+    EXPECT_TRUE(as.refused());
+    EXPECT_FALSE(as.acting());
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_EQ(threadFileCredentials(), mine);
+    host::ActAs inner(folder);
+    EXPECT_TRUE(inner.refused());
+  }
+  const std::string refusal = "root could not act as " + test_support::userNamed(kNobody);
+  EXPECT_FALSE(h.files.atomicReplace(data + "/plimgd.rs", "root's", 6));
+  EXPECT_EQ(h.files.lastError(), EPERM);
+  EXPECT_NE(h.files.lastProblem().find(refusal), std::string::npos) << h.files.lastProblem();
+  EXPECT_EQ(h.files.createNewFile(data + "/copy.rs", "c", 1, data + "/plimgd.rs"), host::Files::NewFile::Failed);
+  EXPECT_EQ(h.files.lastError(), EPERM);
+  EXPECT_NE(h.files.replacementTarget(data + "/plimgd.rs").problem.find(refusal), std::string::npos);
+  {
+    host::InputFile in(data + "/plimgd.rs");
+    char c = 0;
+    EXPECT_EQ(in.read(&c, 1), 0);
+  }
+  EXPECT_FALSE(host::OutputFile(data + "/out.txt", false).isOpen());
+  EXPECT_EQ(slurp(data + "/plimgd.rs"), "theirs");
+  EXPECT_FALSE(std::filesystem::exists(data + "/copy.rs"));
+  EXPECT_FALSE(std::filesystem::exists(data + "/out.txt"));
+  EXPECT_EQ(threadFileCredentials(), mine);
+  // The same steps, once the switch takes, are made as the owner.
+  host::ActAs::failSwitchForTest(false);
+  EXPECT_TRUE(h.files.atomicReplace(data + "/plimgd.rs", "new", 3)) << h.files.lastProblem();
+  EXPECT_EQ(ownership(data + "/plimgd.rs"), std::to_string(kNobody) + ":" + std::to_string(kNogroup) + " 644");
+  std::filesystem::remove_all(dir);
+}
+
 // Every step of a save is made on the folders it looked at, held by
 // descriptor: the folder a link's target is in, named anew between the
 // writing and the rename, still takes the save, and the folder now under

@@ -406,6 +406,39 @@ TEST(PlimOptionsTest, TheDataFolderIsHeldFromItsLockToTheEnd) {
   fs::remove_all(dir);
 }
 
+// A data folder that cannot be opened when the run takes it (gone since it
+// was checked, or root unable to act as its owner) is not run in: saves
+// would go by path, into whatever is at it later. The line names the folder
+// and why, and nothing is held.
+TEST(PlimOptionsTest, ADataFolderThatCannotBeOpenedIsNotRunIn) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-unopened-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  const std::string gone = (dir / "gone").string();
+  std::string notice;
+  EXPECT_EQ(lockDataFolder(gone, notice),
+            "the data folder " + gone + " cannot be used: it cannot be opened (No such file or directory)");
+  EXPECT_EQ(notice, "");
+  const std::string data = (dir / "data").string();
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(data.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+    host::ActAs::failSwitchForTest(true);
+    const std::string problem = lockDataFolder(data, notice);
+    host::ActAs::failSwitchForTest(false);
+    EXPECT_EQ(problem.rfind("the data folder " + data + " cannot be used: it cannot be opened (root could not act as " +
+                                test_support::userNamed(test_support::kNobody),
+                            0),
+              0u)
+        << problem;
+    EXPECT_FALSE(fs::exists(dir / "data" / "plim.lock"));
+  }
+  // Nothing held: the folder is taken afresh once it can be.
+  EXPECT_EQ(lockDataFolder(data, notice), "");
+  host::releaseDataFolder();
+  fs::remove_all(dir);
+}
+
 // Root locks another user's data folder as that user would: one they may
 // write in but not list is locked through its lock file, made as theirs.
 TEST(PlimOptionsTest, RootLocksAnotherUsersDataFolderAsThatUser) {
