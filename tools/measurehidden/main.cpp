@@ -56,6 +56,7 @@
 #include <vector>
 
 #include "autoplay/Driver.h"
+#include "autoplay/ForkedJobs.h"
 #include "autoplay/Player.h"
 #include "defaultpkg/AppCanvas.h"
 #include "defaultpkg/AppQELplim.h"
@@ -1116,7 +1117,6 @@ struct Job {
   int block, seed;
   Sweep sweep;
   FILE* out = nullptr;
-  pid_t pid = -1;
   double cpu = 0;  // processor seconds its process took
 };
 
@@ -1213,58 +1213,32 @@ int main(int argc, char** argv) {
   Driver d(bundle);
   int status = 0;
   d.run([&](Driver& d) {
-    autoplay::answerStartUp(d);
-    autoplay::startRevolution(d);
-    if (d.ended()) {
-      std::fprintf(stderr, "plim-measure-hidden: the game ended before the first level\n");
-      status = 1;
-      return;
-    }
-    // Every job forked from this same start: nothing one level leaves in
-    // the game's state (its clocks, its sprite table, a mission's timer)
-    // reaches another, and the jobs run side by side.
-    size_t started = 0, running = 0;
-    auto reap = [&] {
-      int st = 0;
-      struct rusage used {};
-      const pid_t pid = wait4(-1, &st, 0, &used);
-      if (pid < 0) return;
-      --running;
-      for (Job& j : todo) {
-        if (j.pid != pid) continue;
-        j.cpu = used.ru_utime.tv_sec + used.ru_stime.tv_sec + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
-        if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
-          std::fprintf(j.out, "F its process failed (status %d)\n", st);
-        }
-        j.pid = 0;
+    autoplay::ForkedJobs forked;
+    forked.tool = "plim-measure-hidden";
+    forked.count = todo.size();
+    forked.atOnce = jobs;
+    forked.prepare = [&](size_t i) {
+      Job& j = todo[i];
+      j.out = std::tmpfile();
+      if (!j.out) {
+        std::perror("plim-measure-hidden: tmpfile");
+        std::exit(1);
       }
     };
-    while (started < todo.size() || running > 0) {
-      if (started < todo.size() && static_cast<long>(running) < jobs) {
-        Job& j = todo[started++];
-        j.out = std::tmpfile();
-        if (!j.out) {
-          std::perror("plim-measure-hidden: tmpfile");
-          std::exit(1);
-        }
-        const pid_t pid = fork();
-        if (pid < 0) {
-          std::perror("plim-measure-hidden: fork");
-          std::exit(1);
-        }
-        if (pid == 0) {
-          jobSeed = j.seed;
-          jobOut = j.out;
-          runSweep(d, j.block, j.sweep, verbose);
-          std::fflush(j.out);
-          _exit(0);
-        }
-        j.pid = pid;
-        ++running;
-        continue;
-      }
-      reap();
-    }
+    forked.run = [&](size_t i) {
+      Job& j = todo[i];
+      jobSeed = j.seed;
+      jobOut = j.out;
+      runSweep(d, j.block, j.sweep, verbose);
+      std::fflush(j.out);
+      return 0;
+    };
+    forked.ended = [&](size_t i, int st, const rusage& used) {
+      Job& j = todo[i];
+      j.cpu = used.ru_utime.tv_sec + used.ru_stime.tv_sec + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+      if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) std::fprintf(j.out, "F its process failed (status %d)\n", st);
+    };
+    if (!autoplay::runForkedFromRevolutionStart(d, forked)) status = 1;
   });
   // The levels' figures, in the order asked.
   std::map<int, LevelSum> sums;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "autoplay/Driver.h"
+#include "autoplay/ForkedJobs.h"
 #include "autoplay/Missions.h"
 #include "autoplay/Player.h"
 #include "defaultpkg/AppQELplim.h"
@@ -51,7 +52,6 @@ struct Job {
   int block, seed;
   FILE* out = nullptr;  // the job's line
   FILE* log = nullptr;  // its progress (-v)
-  pid_t pid = -1;
   int status = 0;
 };
 
@@ -150,48 +150,30 @@ int main(int argc, char** argv) {
   Driver d(bundle);
   int status = 0;
   d.run([&](Driver& d) {
-    autoplay::answerStartUp(d);
-    autoplay::startRevolution(d);
-    if (d.ended()) {
-      std::fprintf(stderr, "plim-measure-levels: the game ended before the first level\n");
-      status = 1;
-      return;
-    }
-    size_t started = 0, running = 0;
-    while (started < todo.size() || running > 0) {
-      if (started < todo.size() && static_cast<long>(running) < jobs) {
-        Job& j = todo[started++];
-        j.out = std::tmpfile();
-        j.log = std::tmpfile();
-        if (!j.out || !j.log) {
-          std::perror("plim-measure-levels: tmpfile");
-          std::exit(1);
-        }
-        const pid_t pid = fork();
-        if (pid < 0) {
-          std::perror("plim-measure-levels: fork");
-          std::exit(1);
-        }
-        if (pid == 0) {
-          std::fflush(stderr);
-          dup2(fileno(j.log), 2);
-          d.verbose = verbose;
-          const bool played = playJob(d, j);
-          std::fflush(j.out);
-          std::fflush(stderr);
-          _exit(played ? 0 : kNotLoaded);
-        }
-        j.pid = pid;
-        ++running;
-        continue;
+    autoplay::ForkedJobs forked;
+    forked.tool = "plim-measure-levels";
+    forked.count = todo.size();
+    forked.atOnce = jobs;
+    forked.prepare = [&](size_t i) {
+      Job& j = todo[i];
+      j.out = std::tmpfile();
+      j.log = std::tmpfile();
+      if (!j.out || !j.log) {
+        std::perror("plim-measure-levels: tmpfile");
+        std::exit(1);
       }
-      int st = 0;
-      const pid_t pid = wait(&st);
-      if (pid < 0) break;
-      --running;
-      for (Job& j : todo)
-        if (j.pid == pid) j.pid = 0, j.status = st;
-    }
+    };
+    forked.run = [&](size_t i) {
+      Job& j = todo[i];
+      std::fflush(stderr);
+      dup2(fileno(j.log), 2);
+      d.verbose = verbose;
+      const bool played = playJob(d, j);
+      std::fflush(j.out);
+      return played ? 0 : kNotLoaded;
+    };
+    forked.ended = [&](size_t i, int st, const rusage&) { todo[i].status = st; };
+    if (!autoplay::runForkedFromRevolutionStart(d, forked)) status = 1;
   });
   for (Job& j : todo) {
     if (!j.out) continue;
