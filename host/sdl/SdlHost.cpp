@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,13 +24,7 @@ std::atomic<Display*> gKeptDisplay{nullptr};
 
 void keepRunning(Display*, void*) {}
 
-int onConnectionLost(Display* display) {
-  gDisplayLost = true;
-  if (display && display == gKeptDisplay.load()) return 0;
-  // Lost while the window is still being made and shown (or on a
-  // connection of SDL's own): nothing of the game has run yet that needs
-  // cleaning up, and the process ends now, with its own line. Not exit():
-  // the libraries' own clean-up would call on the lost display.
+[[noreturn]] void endLostWhileMakingWindow() {
   static const char kLine[] =
       "plim: the window's display connection was lost (the X server ended, or the window was killed) while the "
       "window was being made; the game did not start\n";
@@ -38,6 +33,48 @@ int onConnectionLost(Display* display) {
   endingAtOnce();
   ::_exit(1);
 }
+
+int onConnectionLost(Display* display) {
+  gDisplayLost = true;
+  if (display && display == gKeptDisplay.load()) return 0;
+  // Lost while the window is still being made and shown (or on a
+  // connection of SDL's own): nothing of the game has run yet that needs
+  // cleaning up, and the process ends now, with its own line. Not exit():
+  // the libraries' own clean-up would call on the lost display.
+  endLostWhileMakingWindow();
+}
+
+// A server that ends in the middle of a reply can also make Xlib abort on
+// its own assertion ("too much data requested") rather than call the loss
+// handler. Until the window is shown, an abort is told as that loss, the
+// likeliest cause there, with the line and status of any other.
+std::atomic<bool> gMakingWindow{false};
+struct sigaction gEarlierAbort {};
+
+void onAbortWhileMakingWindow(int) {
+  if (gMakingWindow.load()) endLostWhileMakingWindow();
+  ::sigaction(SIGABRT, &gEarlierAbort, nullptr);
+  ::raise(SIGABRT);
+}
+
+void tellAbortAsLossFromStart() {
+  struct sigaction act {};
+  act.sa_handler = onAbortWhileMakingWindow;
+  sigemptyset(&act.sa_mask);
+  gMakingWindow = true;
+  ::sigaction(SIGABRT, &act, &gEarlierAbort);
+}
+#endif
+
+// The window is made and shown (or could not be): an abort is an abort again.
+void windowMakingEnded() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!gMakingWindow.exchange(false)) return;
+  ::sigaction(SIGABRT, &gEarlierAbort, nullptr);
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
 
 using SetHandler = int (*(*)(int (*)(Display*)))(Display*);
 using SetExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
@@ -57,6 +94,7 @@ void catchConnectionLossFromStart() {
   gKeptDisplay = nullptr;
   void* x11 = loadedXlib();
   if (!x11) return;
+  tellAbortAsLossFromStart();
   if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) setHandler(onConnectionLost);
   dlclose(x11);  // SDL's own hold keeps the library loaded
 #endif
@@ -90,12 +128,14 @@ SdlHost::SdlHost(const SdlOptions& options) {
   catchConnectionLossFromStart();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error_ = std::string("cannot start the video system: ") + SDL_GetError();
+    windowMakingEnded();
     return;
   }
   screen = std::make_unique<SdlScreen>(runLoop, options.scale);
   if (!screen->ok()) {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     screen.reset();
+    windowMakingEnded();
     return;
   }
   accelerometer = std::make_unique<SdlAccelerometer>(runLoop, clock);
@@ -157,6 +197,7 @@ void SdlHost::run(const std::function<bool()>& ended) {
         // Only now: showing the window waits for the server's answer, and
         // a wait on a lost connection that Xlib returns from never ends.
         surviveConnectionLoss(screen->window());
+        windowMakingEnded();
       });
 }
 
