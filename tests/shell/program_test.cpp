@@ -106,12 +106,13 @@ TEST(PlimOptionsTest, RejectsBadOptions) {
   }
 }
 
-// --help and the README's table give the same exit statuses for the same
-// causes: each status's text names the same of the causes below in both,
-// and each says the key facts of its row (a row put back to an older,
-// shorter wording in both fails, naming the fact it lost). A text without
-// its heading fails the test, with the heading named.
-TEST(PlimOptionsTest, HelpAndReadmeGiveTheSameStatusesForTheSameCauses) {
+// --help and the exit statuses' page of docs/ give the same exit statuses
+// for the same causes: each status's text (its row of the table, with the
+// paragraph that gives the row's details) names the same of the causes
+// below in both, and each says the key facts of its row (a row put back to
+// an older, shorter wording in both fails, naming the fact it lost). A text
+// without its heading fails the test, with the heading named.
+TEST(PlimOptionsTest, HelpAndTheDocsGiveTheSameStatusesForTheSameCauses) {
   const std::string usage = plimUsage();
   const std::size_t help = usage.find("exit status:\n");
   ASSERT_NE(help, std::string::npos) << "--help has no \"exit status:\" part";
@@ -129,26 +130,38 @@ TEST(PlimOptionsTest, HelpAndReadmeGiveTheSameStatusesForTheSameCauses) {
       helpText[status] += " " + line.substr(text == std::string::npos ? line.size() : text);
     }
   }
-  std::ifstream in(std::string(PLIM_TEST_DATA_DIR) + "/../../README.md");
-  ASSERT_TRUE(in);
-  std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t heading = readme.find("Exit status:");
-  ASSERT_NE(heading, std::string::npos) << "the README has no \"Exit status:\" heading";
-  // The README: "| N | text |" rows, its code marks dropped.
-  std::map<std::string, std::string> readmeText;
-  std::istringstream rows(readme.substr(readme.find("|---|", heading)));
+  const std::string page = "docs/command-line.md";
+  std::ifstream in(std::string(PLIM_TEST_DATA_DIR) + "/../../" + page);
+  ASSERT_TRUE(in) << page;
+  std::string docs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t heading = docs.find("\n## Exit status\n");
+  ASSERT_NE(heading, std::string::npos) << page << " has no \"## Exit status\" heading";
+  auto withoutCodeMarks = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '`'), text.end());
+    return text;
+  };
+  // The table: "| N | text |" rows; then, for a row, the paragraph that
+  // begins "**Status N**" adds its details.
+  std::map<std::string, std::string> docsText;
+  std::istringstream rows(docs.substr(docs.find("|---|", heading)));
   std::getline(rows, status);
   for (std::string row; std::getline(rows, row) && row.rfind("| ", 0) == 0;) {
     const std::size_t bar = row.find(" | ", 2);
+    const std::string name = row.substr(2, bar - 2);
     std::string text = row.substr(bar + 3);
-    text.erase(std::remove(text.begin(), text.end(), '`'), text.end());
-    std::string name = row.substr(2, bar - 2);
-    readmeText[name == "128 + signal" ? "128+N" : name] = text;
+    const std::size_t details = docs.find("**Status " + name + "**", heading);
+    if (details != std::string::npos) {
+      const std::size_t end = docs.find("\n\n", details);
+      std::string paragraph = docs.substr(details, end == std::string::npos ? std::string::npos : end - details);
+      std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+      text += " " + paragraph;
+    }
+    docsText[name == "128 + signal" ? "128+N" : name] = withoutCodeMarks(text);
   }
   std::vector<std::string> statuses;
   for (const auto& [name, text] : helpText) statuses.push_back(name);
   EXPECT_EQ(statuses, (std::vector<std::string>{"0", "1", "128+N", "2"}));
-  for (const auto& [name, text] : readmeText) EXPECT_EQ(helpText.count(name), 1u) << "--help lacks status " << name;
+  for (const auto& [name, text] : docsText) EXPECT_EQ(helpText.count(name), 1u) << "--help lacks status " << name;
   const char* causes[] = {"script", "window", "bundle", "resource", "display", "frame", "checksums", "--record",
                           "data folder", "temporary folder", "options", "empty", "--data", "regular file",
                           "cannot be read", "16 MiB", "signal", "cleaning up", "SIGHUP", "SIGINT", "SIGQUIT",
@@ -157,17 +170,17 @@ TEST(PlimOptionsTest, HelpAndReadmeGiveTheSameStatusesForTheSameCauses) {
   for (const std::string& name : statuses) {
     for (const char* cause : causes) {
       const bool inHelp = helpText[name].find(cause) != std::string::npos;
-      const bool inReadme = readmeText[name].find(cause) != std::string::npos;
-      EXPECT_EQ(inHelp, inReadme) << "status " << name << ": \"" << cause << "\" is given only by "
-                                  << (inHelp ? "--help" : "the README");
+      const bool inDocs = docsText[name].find(cause) != std::string::npos;
+      EXPECT_EQ(inHelp, inDocs) << "status " << name << ": \"" << cause << "\" is given only by "
+                                  << (inHelp ? "--help" : page);
     }
   }
-  // What each row must say, in the words of --help and of the README (the
-  // same words where the README's are not given).
+  // What each row must say, in the words of --help and of the docs (the
+  // same words where the docs' are not given).
   struct Fact {
     const char* status;
     const char* help;
-    const char* readme;
+    const char* docs;
   } facts[] = {
       {"0", "the ticks ran out", nullptr},
       {"0", "the script or the window ended it", nullptr},
@@ -202,15 +215,15 @@ TEST(PlimOptionsTest, HelpAndReadmeGiveTheSameStatusesForTheSameCauses) {
   for (const Fact& f : facts) {
     EXPECT_TRUE(helpText[f.status].find(f.help) != std::string::npos)
         << "--help's status " << f.status << " does not say \"" << f.help << "\": " << helpText[f.status];
-    const char* readmeWords = f.readme ? f.readme : f.help;
-    EXPECT_TRUE(readmeText[f.status].find(readmeWords) != std::string::npos)
-        << "the README's status " << f.status << " does not say \"" << readmeWords << "\": " << readmeText[f.status];
+    const char* docsWords = f.docs ? f.docs : f.help;
+    EXPECT_TRUE(docsText[f.status].find(docsWords) != std::string::npos)
+        << page << "'s status " << f.status << " does not say \"" << docsWords << "\": " << docsText[f.status];
   }
   for (const char* signal : {"129 SIGHUP", "130 SIGINT", "131 SIGQUIT", "143 SIGTERM"}) {
     EXPECT_NE(helpText["128+N"].find(signal), std::string::npos) << "--help lacks " << signal;
   }
   for (const char* signal : {"SIGHUP (129)", "SIGINT (130)", "SIGQUIT (131)", "SIGTERM (143)"}) {
-    EXPECT_NE(readmeText["128+N"].find(signal), std::string::npos) << "the README lacks " << signal;
+    EXPECT_NE(docsText["128+N"].find(signal), std::string::npos) << page << " lacks " << signal;
   }
 }
 
