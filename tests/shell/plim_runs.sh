@@ -1280,6 +1280,10 @@ EOF
         if ! { [ "$status" -eq 1 ] && grep -q "^plim: \(the window's display connection was lost\|no display found\)" \
                  "$out/err" && ! grep -q "XIO\|X connection to\|X Error" "$out/err"; }; then
           echo "the server ended ${ms} ms into the run: status $status: $(cat "$out/err")" > "$out.fail"
+        elif grep -q "the game ended at once" "$out/err"; then
+          # Found outside the calls that reach the display: the game had
+          # started, and its recording is lost.
+          echo "the server ended ${ms} ms into the run: $(cat "$out/err")" > "$out.fail"
         elif grep -q "as if its window had been closed" "$out/err" && [ "$rec" = no ]; then
           echo "the server ended ${ms} ms into the run: the game had started, but wrote no recording" > "$out.fail"
         elif [ -n "$(ls -A "$out" "$out/frames" 2>/dev/null | grep plim-tmp)" ]; then
