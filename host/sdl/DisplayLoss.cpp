@@ -164,6 +164,12 @@ void stopWatchingDisplay() {
   gWatching = false;
 }
 
+void holdXlibHandlers() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  setXlibHandlers();
+#endif
+}
+
 void setWatchedWindow(unsigned long window) { gWindow = window; }
 void setWindowShown() { gShown = true; }
 

@@ -26,6 +26,8 @@ bool windowDestroyed();
 // watch found.
 void watchDisplay();
 void stopWatchingDisplay();
+// Sets Xlib's handlers again, should a library have set its own meanwhile.
+void holdXlibHandlers();
 // The window whose errors mean it was destroyed (an X window id; 0: none yet).
 void setWatchedWindow(unsigned long window);
 // The window is shown: a loss found outside onDisplay() from now on ends a

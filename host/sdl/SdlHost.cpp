@@ -35,6 +35,7 @@ SdlHost::SdlHost(const SdlOptions& options) {
     error_ = displayLost() ? "" : std::string("cannot start the video system: ") + SDL_GetError();
     return;
   }
+  holdXlibHandlers();
   screen = std::make_unique<SdlScreen>(runLoop, options.scale);
   if (!screen->ok()) {
     error_ = displayLost() ? "" : std::string("cannot open a window: ") + SDL_GetError();
