@@ -356,6 +356,20 @@ void forgetEndingAtOnce(int id) {
   endingCleanups().erase(id);
 }
 
+const char kMemoryRanOut[] = "plim: memory ran out (the system would give the program no more); the run ended there\n";
+
+void endForWantOfMemory() {
+  static std::atomic<bool> ending{false};
+  if (!ending.exchange(true)) {
+    (void)!::write(2, kMemoryRanOut, sizeof kMemoryRanOut - 1);
+    try {
+      endingAtOnce();
+    } catch (...) {
+    }
+  }
+  ::_exit(1);
+}
+
 void endingAtOnce() {
   std::map<int, std::function<void()>> cleanups;
   {

@@ -96,11 +96,17 @@ class ActAs {
 void setStopAsked(bool (*asked)());
 bool stopAsked();
 
-// What is to be removed when the process has to end at once (the display
-// lost while the window is made): each output's temporary. Registered
-// while it exists; run only by endingAtOnce().
+// What is to be removed when the process has to end at once (memory run
+// out, the display lost where the run cannot go back): each output's
+// temporary. Registered while it exists; run only by endingAtOnce().
 int onEndingAtOnce(std::function<void()> cleanup);
 void forgetEndingAtOnce(int id);
 void endingAtOnce();
+
+// The line told when memory runs out.
+extern const char kMemoryRanOut[];
+// Ends the process at once for want of memory: the line, endingAtOnce(),
+// status 1. A clean-up that itself finds no memory ends it there.
+[[noreturn]] void endForWantOfMemory();
 
 }  // namespace host

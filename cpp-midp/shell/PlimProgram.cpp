@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <exception>
 #include <memory>
+#include <new>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -78,7 +80,7 @@ const char* plimUsage() {
          "      lost), a frame (also one asked for that the run never reached), the\n"
          "      checksums, the --record file, the data folder or the temporary folder\n"
          "      failed (also past the file size limit, or when something else took its name\n"
-         "      during the run), or another game uses the data folder\n"
+         "      during the run), another game uses the data folder, or memory ran out\n"
          "  2   bad options (also an empty value, a --data folder that cannot be made or\n"
          "      written in, a --record or --checksums FILE or a picture of --frames that\n"
          "      holds something else than that option writes, is no regular file where one\n"
@@ -809,6 +811,26 @@ class UnsavedFolder {
   host::TempFolder folder_;
 };
 
+std::terminate_handler gEarlierTerminate = nullptr;
+
+// Memory that runs out where the refusal cannot reach plimMain (a function
+// that may not throw, another thread) is told all the same, with its
+// status; any other exception left uncaught ends as it would have.
+[[noreturn]] void onTerminate() {
+  bool memory = false;
+  if (const std::exception_ptr thrown = std::current_exception()) {
+    try {
+      std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+      memory = true;
+    } catch (...) {
+    }
+  }
+  if (memory) host::endForWantOfMemory();
+  if (gEarlierTerminate) gEarlierTerminate();
+  std::abort();
+}
+
 }  // namespace
 
 int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame& game) {
@@ -817,8 +839,18 @@ int plimMain(int argc, char** argv, const WindowedRun& windowed, const PlimGame&
   // still loading the program, before this line, takes its default action;
   // nothing has been written by then.
   StopSignals signals;
-  const int status = plimRun(argc, argv, windowed, game);
+  const std::terminate_handler earlierTerminate = std::set_terminate(onTerminate);
+  if (earlierTerminate != onTerminate) gEarlierTerminate = earlierTerminate;
+  int status = 1;
+  try {
+    status = plimRun(argc, argv, windowed, game);
+  } catch (const std::bad_alloc&) {
+    // Everything on the way out has been cleaned up as on any failure.
+    std::fputs(host::kMemoryRanOut, stderr);
+    status = 1;
+  }
   if (const int sig = StopSignals::caught()) endAsStopped(sig);
+  std::set_terminate(earlierTerminate);
   return status;
 }
 

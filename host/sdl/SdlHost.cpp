@@ -2,142 +2,48 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <dlfcn.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 
 #include "host/Backend.h"
 #include "host/Folder.h"
+#include "host/sdl/DisplayLoss.h"
 
 namespace host::sdl {
 namespace {
 
-std::atomic<bool> gDisplayLost{false};
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-// The display whose loss the run may survive: the window's, once Xlib has
-// been told to return from its loss.
-std::atomic<Display*> gKeptDisplay{nullptr};
-
-void keepRunning(Display*, void*) {}
-
-[[noreturn]] void endLostWhileMakingWindow() {
-  static const char kLine[] =
-      "plim: the window's display connection was lost (the X server ended, or the window was killed) while the "
-      "window was being made; the game did not start\n";
-  (void)!::write(2, kLine, sizeof kLine - 1);
-  // What the run has made so far (the --record temporary) goes first.
-  endingAtOnce();
-  ::_exit(1);
-}
-
-int onConnectionLost(Display* display) {
-  gDisplayLost = true;
-  if (display && display == gKeptDisplay.load()) return 0;
-  // Lost while the window is still being made and shown (or on a
-  // connection of SDL's own): nothing of the game has run yet that needs
-  // cleaning up, and the process ends now, with its own line. Not exit():
-  // the libraries' own clean-up would call on the lost display.
-  endLostWhileMakingWindow();
-}
-
-// A server that ends in the middle of a reply can also make Xlib abort on
-// its own assertion ("too much data requested") rather than call the loss
-// handler. Until the window is shown, an abort is told as that loss, the
-// likeliest cause there, with the line and status of any other.
-std::atomic<bool> gMakingWindow{false};
-struct sigaction gEarlierAbort {};
-
-void onAbortWhileMakingWindow(int) {
-  if (gMakingWindow.load()) endLostWhileMakingWindow();
-  ::sigaction(SIGABRT, &gEarlierAbort, nullptr);
-  ::raise(SIGABRT);
-}
-
-void tellAbortAsLossFromStart() {
-  struct sigaction act {};
-  act.sa_handler = onAbortWhileMakingWindow;
-  sigemptyset(&act.sa_mask);
-  gMakingWindow = true;
-  ::sigaction(SIGABRT, &act, &gEarlierAbort);
-}
-#endif
-
-// The window is made and shown (or could not be): an abort is an abort again.
-void windowMakingEnded() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (!gMakingWindow.exchange(false)) return;
-  ::sigaction(SIGABRT, &gEarlierAbort, nullptr);
-#endif
-}
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-
-using SetHandler = int (*(*)(int (*)(Display*)))(Display*);
-using SetExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
-
-// The Xlib SDL itself uses (it is linked to it, so it is loaded already).
-void* loadedXlib() { return dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD); }
-#endif
-
-// On a lost connection Xlib ends the process from within whichever call
-// found it (exit status 1, nothing cleaned up, no recording, no save), and
-// the libraries' exit handlers may crash on the way. The handler is set
-// before SDL makes its first X call, so that a loss at any moment is told;
-// once the window is shown, Xlib 1.7 on is asked to return from the loss,
-// so that the run ends as if the window had been closed.
-void catchConnectionLossFromStart() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  gKeptDisplay = nullptr;
-  void* x11 = loadedXlib();
-  if (!x11) return;
-  tellAbortAsLossFromStart();
-  if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) setHandler(onConnectionLost);
-  dlclose(x11);  // SDL's own hold keeps the library loaded
-#endif
-}
-
-void surviveConnectionLoss(SDL_Window* window) {
+// The X window of the SDL window, whose errors mean it was destroyed.
+unsigned long xWindowOf(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  void* x11 = loadedXlib();
-  if (!x11) return;
-  auto setHandler = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"));
-  auto setExitHandler = reinterpret_cast<SetExitHandler>(dlsym(x11, "XSetIOErrorExitHandler"));
-  if (setHandler && setExitHandler) {
-    setExitHandler(info.info.x11.display, keepRunning, nullptr);
-    gKeptDisplay = info.info.x11.display;
-  }
-  // Again, should SDL have set one of its own meanwhile.
-  if (setHandler) setHandler(onConnectionLost);
-  dlclose(x11);
+  if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) return info.info.x11.window;
 #else
   (void)window;
 #endif
+  return 0;
 }
 
 }  // namespace
 
 SdlHost::SdlHost(const SdlOptions& options) {
-  gDisplayLost = false;
-  catchConnectionLossFromStart();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error_ = std::string("cannot start the video system: ") + SDL_GetError();
-    windowMakingEnded();
+  // Before SDL's first X call, so that a loss or an X error at any moment
+  // is met by the program's own handling.
+  watchDisplay();
+  int started = -1;
+  if (!onDisplay([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }) || started != 0) {
+    error_ = displayLost() ? "" : std::string("cannot start the video system: ") + SDL_GetError();
     return;
   }
+  holdXlibHandlers();
   screen = std::make_unique<SdlScreen>(runLoop, options.scale);
   if (!screen->ok()) {
-    error_ = std::string("cannot open a window: ") + SDL_GetError();
+    error_ = displayLost() ? "" : std::string("cannot open a window: ") + SDL_GetError();
+    screen->abandon();
     screen.reset();
-    windowMakingEnded();
     return;
   }
+  setWatchedWindow(xWindowOf(screen->window()));
   accelerometer = std::make_unique<SdlAccelerometer>(runLoop, clock);
   makeDirectories(options.documentsDir, 0700);
   files.setBundleDir(options.bundleDir);
@@ -157,10 +63,12 @@ SdlHost::~SdlHost() {
   audioQueues.reset();
   accelerometer.reset();
   // With the connection lost, taking the window down (here or by quitting
-  // the video system) would wait for the server for ever.
-  if (gDisplayLost && screen) screen->abandon();
+  // the video system) would call on it: everything is let go as it is, as
+  // the process is ending.
+  if (displayLost() && screen) screen->abandon();
   screen.reset();
-  if (!gDisplayLost) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (!displayLost()) onDisplay([] { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); });
+  stopWatchingDisplay();
 }
 
 std::string SdlHost::videoDriver() const {
@@ -168,7 +76,9 @@ std::string SdlHost::videoDriver() const {
   return d ? d : "";
 }
 
-bool SdlHost::displayLost() const { return gDisplayLost; }
+bool SdlHost::displayLost() const { return host::sdl::displayLost(); }
+
+bool SdlHost::windowDestroyed() const { return host::sdl::windowDestroyed(); }
 
 bool SdlHost::hasDisplay() const {
   std::string d = videoDriver();
@@ -187,17 +97,15 @@ void SdlHost::run(const std::function<bool()>& ended) {
       application,
       [&] {
         runLoop.shouldEnd = [this, &ended] {
-          return application.terminated() || gDisplayLost || (ended && ended());
+          return application.terminated() || host::sdl::displayLost() || host::sdl::windowDestroyed() ||
+                 (ended && ended());
         };
         runLoop.run();
         runLoop.shouldEnd = nullptr;
       },
       [this] {
         screen->show();
-        // Only now: showing the window waits for the server's answer, and
-        // a wait on a lost connection that Xlib returns from never ends.
-        surviveConnectionLoss(screen->window());
-        windowMakingEnded();
+        setWindowShown();
       });
 }
 
@@ -220,7 +128,7 @@ void SdlHost::handle(const SDL_Event& e) {
           if (touching_) {
             // The platform cancels a touch that an interruption cuts short.
             touching_ = false;
-            SDL_CaptureMouse(SDL_FALSE);
+            onDisplay([] { SDL_CaptureMouse(SDL_FALSE); });
             application.touch(TouchPhase::Cancelled, {});
           }
           accelerometer->setDrag(false, 0, 0);
@@ -244,7 +152,7 @@ void SdlHost::handle(const SDL_Event& e) {
         touching_ = true;
         // Captured, so a drag that leaves the window goes on with
         // coordinates outside it (negative on the left).
-        SDL_CaptureMouse(SDL_TRUE);
+        onDisplay([] { SDL_CaptureMouse(SDL_TRUE); });
         application.touch(TouchPhase::Began, {screen->viewPoint(e.button.x, e.button.y)});
       } else if (e.button.button == SDL_BUTTON_RIGHT) {
         dragStart_ = screen->viewPoint(e.button.x, e.button.y);
@@ -261,7 +169,7 @@ void SdlHost::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && touching_) {
         touching_ = false;
-        SDL_CaptureMouse(SDL_FALSE);
+        onDisplay([] { SDL_CaptureMouse(SDL_FALSE); });
         application.touch(TouchPhase::Ended, {screen->viewPoint(e.button.x, e.button.y)});
       } else if (e.button.button == SDL_BUTTON_RIGHT) {
         accelerometer->setDrag(false, 0, 0);

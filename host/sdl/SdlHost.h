@@ -49,10 +49,13 @@ class SdlHost {
   // display could not be reached.
   bool driverAskedFor() const;
   // Whether the window's X connection was lost (the server ended, or the
-  // window's client was killed). The run then ends as if the window had
-  // been closed, where the library allows it (Xlib 1.7 on); elsewhere Xlib
-  // ends the process at once.
+  // window's client was killed), at any moment from the start: no call
+  // reaches the connection after that, and the run ends as if the window had
+  // been closed (or, lost while the window was made, the host is not ok()).
   bool displayLost() const;
+  // Whether another client destroyed the window: the run ends as if it had
+  // been closed.
+  bool windowDestroyed() const;
 
   // Launches the application, shows the window, sends the first
   // become-active, then runs until the application is terminated (the

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "host/sdl/DisplayLoss.h"
+
 namespace host::sdl {
 
 void SdlRunLoop::runPass() {
@@ -28,14 +30,17 @@ void SdlRunLoop::run() {
       // Rounded up, so the loop never wakes before the fire date and spins.
       timeout = wait <= 0 ? 0 : static_cast<int>(std::min<Micros>((wait + 999) / 1000, 1000));
     }
+    // The waits pump the display's events: a loss found there ends the
+    // loop (shouldEnd tells it), with no call into SDL's video again.
     SDL_Event e;
-    int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+    int got = 0;
+    if (!onDisplay([&] { got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout); })) got = 0;
     while (got) {
       if (eventHandler) eventHandler(e);
       if (stopped_) break;
-      got = SDL_PollEvent(&e);
+      if (!onDisplay([&] { got = SDL_PollEvent(&e); })) got = 0;
     }
-    if (shouldEnd && shouldEnd()) break;
+    if (displayLost() || (shouldEnd && shouldEnd())) break;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "host/sdl/DisplayLoss.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <spawn.h>
@@ -32,29 +34,50 @@ TouchPoint SdlScreen::viewPoint(const Placement& at, double windowX, double wind
 SdlScreen::SdlScreen(RunLoop& loop, int scale) : loop_(loop), scale_(scale) {
   if (scale_ <= 0) {
     SDL_Rect usable{0, 0, kWidth, kHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, kWidth, kHeight};
+    int got = -1;
+    if (!onDisplay([&] { got = SDL_GetDisplayUsableBounds(0, &usable); })) return;
+    if (got != 0) usable = SDL_Rect{0, 0, kWidth, kHeight};
     scale_ = fittingScale(usable.w, usable.h);
   }
   // The frame is drawn in software, so the window is too: the window's
   // own surface put to the display, never an OpenGL context, whose driver
   // may crash when the display connection is lost while it is being made.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  window_ = SDL_CreateWindow("plim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale_,
-                             kHeight * scale_, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-  if (!window_) return;
+  // Each step kept at once, so that a loss in the next lets go of what was
+  // made without calling on the display.
+  if (!onDisplay([&] {
+        window_ = SDL_CreateWindow("plim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale_,
+                                   kHeight * scale_, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+      }) || !window_) {
+    return;
+  }
   place_ = pixelPlace_ = Placement{0, 0, scale_};
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) return;
-  // 0x00RRGGBB words, as the back buffer keeps them: no conversion, no flip.
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
-  if (!texture_) {
-    SDL_DestroyRenderer(renderer_);
+  if (!onDisplay([&] { renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE); }) || !renderer_) {
     renderer_ = nullptr;
     return;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // 0x00RRGGBB words, as the back buffer keeps them: no conversion, no flip.
+  if (!onDisplay([&] {
+        texture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+      })) {
+    renderer_ = nullptr;
+    return;
+  }
+  if (!texture_) {
+    onDisplay([&] { SDL_DestroyRenderer(renderer_); });
+    renderer_ = nullptr;
+    return;
+  }
+  if (!onDisplay([&] {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+      })) {
+    renderer_ = nullptr;
+    return;
+  }
   resized();
+  if (displayLost()) renderer_ = nullptr;
 }
 
 void SdlScreen::resized() {
@@ -63,7 +86,9 @@ void SdlScreen::resized() {
   SDL_GetWindowSize(window_, &w, &h);
   place_ = placement(w, h);
   int pw = 0, ph = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) {
+  int got = -1;
+  if (!onDisplay([&] { got = SDL_GetRendererOutputSize(renderer_, &pw, &ph); })) return;
+  if (got != 0 || pw <= 0 || ph <= 0) {
     pw = w;
     ph = h;
   }
@@ -72,9 +97,11 @@ void SdlScreen::resized() {
 }
 
 SdlScreen::~SdlScreen() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
+  onDisplay([this] {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+  });
 }
 
 void SdlScreen::abandon() {
@@ -84,7 +111,7 @@ void SdlScreen::abandon() {
 }
 
 void SdlScreen::show() {
-  if (window_) SDL_ShowWindow(window_);
+  if (window_) onDisplay([this] { SDL_ShowWindow(window_); });
   redraw();
 }
 
@@ -99,26 +126,28 @@ void SdlScreen::setNeedsDisplay() {
 
 void SdlScreen::draw_() {
   if (!renderer_) return;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (last_) {
-    const Placement& at = pixelPlace_;
-    SDL_Rect dst{at.x, at.y, last_->width * at.scale, last_->height * at.scale};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  }
+  const Placement& at = pixelPlace_;
+  const SDL_Rect dst{at.x, at.y, kWidth * at.scale, kHeight * at.scale};
+  const bool framed = last_ != nullptr;
+  onDisplay([&] {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (framed) SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  });
 }
 
 void SdlScreen::present(const FrameRef& frame) {
   if (!frame || !renderer_) return;
   if (frame->width == kWidth && frame->height == kHeight) {
-    SDL_UpdateTexture(texture_, nullptr, frame->pixels.data(), kWidth * 4);
+    const void* pixels = frame->pixels.data();
+    onDisplay([&] { SDL_UpdateTexture(texture_, nullptr, pixels, kWidth * 4); });
     last_ = frame;
   }
   draw_();
   // What the window is about to show, for the observer (costly: only when
   // someone watches).
   if (observed()) observe(readBack());
-  SDL_RenderPresent(renderer_);
+  onDisplay([this] { SDL_RenderPresent(renderer_); });
 }
 
 TouchPoint SdlScreen::viewPoint(double windowX, double windowY) const {
@@ -127,19 +156,27 @@ TouchPoint SdlScreen::viewPoint(double windowX, double windowY) const {
 
 void SdlScreen::redraw() {
   draw_();
-  if (renderer_) SDL_RenderPresent(renderer_);
+  if (renderer_) onDisplay([this] { SDL_RenderPresent(renderer_); });
 }
 
 void SdlScreen::raise() {
-  if (window_) SDL_RaiseWindow(window_);
+  if (window_) onDisplay([this] { SDL_RaiseWindow(window_); });
 }
 
 FrameRef SdlScreen::readBack() {
   if (!renderer_) return nullptr;
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+  int got = -1;
+  if (!onDisplay([&] { got = SDL_GetRendererOutputSize(renderer_, &w, &h); }) || got != 0 || w <= 0 || h <= 0) {
+    return nullptr;
+  }
   std::vector<std::uint32_t> all(static_cast<size_t>(w) * h);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, all.data(), w * 4) != 0) return nullptr;
+  std::uint32_t* into = all.data();
+  got = -1;
+  if (!onDisplay([&] { got = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, into, w * 4); }) ||
+      got != 0) {
+    return nullptr;
+  }
   // Points the window cuts off read as black.
   const Placement& at = pixelPlace_;
   std::vector<std::uint32_t> points(static_cast<size_t>(kWidth) * kHeight, 0);
@@ -155,11 +192,13 @@ FrameRef SdlScreen::readBack() {
 }
 
 void SdlScreen::setIdleTimerDisabled(bool disabled) {
-  if (disabled) {
-    SDL_DisableScreenSaver();
-  } else {
-    SDL_EnableScreenSaver();
-  }
+  onDisplay([disabled] {
+    if (disabled) {
+      SDL_DisableScreenSaver();
+    } else {
+      SDL_EnableScreenSaver();
+    }
+  });
 }
 
 bool SdlScreen::isWebAddress(const std::string& url) {

@@ -3,11 +3,15 @@
 // through the cross-cast, equals and instanceof.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "com/kestrovane/memory/ArrayReference.h"
+#include "host/Folder.h"
 #include "java/lang/Integer.h"
 #include "java/lang/String.h"
 
@@ -16,6 +20,10 @@ using com::kestrovane::memory::ArrayReference;
 using com::kestrovane::memory::reference_cast;
 using java::lang::Object;
 using java::lang::String;
+
+// Under AddressSanitizer an allocation the system cannot give comes back
+// empty, as the system's own does, rather than ending the test.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
 
@@ -91,6 +99,30 @@ TEST_F(ObjectModel, AllocationIsZeroFilled) {
   for (int i = 0; i < 64; ++i) EXPECT_EQ(block[i], 0);
   delete[] block;
   delete static_cast<int*>(nullptr);  // ignored
+}
+
+// Memory that runs out ends the program at once with its line and status 1,
+// what the run registered for such an end cleaned up first: never an abort
+// without a word, nor an exception through code not made for one.
+TEST(ObjectModelDeathTest, MemoryThatRunsOutEndsWithTheLineAfterTheCleanUp) {
+  const std::string mark = testing::TempDir() + "plim-memory-mark-" + std::to_string(::getpid());
+  std::FILE* f = std::fopen(mark.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EXIT(
+      {
+        host::onEndingAtOnce([&] { std::remove(mark.c_str()); });
+        volatile std::size_t huge = std::size_t(1) << 62;
+        // Kept where the compiler cannot see it unused, so the allocation is made.
+        static char* volatile kept;
+        kept = new char[huge];
+        std::_Exit(kept ? 9 : 8);
+      },
+      testing::ExitedWithCode(1), "plim: memory ran out");
+  std::FILE* left = std::fopen(mark.c_str(), "r");
+  EXPECT_EQ(left, nullptr) << "the clean-up did not run";
+  if (left) std::fclose(left);
+  std::remove(mark.c_str());
 }
 
 TEST_F(ObjectModel, StaticHoldersStartEmptyAndRelease) {

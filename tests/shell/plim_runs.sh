@@ -35,7 +35,11 @@
 #             the machine; resized, it scales and centres the frame on black,
 #             and a press and a drag land on the view points under the pointer;
 #             given the focus back from a window opened over it, it is on top
-#             again; its X connection lost, the recording is written
+#             again; its X connection lost, or the window destroyed by
+#             another client, the recording is written
+#   xvfb-kill the X server ended at moments across the window's first
+#             second, twice over: the program's line and status 1, never a
+#             crash, and a run that had started writes its recording
 #   xvfb-replay  a window run played as a player would (taps into the first
 #             level, drags and arrow keys in it, the program stopped now and
 #             then, the focus lost for a second), recorded, and played
@@ -1199,7 +1203,9 @@ EOF
       || fail "focus given back: status $status: $(cat "$work/raise.err" 2>/dev/null)"
     # The window's X connection lost (its client killed, the server ended):
     # the run ends as if the window had been closed, says so with status 1,
-    # and its recording is written whole, with no temporary beside it.
+    # and its recording is written whole, with no temporary beside it. The
+    # window destroyed by another client (a kill tool, a crashing window
+    # manager) is a closed window: status 0, said so; never Xlib's own error.
     cat > "$work/lost.sh" <<'EOF'
 set -u
 "$1" --ticks 100000 --record "$2/lost-$3.replay" 2>"$2/lost-$3.err" & pid=$!
@@ -1208,6 +1214,7 @@ wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
 sleep 1
 case $3 in
   windowkill) timeout 10 xdotool windowkill "$wid" ;;
+  windowclose) timeout 10 xdotool windowclose "$wid" ;;
   server) kill "$(tr -d ' ' < "/tmp/.X${DISPLAY#:}-lock")" ;;
 esac
 # It ends by itself; one that hangs is ended after 30 s (status 137).
@@ -1216,42 +1223,87 @@ kill -9 $pid 2>/dev/null
 wait $pid
 echo $? > "$2/lost-$3.status"
 EOF
-    for how in windowkill server; do
+    for how in windowkill server windowclose; do
+      if [ "$how" = windowclose ]; then
+        want=0 told="the window was destroyed by another program; the game ended as if it had been closed"
+      else
+        want=1 told="the window's display connection was lost"
+      fi
       # The game's own status: xvfb-run's may also tell of its own clean-up
       # (status 5) once its server has gone.
       XDG_DATA_HOME="$work/data3" SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 640x1000x24" \
         bash "$work/lost.sh" "$plim" "$work" "$how"
       status=$(cat "$work/lost-$how.status" 2>/dev/null || echo "none (xvfb-run: $?)")
-      [ "$status" -eq 1 ] || fail "the connection lost by $how: exit status $status: $(cat "$work/lost-$how.err")"
-      grep -q "the window's display connection was lost" "$work/lost-$how.err" || fail "$how is not told: $(cat "$work/lost-$how.err")"
+      [ "$status" = "$want" ] || fail "the window $how: exit status $status: $(cat "$work/lost-$how.err")"
+      grep -q "$told" "$work/lost-$how.err" || fail "$how is not told: $(cat "$work/lost-$how.err")"
+      ! grep -q "X Error\|XIO\|X connection to" "$work/lost-$how.err" \
+        || fail "$how: Xlib's own message: $(cat "$work/lost-$how.err")"
       grep -q '^#= ticks ' "$work/lost-$how.replay" 2>/dev/null || fail "$how: no recording"
       [ -z "$(ls -A "$work" | grep "lost-$how.replay.")" ] || fail "$how left $(ls -A "$work" | grep "lost-$how.replay.")"
     done
-    # The server ended at any moment of the start, while the window and
-    # its renderer are being made too: the game's own line and status 1
-    # every time, never a crash, Xlib's own message or a run that hangs.
-    # (Before the program reaches the server, "no display found" is told.)
-    for ms in $(seq 0 10 200); do
-      exec 3>"$work/displayfd"
-      Xvfb -displayfd 3 -nolisten tcp -screen 0 640x1000x24 >/dev/null 2>&1 & xpid=$!
-      exec 3>&-
-      for _ in $(seq 300); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-      display=$(head -1 "$work/displayfd")
-      [ -n "$display" ] || { kill -9 $xpid; fail "no X server to end"; break; }
-      DISPLAY=":$display" XDG_DATA_HOME="$work/data4" "$plim" 2>"$work/early.err" & pid=$!
-      sleep "$(printf '0.%03d' "$ms")"
-      kill -9 $xpid
-      wait $xpid 2>/dev/null
-      for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-      kill -9 $pid 2>/dev/null
-      wait $pid
-      status=$?
-      pid=
-      rm -f "$work/displayfd" "/tmp/.X11-unix/X$display" "/tmp/.X$display-lock"
-      { [ "$status" -eq 1 ] && grep -q "^plim: \(the window's display connection was lost\|no display found\)" \
-          "$work/early.err" && ! grep -q "XIO\|X connection to" "$work/early.err"; } \
-        || fail "the server ended ${ms} ms into the run: status $status: $(cat "$work/early.err")"
-    done
+    ;;
+  xvfb-kill)
+    command -v Xvfb >/dev/null || { echo "Xvfb is not installed: skipped"; exit 77; }
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy
+    # The server ended at any moment of the window's first second: while it
+    # is made, shown and first played, in runs recording their input and
+    # taking frames. The game's own line and status 1 every time, never a
+    # crash, Xlib's own message or a run that hangs; a run that had started
+    # writes its recording, and none leaves a temporary. (Before the program
+    # reaches the server, "no display found" is told.) The moments of the
+    # second pass lie between the first's, and three runs go side by side,
+    # so that the machine is busy as a loaded one is.
+    moments=($(seq 0 25 1000) $(seq 12 25 1000))
+    sweep() {  # first step: every step-th moment from the first
+      local i ms out dfd display xpid pid status rec
+      for (( i = $1; i < ${#moments[@]}; i += $2 )); do
+        ms=${moments[$i]} out="$work/kill-$ms" dfd="$work/kill-$ms.fd"
+        mkdir -p "$out"
+        exec 3>"$dfd"
+        Xvfb -displayfd 3 -nolisten tcp -screen 0 640x1000x24 >/dev/null 2>&1 & xpid=$!
+        exec 3>&-
+        for _ in $(seq 300); do [ -s "$dfd" ] && break; sleep 0.1; done
+        display=$(head -1 "$dfd")
+        [ -n "$display" ] || { kill -9 $xpid; echo "$ms ms: no X server to end" > "$out.fail"; return; }
+        DISPLAY=":$display" XDG_DATA_HOME="$out/data" "$plim" --record "$out/rec.replay" --frames "$out/frames" \
+          --every 5 2>"$out/err" & pid=$!
+        sleep "$(printf '%d.%03d' $(( ms / 1000 )) $(( ms % 1000 )))"
+        kill -9 $xpid
+        wait $xpid 2>/dev/null
+        for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+        kill -9 $pid 2>/dev/null
+        wait $pid
+        status=$?
+        rm -f "$dfd" "/tmp/.X11-unix/X$display" "/tmp/.X$display-lock"
+        rec=yes
+        grep -q '^#= ticks ' "$out/rec.replay" 2>/dev/null || rec=no
+        if ! { [ "$status" -eq 1 ] && grep -q "^plim: \(the window's display connection was lost\|no display found\)" \
+                 "$out/err" && ! grep -q "XIO\|X connection to\|X Error" "$out/err"; }; then
+          echo "the server ended ${ms} ms into the run: status $status: $(cat "$out/err")" > "$out.fail"
+        elif grep -q "the game ended at once" "$out/err"; then
+          # Found outside the calls that reach the display: the game had
+          # started, and its recording is lost.
+          echo "the server ended ${ms} ms into the run: $(cat "$out/err")" > "$out.fail"
+        elif grep -q "as if its window had been closed" "$out/err" && [ "$rec" = no ]; then
+          echo "the server ended ${ms} ms into the run: the game had started, but wrote no recording" > "$out.fail"
+        elif [ -n "$(ls -A "$out" "$out/frames" 2>/dev/null | grep plim-tmp)" ]; then
+          echo "the server ended ${ms} ms into the run: left $(ls -A "$out" "$out/frames" | grep plim-tmp)" > "$out.fail"
+        fi
+        ! grep -q "as if its window had been closed" "$out/err" || echo "$ms" >> "$work/kill-played.$1"
+        rm -rf "$out"
+      done
+    }
+    workers=3
+    for (( w = 0; w < workers; w++ )); do sweep "$w" "$workers" & bg+=($!); done
+    wait
+    bg=()
+    failed=$(cat "$work"/kill-*.fail 2>/dev/null)
+    [ -z "$failed" ] || fail "$failed"
+    # Some runs must have been lost while the game played, or the sweep
+    # proved nothing about the window shown.
+    played=$(cat "$work"/kill-played.* 2>/dev/null | wc -l)
+    echo "of ${#moments[@]} runs, $played were lost while the game played"
+    [ "$played" -gt 0 ] || fail "no run was lost after the window was shown"
     ;;
   xvfb-replay)
     command -v xvfb-run >/dev/null && command -v xdotool >/dev/null \

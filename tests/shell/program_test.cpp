@@ -15,7 +15,9 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlimProgram.h"
@@ -166,7 +168,7 @@ TEST(PlimOptionsTest, HelpAndTheDocsGiveTheSameStatusesForTheSameCauses) {
                           "data folder", "temporary folder", "options", "empty", "--data", "regular file",
                           "cannot be read", "16 MiB", "signal", "cleaning up", "SIGHUP", "SIGINT", "SIGQUIT",
                           "SIGTERM", "another game", "file size limit", "connection", "core", "link",
-                          "took its name"};
+                          "took its name", "memory"};
   for (const std::string& name : statuses) {
     for (const char* cause : causes) {
       const bool inHelp = helpText[name].find(cause) != std::string::npos;
@@ -195,6 +197,7 @@ TEST(PlimOptionsTest, HelpAndTheDocsGiveTheSameStatusesForTheSameCauses) {
       {"1", "the data folder", "the default data folder cannot be made or written in"},
       {"1", "past the file size limit", nullptr},
       {"1", "another game uses the data folder", "another game is using the data folder"},
+      {"1", "memory ran out", nullptr},
       {"2", "bad options", nullptr},
       {"2", "an empty value", "empty or bad values"},
       {"2", "a --data folder that cannot be made or written in", nullptr},
@@ -449,6 +452,42 @@ TEST(PlimOptionsTest, ADataFolderThatCannotBeOpenedIsNotRunIn) {
   // Nothing held: the folder is taken afresh once it can be.
   EXPECT_EQ(lockDataFolder(data, notice), "");
   host::releaseDataFolder();
+  fs::remove_all(dir);
+}
+
+// Memory running out is told as such, with status 1: where the refusal
+// reaches the program (the run's own clean-up done on the way) and where it
+// cannot (a thread of the run's, or a function that may not throw). Never
+// as any other failure, nor as an abort.
+TEST(PlimProgramDeathTest, MemoryThatRunsOutIsToldAsSuch) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-memory-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "bundle");
+  fs::create_directories(dir / "data");
+  std::vector<std::string> args = {"plim", "--bundle", (dir / "bundle").string(), "--data", (dir / "data").string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  auto runOutOfMemory = [](const PlimOptions&, const PlimGame&) -> int { throw std::bad_alloc(); };
+  testing::internal::CaptureStderr();
+  const int status = plimMain(static_cast<int>(argv.size()), argv.data(), runOutOfMemory, PlimGame{});
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(told.find("plim: memory ran out"), std::string::npos) << told;
+  host::releaseDataFolder();
+  auto outOfMemoryOnAThread = [](const PlimOptions&, const PlimGame&) -> int {
+    std::thread([] { throw std::bad_alloc(); }).join();
+    return 0;
+  };
+  EXPECT_EXIT(plimMain(static_cast<int>(argv.size()), argv.data(), outOfMemoryOnAThread, PlimGame{}),
+              testing::ExitedWithCode(1), "plim: memory ran out");
+  // Any other exception left uncaught ends as it would have.
+  auto otherOnAThread = [](const PlimOptions&, const PlimGame&) -> int {
+    std::thread([] { throw std::runtime_error("other"); }).join();
+    return 0;
+  };
+  EXPECT_EXIT(plimMain(static_cast<int>(argv.size()), argv.data(), otherOnAThread, PlimGame{}),
+              testing::KilledBySignal(SIGABRT), "other");
   fs::remove_all(dir);
 }
 

@@ -18,6 +18,11 @@ namespace {
 #ifdef PLIM_HAVE_SDL
 int runWindowed(const PlimOptions& o, const PlimGame& game) {
   host::sdl::SdlHost h(host::sdl::SdlOptions{o.scale, o.bundleDir, o.dataDir});
+  if (!h.ok() && h.displayLost()) {
+    std::fprintf(stderr, "plim: the window's display connection was lost (the X server ended, or the window was "
+                         "killed) while the window was being made; the game did not start\n");
+    return 1;
+  }
   if (!h.ok()) {
     std::fprintf(stderr, "plim: %s; without a display, run with --headless\n", h.error().c_str());
     return 1;
@@ -83,6 +88,9 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
   if (h.displayLost()) {
     std::fprintf(stderr, "plim: the window's display connection was lost (the X server ended, or the window was "
                          "killed); the game ended as if its window had been closed\n");
+  } else if (h.windowDestroyed()) {
+    std::fprintf(stderr, "plim: the window was destroyed by another program; the game ended as if it had been "
+                         "closed\n");
   }
   bool recorded = true;
   if (input && !input->finish()) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "host/Folder.h"
+
 #include "java/lang/Integer.h"
 #include "java/lang/String.h"
 
@@ -31,9 +33,12 @@ void destroy(java::lang::Object* o) { delete o; }
 // every program links, so that no other operator new (a sanitizer runtime's)
 // is chosen instead.
 namespace {
+// No caller tests for exhausted memory, and the game's code is not made to
+// be left half-way by an exception: the program ends here, saying why, with
+// what the run made so far cleaned up and the save as last written.
 void* zeroAlloc(std::size_t n) {
   void* p = std::calloc(n ? n : 1, 1);
-  if (!p) std::abort();  // no caller tests for exhausted memory
+  if (!p) host::endForWantOfMemory();
   return p;
 }
 }  // namespace
