@@ -196,6 +196,10 @@ class InputFile {
   // The system's error number when the file could not be opened or a read
   // failed; 0 otherwise.
   int error() const { return error_; }
+  // The status of the regular file opened, taken from its descriptor: the
+  // one whose bytes are read (for a file kept in memory, this user's plain
+  // file). False when none was opened, and after close().
+  bool status(struct stat& st) const;
 
  private:
   bool fill();
@@ -204,6 +208,8 @@ class InputFile {
 
   int fd_ = -1;
   int error_ = 0;
+  bool regular_ = false;
+  struct stat status_ {};
   long delivered_ = 0;  // bytes read or skipped so far
   long faultAt_ = -1;   // a test's read fault: after this many bytes
   int faultError_ = 0;
