@@ -256,21 +256,15 @@ std::string giveOwner(int fd, Files::Owner owner) {
   return problem;
 }
 
-// Whether NAME is PREFIX, a process id, '.' and the ten letters, and which
-// process made it.
+// Whether NAME is PREFIX, a process id, '.' and the ten letters, exactly
+// as createTemporary writes them, and which process made it.
 bool temporaryOf(const char* name, const std::string& prefix, pid_t& pid) {
   if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) return false;
-  const char* at = name + prefix.size();
-  long long n = 0;
-  int digits = 0;
-  for (; *at >= '0' && *at <= '9' && digits < 10; ++at, ++digits) n = n * 10 + (*at - '0');
-  if (digits == 0 || *at != '.' || n <= 0 || n > 0x7fffffff) return false;
-  ++at;
-  int letters = 0;
-  for (; (*at >= '0' && *at <= '9') || (*at >= 'a' && *at <= 'z'); ++at) ++letters;
-  if (*at != '\0' || letters != kTempLetters) return false;
-  pid = static_cast<pid_t>(n);
-  return true;
+  const std::string rest = name + prefix.size();
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string::npos || !parseProcessId(rest.substr(0, dot), pid)) return false;
+  const std::string letters = rest.substr(dot + 1);
+  return letters.size() == static_cast<std::size_t>(kTempLetters) && letters.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz") == std::string::npos;
 }
 
 }  // namespace
@@ -381,6 +375,27 @@ bool statFollowing(const std::string& path, struct stat& st) {
 }
 
 }  // namespace
+
+bool parseProcessId(const std::string& digits, pid_t& pid) {
+  // The largest id the kernel gives (its bound where it cannot be read).
+  static const long long largest = [] {
+    long long n = 0;
+    if (std::FILE* f = std::fopen("/proc/sys/kernel/pid_max", "re")) {
+      if (std::fscanf(f, "%lld", &n) != 1) n = 0;
+      std::fclose(f);
+    }
+    return n > 0 ? n : 4194304LL;
+  }();
+  if (digits.empty() || digits.size() > 10 || digits[0] == '0') return false;
+  long long n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n > largest) return false;
+  pid = static_cast<pid_t>(n);
+  return true;
+}
 
 bool isPlainFileName(const std::string& name) {
   if (name.empty()) return false;
@@ -724,7 +739,7 @@ bool InputFile::fill() {
   if (fd_ < 0) return false;
   pos_ = end_ = 0;
   for (;;) {
-    ssize_t k = ::read(fd_, buf_, kReadBufferSize);
+    ssize_t k = readThatMayWait(fd_, buf_, kReadBufferSize);
     // A read that waits (a file of the kernel's) ends once a stop is asked.
     if (k < 0 && errno == EINTR && !stopAsked()) continue;
     if (k < 0) error_ = errno;
@@ -759,7 +774,7 @@ long InputFile::read(char* dst, long max) {
     if (pos_ == end_) {
       // Large reads go straight into the caller's array.
       if (max - done >= kReadBufferSize && fd_ >= 0) {
-        ssize_t k = ::read(fd_, dst + done, static_cast<size_t>(max - done));
+        ssize_t k = readThatMayWait(fd_, dst + done, static_cast<size_t>(max - done));
         if (k < 0 && errno == EINTR && !stopAsked()) continue;
         if (k < 0) error_ = errno;
         if (k <= 0) break;

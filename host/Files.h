@@ -2,6 +2,7 @@
 // Where the application's read-only bundle and its saved data live, and the
 // byte-level file operations the runtime builds its streams on.
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -171,6 +172,12 @@ bool holdsDataFolder(const struct stat& folder);
 // PREFIX + PID + "." + ten letters whose process has ended, the acting
 // user's regular files of one link that no live run holds locked.
 void removeLeftTemporaries(const Folder& folder, const std::string& prefix);
+
+// A process id as this build writes it into a temporary's name: decimal
+// digits, no sign, no leading zero, from 1 to the system's pid_max. Any
+// other form (a leading zero, a number no process can have) is no name of
+// ours, so no tidy takes it for an ended run's.
+bool parseProcessId(const std::string& digits, pid_t& pid);
 
 // A name that stays inside its folder: not empty, no "/", no "..", no NUL.
 bool isPlainFileName(const std::string& name);

@@ -353,6 +353,17 @@ void setStopAsked(bool (*asked)()) { gStopAsked = asked; }
 
 bool stopAsked() { return gStopAsked && gStopAsked(); }
 
+namespace {
+std::atomic<ReadCall> gReadCall{nullptr};
+}  // namespace
+
+void setReadCallForTest(ReadCall call) { gReadCall.store(call); }
+
+ssize_t readThatMayWait(int fd, void* buffer, std::size_t size) {
+  const ReadCall call = gReadCall.load();
+  return call ? call(fd, buffer, size) : ::read(fd, buffer, size);
+}
+
 int onEndingAtOnce(std::function<void()> cleanup) {
   static int next = 0;
   std::lock_guard<std::mutex> hold(endingMutex());

@@ -97,6 +97,13 @@ class ActAs {
 void setStopAsked(bool (*asked)());
 bool stopAsked();
 
+// The read(2) that file reads which may wait go through (the save's and
+// the script's): the system's, or for the tests one that waits as a file
+// of the kernel's does, on any machine.
+using ReadCall = ssize_t (*)(int fd, void* buffer, std::size_t size);
+void setReadCallForTest(ReadCall call);
+ssize_t readThatMayWait(int fd, void* buffer, std::size_t size);
+
 // What is to be removed when the process has to end at once (the display
 // lost while the window is made): each output's temporary. Registered
 // while it exists; run only by endingAtOnce().

@@ -641,7 +641,11 @@ TEST_F(RecordStoreTest, WhatKilledSavesLeftGoesWithTheNextSave) {
       "othergd.rs.tmp-" + ended + ".0123456789",
       "gamegd.rs.tmp-" + ended + ".linkxxxxxx",
       "gamegd.rs.tmp-" + ended + ".fifoxxxxxx",
-      "gamegd.rs.tmp-" + ended + ".dirxxxxxxx"};
+      "gamegd.rs.tmp-" + ended + ".dirxxxxxxx",
+      // Not as this build writes the name: no run's, whatever its number says.
+      "gamegd.rs.tmp-0" + ended + ".0123456789",
+      "gamegd.rs.tmp-" + std::to_string(test_support::largestProcessId() + 1) + ".0123456789",
+      "gamegd.rs.tmp-" + ended + ".ABCDEFGHIJ"};
   for (const std::string& name : others) {
     if (name == "gamegd.rs" || name == "twonames" || name.find("link") != std::string::npos ||
         name.find("fifo") != std::string::npos || name.find("dirx") != std::string::npos) {
