@@ -256,21 +256,15 @@ std::string giveOwner(int fd, Files::Owner owner) {
   return problem;
 }
 
-// Whether NAME is PREFIX, a process id, '.' and the ten letters, and which
-// process made it.
+// Whether NAME is PREFIX, a process id, '.' and the ten letters, exactly
+// as createTemporary writes them, and which process made it.
 bool temporaryOf(const char* name, const std::string& prefix, pid_t& pid) {
   if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) return false;
-  const char* at = name + prefix.size();
-  long long n = 0;
-  int digits = 0;
-  for (; *at >= '0' && *at <= '9' && digits < 10; ++at, ++digits) n = n * 10 + (*at - '0');
-  if (digits == 0 || *at != '.' || n <= 0 || n > 0x7fffffff) return false;
-  ++at;
-  int letters = 0;
-  for (; (*at >= '0' && *at <= '9') || (*at >= 'a' && *at <= 'z'); ++at) ++letters;
-  if (*at != '\0' || letters != kTempLetters) return false;
-  pid = static_cast<pid_t>(n);
-  return true;
+  const std::string rest = name + prefix.size();
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string::npos || !parseProcessId(rest.substr(0, dot), pid)) return false;
+  const std::string letters = rest.substr(dot + 1);
+  return letters.size() == static_cast<std::size_t>(kTempLetters) && letters.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz") == std::string::npos;
 }
 
 }  // namespace
@@ -381,6 +375,27 @@ bool statFollowing(const std::string& path, struct stat& st) {
 }
 
 }  // namespace
+
+bool parseProcessId(const std::string& digits, pid_t& pid) {
+  // The largest id the kernel gives (its bound where it cannot be read).
+  static const long long largest = [] {
+    long long n = 0;
+    if (std::FILE* f = std::fopen("/proc/sys/kernel/pid_max", "re")) {
+      if (std::fscanf(f, "%lld", &n) != 1) n = 0;
+      std::fclose(f);
+    }
+    return n > 0 ? n : 4194304LL;
+  }();
+  if (digits.empty() || digits.size() > 10 || digits[0] == '0') return false;
+  long long n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n > largest) return false;
+  pid = static_cast<pid_t>(n);
+  return true;
+}
 
 bool isPlainFileName(const std::string& name) {
   if (name.empty()) return false;
@@ -596,6 +611,58 @@ Files::NewFile Files::createNewFile(const std::string& path, const char* bytes, 
   return NewFile::Created;
 }
 
+namespace {
+
+// Opens for reading the file the place ends at, each link on the way
+// followed by follow()'s rule and the last name opened without following
+// a link: a link put under a name between the look and the open is looked
+// at again by the rule, never followed by the kernel with the acting
+// user's rights. -1 with error set when nothing is there, the links may
+// not be followed or the open failed; -1 with error 0 when what is there
+// is no regular file (the caller reads nothing then).
+int openToRead(Place& p, int& error) {
+  for (int looks = 0;; ++looks) {
+    Place here{p.folder.duplicate(), p.name, p.shown};
+    Files::Target t;
+    struct stat st {};
+    bool there = false;
+    if (!follow(here, t, st, there)) {
+      // No regular file at its end: read as ended, as a FIFO is.
+      error = t.error == EISDIR || t.error == EINVAL ? 0 : t.error;
+      return -1;
+    }
+    if (!there) {
+      error = ENOENT;
+      return -1;
+    }
+    if (Files::betweenSteps) Files::betweenSteps("open", here.name);
+    const int fd = ::openat(here.folder.fd(), here.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd >= 0) return fd;
+    // A link there now: looked at again, a few times at most against a
+    // name swapped in a loop.
+    if (errno == ELOOP && looks < 8) continue;
+    error = errno;
+    return -1;
+  }
+}
+
+}  // namespace
+
+bool InputFile::status(struct stat& st) const {
+  if (inMemory_) {
+    // A file kept in memory is this user's own regular file.
+    st = {};
+    st.st_mode = S_IFREG | 0644;
+    st.st_uid = ::geteuid();
+    st.st_gid = ::getegid();
+    st.st_size = static_cast<off_t>(memory_.size());
+    return true;
+  }
+  if (!regular_) return false;
+  st = status_;
+  return true;
+}
+
 InputFile::InputFile(const std::string& path) {
   if (path.empty()) return;
   long after = -1;
@@ -617,8 +684,10 @@ InputFile::InputFile(const std::string& path) {
   // Only a regular file is read: opening a FIFO would wait for a writer for
   // ever, and a device may never end. Opened without waiting, then checked.
   // Through the folder's descriptor (the held data folder's for the save),
-  // as its owner: root never reads through another user's link what that
-  // user could not.
+  // as its owner, links followed by the rule of follow() and never by the
+  // kernel: root never reads through another user's link what that user
+  // could not, even when the link came under the name after it was looked
+  // at. What is judged and read is this one descriptor.
   Place place;
   if (!locate(path, place)) {
     error_ = errno;
@@ -626,18 +695,19 @@ InputFile::InputFile(const std::string& path) {
   }
   {
     ActAs as(place.folder);
-    fd_ = as.refused() ? -1 : ::openat(place.folder.fd(), place.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (as.refused()) {
+      error_ = EPERM;
+      return;
+    }
+    fd_ = openToRead(place, error_);
   }
-  if (fd_ < 0) {
-    error_ = errno;
-    return;
-  }
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fd_ < 0) return;
+  if (::fstat(fd_, &status_) != 0 || !S_ISREG(status_.st_mode)) {
     ::close(fd_);
     fd_ = -1;
     return;
   }
+  regular_ = true;
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   buf_ = static_cast<char*>(std::malloc(kReadBufferSize));
   if (!buf_) {
@@ -650,6 +720,7 @@ InputFile::~InputFile() { close(); }
 
 void InputFile::close() {
   inMemory_ = false;
+  regular_ = false;
   memory_.clear();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -668,7 +739,7 @@ bool InputFile::fill() {
   if (fd_ < 0) return false;
   pos_ = end_ = 0;
   for (;;) {
-    ssize_t k = ::read(fd_, buf_, kReadBufferSize);
+    ssize_t k = readThatMayWait(fd_, buf_, kReadBufferSize);
     // A read that waits (a file of the kernel's) ends once a stop is asked.
     if (k < 0 && errno == EINTR && !stopAsked()) continue;
     if (k < 0) error_ = errno;
@@ -703,7 +774,7 @@ long InputFile::read(char* dst, long max) {
     if (pos_ == end_) {
       // Large reads go straight into the caller's array.
       if (max - done >= kReadBufferSize && fd_ >= 0) {
-        ssize_t k = ::read(fd_, dst + done, static_cast<size_t>(max - done));
+        ssize_t k = readThatMayWait(fd_, dst + done, static_cast<size_t>(max - done));
         if (k < 0 && errno == EINTR && !stopAsked()) continue;
         if (k < 0) error_ = errno;
         if (k <= 0) break;

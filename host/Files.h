@@ -2,6 +2,7 @@
 // Where the application's read-only bundle and its saved data live, and the
 // byte-level file operations the runtime builds its streams on.
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -172,6 +173,12 @@ bool holdsDataFolder(const struct stat& folder);
 // user's regular files of one link that no live run holds locked.
 void removeLeftTemporaries(const Folder& folder, const std::string& prefix);
 
+// A process id as this build writes it into a temporary's name: decimal
+// digits, no sign, no leading zero, from 1 to the system's pid_max. Any
+// other form (a leading zero, a number no process can have) is no name of
+// ours, so no tidy takes it for an ended run's.
+bool parseProcessId(const std::string& digits, pid_t& pid);
+
 // A name that stays inside its folder: not empty, no "/", no "..", no NUL.
 bool isPlainFileName(const std::string& name);
 
@@ -196,6 +203,10 @@ class InputFile {
   // The system's error number when the file could not be opened or a read
   // failed; 0 otherwise.
   int error() const { return error_; }
+  // The status of the regular file opened, taken from its descriptor: the
+  // one whose bytes are read (for a file kept in memory, this user's plain
+  // file). False when none was opened, and after close().
+  bool status(struct stat& st) const;
 
  private:
   bool fill();
@@ -204,6 +215,8 @@ class InputFile {
 
   int fd_ = -1;
   int error_ = 0;
+  bool regular_ = false;
+  struct stat status_ {};
   long delivered_ = 0;  // bytes read or skipped so far
   long faultAt_ = -1;   // a test's read fault: after this many bytes
   int faultError_ = 0;

@@ -70,8 +70,9 @@ Folder Folder::openAt(const std::string& relative) const {
 }
 
 // Root's lookup, a part at a time, each as the owner of the folder it is in
-// (or as the user whose link led there): so a link of another user's is
-// read and followed with their rights, and what it leads to remembers them.
+// (or as the user whose link led there): so a link in another user's
+// folder, or of another user's, is read and followed with their rights,
+// and what it leads to remembers them.
 Folder Folder::walk(const Folder& start, const std::string& path) {
   std::vector<std::string> parts;  // in reverse: the next part last
   auto push = [&parts](const std::string& text) {
@@ -121,7 +122,15 @@ Folder Folder::walk(const Folder& start, const std::string& path) {
         return Folder();
       }
       text.resize(static_cast<std::size_t>(n));
-      const long through = st.st_uid != 0 ? static_cast<long>(st.st_uid) : here.through_;
+      // Followed with the rights of whoever acts in the folder the link is
+      // found in, whoever owns the link: a link of root's given a name by
+      // another user in their folder (a hard link) leads only where they
+      // could go. In a folder of root's, a link of another user's is
+      // followed with that user's rights.
+      const uid_t acting = ActAs::user();
+      const long through = acting != 0        ? static_cast<long>(acting)
+                           : st.st_uid != 0   ? static_cast<long>(st.st_uid)
+                                              : here.through_;
       push(text);
       if (text[0] == '/') {
         Folder root = adopt(openFolderAt(AT_FDCWD, "/"));
@@ -343,6 +352,17 @@ std::map<int, std::function<void()>>& endingCleanups() {
 void setStopAsked(bool (*asked)()) { gStopAsked = asked; }
 
 bool stopAsked() { return gStopAsked && gStopAsked(); }
+
+namespace {
+std::atomic<ReadCall> gReadCall{nullptr};
+}  // namespace
+
+void setReadCallForTest(ReadCall call) { gReadCall.store(call); }
+
+ssize_t readThatMayWait(int fd, void* buffer, std::size_t size) {
+  const ReadCall call = gReadCall.load();
+  return call ? call(fd, buffer, size) : ::read(fd, buffer, size);
+}
 
 int onEndingAtOnce(std::function<void()> cleanup) {
   static int next = 0;

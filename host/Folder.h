@@ -26,9 +26,10 @@ class Folder {
   // Opens the folder at path (its links followed: the path is the one
   // asked for), with read access where the acting user has it, else only
   // as a place to make steps in. errno tells why not. For root, each part
-  // is looked up as the owner of the folder it is in, and a link of another
-  // user's on the way is followed with that user's rights: the folder it
-  // leads to is then acted in as that user (see ActAs), never as root.
+  // is looked up as the owner of the folder it is in, and a link on the way
+  // is followed with the rights of that folder's owner (whoever owns the
+  // link), or in root's folder with those of the link's owner: the folder
+  // it leads to is then acted in as that user (see ActAs), never as root.
   static Folder open(const std::string& path);
   // The same for a folder relative to this one.
   Folder openAt(const std::string& relative) const;
@@ -41,8 +42,8 @@ class Folder {
   bool readable() const { return readable_; }
   // The folder's own status now; false when it cannot be looked at.
   bool status(struct stat& st) const;
-  // The user whose link on the way led here (-1: none but root's or the
-  // acting user's own).
+  // The user with whose rights a link on the way was followed here (-1:
+  // none, or only with root's).
   long through() const { return through_; }
   void close();
 
@@ -95,6 +96,13 @@ class ActAs {
 // signal interrupted ends then rather than waiting on.
 void setStopAsked(bool (*asked)());
 bool stopAsked();
+
+// The read(2) that file reads which may wait go through (the save's and
+// the script's): the system's, or for the tests one that waits as a file
+// of the kernel's does, on any machine.
+using ReadCall = ssize_t (*)(int fd, void* buffer, std::size_t size);
+void setReadCallForTest(ReadCall call);
+ssize_t readThatMayWait(int fd, void* buffer, std::size_t size);
 
 // What is to be removed when the process has to end at once (memory run
 // out, the display lost where the run cannot go back): each output's

@@ -34,12 +34,20 @@ namespace {
 // cut to leave room for the rest within a file name's bounds.
 constexpr const char* kTempMark = ".plim-tmp.";
 constexpr std::size_t kTempNameKept = 200;
+// The letters after the process id.
+constexpr const char kTempLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 // Longer lines are none that a recording or the checksums hold.
 constexpr std::size_t kLongestLine = 512;
 // The runtime's screen, whose frames the pictures are.
 constexpr int kFrameWidth = 320;
 constexpr int kFrameHeight = 480;
 const std::uint64_t kLargestPicture = host::largestPng(kFrameWidth, kFrameHeight);
+
+// The folder part of a path as given, with its slash ("" for a bare name).
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 std::string noun(OutputKind kind) {
   switch (kind) {
@@ -418,6 +426,30 @@ bool removeIfStill(const host::Folder& dir, const std::string& name, const struc
   return ::unlinkat(dir.fd(), name.c_str(), 0) == 0 || errno == ENOENT;
 }
 
+// Gives what is under the temporary's name a name of its own beside the
+// output, NAME.kept (then NAME.kept-2 and on), which no tidy ever takes,
+// never over anything that has that name. The name given, or "" where
+// none could be had: it stays under the temporary's name then.
+std::string keepUnderOwnName(const host::Folder& dir, const std::string& temp, const std::string& name) {
+  const std::string stem = name.substr(0, kTempNameKept) + ".kept";
+  for (int n = 1; n <= 999; ++n) {
+    const std::string kept = n == 1 ? stem : stem + "-" + std::to_string(n);
+    if (::renameat2(dir.fd(), temp.c_str(), dir.fd(), kept.c_str(), RENAME_NOREPLACE) == 0) return kept;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return "";
+    // A file system without it: a second name, made only where none is.
+    struct stat st {};
+    if (::fstatat(dir.fd(), temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return "";
+    if (::linkat(dir.fd(), temp.c_str(), dir.fd(), kept.c_str(), 0) != 0) {
+      if (errno == EEXIST) continue;
+      return "";
+    }
+    removeIfStill(dir, temp, st);
+    return kept;
+  }
+  return "";
+}
+
 }  // namespace
 
 void OutputWriter::abandon() {
@@ -478,7 +510,6 @@ bool OutputWriter::begin(const host::Folder& folder, const std::string& path, Ou
   // Made new beside FILE (never through what is at a name), so that the
   // final rename stays on one file system; locked at once, and named with
   // this process, so that a later run tells a killed run's from a live one.
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static unsigned long long calls = 0;
   const std::string stem = "." + name_.substr(0, kTempNameKept) + kTempMark + std::to_string(::getpid()) + ".";
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -486,7 +517,7 @@ bool OutputWriter::begin(const host::Folder& folder, const std::string& path, Ou
     ::clock_gettime(CLOCK_REALTIME, &now);
     unsigned long long x = static_cast<unsigned long long>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^ (++calls << 20);
     std::string name = stem;
-    for (int i = 0; i < 6; ++i, x /= 62) name += kLetters[x % 62];
+    for (int i = 0; i < 6; ++i, x /= 62) name += kTempLetters[x % 62];
     fd_ = ::openat(dir_.fd(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ >= 0) temp_ = name;
     if (fd_ < 0 && errno != EEXIST) break;
@@ -611,7 +642,7 @@ bool OutputWriter::place() {
   fd_ = -1;
   if (::close(fd) != 0) return fail(std::strerror(errno));
   if (beforePlacing) beforePlacing(path_);
-  const std::string tempPath = (path_.rfind('/') == std::string::npos ? std::string() : path_.substr(0, path_.rfind('/') + 1)) + temp_;
+  const std::string tempPath = folderOf(path_) + temp_;
   if (::renameat2(dir_.fd(), temp_.c_str(), dir_.fd(), name_.c_str(), RENAME_EXCHANGE) == 0) {
     // The two swapped at once: what left the name must be the file judged.
     struct stat swapped {};
@@ -625,21 +656,28 @@ bool OutputWriter::place() {
     // Something else had come: it goes back to its name.
     if (beforeSwappingBack) beforeSwappingBack(tempPath);
     if (::renameat2(dir_.fd(), temp_.c_str(), dir_.fd(), name_.c_str(), RENAME_EXCHANGE) != 0) {
-      temp_.clear();  // it holds what came, not ours
-      return fail("something took its name during the run and could not be given it back: it is " + tempPath);
+      // It holds what came, not ours: kept where no tidy takes it.
+      const std::string kept = keepUnderOwnName(dir_, temp_, name_);
+      temp_.clear();
+      return fail("something took its name during the run and could not be given it back: it is " +
+                  (kept.empty() ? tempPath : folderOf(path_) + kept));
     }
     // Only this run's own file is removed: should the names have moved
-    // again meanwhile, what is under the temporary's name now is kept.
+    // again meanwhile, what is under the temporary's name now is kept, and
+    // under a name of its own, since a later run's tidy takes what is left
+    // under a temporary's name once this run has ended.
     struct stat back {};
     const bool there = ::fstatat(dir_.fd(), temp_.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0;
     if (!there || (back.st_dev == mine_.st_dev && back.st_ino == mine_.st_ino)) return fail(tookName);
+    const std::string kept = keepUnderOwnName(dir_, temp_, name_);
     temp_.clear();
-    if (back.st_dev == was.st_dev && back.st_ino == was.st_ino) {
-      return fail("something took its name during the run, and while it was given it back the earlier file came "
-                  "under the temporary name " + tempPath + ", where it is kept as it is");
+    const std::string what = back.st_dev == was.st_dev && back.st_ino == was.st_ino ? "the earlier file" : "something else";
+    if (kept.empty()) {
+      return fail("something took its name during the run, and while it was given it back " + what +
+                  " came under the temporary name " + tempPath + ", where it is left as it is");
     }
-    return fail("something took its name during the run, and while it was given it back something else came "
-                "under the temporary name " + tempPath + ", where it is kept as it is");
+    return fail("something took its name during the run, and while it was given it back " + what +
+                " came under the temporary name; it is kept as it is as " + folderOf(path_) + kept);
   }
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail(std::strerror(errno));
   // A file system without the exchange: the name looked at once more right
@@ -679,13 +717,17 @@ void clearStaleTemporaries(const std::string& folder, OutputKind kind,
     // ".NAME.plim-tmp.PID.XXXXXX" of one of these outputs.
     const std::size_t mark = name.rfind(kTempMark);
     if (mark < 2 || !isOutput(name.substr(1, mark - 1))) continue;
+    // Exactly as begin() writes it: the id without a leading zero, then six
+    // of its letters.
     const std::string rest = name.substr(mark + markSize);
     const std::size_t dot = rest.find('.');
-    if (dot == 0 || dot == std::string::npos || dot > 9 || rest.size() != dot + 7) continue;
-    if (rest.find_first_not_of("0123456789") != dot) continue;
-    const pid_t pid = static_cast<pid_t>(std::atol(rest.substr(0, dot).c_str()));
+    pid_t pid = 0;
+    if (dot == std::string::npos || !host::parseProcessId(rest.substr(0, dot), pid) || rest.size() != dot + 7 ||
+        rest.find_first_not_of(kTempLetters, dot + 1) != std::string::npos) {
+      continue;
+    }
     // Its maker is gone (EPERM: alive, another user's).
-    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
     struct stat st {};
     if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me ||
         st.st_nlink != 1) {

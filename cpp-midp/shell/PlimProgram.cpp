@@ -316,6 +316,22 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
       fd = openLockFile(folder, dir + "/" + kLockFileName, problem);
     }
   }
+  bool folderItself = false;
+  if (throughFile && fd < 0 && ::geteuid() == 0) {
+    // Root's run is not left unlocked by what the folder's owner put at the
+    // lock file's name (a FIFO, a link): it locks the folder itself, opened
+    // with its own rights for that alone; nothing is read through it.
+    const int own = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat was {}, now {};
+    if (own >= 0 && folder.status(was) && ::fstat(own, &now) == 0 && now.st_dev == was.st_dev &&
+        now.st_ino == was.st_ino) {
+      fd = own;
+      folderItself = true;
+      problem.clear();
+    } else if (own >= 0) {
+      ::close(own);
+    }
+  }
   int taken = -1;
   if (fd >= 0) {
     while ((taken = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -337,7 +353,7 @@ std::string lockDataFolder(const std::string& dir, std::string& notice) {
     if (folder.ok()) host::holdDataFolder(dir, std::move(folder));
     return "";
   }
-  if (throughFile) {
+  if (throughFile && !folderItself) {
     struct stat lock {};
     // Made just now: it says what it is to whoever finds it.
     if (::fstat(fd, &lock) == 0 && lock.st_size == 0) {

@@ -50,7 +50,8 @@ std::string dataDirProblem(const std::string& dir);
 // Takes the data folder for this game, or says why it cannot: another game
 // holds it. One game to a folder, so that two never save over each other.
 // The lock is the system's advisory lock on the folder (on a file plim.lock
-// in it where the folder may be written in but not read), held until the
+// in it where the folder may be written in but not read; for root, where
+// what is at that name is no regular file, the folder itself), held until the
 // process ends (a killed game locks nothing); "" once held. Where no lock
 // can be had at all, notice says so and "" lets the game run.
 std::string lockDataFolder(const std::string& dir, std::string& notice);

@@ -105,10 +105,17 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
       // Seconds since 1970, to the microsecond, within the years a clock
       // shows; not before 2001, where the host's clock starts: the run
       // loop's dates are never negative, and one before it ends the run.
-      if (!parseNumber(words[2], seconds) || seconds < static_cast<double>(kUnixTo2001Seconds) || seconds > 1e11) {
+      if (!parseNumber(words[2], seconds) || seconds < static_cast<double>(kUnixTo2001Seconds) ||
+          seconds >= static_cast<double>(kLatestClockSeconds)) {
         return fail("bad origin " + escapedWord(words[2]));
       }
       if (originLine != 0) return fail("a second origin (the first is on line " + std::to_string(originLine) + ")");
+      // The readings are counted from the origin: none comes before it.
+      if (firstReadingLine != 0) {
+        error = "line " + std::to_string(firstReadingLine) + ": clock readings before the \"t0 origin\" line (line " +
+                std::to_string(lineNo) + ")";
+        return false;
+      }
       originLine = lineNo;
       clock.hasOrigin = true;
       clock.origin = static_cast<Micros>(std::llround(seconds * 1e6)) - kUnixTo2001Seconds * 1000000LL;
@@ -124,7 +131,16 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
         double ms = 0.0;
         // Milliseconds since the launch; a clock set back may read before it.
         if (!parseNumber(words[i], ms) || std::fabs(ms) > 1e12) return fail("bad reading " + escapedWord(words[i]));
-        at.push_back(static_cast<Micros>(std::llround(ms * 1000.0)));
+        const Micros reading = static_cast<Micros>(std::llround(ms * 1000.0));
+        // The date it reads, within the years the origin may have.
+        if (originLine != 0) {
+          const Micros unix = clock.origin + kUnixTo2001Seconds * 1000000LL + reading;
+          if (unix < 0) return fail("bad reading " + escapedWord(words[i]) + ": before 1970");
+          if (unix >= kLatestClockSeconds * 1000000LL) {
+            return fail("bad reading " + escapedWord(words[i]) + ": in 2100 or later");
+          }
+        }
+        at.push_back(reading);
       }
       if (firstReadingLine == 0) firstReadingLine = lineNo;
       continue;
@@ -196,7 +212,7 @@ bool HeadlessScript::load(const std::string& path, std::vector<ScriptEvent>& eve
   std::string all;
   char chunk[65536];
   while (all.size() <= kMaxScriptBytes) {
-    ssize_t k = ::read(fd, chunk, sizeof chunk);
+    ssize_t k = host::readThatMayWait(fd, chunk, sizeof chunk);
     // A read that waits (a file of the kernel's) ends once a stop is asked.
     if (k < 0 && errno == EINTR && !host::stopAsked()) continue;
     if (k < 0) {

@@ -74,6 +74,10 @@ class HeadlessScript {
   // False with a message naming the line when the text is not a script.
   static bool parse(const std::string& text, std::vector<ScriptEvent>& events, std::string& error,
                     ScriptClock* clock = nullptr);
+  // The end of the years a recorded clock may show, in seconds since 1970
+  // (2100-01-01 00:00 UTC): a later origin or reading is a damaged or edited
+  // recording, not a clock.
+  static constexpr std::int64_t kLatestClockSeconds = 4102444800;
   // Readings a clock line may hold (a line stays short enough to edit).
   static constexpr size_t kMaxReadingsPerLine = 64;
   // The longest script load reads (a whole revolution's is far below it).

@@ -400,7 +400,9 @@ TEST_F(RecordStoreTest, AFileThatCannotBeReadIsNeverWrittenOverNorCopiedInPart) 
     EXPECT_EQ(readFile(storeFile()), file);
     EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
   }
-  // Read whole when opened, failing when copied: no copy, and why.
+  // Read whole when opened: the copy is of what the opening read, and a
+  // read that would fail later takes nothing from it. Once the store wrote
+  // its file, a copy reads it anew, and a failing read gives none, and why.
   const Bytes damaged = {0x01, 0x00, 0x09, 1, 2, 3};
   writeFile(storeFile(), damaged);
   Reference<RecordStore> rs = open(false);
@@ -408,13 +410,19 @@ TEST_F(RecordStoreTest, AFileThatCannotBeReadIsNeverWrittenOverNorCopiedInPart) 
   EXPECT_TRUE(rs->isDamaged());
   EXPECT_FALSE(rs->isUnreadable());
   host.files.failReading(storeFile(), 5, EIO);
+  EXPECT_TRUE(rs->keepCopy(S(u"gamegd-aside")));
+  EXPECT_EQ(readFile(path("gamegd-aside.rs")), damaged);
+  host.files.failReading(storeFile(), 0, 0);
+  std::remove(path("gamegd-aside.rs").c_str());
+  rs->setRecord(1, bytes({5}), 0, 1);
+  host.files.failReading(storeFile(), 3, EIO);
   EXPECT_FALSE(rs->keepCopy(S(u"gamegd-aside")));
   EXPECT_EQ(RecordStore::lastFailure(),
-            storeFile() + ": reading it failed after its first 5 bytes: " + std::strerror(EIO));
+            storeFile() + ": reading it failed after its first 3 bytes: " + std::strerror(EIO));
   host.files.failReading(storeFile(), 0, 0);
   EXPECT_EQ(namesIn(host.files.documentsDir()), std::set<std::string>{"gamegd.rs"});
   EXPECT_TRUE(rs->keepCopy(S(u"gamegd-aside")));
-  EXPECT_EQ(readFile(path("gamegd-aside.rs")), damaged);
+  EXPECT_EQ(readFile(path("gamegd-aside.rs")), (Bytes{0x01, 0x00, 0x01, 5}));
 }
 
 // Fails the first read of one file only, as a passing fault of the device.
@@ -633,7 +641,11 @@ TEST_F(RecordStoreTest, WhatKilledSavesLeftGoesWithTheNextSave) {
       "othergd.rs.tmp-" + ended + ".0123456789",
       "gamegd.rs.tmp-" + ended + ".linkxxxxxx",
       "gamegd.rs.tmp-" + ended + ".fifoxxxxxx",
-      "gamegd.rs.tmp-" + ended + ".dirxxxxxxx"};
+      "gamegd.rs.tmp-" + ended + ".dirxxxxxxx",
+      // Not as this build writes the name: no run's, whatever its number says.
+      "gamegd.rs.tmp-0" + ended + ".0123456789",
+      "gamegd.rs.tmp-" + std::to_string(test_support::largestProcessId() + 1) + ".0123456789",
+      "gamegd.rs.tmp-" + ended + ".ABCDEFGHIJ"};
   for (const std::string& name : others) {
     if (name == "gamegd.rs" || name == "twonames" || name.find("link") != std::string::npos ||
         name.find("fifo") != std::string::npos || name.find("dirx") != std::string::npos) {
@@ -813,6 +825,75 @@ TEST_F(RecordStoreTest, TheSaveAndItsCopyTakeTheFilesMode) {
   std::remove(storeFile().c_str());
   open(true)->addRecord(bytes({1}), 0, 1);
   EXPECT_EQ(modeOf(storeFile()), 0644);
+}
+
+// What is kept aside is the file the store's opening read and judged: its
+// bytes with its permission bits, from that one descriptor. A file put
+// under the name after the opening, of other bytes and readable by all,
+// gives the copy neither.
+TEST_F(RecordStoreTest, TheCopyIsOfTheFileTheOpeningJudged) {
+  UsualUmask umask022;
+  const Bytes judged = {0x01, 0x00, 0x01, 7, 0x55};
+  writeFile(storeFile(), judged);
+  ASSERT_EQ(::chmod(storeFile().c_str(), 0600), 0);
+  Reference<RecordStore> rs = open(false);
+  ASSERT_TRUE(rs);
+  ASSERT_TRUE(rs->isDamaged());
+  writeFile(path("other"), {0x02, 'x'});
+  ASSERT_EQ(::chmod(path("other").c_str(), 0644), 0);
+  ASSERT_EQ(::rename(path("other").c_str(), storeFile().c_str()), 0);
+  ASSERT_TRUE(rs->keepCopy(S(u"gamegd-aside"))) << RecordStore::lastFailure();
+  EXPECT_EQ(readFile(path("gamegd-aside.rs")), judged);
+  EXPECT_EQ(modeOf(path("gamegd-aside.rs")), 0600);
+  // Once the store has written its file, a copy is of the file as it is.
+  writeFile(storeFile(), {0x01, 0x00, 0x01, 7});
+  rs->setRecord(1, bytes({9}), 0, 1);
+  ASSERT_TRUE(rs->keepCopy(S(u"gamegd-later")));
+  EXPECT_EQ(readFile(path("gamegd-later.rs")), (Bytes{0x01, 0x00, 0x01, 9}));
+}
+
+// Root's store in a folder of root's that another user may write in (as a
+// shared sticky folder): that user's link to a file of root's, put at the
+// store's name between the look and the open, is never followed by the
+// open. Root's file is neither read as the store nor kept aside where that
+// user could read it; the store is told unreadable and nothing is saved
+// over it.
+TEST_F(RecordStoreTest, ALinkPutAtTheNameBeforeTheOpenIsNotFollowed) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: it is about what root reads in a folder others write in";
+  const std::string folder = host.files.documentsDir();
+  ASSERT_EQ(::chmod(std::filesystem::path(folder).parent_path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  const std::string secret = folder + "-secret";
+  writeFile(secret, {'R', 'O', 'O', 'T', '\n'});
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  writeFile(storeFile(), {'j', 'u', 'n', 'k'});
+  ASSERT_EQ(::chown(storeFile().c_str(), kNobody, kNogroup), 0);
+  int swapped = 0;
+  host::Files::betweenSteps = [&](const char* step, const std::string& name) {
+    if (std::string(step) != "open" || name != "gamegd.rs" || swapped++ > 0) return;
+    ASSERT_EQ(::symlink(secret.c_str(), path("link").c_str()), 0);
+    ASSERT_EQ(::lchown(path("link").c_str(), kNobody, kNogroup), 0);
+    ASSERT_EQ(::rename(path("link").c_str(), storeFile().c_str()), 0);
+  };
+  Reference<RecordStore> rs = open(false);
+  host::Files::betweenSteps = nullptr;
+  EXPECT_EQ(swapped, 1);
+  ASSERT_TRUE(rs);
+  EXPECT_TRUE(rs->isUnreadable());
+  EXPECT_EQ(RecordStore::lastFailure(), storeFile() + ": " + std::strerror(EACCES));
+  EXPECT_FALSE(rs->keepCopy(S(u"gamegd-aside")));
+  rs->setRecord(1, bytes({1}), 0, 1);
+  for (const std::string& name : namesIn(folder)) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name, "gamegd.rs");
+    struct stat st {};
+    ASSERT_EQ(::lstat(path(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+  EXPECT_EQ(readFile(secret), (Bytes{'R', 'O', 'O', 'T', '\n'}));
+  std::remove(secret.c_str());
 }
 
 // A save kept elsewhere through a link at the store's name: read through

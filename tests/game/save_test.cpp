@@ -650,14 +650,15 @@ class FailingOneOpening : public host::headless::HeadlessFiles {
 };
 
 // A read that fails once while the save is restored, at whichever of its
-// readings (the store's count, the whole file, the record twice), is no
-// damaged save: nothing is kept aside as damaged, nor saved over it.
+// readings (the store's opening, which reads the whole file once, at its
+// count byte or further on; the record twice), is no damaged save: nothing
+// is kept aside as damaged, nor saved over it.
 TEST(SaveRecord, AReadFailingAtAnyReadingOfTheRestoreIsNoDamage) {
   struct Case {
     int opening;
     long after;
   };
-  for (const Case& c : {Case{1, 0}, Case{2, 10}, Case{3, 10}, Case{4, 10}}) {
+  for (const Case& c : {Case{1, 0}, Case{1, 10}, Case{2, 10}, Case{3, 10}}) {
     SCOPED_TRACE(c.opening);
     ProgressHarness h;
     std::vector<long long> defaults = defaultState();

@@ -756,6 +756,55 @@ TEST_F(Files, RootFollowsAnotherUsersLinkOnTheWayWithTheirRights) {
   std::filesystem::remove_all(dir);
 }
 
+// Whose rights a link is followed with comes from the folder it is found
+// in, not from who owns the link: a link of root's own to a closed folder
+// of root's, given a name in another user's folder (a hard link, which the
+// system allows where its protection of hard links is off), leads root's
+// run no further than that user could go. Root's own link in root's
+// folder still leads there.
+TEST_F(Files, ALinkIsFollowedWithTheRightsOfTheFolderItIsFoundIn) {
+  using test_support::kNobody;
+  using test_support::kNogroup;
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: it is about what root does through a link in another user's folder";
+  char made[] = "/tmp/plim-hardlinked-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string dir = made;
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir + "/closed").c_str(), 0700), 0);
+  put(dir + "/closed/plimgd.rs", "ROOT\n");
+  ASSERT_EQ(::mkdir((dir + "/links").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink((dir + "/closed").c_str(), (dir + "/links/l").c_str()), 0);
+  const std::string home = dir + "/home";
+  ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(home.c_str(), kNobody, kNogroup), 0);
+  // Made by root here: the same entry another user makes where the system
+  // lets them link files they do not own.
+  ASSERT_EQ(::linkat(AT_FDCWD, (dir + "/links/l").c_str(), AT_FDCWD, (home + "/data").c_str(), 0), 0);
+  struct stat st {};
+  ASSERT_EQ(::lstat((home + "/data").c_str(), &st), 0);
+  ASSERT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(st.st_uid, 0u);
+  errno = 0;
+  const host::Folder through = host::Folder::open(home + "/data");
+  EXPECT_FALSE(through.ok());
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_FALSE(h.files.atomicReplace(home + "/data/plimgd.rs", "save", 4));
+  EXPECT_EQ(h.files.createNewFile(home + "/data/new.rs", "n", 1), host::Files::NewFile::Failed);
+  EXPECT_FALSE(host::makeDirectories(home + "/data/sub", 0700));
+  {
+    host::InputFile in(home + "/data/plimgd.rs");
+    char c = 0;
+    EXPECT_EQ(in.read(&c, 1), 0);
+    EXPECT_NE(in.error(), 0);
+  }
+  EXPECT_EQ(slurp(dir + "/closed/plimgd.rs"), "ROOT\n");
+  EXPECT_EQ(namesIn(dir + "/closed"), std::set<std::string>{"plimgd.rs"});
+  const host::Folder roots = host::Folder::open(dir + "/links/l");
+  EXPECT_TRUE(roots.ok());
+  EXPECT_EQ(roots.through(), -1);
+  std::filesystem::remove_all(dir);
+}
+
 // Acting as another user is the acting thread's alone and lasts only while
 // the step does: another thread of the process (the game's, saving in root's
 // own folder meanwhile) keeps root's file user and groups, and the acting

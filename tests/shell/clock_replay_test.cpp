@@ -83,6 +83,14 @@ TEST(ScriptClockText, RefusesBadClockLinesNamingThem) {
       {"t0 origin 978307199.999999\n", "line 1: bad origin \"978307199.999999\""},
       {"t0 origin 1e12\n", "line 1: bad origin \"1e12\""},
       {"t0 origin 1e9\nt0 origin 2e9\n", "line 2: a second origin (the first is on line 1)"},
+      // The readings count from the origin, which the recorder writes first.
+      {"t1 clock 5\nt0 origin 1e9\n", "line 1: clock readings before the \"t0 origin\" line (line 2)"},
+      // The dates the clock shows: from 1970 to the end of 2099.
+      {"t0 origin 4102444800\n", "line 1: bad origin \"4102444800\""},
+      {"t0 origin 1e11\n", "line 1: bad origin \"1e11\""},
+      {"t0 origin 978307200\nt1 clock -978307200000.001\n",
+       "line 2: bad reading \"-978307200000.001\": before 1970"},
+      {"t0 origin 4102444799\nt1 clock 999 1000\n", "line 2: bad reading \"1000\": in 2100 or later"},
       // Played by ticks, a script has no place for an event in milliseconds.
       {"t0 origin 1e9\nt1 clock 1\n30 tap 1 2\n", "line 3: with the clock's readings, events are timed t<N>"},
       {"15 interrupt begin\nt0 origin 1e9\n", "line 1: with the clock's readings, events are timed t<N>"},
@@ -93,6 +101,13 @@ TEST(ScriptClockText, RefusesBadClockLinesNamingThem) {
     std::string error;
     EXPECT_FALSE(HeadlessScript::parse(c.text, ev, error, &clock)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
+  }
+  // The bounds themselves are dates a clock shows.
+  for (const char* text : {"t0 origin 978307200\nt1 clock -978307200000\n", "t0 origin 4102444799.999\nt1 clock 0.5\n"}) {
+    std::vector<ScriptEvent> ev;
+    ScriptClock clock;
+    std::string error;
+    EXPECT_TRUE(HeadlessScript::parse(text, ev, error, &clock)) << text << error;
   }
 }
 

@@ -273,6 +273,7 @@ TEST_F(OutputsTest, AKilledRunsTemporariesAreClearedAndNothingElse) {
   ::waitpid(child, nullptr, 0);
   const std::string gone = std::to_string(child);
   const std::string live = std::to_string(::getpid());
+  const std::string aboveLargest = std::to_string(test_support::largestProcessId() + 1);
   const std::string begun = std::string(InputRecorder::kHeader) + "\nt3 pre";
   struct Case {
     std::string name, bytes;
@@ -287,6 +288,10 @@ TEST_F(OutputsTest, AKilledRunsTemporariesAreClearedAndNothingElse) {
       {".r.replay.plim-tmp." + gone + ".gggggg", "", false},          // another user's (with root)
       {".r.replay.plim-tmp." + gone, "", false},
       {"r.replay.plim-tmp." + gone + ".hhhhhh", "", false},
+      // Not as this build writes the name: no run's, whatever its number says.
+      {".r.replay.plim-tmp.0" + gone + ".iiiiii", "", false},
+      {".r.replay.plim-tmp." + aboveLargest + ".jjjjjj", "", false},
+      {".r.replay.plim-tmp." + gone + ".k-k.kk", "", false},
   };
   for (const Case& c : cases) file(c.name, c.bytes);
   const int held = ::open((dir / cases[5].name).c_str(), O_RDONLY);
@@ -403,7 +408,8 @@ TEST_F(OutputsTest, GivingTheNameBackRemovesOnlyTheRunsOwnFile) {
   const std::string error = writeOutput(sums, OutputKind::Checksums, "4 00000000\n");
   OutputWriter::beforePlacing = nullptr;
   OutputWriter::beforeSwappingBack = nullptr;
-  EXPECT_NE(error.find("the earlier file came under the temporary name " + dir.string() + "/.sums.plim-tmp."),
+  EXPECT_NE(error.find("the earlier file came under the temporary name; it is kept as it is as " + dir.string() +
+                       "/sums.kept"),
             std::string::npos)
       << error;
   std::string all;
@@ -420,6 +426,56 @@ TEST_F(OutputsTest, GivingTheNameBackRemovesOnlyTheRunsOwnFile) {
   EXPECT_NE(once.find("something took its name during the run; it is kept as it is"), std::string::npos) << once;
   EXPECT_EQ(namesIn(dir), "mine sums ");
   EXPECT_EQ(read(mine), "3 0123abcd\n");
+}
+
+// What the line says is kept is where no later run's tidy takes it, under
+// the name the line gives: the earlier file that came under the temporary's
+// name while the name was given back, once the run that kept it has ended;
+// and a second such file gets a name of its own beside the first.
+TEST_F(OutputsTest, WhatTheLineSaysIsKeptNoLaterTidyTakes) {
+  const std::string sums = file("sums", "3 0123abcd\n");
+  const std::string mine = file("mine", "my precious notes\n");
+  // Each in a run of its own that ends, as the player's next run finds it.
+  auto keptByARun = [&] {
+    int ends[2];
+    if (::pipe(ends) != 0) return std::string("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ends[0]);
+      auto swap = [&](const std::string&) {
+        ::renameat2(AT_FDCWD, sums.c_str(), AT_FDCWD, mine.c_str(), RENAME_EXCHANGE);
+      };
+      OutputWriter::beforePlacing = swap;
+      OutputWriter::beforeSwappingBack = swap;
+      const std::string error = writeOutput(sums, OutputKind::Checksums, "4 00000000\n");
+      if (::write(ends[1], error.data(), error.size()) < 0) ::_exit(1);
+      ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string error;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
+    ::close(ends[0]);
+    ::waitpid(child, nullptr, 0);
+    return error;
+  };
+  const std::string marker = "the earlier file came under the temporary name; it is kept as it is as ";
+  const std::string first = keptByARun();
+  ASSERT_NE(first.find(marker), std::string::npos) << first;
+  const std::string kept = first.substr(first.find(marker) + marker.size());
+  EXPECT_EQ(kept, (dir / "sums.kept").string());
+  clearStaleTemporaries(sums, OutputKind::Checksums);
+  EXPECT_EQ(read(kept), "3 0123abcd\n");
+  EXPECT_EQ(namesIn(dir), "mine sums sums.kept ");
+  // The names as they were, and again.
+  fs::rename(dir / "sums", dir / "mine");
+  file("sums", "3 0123abcd\n");
+  const std::string second = keptByARun();
+  ASSERT_NE(second.find(marker), std::string::npos) << second;
+  EXPECT_EQ(second.substr(second.find(marker) + marker.size()), (dir / "sums.kept-2").string());
+  clearStaleTemporaries(sums, OutputKind::Checksums);
+  EXPECT_EQ(namesIn(dir), "mine sums sums.kept sums.kept-2 ");
+  EXPECT_EQ(read((dir / "sums.kept-2").string()), "3 0123abcd\n");
 }
 
 // Each output is on disk before it takes its name, and its folder after.

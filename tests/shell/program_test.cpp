@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/klog.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -512,6 +513,46 @@ TEST(PlimOptionsTest, RootLocksAnotherUsersDataFolderAsThatUser) {
   fs::remove_all(dir);
 }
 
+// What the folder's owner puts at the lock file's name (a FIFO, a link to a
+// file elsewhere) does not leave root's run unlocked: the folder itself is
+// locked then, so a second game's lock on it is refused while the run holds
+// it, and what is at the name is left as it is.
+TEST(PlimOptionsTest, ALockFileThatIsNoFileLeavesRootsRunLockedAllTheSame) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: it is about root's run in another user's folder";
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plim-lock-planted-test-" + std::to_string(::getpid()));
+  for (const char* planted : {"fifo", "link"}) {
+    SCOPED_TRACE(planted);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    const std::string data = (dir / "data").string();
+    const std::string lock = data + "/plim.lock";
+    const std::string elsewhere = (dir / "elsewhere").string();
+    if (std::string(planted) == "fifo") {
+      ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0);
+    } else {
+      std::ofstream(elsewhere) << "theirs\n";
+      ASSERT_EQ(::symlink(elsewhere.c_str(), lock.c_str()), 0);
+    }
+    ASSERT_EQ(::lchown(lock.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+    ASSERT_EQ(::chown(data.c_str(), test_support::kNobody, test_support::kNogroup), 0);
+    ASSERT_EQ(::chmod(data.c_str(), 0300), 0);
+    std::string notice;
+    ASSERT_EQ(lockDataFolder(data, notice), "");
+    EXPECT_EQ(notice, "");
+    const int second = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(::flock(second, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ::close(second);
+    struct stat st {};
+    ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+    EXPECT_TRUE(std::string(planted) == "fifo" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+    host::releaseDataFolder();
+  }
+  fs::remove_all(dir);
+}
+
 // A stop signal ends a read that waits, within a second: a file that reads
 // as a regular one but waits for more (the kernel's log) as a script, and
 // as the save behind a link.
@@ -557,6 +598,74 @@ TEST(StopSignalsTest, AStopEndsAReadThatWaits) {
       continue;
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
+namespace {
+
+// Ends of a pipe nobody writes to: a read of it waits as a file of the
+// kernel's does; and one that tells the test the read has begun.
+int gNeverWritten[2] = {-1, -1};
+int gReadBegun[2] = {-1, -1};
+
+ssize_t readThatWaits(int, void* buffer, std::size_t size) {
+  (void)!::write(gReadBegun[1], "r", 1);
+  return ::read(gNeverWritten[0], buffer, size);
+}
+
+}  // namespace
+
+// The same on every machine: the script's and the save's reads made to
+// wait through the read seam, a stop's signal ends each of them. The signal
+// is sent until the run ends, so one that comes just before the read
+// begins waiting is no matter.
+TEST(StopSignalsTest, AStopEndsAReadThatWaitsOnAnyMachine) {
+  for (const char* what : {"script", "save"}) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(::pipe(gNeverWritten), 0);
+    ASSERT_EQ(::pipe(gReadBegun), 0);
+    host::headless::HeadlessHost h;
+    const std::string file = h.files.documentsDir() + "/" + (std::string(what) == "script" ? "s.replay" : "plimgd.rs");
+    std::ofstream(file) << "100 tap 1 2\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      StopSignals signals;
+      host::setReadCallForTest(readThatWaits);
+      bool ended = false;
+      if (std::string(what) == "script") {
+        std::vector<host::headless::ScriptEvent> events;
+        std::string error;
+        ended = !host::headless::HeadlessScript::load(file, events, error);
+      } else {
+        host::InputFile in(file);
+        char buffer[4096];
+        while (in.read(buffer, sizeof buffer) > 0) {
+        }
+        ended = in.error() == EINTR;
+      }
+      ::_exit(ended && StopSignals::caught() == SIGTERM ? 0 : 2);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(gReadBegun[0], &c, 1), 1);
+    int status = -1;
+    bool gone = false;
+    for (int i = 0; i < 1000 && !gone; ++i) {
+      ::kill(child, SIGTERM);
+      ::usleep(10 * 1000);
+      gone = ::waitpid(child, &status, WNOHANG) == child;
+    }
+    if (!gone) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "still reading ten seconds after the stop";
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    for (int* ends : {gNeverWritten, gReadBegun}) {
+      ::close(ends[0]);
+      ::close(ends[1]);
+    }
   }
 }
 

@@ -7,11 +7,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace test_support {
+
+// The largest process id the kernel gives here: a number above it is no
+// process's, as kill() says of an ended one.
+inline long long largestProcessId() {
+  long long n = 0;
+  if (std::FILE* f = std::fopen("/proc/sys/kernel/pid_max", "r")) {
+    if (std::fscanf(f, "%lld", &n) != 1) n = 0;
+    std::fclose(f);
+  }
+  return n > 0 ? n : 4194304LL;
+}
 
 // The unprivileged user and group most systems have.
 constexpr uid_t kNobody = 65534;

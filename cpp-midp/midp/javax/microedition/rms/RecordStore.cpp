@@ -1,5 +1,7 @@
 #include "javax/microedition/rms/RecordStore.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -68,23 +70,18 @@ std::string platformPath(const Reference<String>& fileName) {
 
 enum class Reading { Whole, NoRegularFile, Failed };
 
-// The file's bytes, up to one more than the format allows (so that a longer
-// file is seen as one). NoRegularFile when there is none (also a folder or
-// a FIFO); Failed, with the failure noted, when the file is there but could
-// not be opened or a read failed: what was read is then not all of it.
-Reading readWhole(const Reference<String>& fileName, std::vector<char>& bytes) {
+// Reads the file through the one stream given, opened once: the bytes, up
+// to one more than the format allows (so that a longer file is seen as
+// one), and the status of the file they came from. NoRegularFile when no
+// regular file was opened; Failed, with the failure noted, when a read
+// failed: what was read is then not all of it.
+Reading readStream(const std::string& path, const Reference<FileInputStream>& stream, std::vector<char>& bytes,
+                   struct stat& st) {
   bytes.clear();
-  Reference<File> file(new File(fileName, false));
-  if (!file->path) return Reading::NoRegularFile;
-  std::string path = toPlatformString(file->path);
-  if (!host::files().isRegularFile(path)) return Reading::NoRegularFile;
-  Reference<FileInputStream> stream = file->read();
-  // A file that is there but cannot be opened gives a stream that failed.
-  if (file->openError != 0) {
-    fail(withReason(path, file->openError));
-    return Reading::Failed;
+  if (!stream || !stream->status(st)) {
+    if (stream) stream->close();
+    return Reading::NoRegularFile;
   }
-  if (!stream) return Reading::NoRegularFile;  // gone meanwhile
   ArrayReference<char> chunk(new Array<char>(4096));
   while (bytes.size() <= kLargestFile) {
     int n = stream->read(chunk, 0, chunk->length);
@@ -97,6 +94,27 @@ Reading readWhole(const Reference<String>& fileName, std::vector<char>& bytes) {
     return Reading::Failed;
   }
   return Reading::Whole;
+}
+
+// The file's bytes and status, read through one opening of it. As
+// readStream; Failed also when the file is there but could not be opened.
+Reading readWhole(const Reference<String>& fileName, std::vector<char>& bytes, struct stat& st) {
+  bytes.clear();
+  Reference<File> file(new File(fileName, false));
+  if (!file->path) return Reading::NoRegularFile;
+  std::string path = toPlatformString(file->path);
+  Reference<FileInputStream> stream = file->read();
+  // A file that is there but cannot be opened gives a stream that failed.
+  if (file->openError != 0) {
+    fail(withReason(path, file->openError));
+    return Reading::Failed;
+  }
+  return readStream(path, stream, bytes, st);
+}
+
+Reading readWhole(const Reference<String>& fileName, std::vector<char>& bytes) {
+  struct stat st {};
+  return readWhole(fileName, bytes, st);
 }
 
 // Whether the bytes are a store file whole: a count of 0 to MAX_RECORDS,
@@ -176,16 +194,27 @@ Reference<RecordStore> RecordStore::openRecordStore(Reference<String> name, bool
   }
   if (!stream) return Reference<RecordStore>();
 
-  Reference<DataInputStream> in(new DataInputStream(Reference<InputStream>(stream)));
-  int count = nonNegative(in->readByte());
-  in->close();
-  // A count byte that failed to read is no count of 0.
-  if (stream->failure() != 0) return unreadableStore(stream->failure(), true);
-  Reference<RecordStore> store(new RecordStore(name, fileName, create, count));
+  // The count, the judgement and any copy kept aside all come from this
+  // one opening: the file read is the file judged and copied, whatever
+  // comes under its name meanwhile.
   std::vector<char> bytes;
-  Reading reading = readWhole(fileName, bytes);
+  struct stat st {};
+  const Reading reading = readStream(toPlatformString(file->path), stream, bytes, st);
+  // A count byte that failed to read is no count of 0.
+  if (reading == Reading::Failed && bytes.empty()) {
+    failureText.clear();
+    return unreadableStore(stream->failure(), true);
+  }
+  const int count = bytes.empty() ? 0 : nonNegative(static_cast<signed char>(bytes[0]));
+  Reference<RecordStore> store(new RecordStore(name, fileName, create, count));
   store->unreadable = reading == Reading::Failed;
   store->damaged = reading != Reading::Whole || !readsWhole(bytes);
+  if (reading == Reading::Whole) {
+    store->opened_ = true;
+    store->openedBytes_ = std::move(bytes);
+    store->openedMode_ = static_cast<int>(st.st_mode & 0777);
+    store->openedOwner_ = {static_cast<long>(st.st_uid), static_cast<long>(st.st_gid)};
+  }
   return store;
 }
 
@@ -216,14 +245,26 @@ Reference<String> RecordStore::keepCopy(Reference<String> otherName) {
     fail(from + ": no name for a copy");
     return Reference<String>();
   }
-  switch (readWhole(fileName, bytes)) {
-    case Reading::Whole:
-      break;
-    case Reading::NoRegularFile:
-      fail(from + ": not a regular file");
-      return Reference<String>();
-    case Reading::Failed:
-      return Reference<String>();
+  // The file as the store's opening read it, where nothing was written
+  // since: its bytes, permission bits and owner from that one descriptor,
+  // never a file that came under the name later.
+  int mode = openedMode_;
+  host::Files::Owner owner = openedOwner_;
+  if (opened_) {
+    bytes = openedBytes_;
+  } else {
+    struct stat st {};
+    switch (readWhole(fileName, bytes, st)) {
+      case Reading::Whole:
+        break;
+      case Reading::NoRegularFile:
+        fail(from + ": not a regular file");
+        return Reference<String>();
+      case Reading::Failed:
+        return Reference<String>();
+    }
+    mode = static_cast<int>(st.st_mode & 0777);
+    owner = {static_cast<long>(st.st_uid), static_cast<long>(st.st_gid)};
   }
   // Only the first bytes of a longer file were read: a copy of them would
   // stand for the whole file, whose rest the next store destroys.
@@ -252,8 +293,7 @@ Reference<String> RecordStore::keepCopy(Reference<String> otherName) {
     // With the mode, owner and group of the file copied (a link's target),
     // so that a copy is never readable by more than the save, nor kept
     // from the save's owner.
-    switch (host::files().createNewFile(path, bytes.data(), bytes.size(), from, host::files().permissionBits(from),
-                                        host::files().ownerOf(from))) {
+    switch (host::files().createNewFile(path, bytes.data(), bytes.size(), from, mode, owner)) {
       case host::Files::NewFile::Created:
         failureText.clear();
         return name;
@@ -374,7 +414,13 @@ void RecordStore::setRecord(int recordId, ArrayReference<char> data, int offset,
       }
     }
   }
-  if (!replaceFile(fileName, sink->bytes)) numRecords = previousCount;
+  if (!replaceFile(fileName, sink->bytes)) {
+    numRecords = previousCount;
+    return;
+  }
+  // The file is no longer the one the opening read.
+  opened_ = false;
+  openedBytes_.clear();
 }
 
 int RecordStore::addRecord(ArrayReference<char> data, int offset, int numBytes) {

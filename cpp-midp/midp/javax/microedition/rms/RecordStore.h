@@ -6,6 +6,9 @@
 // and that many bytes. A store therefore holds at most 127 records of at most
 // 32767 bytes each.
 #include <string>
+#include <vector>
+
+#include "host/Files.h"
 
 #include "com/kestrovane/memory/Array.h"
 #include "java/lang/String.h"
@@ -93,6 +96,14 @@ class RecordStore : public java::lang::Object {
   int addRecord(com::kestrovane::memory::ArrayReference<char> data, int offset, int numBytes);
   // Nothing is held open between operations; the store stays usable.
   void closeRecordStore();
+
+ private:
+  // What the opening read of the file, while nothing was written since:
+  // its bytes, permission bits and owner, all from one descriptor.
+  bool opened_ = false;
+  std::vector<char> openedBytes_;
+  int openedMode_ = -1;
+  host::FileOwner openedOwner_;
 };
 
 }  // namespace javax::microedition::rms

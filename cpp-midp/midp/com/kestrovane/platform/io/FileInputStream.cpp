@@ -18,6 +18,8 @@ int FileInputStream::available() {
 
 int FileInputStream::failure() const { return nativeStream ? nativeStream->error() : failureAtClose_; }
 
+bool FileInputStream::status(struct stat& st) const { return nativeStream && nativeStream->status(st); }
+
 void FileInputStream::close() {
   if (!nativeStream) return;
   failureAtClose_ = nativeStream->error();

@@ -2,6 +2,8 @@
 // Reads a file from its start. A file that could not be opened, a failed
 // read and a closed stream read as ended; failure() tells a failure from the
 // end of the file.
+#include <sys/stat.h>
+
 #include "java/io/InputStream.h"
 #include "java/lang/String.h"
 
@@ -30,6 +32,9 @@ class FileInputStream : public java::io::InputStream {
   // The system's error number when the file could not be opened or a read
   // failed (kept after close()); 0 otherwise.
   int failure() const;
+  // The status of the regular file being read, from the descriptor its
+  // bytes come from; false when none is open.
+  bool status(struct stat& st) const;
 
  private:
   int failureAtClose_ = 0;
