@@ -1,14 +1,17 @@
 // The game itself run headless through the shell over the built bundle:
 // lifecycle events and interruptions pause and resume its main loop, and
-// touches reach it through the view in truncated points.
+// touches reach it through the view in truncated points; a data folder
+// removed while it plays fails the run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "PlimProgram.h"
 #include "defaultpkg/AppQELplim.h"
+#include "host/Files.h"
 #include "program/TheGame.h"
 
 using defaultpkg::AppQELplim;
@@ -79,6 +82,53 @@ TEST_F(GameRunTest, CancelledTouchLeavesNoRelease) {
   EXPECT_EQ(AppQELplim::_lastPointerPressTick, 2);
   EXPECT_EQ(AppQELplim::_px, 11);
   EXPECT_NE(AppQELplim::_lastPointerReleaseTick, 4);
+}
+
+// A run whose data folder is removed while it plays ends with status 1:
+// its saves failed, each saying the folder went. The folder goes between
+// two saves, at the rename of the save after the first one made.
+TEST_F(GameRunTest, ARunWhoseDataFolderWasRemovedEndsWithItsSavesFailed) {
+  namespace fs = std::filesystem;
+  const std::string data = (dir / "data").string();
+  fs::create_directories(data);
+  const std::string script = std::string(PLIM_TEST_DATA_DIR) + "/../replays/options-and-back.replay";
+  struct Run {
+    bool removed;
+    int status;
+  } runs[] = {{false, 0}, {true, 1}};
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.removed ? "removed" : "kept");
+    fs::remove(data + "/plimgd.rs");
+    bool removed = false;
+    if (r.removed) {
+      host::Files::betweenSteps = [&](const char* step, const std::string&) {
+        if (std::string(step) == "rename" && fs::exists(data + "/plimgd.rs")) {
+          host::Files::betweenSteps = nullptr;
+          removed = fs::remove_all(data) > 0;
+        }
+      };
+    }
+    AppQELplim::tickNumber = 0;
+    AppQELplim::_applicationSuperState = 0;
+    std::vector<std::string> args = {"plim", "--headless", "--bundle", options.bundleDir, "--data", data,
+                                      "--script", script};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    const int status = plimMain(static_cast<int>(argv.size()), argv.data(), nullptr, game);
+    const std::string said = testing::internal::GetCapturedStderr();
+    host::Files::betweenSteps = nullptr;
+    host::releaseDataFolder();
+    EXPECT_EQ(removed, r.removed);
+    EXPECT_EQ(status, r.status) << said;
+    if (r.removed) {
+      EXPECT_EQ(said, "plim: the game could not be saved: the data folder " + data + " was removed during the run\n");
+      fs::create_directories(data);
+    } else {
+      EXPECT_EQ(said, "");
+      EXPECT_TRUE(fs::exists(data + "/plimgd.rs"));
+    }
+  }
 }
 
 }  // namespace
