@@ -922,9 +922,14 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
     return 1;
   }
   const int status = o.headless ? runHeadless(o, game) : windowed(o, game);
-  // Its saves failed once the data folder went (each said so): the run did
-  // not end as asked, whatever else it did.
-  return status == 0 && host::dataFolderWentAway() ? 1 : status;
+  // A data folder removed during the run failed the saves after it (each
+  // said so) or took those made with it: the run did not end as asked,
+  // whatever else it did. Told here when no save found it out.
+  const bool told = host::dataFolderWentAway();
+  const std::string gone = host::dataFolderGone();
+  if (gone.empty()) return status;
+  if (!told) std::fprintf(stderr, "plim: %s: nothing of this game is kept\n", gone.c_str());
+  return status == 0 ? 1 : status;
 }
 
 }  // namespace

@@ -995,11 +995,9 @@ TEST(SaveRecord, ADataFolderRemovedDuringTheRunIsToldAtEverySave) {
   const Case cases[] = {
       {"removed", [](const std::string& dir) { fs::remove_all(dir); }, " was removed during the run"},
       {"removed while a save is under way",
-       [](const std::string&) {
-         host::Files::betweenSteps = [](const char* step, const std::string&) {
-           if (std::strcmp(step, "rename") != 0) return;
-           host::Files::betweenSteps = nullptr;
-           fs::remove_all(host::files().documentsDir());
+       [](const std::string& dir) {
+         host::Files::betweenSteps = [dir](const char* step, const std::string&) {
+           if (std::strcmp(step, "rename") == 0) fs::remove_all(dir);
          };
        },
        " was removed during the run"},

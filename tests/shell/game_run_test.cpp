@@ -12,6 +12,7 @@
 #include "PlimProgram.h"
 #include "defaultpkg/AppQELplim.h"
 #include "host/Files.h"
+#include "host/RunLoop.h"
 #include "program/TheGame.h"
 
 using defaultpkg::AppQELplim;
@@ -85,26 +86,31 @@ TEST_F(GameRunTest, CancelledTouchLeavesNoRelease) {
 }
 
 // A run whose data folder is removed while it plays ends with status 1:
-// its saves failed, each saying the folder went. The folder goes between
-// two saves, at the rename of the save after the first one made.
+// its saves failed, each saying the folder went, or, when it went after
+// the last save, the run's end says nothing of the game is kept. The
+// folder goes at the rename of the save after the first one made, or just
+// after that save.
 TEST_F(GameRunTest, ARunWhoseDataFolderWasRemovedEndsWithItsSavesFailed) {
   namespace fs = std::filesystem;
   const std::string data = (dir / "data").string();
   fs::create_directories(data);
   const std::string script = std::string(PLIM_TEST_DATA_DIR) + "/../replays/options-and-back.replay";
-  struct Run {
-    bool removed;
-    int status;
-  } runs[] = {{false, 0}, {true, 1}};
-  for (const Run& r : runs) {
-    SCOPED_TRACE(r.removed ? "removed" : "kept");
+  enum When { Never, DuringASave, AfterTheLastSave };
+  for (When when : {Never, DuringASave, AfterTheLastSave}) {
+    SCOPED_TRACE(when);
     fs::remove(data + "/plimgd.rs");
     bool removed = false;
-    if (r.removed) {
-      host::Files::betweenSteps = [&](const char* step, const std::string&) {
-        if (std::string(step) == "rename" && fs::exists(data + "/plimgd.rs")) {
-          host::Files::betweenSteps = nullptr;
-          removed = fs::remove_all(data) > 0;
+    auto remove = [&] { removed = fs::remove_all(data) > 0; };
+    if (when != Never) {
+      // The second save (options-and-back makes two), in a folder where the
+      // first one made the save.
+      host::Files::betweenSteps = [&, when, done = false](const char* step, const std::string&) mutable {
+        if (done || std::string(step) != "rename" || !fs::exists(data + "/plimgd.rs")) return;
+        done = true;
+        if (when == DuringASave) {
+          remove();
+        } else {
+          host::runLoop().post(remove);
         }
       };
     }
@@ -119,15 +125,24 @@ TEST_F(GameRunTest, ARunWhoseDataFolderWasRemovedEndsWithItsSavesFailed) {
     const std::string said = testing::internal::GetCapturedStderr();
     host::Files::betweenSteps = nullptr;
     host::releaseDataFolder();
-    EXPECT_EQ(removed, r.removed);
-    EXPECT_EQ(status, r.status) << said;
-    if (r.removed) {
-      EXPECT_EQ(said, "plim: the game could not be saved: the data folder " + data + " was removed during the run\n");
-      fs::create_directories(data);
-    } else {
-      EXPECT_EQ(said, "");
-      EXPECT_TRUE(fs::exists(data + "/plimgd.rs"));
+    EXPECT_EQ(removed, when != Never);
+    const std::string gone = "the data folder " + data + " was removed during the run";
+    switch (when) {
+      case Never:
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(said, "");
+        EXPECT_TRUE(fs::exists(data + "/plimgd.rs"));
+        break;
+      case DuringASave:
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(said, "plim: the game could not be saved: " + gone + "\n");
+        break;
+      case AfterTheLastSave:
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(said, "plim: " + gone + ": nothing of this game is kept\n");
+        break;
     }
+    fs::create_directories(data);
   }
 }
 
