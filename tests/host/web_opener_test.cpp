@@ -38,7 +38,7 @@ std::string readFile(const fs::path& p) {
 // own xdg-open and a relative bin/ holding one), abs/ (the one to run), a
 // folder with an xdg-open that may not be run and one where it is a folder.
 // Each stand-in writes its own name to the folder's "ran" file.
-class OpenerFixture : public ::testing::Test {
+class WebOpenerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("plim-web-opener-" + std::to_string(::getpid()));
@@ -98,7 +98,7 @@ class OpenerFixture : public ::testing::Test {
 // Root's run (sudo with HOME kept, say) would have the opener run the
 // browser HOME's settings name, or $BROWSER, as root: it starts nothing and
 // says so, whatever PATH holds.
-TEST_F(OpenerFixture, ARunOfRootsStartsNothingAndSaysSo) {
+TEST_F(WebOpenerTest, ARunOfRootsStartsNothingAndSaysSo) {
   ::setenv("PATH", at("abs").c_str(), 1);
   WebOpener::effectiveUser = [] { return static_cast<uid_t>(0); };
   std::vector<std::string> started;
@@ -117,7 +117,7 @@ TEST_F(OpenerFixture, ARunOfRootsStartsNothingAndSaysSo) {
 // An empty entry, "." or a relative folder in PATH would find the opener in
 // the folder the game was started in (a download folder, say): those are
 // passed over, and so is an opener that may not be run or is no file.
-TEST_F(OpenerFixture, TheOpenerIsTakenOnlyFromPathsAbsoluteFolders) {
+TEST_F(WebOpenerTest, TheOpenerIsTakenOnlyFromPathsAbsoluteFolders) {
   const std::string abs = at("abs") + "/xdg-open";
   struct Case {
     std::string path;
@@ -153,7 +153,7 @@ TEST_F(OpenerFixture, TheOpenerIsTakenOnlyFromPathsAbsoluteFolders) {
 // The real start: the opener PATH's absolute folder gives runs, with the
 // address, not the one in the folder the game was started in; a start
 // that fails is told with its reason.
-TEST_F(OpenerFixture, TheChosenOpenerRunsAndAFailedStartIsTold) {
+TEST_F(WebOpenerTest, TheChosenOpenerRunsAndAFailedStartIsTold) {
   ::setenv("PATH", (":" + at("abs")).c_str(), 1);
   ASSERT_EQ(host::openWebAddress(kUrl), "");
   std::string ran;
