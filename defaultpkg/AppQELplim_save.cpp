@@ -122,9 +122,11 @@ void reportDamage(const Reference<String>& store, const char* fault, bool restor
 }
 
 // A failed store: the line names the path and the cause once; the player
-// gets the save-failed view.
+// gets the save-failed view. A data folder removed during the run is the
+// cause, whichever step found it out.
 void storingFailed(const Reference<String>& store, const std::string& cause) {
-  std::fprintf(stderr, "plim: the game could not be saved: %s\n", cause.c_str());
+  const std::string gone = RecordStore::storesGone();
+  std::fprintf(stderr, "plim: the game could not be saved: %s\n", (gone.empty() ? cause : gone).c_str());
   App::Instance->storingPersistentDataFailed(store);
 }
 

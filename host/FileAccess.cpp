@@ -269,10 +269,32 @@ bool temporaryOf(const char* name, const std::string& prefix, pid_t& pid) {
 
 }  // namespace
 
+namespace {
+bool wentAway = false;
+}  // namespace
+
 void holdDataFolder(const std::string& path, Folder folder) {
   held().path = withoutTrailingSlashes(path);
   held().folder = std::move(folder);
+  wentAway = false;
 }
+
+std::string dataFolderGone() {
+  const HeldFolder& h = held();
+  if (!h.folder.ok()) return "";
+  // A removed folder has no links left while it is held; one moved or
+  // renamed still takes the run's saves.
+  struct stat mine {};
+  if (h.folder.status(mine) && mine.st_nlink > 0) return "";
+  wentAway = true;
+  struct stat now {};
+  const bool replaced = ::stat(h.path.c_str(), &now) == 0;
+  return "the data folder " + h.path +
+         (replaced ? " was replaced during the run (removed, and something else put at its name)"
+                   : " was removed during the run");
+}
+
+bool dataFolderWentAway() { return wentAway; }
 
 bool holdsDataFolder(const struct stat& folder) {
   struct stat st {};

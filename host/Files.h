@@ -166,6 +166,14 @@ void releaseDataFolder();
 // Whether the folder held is the one of that status (a removed one is kept
 // as long as it is held, so its number is never another's meanwhile).
 bool holdsDataFolder(const struct stat& folder);
+// Why the held data folder takes no more saves, for a line: "" while it is
+// there (moved or renamed, it still takes them) or none is held; once it
+// was removed, "the data folder DIR was removed during the run" (or
+// "replaced", when something is at DIR again: it is not the run's folder).
+std::string dataFolderGone();
+// Whether dataFolderGone() has found the folder gone since it was held: the
+// run's saves failed.
+bool dataFolderWentAway();
 
 // Removes, in the folder, what runs killed before their rename left of the
 // temporaries PREFIX (a file's name + ".tmp-"): only names of the pattern

@@ -78,9 +78,10 @@ const char* plimUsage() {
          "      it, or the game quit)\n"
          "  1   the bundle, a resource, the display of a window run (also its connection\n"
          "      lost), a frame (also one asked for that the run never reached), the\n"
-         "      checksums, the --record file, the data folder or the temporary folder\n"
-         "      failed (also past the file size limit, or when something else took its name\n"
-         "      during the run), another game uses the data folder, or memory ran out\n"
+         "      checksums, the --record file, the data folder (also one removed during the\n"
+         "      run, whose saves then failed) or the temporary folder failed (also past the\n"
+         "      file size limit, or when something else took its name during the run),\n"
+         "      another game uses the data folder, or memory ran out\n"
          "  2   bad options (also an empty value, a --data folder that cannot be made or\n"
          "      written in, a --record or --checksums FILE or a picture of --frames that\n"
          "      holds something else than that option writes, is no regular file where one\n"
@@ -964,12 +965,19 @@ int plimRun(int argc, char** argv, const WindowedRun& windowed, const PlimGame& 
   }
   if (!notLocked.empty()) std::fprintf(stderr, "plim: %s\n", notLocked.c_str());
   clearStaleOutputTemporaries(o);
-  if (o.headless) return runHeadless(o, game);
-  if (!windowed) {
+  if (!o.headless && !windowed) {
     std::fprintf(stderr, "plim: this build has no window backend; use --headless\n");
     return 1;
   }
-  return windowed(o, game);
+  const int status = o.headless ? runHeadless(o, game) : windowed(o, game);
+  // A data folder removed during the run failed the saves after it (each
+  // said so) or took those made with it: the run did not end as asked,
+  // whatever else it did. Told here when no save found it out.
+  const bool told = host::dataFolderWentAway();
+  const std::string gone = host::dataFolderGone();
+  if (gone.empty()) return status;
+  if (!told) std::fprintf(stderr, "plim: %s: nothing of this game is kept\n", gone.c_str());
+  return status == 0 ? 1 : status;
 }
 
 }  // namespace

@@ -5,13 +5,10 @@
 #include "host/sdl/DisplayLoss.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
+#include <cstdio>
 #include <vector>
 
-extern char** environ;
+#include "host/WebOpener.h"
 
 namespace host::sdl {
 
@@ -213,20 +210,10 @@ bool SdlScreen::isWebAddress(const std::string& url) {
 
 bool SdlScreen::openURL(const std::string& url) {
   if (!isWebAddress(url)) return false;
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
-    return false;
-  }
-  // Without a running browser xdg-open runs the new one in the foreground,
-  // so it is reaped on a thread of its own: the main loop never waits for it
-  // and no zombie stays.
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
+  const std::string problem = openWebAddress(url);
+  if (problem.empty()) return true;
+  std::fprintf(stderr, "plim: %s\n", problem.c_str());
+  return false;
 }
 
 }  // namespace host::sdl

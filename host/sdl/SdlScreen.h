@@ -23,9 +23,9 @@ class SdlScreen : public Screen {
   void setNeedsDisplay() override;
   void present(const FrameRef& frame) override;
   void setIdleTimerDisabled(bool disabled) override;
-  // http and https addresses only, opened by xdg-open started directly with
-  // the address as its one argument (no shell); true once it is started,
-  // without waiting for it.
+  // http and https addresses only, handed to host::openWebAddress; true
+  // once the opener is started, without waiting for it; else false with a
+  // line saying why (a run of root's starts none).
   bool openURL(const std::string& url) override;
 
   void show();

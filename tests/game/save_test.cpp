@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "defaultpkg/AppQELplim.h"
 #include "defaultpkg/formats/SaveFormat.h"
 #include "host/Files.h"
+#include "host/Folder.h"
 #include "host/headless/HeadlessFiles.h"
 #include "javax/microedition/rms/RecordStore.h"
 #include "support/ProgressHarness.h"
@@ -975,6 +977,82 @@ TEST(SaveRecord, AFailedFirstSaveLeavesNoSave) {
   }
   // Creating the store and adding the record both write.
   EXPECT_GE(failedSteps, 6);
+}
+
+// A data folder removed while the game runs takes no more saves: every
+// later save says the folder went, whichever step found it out (the
+// opening of the store, or the rename of a save under way), and the run
+// counts its saves as failed; what is put at its name is no folder of the
+// run's and is left as it is. One moved or renamed is still the run's: its
+// saves go on there, as the run holds it.
+TEST(SaveRecord, ADataFolderRemovedDuringTheRunIsToldAtEverySave) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*change)(const std::string& dir);
+    const char* told;  // after the folder's name; nullptr: saved as before
+    bool planted = false;  // another's save put at its name
+  };
+  const Case cases[] = {
+      {"removed", [](const std::string& dir) { fs::remove_all(dir); }, " was removed during the run"},
+      {"removed while a save is under way",
+       [](const std::string& dir) {
+         host::Files::betweenSteps = [dir](const char* step, const std::string&) {
+           if (std::strcmp(step, "rename") == 0) fs::remove_all(dir);
+         };
+       },
+       " was removed during the run"},
+      {"replaced by another folder with a save",
+       [](const std::string& dir) {
+         fs::remove_all(dir);
+         fs::create_directory(dir);
+         writeRaw(dir + "/" + STORE_FILE, {0x01, 0x00, 0x03, 'a', 'b', 'c'});
+       },
+       " was replaced during the run (removed, and something else put at its name)", true},
+      {"moved away", [](const std::string& dir) { fs::rename(dir, dir + ".moved"); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgressHarness h;
+    const std::string dir = h.game.host.files.documentsDir();
+    host::holdDataFolder(dir, host::Folder::open(dir));
+    setDistinctState();
+    store();
+    ASSERT_FALSE(AppQELplim::saveFailed);
+    c.change(dir);
+    for (int later = 0; later < 2; ++later) {
+      AppQELplim::levelHighScores[3] = 4000 + later;
+      AppQELplim::saveFailed = false;
+      testing::internal::CaptureStderr();
+      store();
+      const std::string said = testing::internal::GetCapturedStderr();
+      if (c.told) {
+        EXPECT_TRUE(AppQELplim::saveFailed) << later;
+        EXPECT_EQ(said, "plim: the game could not be saved: the data folder " + dir + c.told + "\n") << later;
+      } else {
+        EXPECT_FALSE(AppQELplim::saveFailed) << later;
+        EXPECT_EQ(said, "") << later;
+        ASSERT_FALSE(readFile(dir + ".moved/" + STORE_FILE).empty());
+        AppQELplim::levelHighScores[3] = 0;
+        restore();
+        EXPECT_EQ(AppQELplim::levelHighScores[3], 4000 + later);
+      }
+    }
+    EXPECT_EQ(host::dataFolderWentAway(), c.told != nullptr);
+    // Nothing came at the name of a removed folder, and another's save put
+    // there stays as it was.
+    if (c.told) {
+      EXPECT_EQ(fs::exists(dir), c.planted);
+      if (c.planted) {
+        EXPECT_EQ(readFile(dir + "/" + STORE_FILE), (Bytes{0x01, 0x00, 0x03, 'a', 'b', 'c'}));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+      }
+    }
+    host::Files::betweenSteps = nullptr;
+    host::releaseDataFolder();
+    if (fs::exists(dir + ".moved")) fs::rename(dir + ".moved", dir);
+    fs::create_directories(dir);
+  }
 }
 
 TEST(SaveRecord, TheFreeSpaceMustReachTheDataSize) {

@@ -16,6 +16,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "host/WebOpener.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/sdl/SdlHost.h"
 
@@ -118,9 +119,14 @@ TEST(SdlScreenRules, OpeningAnAddressDoesNotWaitForTheBrowser) {
     s << f.rdbuf();
     return s.str();
   };
+  // As a player's run, whoever runs the tests: root's opens nothing.
+  const auto savedUser = host::WebOpener::effectiveUser;
   {
     host::sdl::SdlHost h(host::sdl::SdlOptions{1, d, d + "/data"});
     ASSERT_TRUE(h.ok()) << h.error();
+    host::WebOpener::effectiveUser = [] { return static_cast<uid_t>(0); };
+    EXPECT_FALSE(h.screen->openURL("https://example.org/catalogue?a=1&b=2"));
+    host::WebOpener::effectiveUser = [] { return static_cast<uid_t>(1000); };
     EXPECT_FALSE(h.screen->openURL("file:///etc/passwd"));
     EXPECT_TRUE(h.screen->openURL("https://example.org/catalogue?a=1&b=2"));
     std::ofstream(dir / "go") << "";
@@ -129,6 +135,7 @@ TEST(SdlScreenRules, OpeningAnAddressDoesNotWaitForTheBrowser) {
     EXPECT_EQ(read(dir / "result"), "released\n");
     EXPECT_EQ(read(dir / "arg"), "https://example.org/catalogue?a=1&b=2");
   }
+  host::WebOpener::effectiveUser = savedUser;
   ::setenv("PATH", savedPath.c_str(), 1);
   fs::remove_all(dir);
 }

@@ -1,14 +1,18 @@
 // The game itself run headless through the shell over the built bundle:
 // lifecycle events and interruptions pause and resume its main loop, and
-// touches reach it through the view in truncated points.
+// touches reach it through the view in truncated points; a data folder
+// removed while it plays fails the run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "PlimProgram.h"
 #include "defaultpkg/AppQELplim.h"
+#include "host/Files.h"
+#include "host/RunLoop.h"
 #include "program/TheGame.h"
 
 using defaultpkg::AppQELplim;
@@ -79,6 +83,67 @@ TEST_F(GameRunTest, CancelledTouchLeavesNoRelease) {
   EXPECT_EQ(AppQELplim::_lastPointerPressTick, 2);
   EXPECT_EQ(AppQELplim::_px, 11);
   EXPECT_NE(AppQELplim::_lastPointerReleaseTick, 4);
+}
+
+// A run whose data folder is removed while it plays ends with status 1:
+// its saves failed, each saying the folder went, or, when it went after
+// the last save, the run's end says nothing of the game is kept. The
+// folder goes at the rename of the save after the first one made, or just
+// after that save.
+TEST_F(GameRunTest, ARunWhoseDataFolderWasRemovedEndsWithItsSavesFailed) {
+  namespace fs = std::filesystem;
+  const std::string data = (dir / "data").string();
+  fs::create_directories(data);
+  const std::string script = std::string(PLIM_TEST_DATA_DIR) + "/../replays/options-and-back.replay";
+  enum When { Never, DuringASave, AfterTheLastSave };
+  for (When when : {Never, DuringASave, AfterTheLastSave}) {
+    SCOPED_TRACE(when);
+    fs::remove(data + "/plimgd.rs");
+    bool removed = false;
+    auto remove = [&] { removed = fs::remove_all(data) > 0; };
+    if (when != Never) {
+      // The second save (options-and-back makes two), in a folder where the
+      // first one made the save.
+      host::Files::betweenSteps = [&, when, done = false](const char* step, const std::string&) mutable {
+        if (done || std::string(step) != "rename" || !fs::exists(data + "/plimgd.rs")) return;
+        done = true;
+        if (when == DuringASave) {
+          remove();
+        } else {
+          host::runLoop().post(remove);
+        }
+      };
+    }
+    AppQELplim::tickNumber = 0;
+    AppQELplim::_applicationSuperState = 0;
+    std::vector<std::string> args = {"plim", "--headless", "--bundle", options.bundleDir, "--data", data,
+                                      "--script", script};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    const int status = plimMain(static_cast<int>(argv.size()), argv.data(), nullptr, game);
+    const std::string said = testing::internal::GetCapturedStderr();
+    host::Files::betweenSteps = nullptr;
+    host::releaseDataFolder();
+    EXPECT_EQ(removed, when != Never);
+    const std::string gone = "the data folder " + data + " was removed during the run";
+    switch (when) {
+      case Never:
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(said, "");
+        EXPECT_TRUE(fs::exists(data + "/plimgd.rs"));
+        break;
+      case DuringASave:
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(said, "plim: the game could not be saved: " + gone + "\n");
+        break;
+      case AfterTheLastSave:
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(said, "plim: " + gone + ": nothing of this game is kept\n");
+        break;
+    }
+    fs::create_directories(data);
+  }
 }
 
 }  // namespace

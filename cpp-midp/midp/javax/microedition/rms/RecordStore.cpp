@@ -224,6 +224,8 @@ bool RecordStore::isUnreadable() { return unreadable; }
 
 const std::string& RecordStore::lastFailure() { return failureText; }
 
+std::string RecordStore::storesGone() { return host::dataFolderGone(); }
+
 std::string RecordStore::filePath() { return platformPath(fileName); }
 
 std::string RecordStore::storePath(Reference<String> recordStoreName) {

@@ -56,6 +56,11 @@ class RecordStore : public java::lang::Object {
   // error"; empty when it did not fail (an unreadable
   // store's opening does fail in this sense).
   static const std::string& lastFailure();
+  // Why no store can be kept any more, whatever step failed: the run's data
+  // folder was removed while it ran ("the data folder DIR was removed during
+  // the run"); empty while it is there. Once it is said, the run's saves
+  // count as failed (host::dataFolderWentAway).
+  static std::string storesGone();
   // The platform path of the store's file.
   std::string filePath();
   // Why nothing may be read as the store's file nor saved over it, as in
