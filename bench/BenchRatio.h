@@ -17,12 +17,42 @@
 
 namespace benchratio {
 
+// The short form (--short), as the check runs every benchmark: each case
+// one repetition of the least time, so that a benchmark that can no longer
+// measure what it names fails there. Its figures mean nothing.
+inline bool& shortForm() {
+  static bool on = false;
+  return on;
+}
+
+// Takes --short out of the arguments, before the benchmark library reads
+// them.
+inline void takeShortForm(int& argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--short") == 0) {
+      shortForm() = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+}
+
 class Recorder : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> medians;  // ns per iteration, whatever unit a case prints in
+  std::vector<std::string> failures;      // "<case>: <why>" of each case that failed its own checks
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred) {
+      if (r.error_occurred) {
+        failures.push_back(r.run_name.str() + ": " + r.error_message);
+        continue;
+      }
+      // A single repetition has no median: its one run stands for it.
+      const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+      if (single || (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")) {
         // Processor time, not the wall clock: on a shared machine the wall
         // clock also counts the time other processes held the core. A case
         // that times another process (its name ends in /real_time) keeps
@@ -57,26 +87,40 @@ inline double medianOf(const std::map<std::string, double>& medians, const std::
   return 0;
 }
 
+// Runs the registered cases in random interleaved order, `repetitions`
+// each and each repetition at least `minTime` seconds (`minTime` empty: the
+// library's own), or once in the short form; the command line may override
+// these. False, after saying which, when a case failed its checks or none
+// ran.
+inline bool runCases(int argc, char** argv, int repetitions, const std::string& minTime, Recorder& rec) {
+  takeShortForm(argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::string reps = "--benchmark_repetitions=" + std::to_string(shortForm() ? 1 : repetitions);
+  std::string aggregates = "--benchmark_display_aggregates_only=true";
+  // The least the library takes: a single iteration of a case.
+  std::string time = "--benchmark_min_time=" + (shortForm() ? std::string("0") : minTime);
+  if (!hasOption(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
+  if (!hasOption(argc, argv, "--benchmark_repetitions")) args.push_back(reps.data());
+  if (!hasOption(argc, argv, "--benchmark_display_aggregates_only")) args.push_back(aggregates.data());
+  if (!hasOption(argc, argv, "--benchmark_min_time") && (shortForm() || !minTime.empty())) args.push_back(time.data());
+  int n = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&n, args.data());
+  const size_t ran = benchmark::RunSpecifiedBenchmarks(&rec);
+  for (const auto& f : rec.failures) std::fprintf(stderr, "benchmark failed: %s\n", f.c_str());
+  if (ran == 0) std::fprintf(stderr, "benchmark failed: no case ran\n");
+  return rec.failures.empty() && ran > 0;
+}
+
 // `goals` (optional): the goal printed beside a case, by case name. `out`
-// (optional) receives every median.
+// (optional) receives every median. Non-zero when a case failed its checks.
 inline int runAndCompare(int argc, char** argv, const char* peer,
                          const std::map<std::string, std::string>* goals = nullptr,
                          std::map<std::string, double>* out = nullptr) {
   printDirection(peer);
-  // Defaults that the command line may override.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::string reps = "--benchmark_repetitions=15";
-  std::string aggregates = "--benchmark_display_aggregates_only=true";
-  std::string minTime = "--benchmark_min_time=0.05";
-  if (!hasOption(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
-  if (!hasOption(argc, argv, "--benchmark_repetitions")) args.push_back(reps.data());
-  if (!hasOption(argc, argv, "--benchmark_display_aggregates_only")) args.push_back(aggregates.data());
-  if (!hasOption(argc, argv, "--benchmark_min_time")) args.push_back(minTime.data());
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
   Recorder rec;
-  benchmark::RunSpecifiedBenchmarks(&rec);
+  const bool passed = runCases(argc, argv, 15, "0.05", rec);
 
   printDirection(peer);
   std::printf("%-36s %12s %12s %12s %8s %8s%s\n", "case", "ours ns", (std::string(peer) + " ns").c_str(),
@@ -103,7 +147,7 @@ inline int runAndCompare(int argc, char** argv, const char* peer,
   }
   if (out) *out = rec.medians;
   benchmark::Shutdown();
-  return 0;
+  return passed ? 0 : 1;
 }
 
 // The floor of a memory-bound case: copying `bytes` bytes once. Both ends

@@ -2,8 +2,12 @@
 // The real game on the headless host, from the built bundle, driven by the
 // input of the stored whole-revolution replay: it plays exactly as the
 // replay does, so a benchmark can stop at any tick of any level and time
-// what follows. What cannot be reached ends the benchmark program with a
-// message and a non-zero status, rather than timing something else.
+// what follows: the ticks of a level's game view up to the level's end,
+// the speeches over it run untimed. What cannot be reached ends the
+// benchmark program with a message and a non-zero status, rather than
+// timing something else.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -105,15 +109,32 @@ class Game {
   void tick() { host->runLoop.runFor(kTick); }
   long long tickNumber() const { return AppQELplim::tickNumber; }
   bool inGame() const { return AppQELplim::_currentView == defaultpkg::VIEW_GAME; }
+  // A level in play: its game view, or a speech that holds it a moment.
+  bool inLevel() const {
+    const int v = AppQELplim::_currentView;
+    return v == defaultpkg::VIEW_GAME || v == defaultpkg::VIEW_TO_IN_GAME_SPEECH || v == defaultpkg::VIEW_IN_GAME_SPEECH;
+  }
+  // The revolution's block in play (1 to 16).
+  int block() const { return AppQELplim::currentRevolutionDistrict * 4 + AppQELplim::currentRevolutionLevel + 1; }
+  // Ticks on through a speech to the game view; false where the level's
+  // play ended instead.
+  bool toGameView() {
+    for (int i = 0; i < 5000 && !inGame(); ++i) {
+      if (!inLevel()) return false;
+      tick();
+    }
+    return inGame();
+  }
   // Level n of the revolution in play, at least `after` ticks past its first
   // touch, at a tick that shows the game view (not a message over it).
   void reachLevel(int level, long long after = 0) {
     long long t = levelStartTick(replayPath(kRevolution), level) + after;
     runThrough(t);
     for (int i = 0; i < 100 && !inGame(); ++i) runThrough(++t);
-    if (!inGame()) {
+    if (!inGame() || block() != level) {
       fail("the replay's input did not reach the game view of level " + std::to_string(level) + " by tick " +
-           std::to_string(t) + " (view " + std::to_string(AppQELplim::_currentView) + ")");
+           std::to_string(t) + " (view " + std::to_string(AppQELplim::_currentView) + ", block " +
+           std::to_string(block()) + ")");
     }
   }
 
@@ -125,6 +146,43 @@ class Game {
   std::unique_ptr<plimAppDelegate> delegate_;
   host::Micros origin_ = 0;
 };
+
+// How many ticks of the game view level n has from reachLevel(n) to its
+// end as the replay plays it (at most `limit`; the speeches over it not
+// counted): the play is the same at every run, so a case timing that many
+// or fewer times the level's own play, however long the replay makes it.
+inline long long gameTicksInPlay(int level, long long limit) {
+  Game game;
+  game.reachLevel(level);
+  long long n = 0;
+  while (n < limit && game.toGameView()) {
+    game.tick();
+    ++n;
+  }
+  return n;
+}
+
+// The ticks a case times in level n: `wanted`, or all the level has where
+// it has fewer, and never fewer than `least`.
+inline long long ticksToTime(int level, long long wanted, long long least) {
+  const long long n = gameTicksInPlay(level, wanted);
+  if (n < least) {
+    fail("level " + std::to_string(level) + " has only " + std::to_string(n) +
+         " ticks of its game view in the replay, too few to time (at least " + std::to_string(least) + ")");
+  }
+  return n;
+}
+
+// One timed tick of the game view in a benchmark's loop, a speech over it
+// run through untimed first. `ended` is set where the level ended instead.
+inline void timedGameTick(benchmark::State& state, Game& game, bool& ended) {
+  if (!game.inGame()) {
+    state.PauseTiming();
+    ended = !game.toGameView() || ended;
+    state.ResumeTiming();
+  }
+  game.tick();
+}
 
 // A frame worth timing: not nearly one colour (a black or blank screen).
 inline void requireBusyFrame(const std::uint32_t* px, int w, int h, const std::string& what) {

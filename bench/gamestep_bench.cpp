@@ -6,6 +6,7 @@
 // times is also written there, for a look.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,19 +29,23 @@ using javax::microedition::lcdui::Image;
 using A = defaultpkg::AppQELplim;
 
 // Level 7 of the revolution: streets of buildings, bots, walkers and
-// vehicles; the timed frame is taken this many ticks into it.
+// vehicles. kLevelTicks ticks of its game view are timed, or all it has
+// before its end where it has fewer; the timed frame is taken kFrameAfter
+// ticks into it, or half way through a shorter play.
 constexpr int kLevel = 7;
-constexpr int kFrameAfter = 300;
-constexpr int kLevelTicks = 600;
+constexpr long long kFrameAfter = 300;
+constexpr long long kLevelTicks = 600, kLeastLevelTicks = 100;
+long long frameAfter = kFrameAfter;
 
-// One main-loop tick of the level as the replay plays it.
+// One main-loop tick of the level's game view as the replay plays it.
 void BM_LevelTick(benchmark::State& state) {
   Game game;
   game.reachLevel(kLevel);
   int sprites = 0;
   for (Reference<defaultpkg::Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) ++sprites;
-  for (auto _ : state) game.tick();
-  if (!game.inGame()) fail("level " + std::to_string(kLevel) + " ended within the timed ticks");
+  bool left = false;
+  for (auto _ : state) hostedgame::timedGameTick(state, game, left);
+  if (left) fail("level " + std::to_string(kLevel) + " ended within the timed ticks");
   state.counters["sprites"] = sprites;
 }
 
@@ -51,7 +56,7 @@ struct Painted {
   Reference<Image> target = Image::createImage(320, 480);
   Reference<javax::microedition::lcdui::Graphics> saved;
   Painted() {
-    game.reachLevel(kLevel, kFrameAfter);
+    game.reachLevel(kLevel, frameAfter);
     saved = A::graphics;
     A::graphics = target->getGraphics();
   }
@@ -114,22 +119,16 @@ void writeFramePng(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  benchratio::takeShortForm(argc, argv);
+  const long long levelTicks = hostedgame::ticksToTime(kLevel, kLevelTicks, kLeastLevelTicks);
+  frameAfter = std::min(kFrameAfter, levelTicks / 2);
   if (const char* path = std::getenv("PLIM_FRAME_PNG")) writeFramePng(path);
-  benchmark::RegisterBenchmark("level_tick", BM_LevelTick)->Iterations(kLevelTicks);
+  benchmark::RegisterBenchmark("level_tick", BM_LevelTick)->Iterations(levelTicks);
   benchmark::RegisterBenchmark("game_frame", BM_GameFrame);
   benchmark::RegisterBenchmark("world_painters", BM_WorldPainters);
   benchmark::RegisterBenchmark("frame_copy", BM_FrameCopy);
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::string reps = "--benchmark_repetitions=7";
-  std::string aggregates = "--benchmark_display_aggregates_only=true";
-  if (!benchratio::hasOption(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
-  if (!benchratio::hasOption(argc, argv, "--benchmark_repetitions")) args.push_back(reps.data());
-  if (!benchratio::hasOption(argc, argv, "--benchmark_display_aggregates_only")) args.push_back(aggregates.data());
-  int n = static_cast<int>(args.size());
-  benchmark::Initialize(&n, args.data());
   benchratio::Recorder rec;
-  benchmark::RunSpecifiedBenchmarks(&rec);
+  const bool passed = benchratio::runCases(argc, argv, 7, "", rec);
   const double copy = benchratio::medianOf(rec.medians, "frame_copy");
   if (copy <= 0) fail("no frame copy was timed");
   std::printf("\nLevel %d of the revolution, counted in copies of one 320x480 frame (medians):\n", kLevel);
@@ -140,5 +139,5 @@ int main(int argc, char** argv) {
                 std::strcmp(name, "level_tick") == 0 ? "  <= 10 (step, frame and flush)" : "");
   }
   benchmark::Shutdown();
-  return 0;
+  return passed ? 0 : 1;
 }

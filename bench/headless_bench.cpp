@@ -102,18 +102,18 @@ void BM_WholeGame(benchmark::State& state) {
   std::filesystem::remove(sums);
   state.counters["ticks"] = static_cast<double>(replay.ticks);
 }
-BENCHMARK(BM_WholeGame)->Iterations(1)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The first level's ticks as the replay plays them (step, frame, flush),
-// nothing observing the frames.
-constexpr int kLevelTicks = 240;
+// The first level's ticks of its game view as the replay plays them
+// (step, frame, flush), nothing observing the frames: kLevelTicks of them,
+// or all the level has before its end where it has fewer.
+constexpr int kLevelTicks = 240, kLeastLevelTicks = 60;
 void BM_LevelTick(benchmark::State& state) {
   Game game;
   game.reachLevel(1);
-  for (auto _ : state) game.tick();
-  if (!game.inGame()) fail("level 1 ended within the timed ticks");
+  bool left = false;
+  for (auto _ : state) hostedgame::timedGameTick(state, game, left);
+  if (left) fail("level 1 ended within the timed ticks");
 }
-BENCHMARK(BM_LevelTick)->Iterations(kLevelTicks)->Unit(benchmark::kMicrosecond);
 
 // The same with every frame written as PNG, as `--frames DIR` does.
 constexpr int kWritingTicks = 60;
@@ -129,8 +129,12 @@ void BM_LevelTickWritingFrames(benchmark::State& state) {
   });
   game.reachLevel(1);
   const long long before = recorder.presented();
-  for (auto _ : state) game.tick();
-  if (recorder.failed() || recorder.presented() - before < kWritingTicks / 2) fail("the level's frames were not written");
+  bool left = false;
+  for (auto _ : state) hostedgame::timedGameTick(state, game, left);
+  if (left) fail("level 1 ended within the ticks timed writing its frames");
+  if (recorder.failed() || recorder.presented() - before < state.iterations() / 2) {
+    fail("the level's frames were not written");
+  }
   game.host->screen.setFrameObserver(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
@@ -226,10 +230,22 @@ double startToMenuMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  benchratio::takeShortForm(argc, argv);
+  const bool once = benchratio::shortForm();
   // Before any game runs in this process, which the forked runs would see.
   std::vector<double> starts;
-  for (int i = 0; i < 5; ++i) starts.push_back(startToMenuMs());
+  for (int i = 0; i < (once ? 1 : 5); ++i) starts.push_back(startToMenuMs());
   std::sort(starts.begin(), starts.end());
+  benchmark::RegisterBenchmark("BM_WholeGame", BM_WholeGame)
+      ->Iterations(1)
+      ->Repetitions(once ? 1 : 3)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+  const long long levelTicks = hostedgame::ticksToTime(1, kLevelTicks, kLeastLevelTicks);
+  benchmark::RegisterBenchmark("BM_LevelTick", BM_LevelTick)->Iterations(levelTicks)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_LevelTickWritingFrames", BM_LevelTickWritingFrames)
+      ->Iterations(std::min<long long>(kWritingTicks, levelTicks))
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("frame_copy/ours", BM_FrameCopy);
   benchmark::RegisterBenchmark("frame_checksum/ours", BM_FrameChecksum);
   benchmark::RegisterBenchmark("frame_png/ours", BM_FramePng)->Unit(benchmark::kMicrosecond);
@@ -250,7 +266,8 @@ int main(int argc, char** argv) {
   std::printf("%-44s %14.0f %10s\n", "level 1 ticks", x("BM_LevelTick", kTick * 1e3), "-");
   std::printf("%-44s %14.0f %10s\n", "level 1 ticks, every frame as PNG", x("BM_LevelTickWritingFrames", kTick * 1e3),
               "-");
-  std::printf("\n%-44s %14s %10s\n", "case (median of 5 runs)", "processor ms", "goal");
-  std::printf("%-44s %14.1f %10s\n", "start to the main menu", starts[starts.size() / 2], "<= 60");
+  std::printf("\n%-44s %14s %10s\n", once ? "case" : "case (median of 5 runs)", "processor ms", "goal");
+  std::printf("%-44s %14.1f %10s\n", (std::string("start to the main menu") + (once ? " (one run)" : "")).c_str(),
+              starts[starts.size() / 2], "<= 60");
   return status;
 }

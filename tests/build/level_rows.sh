@@ -14,21 +14,48 @@
 # The measure is the same at every run: the headless clock is virtual and
 # each level's seeds are fixed. To bring the rows back in line:
 # tools/measure-levels.sh --write.
-#   level_rows.sh BUILD_DIR      (CONTENT=DIR: levels other than content/)
+#
+# The short form (--short, then --block and --seed options of the measure)
+# plays only the levels and seeds named, through the same tools, and
+# requires each level measured to a row; it compares no row, as a row is
+# the median of all eight seeds. The sanitizers' build runs it: there the
+# whole measure is the normal build's same play, some five times slower.
+#   level_rows.sh BUILD_DIR [--short MEASURE_OPTIONS...]
+#   (CONTENT=DIR: levels other than content/)
 set -u
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1
+shift
+short=0
+if [ "${1:-}" = --short ]; then
+  short=1
+  shift
+fi
 content=${CONTENT:-$here/content}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 status=0
-KEEP=$work/measure CONTENT=$content bash "$here/tools/measure-levels.sh" "$build" --jobs 4 >"$work/out.txt" 2>"$work/err.txt" ||
-  status=$?
+KEEP=$work/measure CONTENT=$content bash "$here/tools/measure-levels.sh" "$build" --jobs 4 "$@" >"$work/out.txt" \
+  2>"$work/err.txt" || status=$?
 if ! grep -q '^block' "$work/out.txt"; then
   echo "FAIL: the measuring did not run (status $status):"
   cat "$work/err.txt" "$work/out.txt"
   exit 1
+fi
+
+if [ "$short" -eq 1 ]; then
+  # Every block named measured to a row, and no other.
+  want=$(printf '%s\n' "$@" | awk 'prev == "--block" { print $0 + 0 } { prev = $0 }' | sort -n | paste -sd ' ')
+  got=$(grep -E '^block +[0-9]+ \([0-9]+ s, [0-9]+ points\): db ' "$work/out.txt" |
+    sed -E 's/^block +([0-9]+).*/\1/' | sort -n | paste -sd ' ')
+  if [ -z "$want" ] || [ "$got" != "$want" ]; then
+    echo "FAIL: the short measure gave rows for blocks \"$got\", not \"$want\" (status $status):"
+    cat "$work/err.txt" "$work/out.txt"
+    exit 1
+  fi
+  echo "level_rows (short form): blocks $want measured to a row"
+  exit 0
 fi
 
 failed=0

@@ -3,11 +3,19 @@
 # 8 -> 9, and four of its units gone, so that the level loaded at the
 # shared start holds other sprites) moves block 1's measure and leaves
 # block 2's, played after it in a revolution, and block 9's, in another
-# district, as they were; and the same sources measure the same twice.
-#   measure_levels_apart.sh BUILD_DIR
+# district, as they were; and the same sources measure the same twice. Over
+# seeds 2024 and 7, or the SEEDs named (the sanitizers' build names one:
+# there the measures are the normal build's same play, some five times
+# slower).
+#   measure_levels_apart.sh BUILD_DIR [SEED...]
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1
+shift
+seeds=("$@")
+[ ${#seeds[@]} -gt 0 ] || seeds=(2024 7)
+seedOptions=()
+for s in "${seeds[@]}"; do seedOptions+=(--seed "$s"); done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "measure_levels_apart: $*"; exit 1; }
@@ -34,9 +42,12 @@ mv "$work/changed.level" "$work/changed/levels/01-canal-street.level"
 [ "$(diff "$work/content/levels/01-canal-street.level" "$work/changed/levels/01-canal-street.level" | grep -c '^>')" -ge 3 ] ||
   fail "block 1's units to change are not there"
 measure() {  # content keep
-  CONTENT=$1 KEEP=$2 bash "$here/tools/measure-levels.sh" "$build" --block 1 --block 2 --block 9 --seed 2024 --seed 7 --jobs 2 \
-    >/dev/null || true
-  [ "$(grep -c '^level ' "$2/measured.txt")" -eq 6 ] || { cat "$2/measured.txt" || true; fail "not three levels over two seeds"; }
+  CONTENT=$1 KEEP=$2 bash "$here/tools/measure-levels.sh" "$build" --block 1 --block 2 --block 9 "${seedOptions[@]}" \
+    --jobs 2 >/dev/null || true
+  [ "$(grep -c '^level ' "$2/measured.txt")" -eq $((3 * ${#seeds[@]})) ] || {
+    cat "$2/measured.txt" || true
+    fail "not three levels over ${#seeds[@]} seeds"
+  }
 }
 measure "$work/content" "$work/a"
 measure "$work/content" "$work/again"

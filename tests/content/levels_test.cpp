@@ -1047,29 +1047,28 @@ TEST(LevelCompiler, AnExitInSightIsNeverDrawnInThePauseSlidersCorner) {
 // The level ends with the plim's centre on an exit cell: an exit cell the
 // largest plim's centre cannot take (a cell wide, between a building and
 // the grid's edge: 12 world units against the largest plim's 2 x 6.7) shows
-// arrows that end nothing.
+// arrows that end nothing. Without bots the plim never grows past its
+// smallest size (2 x 3.3), whose centre such a cell takes.
 TEST(LevelCompiler, EveryExitCellTakesTheLargestPlimsCentre) {
   struct Case {
     const char* what;
-    bool building, smallPlim;
+    bool building, bots;
     bool refused;
   } cases[] = {
-      {"a cell wide beside the grid's edge", true, false, true},
-      {"a cell wide, the largest plim of size 0", true, true, false},
-      {"in the open street", false, false, false},
+      {"a cell wide beside the grid's edge", true, true, true},
+      {"a cell wide, no bots: the largest plim of size 0", true, false, false},
+      {"in the open street", false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Source s;
-    s.markers[0] = "S.y.........";
+    s.markers[0] = c.bots ? "S.y........." : "S...........";
     s.markers[12] = "...........E";
     if (c.building) s.tiles[12] = ",,,,,,,,,,A,";
-    if (c.smallPlim) s.head.replace(s.head.find("respawn=5"), 9, "respawn=0");
     Result r = compile(s.text(), true);
-    EXPECT_EQ(r.has(r.errors, "the exit's cell at column 11, row 12 is too narrow for the centre of a plim of size " +
-                                  std::string(c.smallPlim ? "0" : "3")),
-              c.refused)
-        << r.all();
+    const std::string told = "the exit's cell at column 11, row 12 is too narrow for the centre of a plim of size ";
+    EXPECT_EQ(r.has(r.errors, told), c.refused) << r.all();
+    if (c.refused) EXPECT_TRUE(r.has(r.errors, told + "3")) << r.all();
   }
 }
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <string>
 
+#include "com/kestrovane/platform/Cpu.h"
 #include "com/kestrovane/zip/InflaterInputStream.h"
 #include "java/io/ByteArrayInputStream.h"
 #include "zip/ZipTestData.h"
@@ -378,6 +381,54 @@ TEST(Inflater, StoredBytesArriveWholeWhereverTheBuffersLie) {
     }
   }
   copypaths::use(chosen);
+}
+
+// The route is chosen by the processor's maker and features: on Intel the
+// library's copy whole (its string instructions write whole lines there
+// without reading them first), elsewhere the AVX2 loop where there is one.
+// Every kind of processor through the seam, then this one's as the kernel
+// tells it: the route the inflater starts on is the one for what it runs on.
+TEST(Inflater, LongCopiesTakeTheRouteOfTheProcessorsMakerAndFeatures) {
+  namespace copypaths = com::kestrovane::zip::copypaths;
+  using copypaths::Route;
+  const struct {
+    const char* what;
+    copypaths::Processor processor;
+    Route route;
+  } cases[] = {
+      {"Intel with AVX2", {true, true}, Route::kLibrary},
+      {"Intel without AVX2", {true, false}, Route::kLibrary},
+      {"another maker with AVX2", {false, true}, Route::kWide},
+      {"another maker without AVX2", {false, false}, Route::kPieces},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(copypaths::name(copypaths::routeFor(c.processor)), copypaths::name(c.route)) << c.what;
+  }
+
+  bool intel = false, avx2 = false;
+#ifdef PLIM_AVX2
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  ASSERT_TRUE(cpuinfo) << "no /proc/cpuinfo to tell this processor";
+  bool vendorSeen = false, flagsSeen = false;
+  for (std::string line; std::getline(cpuinfo, line) && !(vendorSeen && flagsSeen);) {
+    const std::string field = line.substr(0, line.find_first_of("\t:"));
+    const std::string value = line.find(':') == std::string::npos ? "" : line.substr(line.find(':') + 1);
+    if (field == "vendor_id" && !vendorSeen) {
+      vendorSeen = true;
+      intel = value.find("GenuineIntel") != std::string::npos;
+    } else if (field == "flags" && !flagsSeen) {
+      flagsSeen = true;
+      avx2 = (value + " ").find(" avx2 ") != std::string::npos;
+    }
+  }
+  ASSERT_TRUE(vendorSeen && flagsSeen) << "/proc/cpuinfo names no maker or features";
+#endif
+  EXPECT_EQ(com::kestrovane::platform::cpuIsIntel(), intel);
+  EXPECT_EQ(com::kestrovane::platform::cpuHasAvx2(), avx2);
+  const Route own = copypaths::routeFor({intel, avx2});
+  EXPECT_STREQ(copypaths::name(copypaths::preferred()), copypaths::name(own));
+  // Nothing in this test program chose another route before.
+  EXPECT_STREQ(copypaths::name(copypaths::inUse()), copypaths::name(own));
 }
 
 TEST(Inflater, SkipThenReadGivesTheEleventhByte) {

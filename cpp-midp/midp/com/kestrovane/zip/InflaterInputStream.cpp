@@ -40,9 +40,12 @@ const bool kAvx2Present = com::kestrovane::platform::cpuHasAvx2();
 // is not in the core's caches faster than any loop of vector stores. On
 // other processors those instructions lose to the AVX2 loop, most of all
 // where the destination lies a little ahead of the source modulo 4 KB.
+copypaths::Route routeForProcessor(copypaths::Processor processor) {
+  if (processor.intel) return copypaths::Route::kLibrary;
+  return processor.avx2 ? copypaths::Route::kWide : copypaths::Route::kPieces;
+}
 copypaths::Route preferredRoute() {
-  if (com::kestrovane::platform::cpuIsIntel()) return copypaths::Route::kLibrary;
-  return kAvx2Present ? copypaths::Route::kWide : copypaths::Route::kPieces;
+  return routeForProcessor({com::kestrovane::platform::cpuIsIntel(), kAvx2Present});
 }
 // (Until set, during other files' static initialisation: pieces, which run
 // anywhere.)
@@ -1094,6 +1097,7 @@ void InflaterInputStream::close() {
 }
 
 namespace copypaths {
+Route routeFor(Processor processor) { return routeForProcessor(processor); }
 Route preferred() { return preferredRoute(); }
 void use(Route route) { gRoute = route == Route::kWide && !kAvx2Present ? Route::kPieces : route; }
 Route inUse() { return gRoute; }

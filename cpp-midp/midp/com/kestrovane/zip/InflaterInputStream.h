@@ -158,6 +158,13 @@ enum class Route {
   kWide,     // an AVX2 loop (with AVX2, but not on Intel processors)
   kLibrary,  // the library's copy whole (Intel processors)
 };
+// What the choice reads of a processor: its maker and its features.
+struct Processor {
+  bool intel;
+  bool avx2;
+};
+// The route for such a processor; preferred() asks it of this one.
+Route routeFor(Processor processor);
 Route preferred();
 // kWide without AVX2 takes kPieces.
 void use(Route route);
