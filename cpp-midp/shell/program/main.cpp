@@ -52,6 +52,10 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
     input->startClock(h.clock.now());
     readings = std::make_unique<host::RecordingClock>(h.clock, [&](host::Micros t) { input->clockRead(t); });
     host::installClock(readings.get());
+    // And when the sound device finished each piece of a sound: it runs at
+    // its own pace, and a playing sound holds the game back.
+    input->startSounds();
+    h.audioQueues->setDeliveryObserver([&](std::uint64_t q) { input->soundPlayed(q); });
   }
   plimAppDelegate delegate(game.environment);
   h.application.setDelegate(&delegate);
@@ -80,6 +84,7 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
   h.application.setDelegate(nullptr);
   h.screen->setFrameObserver(nullptr);
   if (readings) host::installClock(&h.clock);
+  if (input) h.audioQueues->setDeliveryObserver(nullptr);
   if (h.displayLost()) {
     std::fprintf(stderr, "plim: the window's display connection was lost (the X server ended, or the window was "
                          "killed); the game ended as if its window had been closed\n");
