@@ -166,11 +166,15 @@ void InputRecorder::startSounds() {
   line("t0 sounds");
 }
 
-void InputRecorder::soundPlayed(std::uint64_t queueOrdinal) {
+void InputRecorder::soundFaded() { soundLine(" fade"); }
+
+void InputRecorder::soundPlayed(std::uint64_t queueOrdinal) { soundLine(" played " + std::to_string(queueOrdinal)); }
+
+void InputRecorder::soundLine(const std::string& what) {
   if (!soundsStarted_ || !out_.begun() || failed_) return;
   const long long tick = tick_();
   lastTick_ = std::max(lastTick_, tick);
-  std::string text = "t" + std::to_string(tick) + " played " + std::to_string(queueOrdinal);
+  std::string text = "t" + std::to_string(tick) + what;
   // Handed back while an event is delivered: after that event's line.
   if (holding_) {
     held_.push_back(Held{tick, 0, std::move(text)});

@@ -59,6 +59,10 @@ class InputRecorder : public host::ApplicationObserver {
   // among the readings, so a replay ends the sounds where the device did.
   void startSounds();
   void soundPlayed(std::uint64_t queueOrdinal);
+  bool recordsSounds() const { return soundsStarted_; }
+  // A step of the sounds' fade ran (com/kestrovane/platform/media's
+  // AudioPlayer tells it): its time comes from the machine's clock.
+  void soundFaded();
   // Readings a clock line holds: a line stays short (Outputs.h reads lines).
   static constexpr size_t kReadingsPerLine = 16;
 
@@ -80,6 +84,7 @@ class InputRecorder : public host::ApplicationObserver {
   // An event's line: the readings its delivery made follow it.
   void eventLine(const std::string& text);
   void releaseHeld();
+  void soundLine(const std::string& what);  // " played Q", " fade"
 
   std::string path_;
   std::function<long long()> tick_;

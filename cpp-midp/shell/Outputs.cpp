@@ -208,7 +208,7 @@ bool recordingLine(const std::string& s, std::size_t index) {
     if (numbers < 0 && textAt(s, at, verb)) numbers = 2;
   }
   if (numbers < 0 && textAt(s, at, "tilt")) numbers = 3;
-  for (const char* verb : {"activate", "resign", "terminate", "sounds"}) {
+  for (const char* verb : {"activate", "resign", "terminate", "sounds", "fade"}) {
     if (numbers < 0 && textAt(s, at, verb)) numbers = 0;
   }
   if (numbers < 0 && textAt(s, at, "origin")) numbers = 1;

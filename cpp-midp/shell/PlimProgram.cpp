@@ -27,6 +27,7 @@
 #include "host/PngWriter.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessScript.h"
+#include "com/kestrovane/platform/media/AudioPlayer.h"
 #include "host/headless/ReplayedClock.h"
 #include "host/RecordingClock.h"
 #include "plimAppDelegate.h"
@@ -711,13 +712,19 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
     // that device finished them, never on this run's clock.
     const bool soundsTold = byTicks && recordedClock.soundsRecorded;
     h.audioQueues.setEndsTold(soundsTold);
+    // And their fades step where the recorded run's did.
+    using com::kestrovane::platform::media::AudioPlayer;
+    AudioPlayer::setFadeStepsTold(soundsTold);
+    if (soundsTold) h.soundFadeStep = [] { AudioPlayer::fadeStepNow(); };
     const host::Micros origin = h.clock.now();
     if (input) h.runLoop.addTimer(origin, 0, [&] { input->attach(h.application, h.accelerometer); });
     // Recorded again, the told ends are kept (the virtual device's own are
-    // the same in every run, and need no line).
-    if (input && soundsTold) {
+    // the same in every run, and need no line unless the recorder was
+    // asked for them).
+    if (input && (soundsTold || input->recordsSounds())) {
       input->startSounds();
       h.audioQueues.setDeliveryObserver([input](std::uint64_t q) { input->soundPlayed(q); });
+      AudioPlayer::setFadeStepObserver([input] { input->soundFaded(); });
     }
     // A recorder notes the time the game reads too, as in a window.
     std::unique_ptr<host::RecordingClock> noted;
@@ -773,7 +780,9 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
       // (a sound started or stopped runs one): the same place here.
       h.runLoop.setNestedPacer([&] {
         const long long tick = game.tickNumber();
-        while (next < events.size() && events[next].kind == host::headless::ScriptEvent::Played &&
+        while (next < events.size() &&
+               (events[next].kind == host::headless::ScriptEvent::Played ||
+                events[next].kind == host::headless::ScriptEvent::Fade) &&
                HeadlessScript::eventDue(events[next], recordedClock, tick, replayed->givenIn(tick), false, -1)) {
           HeadlessScript::deliver(events[next++], h);
         }
@@ -798,6 +807,9 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
     h.runLoop.setPacer(nullptr);
     h.runLoop.setNestedPacer(nullptr);
     h.audioQueues.setDeliveryObserver(nullptr);
+    AudioPlayer::setFadeStepObserver(nullptr);
+    AudioPlayer::setFadeStepsTold(false);
+    h.soundFadeStep = nullptr;
     host::installClock(&h.clock);
     h.application.setDelegate(nullptr);
     h.screen.setFrameObserver(nullptr);

@@ -158,6 +158,14 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
       events.push_back(e);
       continue;
     }
+    if (verb == "fade") {
+      if (e.tick < 0) return fail("fade is timed t<N>");
+      if (words.size() != 2) return fail("fade takes no numbers");
+      e.kind = ScriptEvent::Fade;
+      if (firstPlayedLine == 0) firstPlayedLine = lineNo;
+      events.push_back(e);
+      continue;
+    }
     if (verb == "interrupt") {
       if (words.size() != 3 || (words[2] != "begin" && words[2] != "end")) {
         return fail("interrupt takes begin or end");
@@ -190,7 +198,7 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
     return false;
   }
   if (firstPlayedLine != 0 && soundsLine == 0) {
-    error = "line " + std::to_string(firstPlayedLine) + ": played without the \"t0 sounds\" line";
+    error = "line " + std::to_string(firstPlayedLine) + ": a sound's end or fade without the \"t0 sounds\" line";
     return false;
   }
   if (clock.recorded() && firstUntickedLine != 0) {
@@ -270,6 +278,9 @@ void HeadlessScript::deliver(const ScriptEvent& e, HeadlessHost& host) {
     case ScriptEvent::InterruptEnd: host.audioSession.interrupt(kAudioSessionEndInterruption); break;
     case ScriptEvent::Terminate: host.application.terminate(); break;
     case ScriptEvent::Played: host.audioQueues.playedOut(e.queue); break;
+    case ScriptEvent::Fade:
+      if (host.soundFadeStep) host.soundFadeStep();
+      break;
   }
 }
 

@@ -34,10 +34,13 @@
 // finished each piece of a sound (a playing sound holds the game back, and
 // a device runs at its own pace):
 //
-//   t0 sounds           the run's sounds end only where its played lines say
+//   t0 sounds           the run's sounds end only where its played lines
+//                       say, and their fades step only where its fade lines do
 //   tN played Q         the device finished the playing piece of sound queue
 //                       Q (the Q-th queue the run made, from 1), handed back
 //                       after the readings above it
+//   tN fade             a step of the sounds' fade (out as the focus goes,
+//                       in as it comes back) ran here
 //
 // A script with readings replays by ticks: its events (all timed t<N>) land
 // after tick N, whenever that tick comes, once the readings written before
@@ -57,7 +60,7 @@ class HeadlessHost;
 
 struct ScriptEvent {
   enum Kind {
-    Press, Move, Release, Cancel, Tap, Tilt, Resign, Activate, InterruptBegin, InterruptEnd, Terminate, Played
+    Press, Move, Release, Cancel, Tap, Tilt, Resign, Activate, InterruptBegin, InterruptEnd, Terminate, Played, Fade
   };
   Micros at = 0;  // since launch
   Kind kind = Tap;

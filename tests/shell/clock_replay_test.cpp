@@ -65,13 +65,16 @@ TEST(ScriptClockText, ReadsWhenTheSoundDeviceFinishedEachPieceInItsPlace) {
       "t4 played 3\n"
       "t4 clock 242\n"
       "t4 tap 1 2\n"
-      "t5 played 1\n";
+      "t5 played 1\n"
+      "t5 fade\n";
   std::vector<ScriptEvent> ev;
   ScriptClock clock;
   std::string error;
   ASSERT_TRUE(HeadlessScript::parse(text, ev, error, &clock)) << error;
   EXPECT_TRUE(clock.soundsRecorded);
-  ASSERT_EQ(ev.size(), 3u);
+  ASSERT_EQ(ev.size(), 4u);
+  EXPECT_EQ(ev[3].kind, ScriptEvent::Fade);
+  EXPECT_EQ(ev[3].tick, 5);
   EXPECT_EQ(ev[0].kind, ScriptEvent::Played);
   EXPECT_EQ(ev[0].queue, 3u);
   EXPECT_EQ(ev[0].tick, 4);
@@ -121,7 +124,10 @@ TEST(ScriptClockText, RefusesBadClockLinesNamingThem) {
       {"t0 origin 1e9\nt2 sounds\n", "line 2: sounds is timed t0"},
       {"t0 origin 1e9\nt0 sounds 1\n", "line 2: sounds takes no numbers"},
       {"t0 origin 1e9\nt0 sounds\nt0 sounds\n", "line 3: a second sounds line (the first is on line 2)"},
-      {"t0 origin 1e9\nt3 played 1\n", "line 2: played without the \"t0 sounds\" line"},
+      {"t0 origin 1e9\nt3 played 1\n", "line 2: a sound's end or fade without the \"t0 sounds\" line"},
+      {"t0 origin 1e9\nt3 fade\n", "line 2: a sound's end or fade without the \"t0 sounds\" line"},
+      {"t0 origin 1e9\nt0 sounds\n30 fade\n", "line 3: fade is timed t<N>"},
+      {"t0 origin 1e9\nt0 sounds\nt3 fade 1\n", "line 3: fade takes no numbers"},
       {"t0 origin 1e9\nt0 sounds\n30 played 1\n", "line 3: played is timed t<N>"},
       {"t0 origin 1e9\nt0 sounds\nt3 played\n", "line 3: played takes 1 number"},
       {"t0 origin 1e9\nt0 sounds\nt3 played 1 2\n", "line 3: played takes 1 number"},

@@ -5,6 +5,7 @@
 #include "InputRecorder.h"
 #include "PlimProgram.h"
 #include "TheGame.h"
+#include "com/kestrovane/platform/media/AudioPlayer.h"
 #include "host/RecordingClock.h"
 #include "defaultpkg/AppQELplim.h"
 #include "plimAppDelegate.h"
@@ -56,6 +57,8 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
     // its own pace, and a playing sound holds the game back.
     input->startSounds();
     h.audioQueues->setDeliveryObserver([&](std::uint64_t q) { input->soundPlayed(q); });
+    // And each step of a fade, which falls due on the machine's time.
+    com::kestrovane::platform::media::AudioPlayer::setFadeStepObserver([&] { input->soundFaded(); });
   }
   plimAppDelegate delegate(game.environment);
   h.application.setDelegate(&delegate);
@@ -84,7 +87,10 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
   h.application.setDelegate(nullptr);
   h.screen->setFrameObserver(nullptr);
   if (readings) host::installClock(&h.clock);
-  if (input) h.audioQueues->setDeliveryObserver(nullptr);
+  if (input) {
+    h.audioQueues->setDeliveryObserver(nullptr);
+    com::kestrovane::platform::media::AudioPlayer::setFadeStepObserver(nullptr);
+  }
   if (h.displayLost()) {
     std::fprintf(stderr, "plim: the window's display connection was lost (the X server ended, or the window was "
                          "killed); the game ended as if its window had been closed\n");
