@@ -1297,21 +1297,25 @@ goal 302 240x56+40+140 20 462"
       done
     done <<< "$steps"
     echo "$steps" > "$work/steps"
+    # The frames compared: every twentieth tick's. (How many frames a window
+    # presents in all is no part of the game: a draw it is asked for twice
+    # before it comes is one.)
+    for t in $(seq 20 20 1100); do printf -- '--frame-at %d ' "$t"; done > "$work/checked"
     cat > "$work/player.sh" <<'EOF'
 set -u
 plim=$1 work=$2
 trap '[ -n "${pid:-}" ] && kill -CONT "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null; wait' EXIT
 say() { echo "$*" > "$work/played.fail"; exit 1; }
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/heard.raw" "$plim" --scale 1 --ticks 1100 \
-  --record "$work/played.replay" --frames "$work/window" --every 5 --data "$work/played-data" \
-  2>"$work/played.err" & pid=$!
+  --record "$work/played.replay" --frames "$work/window" --every 5 $(cat "$work/checked") \
+  --data "$work/played-data" 2>"$work/played.err" & pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
 [ -n "$wid" ] || say "no window appeared"
 root=$(timeout 10 xdotool search --maxdepth 0 --name '')
 x() { timeout 10 xdotool "$@"; }
 x windowmove "$wid" 0 0
 x windowfocus --sync "$wid" 2>/dev/null
-newest() { ls "$work/window" 2>/dev/null | tail -1; }
+newest() { ls "$work/window" 2>/dev/null | grep '^frame-' | tail -1; }
 # Whether the window's latest frame shows screen $1 (its part $2).
 shows() {
   local f
@@ -1385,7 +1389,7 @@ EOF
       || fail "the focus changes did not reach the game"
     # The run reached the level and moved in it: the frames compared below
     # are of play, not of a menu that stood still.
-    began=$(cat "$work/level-began") went=$(cat "$work/level-went") last=$(ls "$work/window" | tail -1)
+    began=$(cat "$work/level-began") went=$(cat "$work/level-went") last=$(ls "$work/window" | grep '^frame-' | tail -1)
     [ -n "$began" ] && [ "$began" != "$went" ] && [ "$went" != "$last" ] || fail "no frames of the level ($began, $went, $last)"
     ! cmp -s "$work/window/$began" "$work/window/$went" && ! cmp -s "$work/window/$went" "$work/window/$last" \
       || fail "the level stood still: $began, $went and $last show the same picture"
@@ -1396,12 +1400,12 @@ EOF
       [ "${away%%.*}" -gt 20000 ] 2>/dev/null || fail "the start-up picture shows over play in $(basename "$f") ($away pixels differ)"
     done
     ticks=$(sed -n 's/^#= ticks //p' "$work/played.replay")
-    "$plim" --headless --script "$work/played.replay" --ticks "$ticks" --frames "$work/replayed" --every 5 \
-      --data "$work/replayed-data" || fail "the replay: status $?"
-    [ "$(ls "$work/window")" = "$(ls "$work/replayed")" ] \
-      || fail "the replay showed $(ls "$work/replayed" | wc -l) frames, the window $(ls "$work/window" | wc -l)"
+    "$plim" --headless --script "$work/played.replay" --ticks "$ticks" --frames "$work/replayed" \
+      $(cat "$work/checked") --data "$work/replayed-data" || fail "the replay: status $?"
+    [ "$(ls "$work/window" | grep -c '^tick-')" -eq 55 ] && [ "$(ls "$work/replayed" | grep -c '^tick-')" -eq 55 ] \
+      || fail "not every checked tick's frame was taken"
     differ=0 first=
-    for f in $(ls "$work/window"); do
+    for f in $(cd "$work/window" && ls tick-*); do
       cmp -s "$work/window/$f" "$work/replayed/$f" && continue
       differ=$(( differ + 1 ))
       [ -n "$first" ] || first="$f ($(compare -metric AE "$work/window/$f" "$work/replayed/$f" null: 2>&1) pixels)"
@@ -1414,14 +1418,14 @@ EOF
     # The same recording without what it read of the clock and the sound
     # device is of the older kind: told as such, and played on virtual time
     # as before, where it falls out of step; what it shows is only reported.
-    grep -v '^t[0-9]* \(clock\|origin\|sounds\|played\)\b' "$work/played.replay" > "$work/older.replay"
-    "$plim" --headless --script "$work/older.replay" --ticks "$ticks" --frames "$work/older" --every 5 \
-      --data "$work/older-data" 2>"$work/older.err"
+    grep -v '^t[0-9]* \(clock\|origin\|sounds\|played\|fade\)\b' "$work/played.replay" > "$work/older.replay"
+    "$plim" --headless --script "$work/older.replay" --ticks "$ticks" --frames "$work/older" \
+      $(cat "$work/checked") --data "$work/older-data" 2>"$work/older.err"
     grep -q "is a recording of an older kind, without the clock's readings" "$work/older.err" \
       || fail "the older kind is not told: $(cat "$work/older.err")"
     differ=0
-    for f in $(ls "$work/window"); do cmp -s "$work/window/$f" "$work/older/$f" || differ=$(( differ + 1 )); done
-    echo "without the clock's readings and the sounds' ends, $differ of $(ls "$work/window" | wc -l) frames differ"
+    for f in $(cd "$work/window" && ls tick-*); do cmp -s "$work/window/$f" "$work/older/$f" || differ=$(( differ + 1 )); done
+    echo "without the clock's readings and the sounds' ends and fades, $differ of 55 checked frames differ"
     ;;
   *)
     fail "unknown mode $mode"
