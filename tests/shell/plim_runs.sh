@@ -1394,6 +1394,11 @@ EOF
     ! cmp -s "$work/window/$began" "$work/window/$went" && ! cmp -s "$work/window/$went" "$work/window/$last" \
       || fail "the level stood still: $began, $went and $last show the same picture"
     # Never the start-up picture over play, in the program's frames or on the screen.
+    seen=
+    for f in $(ls "$work/window" | grep '^frame-'); do
+      [ -n "$seen" ] || { [ "$f" = "$began" ] && seen=1; } || continue
+      ! cmp -s "$work/window/$f" "$work/start/frame-000001.png" || fail "the start-up picture is the window's $f"
+    done
     for f in "$work"/away-*.xwd; do
       convert "xwd:$f" "${f%.xwd}.png" || fail "$f is no picture"
       away=$(compare -metric AE "${f%.xwd}.png" "$work/start/frame-000001.png" null: 2>&1)
