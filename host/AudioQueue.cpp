@@ -39,6 +39,19 @@ std::uint64_t AudioQueues::framesIn(const Queue& q, const Buffer& b) {
   return q.format.bytesPerFrame ? b.pub.audioDataByteSize / q.format.bytesPerFrame : 0;
 }
 
+AudioQueues::Queue* AudioQueues::findOrdinal(std::uint64_t ordinal) {
+  for (auto& [id, q] : queues_) {
+    if (q->ordinal == ordinal) return q.get();
+  }
+  return nullptr;
+}
+
+std::uint64_t AudioQueues::ordinalOf(AudioQueueRef queue) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = queues_.find(queue);
+  return it == queues_.end() ? 0 : it->second->ordinal;
+}
+
 bool AudioQueues::isValid(AudioQueueRef queue) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return queues_.count(queue) != 0;
@@ -59,6 +72,7 @@ int AudioQueues::newOutput(const AudioStreamFormat& format, BufferCallback callb
   q->callback = std::make_shared<BufferCallback>(std::move(callback));
   std::lock_guard<std::mutex> lock(mutex_);
   q->id = gNextId++;
+  q->ordinal = ++made_;
   *outQueue = q->id;
   queues_.emplace(q->id, std::move(q));
   return kAudioOk;
@@ -235,6 +249,7 @@ void AudioQueues::deliverPlayed() {
   }
   for (auto& [id, buffer] : items) {
     std::shared_ptr<BufferCallback> callback;
+    std::uint64_t ordinal = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       Queue* q = find(id);
@@ -243,7 +258,9 @@ void AudioQueues::deliverPlayed() {
       buffer->played = false;
       --q->pendingFinished;
       callback = q->callback;
+      ordinal = q->ordinal;
     }
+    if (deliveryObserver_) deliveryObserver_(ordinal);
     if (callback && *callback) (*callback)(id, &buffer->pub);
     std::lock_guard<std::mutex> lock(mutex_);
     if (Queue* q = find(id)) endStopIfPlayedOut(*q);

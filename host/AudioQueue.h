@@ -75,6 +75,17 @@ class AudioQueues {
   // service's queue.
   std::size_t queueCount() const;
 
+  // The place of a queue among those this service made, from 1 (0: none):
+  // the same in a replay as in the recorded run, whatever ids the process
+  // handed out before.
+  std::uint64_t ordinalOf(AudioQueueRef queue) const;
+  // Told, on the main thread, just before a played buffer is handed back to
+  // its queue's callback: when the device finished a sound's piece is what
+  // the runtime reads of it, and a recording keeps it.
+  void setDeliveryObserver(std::function<void(std::uint64_t ordinal)> observer) {
+    deliveryObserver_ = std::move(observer);
+  }
+
  protected:
   struct Buffer {
     AudioQueueBuffer pub;
@@ -84,6 +95,7 @@ class AudioQueues {
   };
   struct Queue {
     AudioQueueRef id = 0;
+    std::uint64_t ordinal = 0;
     AudioStreamFormat format;
     std::shared_ptr<BufferCallback> callback;
     std::vector<std::shared_ptr<PropertyListener>> listeners;
@@ -110,6 +122,7 @@ class AudioQueues {
   void deliverPlayed();
 
   Queue* find(AudioQueueRef id);  // with `mutex_` held
+  Queue* findOrdinal(std::uint64_t ordinal);  // with `mutex_` held
   static std::uint64_t framesIn(const Queue& q, const Buffer& b);
 
   // Guards the queues: the SDL mixer reads them from its own thread.
@@ -122,6 +135,8 @@ class AudioQueues {
   void freeLater(std::unique_ptr<Queue> q);
 
   std::vector<std::pair<AudioQueueRef, Buffer*>> played_;
+  std::uint64_t made_ = 0;
+  std::function<void(std::uint64_t)> deliveryObserver_;
   std::vector<std::unique_ptr<Queue>> graveyard_;
   // Posted events check this, so none outlives the service.
   std::shared_ptr<int> alive_;

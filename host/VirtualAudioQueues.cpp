@@ -15,6 +15,7 @@ Micros VirtualAudioQueues::durationOf(std::uint64_t frames, double rate) {
 }
 
 void VirtualAudioQueues::changed(AudioQueueRef queue) {
+  if (told_) return;
   const void* front = nullptr;
   Micros length = 0;
   {
@@ -37,6 +38,23 @@ void VirtualAudioQueues::changed(AudioQueueRef queue) {
   head.buffer = front;
   head.timer = loop_.addTimer(clock_.now() + length, 0, [this, queue] { frontDone(queue); });
   heads_[queue] = head;
+}
+
+void VirtualAudioQueues::setEndsTold(bool told) {
+  told_ = told;
+  if (!told_) return;
+  for (auto& [id, head] : heads_) loop_.invalidateTimer(head.timer);
+  heads_.clear();
+}
+
+void VirtualAudioQueues::playedOut(std::uint64_t ordinal) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Queue* q = findOrdinal(ordinal);
+    if (!q || !q->running || q->queued.empty()) return;
+    frontPlayed(*q);
+  }
+  deliverPlayed();
 }
 
 void VirtualAudioQueues::frontDone(AudioQueueRef queue) {

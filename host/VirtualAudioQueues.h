@@ -16,6 +16,16 @@ class VirtualAudioQueues : public AudioQueues {
   VirtualAudioQueues(Clock& clock, RunLoop& loop) : clock_(clock), loop_(loop) {}
   ~VirtualAudioQueues() override;
 
+  // Told ends: no buffer finishes on the clock any more, only when
+  // playedOut names its queue (a replay gives back when the recorded run's
+  // device finished each one).
+  void setEndsTold(bool told);
+  bool endsTold() const { return told_; }
+  // The front buffer of the queue made `ordinal`-th has played: handed back
+  // now. Nothing when that queue is gone, stopped or holds nothing (a run
+  // that went otherwise than the recorded one).
+  void playedOut(std::uint64_t ordinal);
+
   // How long `frames` frames last at `rate`, rounded up to whole microseconds.
   static Micros durationOf(std::uint64_t frames, double rate);
 
@@ -33,6 +43,7 @@ class VirtualAudioQueues : public AudioQueues {
   Clock& clock_;
   RunLoop& loop_;
   std::map<AudioQueueRef, Head> heads_;
+  bool told_ = false;
 };
 
 }  // namespace host

@@ -147,20 +147,47 @@ void InputRecorder::eventLine(const std::string& text) {
 
 void InputRecorder::releaseHeld() {
   holding_ = false;
-  std::vector<std::pair<long long, host::Micros>> held;
+  std::vector<Held> held;
   held.swap(held_);
-  for (const auto& [tick, t] : held) {
-    if (tick != readingsTick_ || readings_.size() >= kReadingsPerLine) flushReadings();
-    readingsTick_ = tick;
-    readings_.push_back(t);
+  for (const Held& h : held) {
+    if (!h.line.empty()) {
+      line(h.line);
+      continue;
+    }
+    if (h.tick != readingsTick_ || readings_.size() >= kReadingsPerLine) flushReadings();
+    readingsTick_ = h.tick;
+    readings_.push_back(h.reading);
   }
+}
+
+void InputRecorder::startSounds() {
+  if (soundsStarted_) return;
+  soundsStarted_ = true;
+  line("t0 sounds");
+}
+
+void InputRecorder::soundFaded() { soundLine(" fade"); }
+
+void InputRecorder::soundPlayed(std::uint64_t queueOrdinal) { soundLine(" played " + std::to_string(queueOrdinal)); }
+
+void InputRecorder::soundLine(const std::string& what) {
+  if (!soundsStarted_ || !out_.begun() || failed_) return;
+  const long long tick = tick_();
+  lastTick_ = std::max(lastTick_, tick);
+  std::string text = "t" + std::to_string(tick) + what;
+  // Handed back while an event is delivered: after that event's line.
+  if (holding_) {
+    held_.push_back(Held{tick, 0, std::move(text)});
+    return;
+  }
+  line(text);
 }
 
 void InputRecorder::clockRead(host::Micros t) {
   if (!clockStarted_ || !out_.begun() || failed_) return;
   const long long tick = tick_();
   if (holding_) {
-    held_.emplace_back(tick, t - origin_);
+    held_.push_back(Held{tick, t - origin_, {}});
     return;
   }
   if (tick != readingsTick_ || readings_.size() >= kReadingsPerLine) flushReadings();

@@ -7,6 +7,7 @@
 // are all kept, since the game filters them one by one. The recording is
 // written to a fresh file beside the target and moved over it only when it
 // is finished, so a run that fails leaves an earlier file whole.
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -52,6 +53,16 @@ class InputRecorder : public host::ApplicationObserver {
   // (host/RecordingClock.h gives them), so that a replay gives them back.
   void startClock(host::Micros origin);
   void clockRead(host::Micros t);
+  // When the sound device finished each piece of a sound, as the runtime
+  // was handed it back (host/AudioQueue.h tells it): `startSounds` writes
+  // that the recording holds them, each `soundPlayed` a line in its place
+  // among the readings, so a replay ends the sounds where the device did.
+  void startSounds();
+  void soundPlayed(std::uint64_t queueOrdinal);
+  bool recordsSounds() const { return soundsStarted_; }
+  // A step of the sounds' fade ran (com/kestrovane/platform/media's
+  // AudioPlayer tells it): its time comes from the machine's clock.
+  void soundFaded();
   // Readings a clock line holds: a line stays short (Outputs.h reads lines).
   static constexpr size_t kReadingsPerLine = 16;
 
@@ -73,6 +84,7 @@ class InputRecorder : public host::ApplicationObserver {
   // An event's line: the readings its delivery made follow it.
   void eventLine(const std::string& text);
   void releaseHeld();
+  void soundLine(const std::string& what);  // " played Q", " fade"
 
   std::string path_;
   std::function<long long()> tick_;
@@ -88,5 +100,13 @@ class InputRecorder : public host::ApplicationObserver {
   long long readingsTick_ = -1;
   std::vector<host::Micros> readings_;  // of readingsTick_, not yet written
   bool holding_ = false;  // an event is being delivered
-  std::vector<std::pair<long long, host::Micros>> held_;  // its readings, by tick
+  // What its delivery made meanwhile: readings by tick, and lines (a sound
+  // handed back), in order.
+  struct Held {
+    long long tick = 0;
+    host::Micros reading = 0;
+    std::string line;  // not empty: a line, not a reading
+  };
+  std::vector<Held> held_;
+  bool soundsStarted_ = false;
 };

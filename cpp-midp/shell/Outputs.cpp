@@ -216,10 +216,11 @@ bool recordingLine(const std::string& s, std::size_t index) {
     if (numbers < 0 && textAt(s, at, verb)) numbers = 2;
   }
   if (numbers < 0 && textAt(s, at, "tilt")) numbers = 3;
-  for (const char* verb : {"activate", "resign", "terminate"}) {
+  for (const char* verb : {"activate", "resign", "terminate", "sounds", "fade"}) {
     if (numbers < 0 && textAt(s, at, verb)) numbers = 0;
   }
   if (numbers < 0 && textAt(s, at, "origin")) numbers = 1;
+  if (numbers < 0 && textAt(s, at, "played")) numbers = 1;
   if (numbers < 0 && textAt(s, at, "clock")) {
     // The readings of one tick: one or more numbers, to the line's end.
     do {

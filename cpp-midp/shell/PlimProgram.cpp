@@ -29,6 +29,7 @@
 #include "host/PngWriter.h"
 #include "host/headless/HeadlessHost.h"
 #include "host/headless/HeadlessScript.h"
+#include "com/kestrovane/platform/media/AudioPlayer.h"
 #include "host/headless/ReplayedClock.h"
 #include "host/RecordingClock.h"
 #include "plimAppDelegate.h"
@@ -685,6 +686,12 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
                    o.script.c_str());
     }
   }
+  if (recordedClock.recorded() && !recordedClock.soundsRecorded && isOlderRecording(o.script)) {
+    std::fprintf(stderr,
+                 "plim: %s is a recording of an older kind, without when the sound device finished each sound: "
+                 "its sounds end on the recorded time, and where that device fell behind it may fall out of step\n",
+                 o.script.c_str());
+  }
   const bool byTicks = recordedClock.recorded();
   // Delivered in tick order, those of one tick in the file's order.
   if (byTicks) {
@@ -720,8 +727,24 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
       replayed = std::make_unique<host::headless::ReplayedClock>(h.clock, recordedClock, game.tickNumber);
       host::installClock(replayed.get());
     }
+    // A recording of a run heard through a device: its sounds end where
+    // that device finished them, never on this run's clock.
+    const bool soundsTold = byTicks && recordedClock.soundsRecorded;
+    h.audioQueues.setEndsTold(soundsTold);
+    // And their fades step where the recorded run's did.
+    using com::kestrovane::platform::media::AudioPlayer;
+    AudioPlayer::setFadeStepsTold(soundsTold);
+    if (soundsTold) h.soundFadeStep = [] { AudioPlayer::fadeStepNow(); };
     const host::Micros origin = h.clock.now();
     if (input) h.runLoop.addTimer(origin, 0, [&] { input->attach(h.application, h.accelerometer); });
+    // Recorded again, the told ends are kept (the virtual device's own are
+    // the same in every run, and need no line unless the recorder was
+    // asked for them).
+    if (input && (soundsTold || input->recordsSounds())) {
+      input->startSounds();
+      h.audioQueues.setDeliveryObserver([input](std::uint64_t q) { input->soundPlayed(q); });
+      AudioPlayer::setFadeStepObserver([input] { input->soundFaded(); });
+    }
     // A recorder notes the time the game reads too, as in a window.
     std::unique_ptr<host::RecordingClock> noted;
     if (input) {
@@ -772,6 +795,17 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
         }
         return delivered;
       });
+      // A window's device may have finished a sound during a nested pass
+      // (a sound started or stopped runs one): the same place here.
+      h.runLoop.setNestedPacer([&] {
+        const long long tick = game.tickNumber();
+        while (next < events.size() &&
+               (events[next].kind == host::headless::ScriptEvent::Played ||
+                events[next].kind == host::headless::ScriptEvent::Fade) &&
+               HeadlessScript::eventDue(events[next], recordedClock, tick, replayed->givenIn(tick), false, -1)) {
+          HeadlessScript::deliver(events[next++], h);
+        }
+      });
     }
     host::runLifecycle(h.application, [&] {
       if (byTicks) {
@@ -790,6 +824,11 @@ int runHeadless(const PlimOptions& o, const PlimGame& game, InputRecorder* input
       if (!ended() && h.clock.now() < origin + length) h.runLoop.runFor(origin + length - h.clock.now());
     });
     h.runLoop.setPacer(nullptr);
+    h.runLoop.setNestedPacer(nullptr);
+    h.audioQueues.setDeliveryObserver(nullptr);
+    AudioPlayer::setFadeStepObserver(nullptr);
+    AudioPlayer::setFadeStepsTold(false);
+    h.soundFadeStep = nullptr;
     host::installClock(&h.clock);
     h.application.setDelegate(nullptr);
     h.screen.setFrameObserver(nullptr);

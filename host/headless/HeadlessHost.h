@@ -1,6 +1,7 @@
 #pragma once
 // The complete headless backend: virtual clock, run loop, files. Creating one
 // installs its services for the process; destroying it uninstalls them.
+#include <functional>
 #include <string>
 
 #include "host/Application.h"
@@ -35,6 +36,9 @@ class HeadlessHost {
   HeadlessAudioSession audioSession;
   VirtualAudioQueues audioQueues{clock, runLoop};
   Application application;
+  // Runs the next step of the sounds' running fade (the runtime sets it):
+  // a script's fade line, where the recorded run took one.
+  std::function<void()> soundFadeStep;
 
   // Empty, or why the temporary directory could not be made.
   const std::string& error() const { return error_; }

@@ -4,6 +4,7 @@ namespace host::headless {
 
 void HeadlessRunLoop::runPass() {
   queue_.runPosted();
+  if (nestedPacer_) nestedPacer_();
   queue_.fireDue(clock_.now());
 }
 

@@ -30,6 +30,10 @@ class HeadlessRunLoop : public QueueRunLoop {
   // something, whose posted events then run first. Paced, timers due at
   // once fire one at a time, the pacer asked between them.
   void setPacer(std::function<bool(bool idle)> pacer) { pacer_ = std::move(pacer); }
+  // Called in each nested pass, between its posted events and its timers:
+  // where a window's nested pass may have handed back what its device
+  // played, a replay gives that back too.
+  void setNestedPacer(std::function<void()> pacer) { nestedPacer_ = std::move(pacer); }
   // The earliest fire date of a timer that is not running, or -1.
   Micros nextFireDate() const { return queue_.nextFireDate(); }
   void clearStop() { stopped_ = false; }
@@ -39,6 +43,7 @@ class HeadlessRunLoop : public QueueRunLoop {
   bool drainNow();
   HeadlessClock& clock_;
   std::function<bool(bool)> pacer_;
+  std::function<void()> nestedPacer_;
 };
 
 }  // namespace host::headless

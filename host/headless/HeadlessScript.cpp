@@ -77,6 +77,8 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
   int originLine = 0;
   int firstReadingLine = 0;
   int firstUntickedLine = 0;
+  int soundsLine = 0;
+  int firstPlayedLine = 0;
   // A byte-order mark at the start, as some editors write, is no part of the script.
   const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
   std::istringstream lines(bom ? text.substr(3) : text);
@@ -150,6 +152,36 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
       auto it = clock.readings.find(e.tick);
       e.readsBefore = it == clock.readings.end() ? 0 : it->second.size();
     }
+    if (verb == "sounds") {
+      if (e.tick != 0) return fail("sounds is timed t0");
+      if (words.size() != 2) return fail("sounds takes no numbers");
+      if (soundsLine != 0) return fail("a second sounds line (the first is on line " + std::to_string(soundsLine) + ")");
+      soundsLine = lineNo;
+      clock.soundsRecorded = true;
+      continue;
+    }
+    if (verb == "played") {
+      if (e.tick < 0) return fail("played is timed t<N>");
+      if (words.size() != 3) return fail("played takes 1 number");
+      double q = 0.0;
+      // Queues count from 1; no run makes a billion.
+      if (!parseNumber(words[2], q) || q < 1 || q != std::floor(q) || q > 1e9) {
+        return fail("bad sound queue " + escapedWord(words[2]));
+      }
+      e.kind = ScriptEvent::Played;
+      e.queue = static_cast<std::uint64_t>(q);
+      if (firstPlayedLine == 0) firstPlayedLine = lineNo;
+      events.push_back(e);
+      continue;
+    }
+    if (verb == "fade") {
+      if (e.tick < 0) return fail("fade is timed t<N>");
+      if (words.size() != 2) return fail("fade takes no numbers");
+      e.kind = ScriptEvent::Fade;
+      if (firstPlayedLine == 0) firstPlayedLine = lineNo;
+      events.push_back(e);
+      continue;
+    }
     if (verb == "interrupt") {
       if (words.size() != 3 || (words[2] != "begin" && words[2] != "end")) {
         return fail("interrupt takes begin or end");
@@ -175,6 +207,14 @@ bool HeadlessScript::parse(const std::string& text, std::vector<ScriptEvent>& ev
   }
   if (firstReadingLine != 0 && originLine == 0) {
     error = "line " + std::to_string(firstReadingLine) + ": clock readings without the \"t0 origin\" line";
+    return false;
+  }
+  if (soundsLine != 0 && originLine == 0) {
+    error = "line " + std::to_string(soundsLine) + ": the sounds line without the \"t0 origin\" line";
+    return false;
+  }
+  if (firstPlayedLine != 0 && soundsLine == 0) {
+    error = "line " + std::to_string(firstPlayedLine) + ": a sound's end or fade without the \"t0 sounds\" line";
     return false;
   }
   if (clock.recorded() && firstUntickedLine != 0) {
@@ -253,6 +293,10 @@ void HeadlessScript::deliver(const ScriptEvent& e, HeadlessHost& host) {
     case ScriptEvent::InterruptBegin: host.audioSession.interrupt(kAudioSessionBeginInterruption); break;
     case ScriptEvent::InterruptEnd: host.audioSession.interrupt(kAudioSessionEndInterruption); break;
     case ScriptEvent::Terminate: host.application.terminate(); break;
+    case ScriptEvent::Played: host.audioQueues.playedOut(e.queue); break;
+    case ScriptEvent::Fade:
+      if (host.soundFadeStep) host.soundFadeStep();
+      break;
   }
 }
 

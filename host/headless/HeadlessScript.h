@@ -30,11 +30,24 @@
 //                       timers made while tick N was the last to have run,
 //                       in ms since the launch, in the order they were made
 //
+// and, from a run whose sounds were heard through a device, when the device
+// finished each piece of a sound (a playing sound holds the game back, and
+// a device runs at its own pace):
+//
+//   t0 sounds           the run's sounds end only where its played lines
+//                       say, and their fades step only where its fade lines do
+//   tN played Q         the device finished the playing piece of sound queue
+//                       Q (the Q-th queue the run made, from 1), handed back
+//                       after the readings above it
+//   tN fade             a step of the sounds' fade (out as the focus goes,
+//                       in as it comes back) ran here
+//
 // A script with readings replays by ticks: its events (all timed t<N>) land
 // after tick N, whenever that tick comes, once the readings written before
 // them have been made, and each read of the clock gives back the reading
 // made at that place of the window run.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,7 +59,9 @@ namespace host::headless {
 class HeadlessHost;
 
 struct ScriptEvent {
-  enum Kind { Press, Move, Release, Cancel, Tap, Tilt, Resign, Activate, InterruptBegin, InterruptEnd, Terminate };
+  enum Kind {
+    Press, Move, Release, Cancel, Tap, Tilt, Resign, Activate, InterruptBegin, InterruptEnd, Terminate, Played, Fade
+  };
   Micros at = 0;  // since launch
   Kind kind = Tap;
   double x = 0.0;
@@ -54,6 +69,7 @@ struct ScriptEvent {
   double z = 0.0;
   int line = 0;
   long long tick = -1;  // N of a "t<N>" time, else -1
+  std::uint64_t queue = 0;  // Played: the queue's place among those made
   // With the clock's readings: how many of its tick's readings come before
   // it in the script (made before it was delivered).
   size_t readsBefore = 0;
@@ -63,6 +79,8 @@ struct ScriptEvent {
 struct ScriptClock {
   bool recorded() const { return hasOrigin || !readings.empty(); }
   bool hasOrigin = false;
+  // A "t0 sounds" line: sounds end only on the played lines.
+  bool soundsRecorded = false;
   Micros origin = 0;  // since 2001, as host::Clock counts
   std::map<long long, std::vector<Micros>> readings;  // since the origin
 };

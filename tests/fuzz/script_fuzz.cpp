@@ -26,11 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const long long lines = 1 + static_cast<long long>(std::count(text.begin(), text.end(), '\n'));
   for (const ScriptEvent& e : events) {
     if (e.line < 1 || e.line > lines || e.at < 0) __builtin_trap();
-    if (e.kind < ScriptEvent::Press || e.kind > ScriptEvent::Terminate) __builtin_trap();
+    if (e.kind < ScriptEvent::Press || e.kind > ScriptEvent::Fade) __builtin_trap();
+    // A sound's end is told only in a recording that says it holds them,
+    // and names a queue the run can have made.
+    if (e.kind == ScriptEvent::Played && (!clock.soundsRecorded || e.queue < 1 || e.queue > 1000000000)) {
+      __builtin_trap();
+    }
+    if (e.kind != ScriptEvent::Played && e.queue != 0) __builtin_trap();
+    if (e.kind == ScriptEvent::Fade && !clock.soundsRecorded) __builtin_trap();
     // A script played by ticks holds only events timed by one.
     if (clock.recorded() && e.tick < 0) __builtin_trap();
   }
   if (!clock.readings.empty() && !clock.hasOrigin) __builtin_trap();
+  if (clock.soundsRecorded && !clock.hasOrigin) __builtin_trap();
   for (const auto& [tick, readings] : clock.readings) {
     if (tick < 0 || readings.empty()) __builtin_trap();
     for (host::Micros r : readings) {

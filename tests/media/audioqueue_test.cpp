@@ -77,6 +77,38 @@ TEST(AudioQueueTest, BuffersFinishOnTheVirtualPlayHead) {
   EXPECT_EQ(r.log, want);
 }
 
+TEST(AudioQueueTest, WithEndsToldABufferPlaysOutOnlyWhenItsQueueIsNamed) {
+  Rig r;
+  // A second queue of the same service: ordinals count this service's
+  // queues from 1, whatever ids the process gave out before.
+  AudioQueueRef other = 0;
+  ASSERT_EQ(r.aq.newOutput(pcm(44100, 2, 16), [](AudioQueueRef, AudioQueueBuffer*) {}, &other), host::kAudioOk);
+  EXPECT_EQ(r.aq.ordinalOf(r.q), 1u);
+  EXPECT_EQ(r.aq.ordinalOf(other), 2u);
+  EXPECT_EQ(r.aq.ordinalOf(0), 0u);
+  std::vector<std::uint64_t> told;
+  r.aq.setDeliveryObserver([&](std::uint64_t n) {
+    told.push_back(n);
+    r.log.push_back("told " + std::to_string(n));
+  });
+  r.h.audioQueues.setEndsTold(true);
+  r.prime(2, 88200);
+  ASSERT_EQ(r.aq.start(r.q), host::kAudioOk);
+  r.h.runLoop.runFor(3000000);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"running 1 at 0"})) << "no end on the clock";
+
+  r.h.audioQueues.playedOut(2);  // the other queue runs not: nothing
+  r.h.audioQueues.playedOut(7);  // no such queue
+  r.h.audioQueues.playedOut(1);
+  r.aq.stop(r.q, false);
+  r.h.audioQueues.playedOut(1);
+  r.h.audioQueues.playedOut(1);  // nothing left
+  r.h.runLoop.runFor(1000);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"running 1 at 0", "told 1", "buffer 0 at 3000000", "told 1",
+                                             "buffer 1 at 3000000", "running 0 at 3000000"}));
+  EXPECT_EQ(told, (std::vector<std::uint64_t>{1, 1})) << "the observer hears just before each hand-back";
+}
+
 TEST(AudioQueueTest, DurationsRoundUpToWholeMicroseconds) {
   using host::VirtualAudioQueues;
   EXPECT_EQ(VirtualAudioQueues::durationOf(22050, 44100), 500000);

@@ -57,6 +57,39 @@ TEST(ScriptClockText, ReadsTheOriginAndEachTicksReadingsInOrder) {
   EXPECT_EQ(ev[0].tick, -1);
 }
 
+TEST(ScriptClockText, ReadsWhenTheSoundDeviceFinishedEachPieceInItsPlace) {
+  const std::string text =
+      "t0 origin 1766215380.123456\n"
+      "t0 sounds\n"
+      "t4 clock 240 241\n"
+      "t4 played 3\n"
+      "t4 clock 242\n"
+      "t4 tap 1 2\n"
+      "t5 played 1\n"
+      "t5 fade\n";
+  std::vector<ScriptEvent> ev;
+  ScriptClock clock;
+  std::string error;
+  ASSERT_TRUE(HeadlessScript::parse(text, ev, error, &clock)) << error;
+  EXPECT_TRUE(clock.soundsRecorded);
+  ASSERT_EQ(ev.size(), 4u);
+  EXPECT_EQ(ev[3].kind, ScriptEvent::Fade);
+  EXPECT_EQ(ev[3].tick, 5);
+  EXPECT_EQ(ev[0].kind, ScriptEvent::Played);
+  EXPECT_EQ(ev[0].queue, 3u);
+  EXPECT_EQ(ev[0].tick, 4);
+  EXPECT_EQ(ev[0].readsBefore, 2u);
+  EXPECT_EQ(ev[1].kind, ScriptEvent::Tap);
+  EXPECT_EQ(ev[1].queue, 0u);
+  EXPECT_EQ(ev[1].readsBefore, 3u);
+  EXPECT_EQ(ev[2].queue, 1u);
+  EXPECT_EQ(ev[2].readsBefore, 0u);
+
+  // A recording with the clock but without the line: its sounds end on time.
+  ASSERT_TRUE(HeadlessScript::parse("t0 origin 1e9\nt1 clock 1\n", ev, error, &clock)) << error;
+  EXPECT_FALSE(clock.soundsRecorded);
+}
+
 TEST(ScriptClockText, RefusesBadClockLinesNamingThem) {
   const std::string many = "t0 origin 1e9\nt0 clock" + [] {
     std::string s;
@@ -94,6 +127,23 @@ TEST(ScriptClockText, RefusesBadClockLinesNamingThem) {
       // Played by ticks, a script has no place for an event in milliseconds.
       {"t0 origin 1e9\nt1 clock 1\n30 tap 1 2\n", "line 3: with the clock's readings, events are timed t<N>"},
       {"15 interrupt begin\nt0 origin 1e9\n", "line 1: with the clock's readings, events are timed t<N>"},
+      // When the sound device finished each piece of a sound.
+      {"t0 sounds\n", "line 1: the sounds line without the \"t0 origin\" line"},
+      {"t0 origin 1e9\nt2 sounds\n", "line 2: sounds is timed t0"},
+      {"t0 origin 1e9\nt0 sounds 1\n", "line 2: sounds takes no numbers"},
+      {"t0 origin 1e9\nt0 sounds\nt0 sounds\n", "line 3: a second sounds line (the first is on line 2)"},
+      {"t0 origin 1e9\nt3 played 1\n", "line 2: a sound's end or fade without the \"t0 sounds\" line"},
+      {"t0 origin 1e9\nt3 fade\n", "line 2: a sound's end or fade without the \"t0 sounds\" line"},
+      {"t0 origin 1e9\nt0 sounds\n30 fade\n", "line 3: fade is timed t<N>"},
+      {"t0 origin 1e9\nt0 sounds\nt3 fade 1\n", "line 3: fade takes no numbers"},
+      {"t0 origin 1e9\nt0 sounds\n30 played 1\n", "line 3: played is timed t<N>"},
+      {"t0 origin 1e9\nt0 sounds\nt3 played\n", "line 3: played takes 1 number"},
+      {"t0 origin 1e9\nt0 sounds\nt3 played 1 2\n", "line 3: played takes 1 number"},
+      {"t0 origin 1e9\nt0 sounds\nt3 played 0\n", "line 3: bad sound queue \"0\""},
+      {"t0 origin 1e9\nt0 sounds\nt3 played 1.5\n", "line 3: bad sound queue \"1.5\""},
+      {"t0 origin 1e9\nt0 sounds\nt3 played -1\n", "line 3: bad sound queue \"-1\""},
+      {"t0 origin 1e9\nt0 sounds\nt3 played 2e9\n", "line 3: bad sound queue \"2e9\""},
+      {"t0 origin 1e9\nt0 sounds\nt3 played nan\n", "line 3: bad sound queue \"nan\""},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> ev;
@@ -208,6 +258,62 @@ TEST(InputRecorderClock, WritesTheOriginAndEveryReadingByTickAndReadsBackTheSame
   std::filesystem::remove_all(dir);
 }
 
+TEST(InputRecorderSounds, EachHandBackIsWrittenAmongTheReadingsWhereItCameAndAfterTheEventItCameIn) {
+  const auto dir = std::filesystem::temp_directory_path() / ("plim-sounds-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "r.replay";
+  long long tick = 0;
+  const Micros origin = 1766215380000000LL - kUnix2001;
+  HeadlessClock machine(origin);
+  {
+    InputRecorder r(path.string(), [&] { return tick; });
+    ASSERT_TRUE(r.ok()) << r.error();
+    r.soundPlayed(1);  // before the recording says it holds them: no line
+    r.startClock(origin);
+    r.startSounds();
+    r.startSounds();
+    host::RecordingClock clock(machine, [&](Micros t) { r.clockRead(t); });
+    tick = 2;
+    machine.advance(120000);
+    clock.now();
+    r.soundPlayed(1);
+    clock.now();
+    tick = 3;
+    r.delivering();
+    clock.now();
+    r.soundPlayed(2);  // handed back inside the touch's handling (a nested pass)
+    clock.now();
+    r.touched(host::TouchPhase::Began, {host::TouchPoint{5, 6}});
+    ASSERT_TRUE(r.finish()) << r.error();
+  }
+  const std::string text = readAll(path);
+  EXPECT_EQ(text, std::string(InputRecorder::kHeader) + "\n" + InputRecorder::kNote +
+                      "\n"
+                      "t0 origin 1766215380.000000\n"
+                      "t0 sounds\n"
+                      "t2 clock 120.000\n"
+                      "t2 played 1\n"
+                      "t2 clock 120.000\n"
+                      "t3 press 5 6\n"
+                      "t3 clock 120.000\n"
+                      "t3 played 2\n"
+                      "t3 clock 120.000\n"
+                      "#= ticks 4\n"
+                      "#= frame 3 -\n");
+  std::vector<ScriptEvent> ev;
+  ScriptClock clock;
+  std::string error;
+  ASSERT_TRUE(HeadlessScript::load(path.string(), ev, error, &clock)) << error;
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[0].kind, ScriptEvent::Played);
+  EXPECT_EQ(ev[0].readsBefore, 1u);
+  EXPECT_EQ(ev[1].kind, ScriptEvent::Press);
+  EXPECT_EQ(ev[2].kind, ScriptEvent::Played);
+  EXPECT_EQ(ev[2].readsBefore, 1u);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(HeadlessRunLoopPacer, DeliversBetweenWhatWasPostedAndEachTimerAndBeforeTimeMovesOn) {
   HeadlessClock clock(0);
   host::headless::HeadlessRunLoop loop(clock);
@@ -234,6 +340,24 @@ TEST(HeadlessRunLoopPacer, DeliversBetweenWhatWasPostedAndEachTimerAndBeforeTime
   EXPECT_EQ(log, (std::vector<std::string>{"idle at 0", "tick 1", "posted 1", "event after 1", "event's post",
                                            "other", "idle at 10", "tick 2", "posted 2", "event after 2",
                                            "event's post"}));
+}
+
+TEST(HeadlessRunLoopPacer, ANestedPassAsksTheNestedPacerBetweenItsPostsAndItsTimers) {
+  HeadlessClock clock(0);
+  host::headless::HeadlessRunLoop loop(clock);
+  std::vector<std::string> log;
+  loop.addTimer(10, 0, [&] { log.push_back("timer"); });
+  loop.setNestedPacer([&] { log.push_back("nested pacer"); });
+  loop.setPacer([&](bool) { return false; });
+  loop.addTimer(5, 0, [&] {
+    log.push_back("outer");
+    loop.post([&] { log.push_back("posted"); });
+    clock.set(10);
+    loop.runPass();  // as a sound's start runs one
+    log.push_back("outer ends");
+  });
+  loop.runUntil([&] { return log.size() >= 5; }, 100);
+  EXPECT_EQ(log, (std::vector<std::string>{"outer", "posted", "nested pacer", "timer", "outer ends"}));
 }
 
 TEST(ScriptClockPacing, AnEventWaitsForTheReadingsBeforeItOrForTheTimeOfTheOneAfterIt) {

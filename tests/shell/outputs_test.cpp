@@ -106,6 +106,12 @@ TEST_F(OutputsTest, AFileIsReplacedOnlyWhenItWhollyHoldsWhatTheOptionWrites) {
       {OutputKind::Recording, header + "t0 clock 1 \n", false},
       {OutputKind::Recording, header + "t0 clock 1 my note\n", false},
       {OutputKind::Recording, header + "t0 origin 1 2\n", false},
+      // When the sound device finished each piece of a sound.
+      {OutputKind::Recording, header + "t0 sounds\nt4 played 1\nt9 played 12\nt9 fade\n", true},
+      {OutputKind::Recording, header + "t9 fade 2\n", false},
+      {OutputKind::Recording, header + "t0 sounds 1\n", false},
+      {OutputKind::Recording, header + "t4 played\n", false},
+      {OutputKind::Recording, header + "t4 played 1 2\n", false},
       {OutputKind::Recording, "t1 tap 1 1\n", false},
       {OutputKind::Recording, "MIDlet-Name: plim\n", false},
       {OutputKind::Picture, png, true},

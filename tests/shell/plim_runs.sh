@@ -40,10 +40,13 @@
 #   xvfb-kill the X server ended at moments across the window's first
 #             second, twice over: the program's line and status 1, never a
 #             crash, and a run that had started writes its recording
-#   xvfb-replay  a window run played as a player would (taps into the first
-#             level, drags and arrow keys in it, the program stopped now and
-#             then, the focus lost for a second), recorded, and played
-#             headless: every chosen frame the same
+#   xvfb-replay  a window run played as a player would, heard through a
+#             real-time sound device (each tap into the first level once its
+#             screen shows, drags and arrow keys in it, the program stopped now
+#             and then, the focus lost twelve times quickly and once for a
+#             second), recorded, and played headless: every frame and the save
+#             the same; the level reached and moving; never the start-up
+#             picture on the screen after a focus change
 set -u
 plim=$1
 mode=$2
@@ -1306,51 +1309,120 @@ EOF
     [ "$played" -gt 0 ] || fail "no run was lost after the window was shown"
     ;;
   xvfb-replay)
-    command -v xvfb-run >/dev/null && command -v xdotool >/dev/null \
-      || { echo "xvfb-run or xdotool is not installed: skipped"; exit 77; }
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy
-    # A player's run: into the first level by the stored replay's taps
-    # (sent when their ticks should come; the level's dialog is answered a
-    # few times over, should the ticks come late), then touch drags and the
-    # arrow keys in the level, the program stopped for 300 ms now and then
-    # as a busy machine stops it, and the focus lost for a second. Wherever the taps landed, the recording
-    # played headless shows every chosen frame as the window did.
+    command -v xvfb-run >/dev/null && command -v xdotool >/dev/null && command -v xwd >/dev/null \
+      && command -v convert >/dev/null || { echo "xvfb-run, xdotool, xwd or ImageMagick is not installed: skipped"; exit 77; }
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    # A player's run, heard through a sound device that runs in real time
+    # (SDL's disk driver writes the mix to a file at the device's pace):
+    # into the first level by taps, each sent once the window shows the
+    # screen it is meant for; then touch drags and the arrow keys in the
+    # level, the program stopped for 300 ms now and then as a busy machine
+    # stops it, the focus lost twelve times in quick succession and once for
+    # a second. The recording played headless shows every frame the window
+    # showed, and leaves the same save.
+    #
+    # The screens, as a headless run of the same taps shows them just
+    # before each: the part of each that tells it from the others.
+    for t in "163 20 462" "174 295 462" "218 160 212" "227 160 300" "272 20 462" "303 20 462"; do
+      set -- $t
+      printf 't%d press %d %d\nt%d release %d %d\n' "$1" "$2" "$3" $(( $1 + 2 )) "$2" "$3"
+    done > "$work/taps.script"
+    "$plim" --headless --script "$work/taps.script" --ticks 304 --data "$work/screens-data" --frames "$work/screens" \
+      --frame-at 162 --frame-at 173 --frame-at 217 --frame-at 226 --frame-at 271 --frame-at 302 \
+      || fail "the screens' run: status $?"
+    "$plim" --headless --ticks 1 --data "$work/start-data" --frames "$work/start" --every 1 || fail "the start: status $?"
+    steps="sound 162 320x90+0+190 20 462
+tilt 173 320x140+0+250 295 462
+menu 217 140x200+90+200 160 212
+play 226 140x110+90+250 160 300
+story 271 240x130+40+145 20 462
+goal 302 240x56+40+140 20 462"
+    while read -r name tick crop _; do
+      convert "$work/screens/tick-000$tick.png" -crop "$crop" +repage "$work/want-$name.ppm" || fail "no $name picture"
+    done <<< "$steps"
+    # Each part tells its screen from the others and from the start.
+    while read -r name tick crop _; do
+      for other in "$work"/screens/tick-*.png "$work/start/frame-000001.png"; do
+        [ "$other" != "$work/screens/tick-000$tick.png" ] || continue
+        ! convert "$other" -crop "$crop" +repage ppm:- | cmp -s - "$work/want-$name.ppm" \
+          || fail "the $name screen's part is also in $other"
+      done
+    done <<< "$steps"
+    echo "$steps" > "$work/steps"
+    # The frames compared: every twentieth tick's. (How many frames a window
+    # presents in all is no part of the game: a draw it is asked for twice
+    # before it comes is one.)
+    for t in $(seq 20 20 1100); do printf -- '--frame-at %d ' "$t"; done > "$work/checked"
     cat > "$work/player.sh" <<'EOF'
 set -u
 plim=$1 work=$2
 trap '[ -n "${pid:-}" ] && kill -CONT "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null; wait' EXIT
-"$plim" --scale 1 --ticks 900 --record "$work/played.replay" --frames "$work/window" \
-  --frame-at 500 --frame-at 700 --frame-at 900 --data "$work/played-data" 2>"$work/played.err" & pid=$!
+say() { echo "$*" > "$work/played.fail"; exit 1; }
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/heard.raw" "$plim" --scale 1 --ticks 1100 \
+  --record "$work/played.replay" --frames "$work/window" --every 5 $(cat "$work/checked") \
+  --data "$work/played-data" 2>"$work/played.err" & pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^plim$' | head -1)
-[ -n "$wid" ] || { echo "no window appeared" > "$work/played.fail"; exit 1; }
+[ -n "$wid" ] || say "no window appeared"
 root=$(timeout 10 xdotool search --maxdepth 0 --name '')
-start=$(date +%s%N)
-timeout 10 xdotool windowmove "$wid" 0 0
-timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null
-at() {  # until the time tick $1 should come
-  local wait=$(( start / 1000 + $1 * 60000 - $(date +%s%N) / 1000 ))
-  [ "$wait" -le 0 ] || sleep "$(printf '%d.%06d' $(( wait / 1000000 )) $(( wait % 1000000 )))"
-}
 x() { timeout 10 xdotool "$@"; }
+x windowmove "$wid" 0 0
+x windowfocus --sync "$wid" 2>/dev/null
+newest() { ls "$work/window" 2>/dev/null | grep '^frame-' | tail -1; }
+# Whether the window's latest frame shows screen $1 (its part $2).
+shows() {
+  local f
+  f=$(newest)
+  [ -n "$f" ] && convert "$work/window/$f" -crop "$2" +repage ppm:- 2>/dev/null | cmp -s - "$work/want-$1.ppm"
+}
 press() { x mousemove --window "$wid" "$1" "$2" mousedown 1; }
 drag() { x mousemove --window "$wid" "$1" "$2"; }
 release() { x mouseup 1; }
-tap() { at "$1"; press "$2" "$3"; at $(( $1 + 2 )); release; }
 stall() { kill -STOP "$pid"; sleep 0.3; kill -CONT "$pid"; }
-tap 163 20 462; tap 174 295 462; stall
-tap 218 160 212; tap 227 160 300; tap 243 20 462; stall
-tap 272 20 462; tap 282 20 462; tap 303 20 462
-for t in 320 340 360 380; do tap "$t" 20 462; done
-at 400; press 160 130; at 404; drag 143 144; at 406; drag 163 363
-at 420; drag 60 300; stall; at 430; drag 250 300; at 440; release
-at 445; x keydown Left; at 450; stall; at 455; x keyup Left
-at 460; press 200 100; at 480; drag 100 400; stall; at 500; drag 280 200; at 530; release
-at 540; x keydown Right; at 570; stall; at 580; x keyup Right; x keydown Down; at 600; x keyup Down
-at 610; press 160 400; at 640; drag 40 100; at 660; stall; drag 300 120; at 700; release
-# The window loses the focus for a second (to the root window) and gets it back.
-at 705; x windowfocus "$root"; sleep 1; x windowfocus "$wid"
-at 720; x keydown Left; x keydown Up; at 760; x keyup Left; x keyup Up
-at 780; press 100 200; stall; at 820; drag 220 420; at 860; release; stall
+# Each tap once its screen shows, however long the machine takes to show
+# it; tapped again only when the screen stays a long while after it.
+while read -r name tick crop px py; do
+  start=$SECONDS
+  until shows "$name" "$crop"; do
+    [ $(( SECONDS - start )) -lt 120 ] || say "the window never showed the $name screen (its last frame: $(newest))"
+    sleep 0.1
+  done
+  for try in 1 2 3; do
+    # Held until the window has shown a later frame: a press and a release
+    # in one tick are no tap of the game's.
+    f=$(newest) start=$SECONDS
+    press "$px" "$py"
+    while [ "$(newest)" = "$f" ] && [ $(( SECONDS - start )) -lt 60 ]; do sleep 0.05; done
+    release
+    # Stopped as a busy machine stops it while the tap's sound plays, the
+    # sound device with it: the device, which runs at its own pace, ends
+    # that sound later than the clock says.
+    sleep 0.05; stall; sleep 0.05; stall
+    start=$SECONDS
+    while shows "$name" "$crop" && [ $(( SECONDS - start )) -lt 10 ]; do sleep 0.1; done
+    shows "$name" "$crop" || break
+    [ "$try" -lt 3 ] || say "the $name screen stayed after three taps"
+  done
+  # And while the level loads.
+  [ "$name" != play ] || { stall; sleep 0.1; stall; }
+done < "$work/steps"
+newest > "$work/level-began"
+press 160 130; sleep 0.2; drag 143 144; sleep 0.2; drag 163 363; sleep 1
+drag 60 300; stall; sleep 0.6; drag 250 300; sleep 0.6; release
+x keydown Left; sleep 0.3; stall; sleep 0.3; x keyup Left
+newest > "$work/level-went"
+# Twelve focus changes 0.3 s apart; the window's picture as the X server
+# holds it 0.25 s after each loss.
+for i in $(seq 12); do
+  x windowfocus "$root"; sleep 0.25
+  xwd -silent -id "$wid" > "$work/away-$i.xwd"
+  sleep 0.05; x windowfocus "$wid"; sleep 0.3
+done
+press 200 100; sleep 1; drag 100 400; stall; sleep 1; drag 280 200; sleep 1; release
+x keydown Right; sleep 1; stall; sleep 0.5; x keyup Right; x keydown Down; sleep 1; x keyup Down
+# Away for a second.
+x windowfocus "$root"; sleep 1; x windowfocus "$wid"
+x keydown Left; x keydown Up; sleep 2; x keyup Left; x keyup Up
+press 100 200; stall; sleep 1; drag 220 420; sleep 1; release; stall
 wait "$pid"
 echo $? > "$work/played.status"
 pid=
@@ -1360,37 +1432,57 @@ EOF
     [ "$(cat "$work/played.status" 2>/dev/null)" = 0 ] \
       || fail "the played run: status $(cat "$work/played.status" 2>/dev/null): $(cat "$work/played.err")"
     grep -q '^t[0-9]* clock ' "$work/played.replay" || fail "the recording holds no clock readings"
+    grep -q '^t0 sounds$' "$work/played.replay" && grep -q '^t[0-9]* played [0-9]*$' "$work/played.replay" \
+      || fail "the recording holds no sound's end"
+    [ -s "$work/heard.raw" ] || fail "nothing was heard through the sound device"
     grep -q '^t[0-9]* tilt -' "$work/played.replay" || fail "the arrow keys did not reach the game"
-    grep -q '^t[0-9]* resign$' "$work/played.replay" && grep -q '^t[0-9]* activate$' "$work/played.replay" \
-      || fail "the focus change did not reach the game"
+    [ "$(grep -c '^t[0-9]* resign$' "$work/played.replay")" -ge 13 ] \
+      && [ "$(grep -c '^t[0-9]* activate$' "$work/played.replay")" -ge 13 ] \
+      || fail "the focus changes did not reach the game"
+    # The run reached the level and moved in it: the frames compared below
+    # are of play, not of a menu that stood still.
+    began=$(cat "$work/level-began") went=$(cat "$work/level-went") last=$(ls "$work/window" | grep '^frame-' | tail -1)
+    [ -n "$began" ] && [ "$began" != "$went" ] && [ "$went" != "$last" ] || fail "no frames of the level ($began, $went, $last)"
+    ! cmp -s "$work/window/$began" "$work/window/$went" && ! cmp -s "$work/window/$went" "$work/window/$last" \
+      || fail "the level stood still: $began, $went and $last show the same picture"
+    # Never the start-up picture over play, in the program's frames or on the screen.
+    seen=
+    for f in $(ls "$work/window" | grep '^frame-'); do
+      [ -n "$seen" ] || { [ "$f" = "$began" ] && seen=1; } || continue
+      ! cmp -s "$work/window/$f" "$work/start/frame-000001.png" || fail "the start-up picture is the window's $f"
+    done
+    for f in "$work"/away-*.xwd; do
+      convert "xwd:$f" "${f%.xwd}.png" || fail "$f is no picture"
+      away=$(compare -metric AE "${f%.xwd}.png" "$work/start/frame-000001.png" null: 2>&1)
+      [ "${away%%.*}" -gt 20000 ] 2>/dev/null || fail "the start-up picture shows over play in $(basename "$f") ($away pixels differ)"
+    done
     ticks=$(sed -n 's/^#= ticks //p' "$work/played.replay")
     "$plim" --headless --script "$work/played.replay" --ticks "$ticks" --frames "$work/replayed" \
-      --frame-at 500 --frame-at 700 --frame-at 900 || fail "the replay: status $?"
-    differ=
-    for t in 000500 000700 000900; do
-      cmp -s "$work/window/tick-$t.png" "$work/replayed/tick-$t.png" && continue
-      pixels=$(compare -metric AE "$work/window/tick-$t.png" "$work/replayed/tick-$t.png" /dev/null 2>&1)
-      differ="$differ tick $t (${pixels:-?} pixels)"
+      $(cat "$work/checked") --data "$work/replayed-data" || fail "the replay: status $?"
+    [ "$(ls "$work/window" | grep -c '^tick-')" -eq 55 ] && [ "$(ls "$work/replayed" | grep -c '^tick-')" -eq 55 ] \
+      || fail "not every checked tick's frame was taken"
+    differ=0 first=
+    for f in $(cd "$work/window" && ls tick-*); do
+      cmp -s "$work/window/$f" "$work/replayed/$f" && continue
+      differ=$(( differ + 1 ))
+      [ -n "$first" ] || first="$f ($(compare -metric AE "$work/window/$f" "$work/replayed/$f" null: 2>&1) pixels)"
     done
-    [ -z "$differ" ] || fail "the replayed frames differ from the window's:$differ"
-    # On a machine too busy for the taps to find their screens, the run
-    # shows less of the level; what it showed still replays exactly.
-    cmp -s "$work/window/tick-000500.png" "$work/window/tick-000900.png" \
-      && echo "note: ticks 500 and 900 show the same picture: the taps came before their screens"
-    # The same recording without the clock's readings is of the older kind:
-    # told as such, and played on virtual time as before, where it falls out
-    # of step (after the focus change its last tick may never come: status
-    # 1); what it shows is only reported.
-    grep -v '^t[0-9]* \(clock\|origin\) ' "$work/played.replay" > "$work/older.replay"
+    [ "$differ" -eq 0 ] || fail "$differ of the replayed frames differ from the window's, the first $first"
+    for f in $(ls "$work/played-data"); do
+      cmp -s "$work/played-data/$f" "$work/replayed-data/$f" || fail "the replay's $f differs from the window's"
+    done
+    [ -n "$(ls "$work/played-data")" ] || fail "the window run left no save"
+    # The same recording without what it read of the clock and the sound
+    # device is of the older kind: told as such, and played on virtual time
+    # as before, where it falls out of step; what it shows is only reported.
+    grep -v '^t[0-9]* \(clock\|origin\|sounds\|played\|fade\)\b' "$work/played.replay" > "$work/older.replay"
     "$plim" --headless --script "$work/older.replay" --ticks "$ticks" --frames "$work/older" \
-      --frame-at 500 --frame-at 700 --frame-at 900 2>"$work/older.err"
+      $(cat "$work/checked") --data "$work/older-data" 2>"$work/older.err"
     grep -q "is a recording of an older kind, without the clock's readings" "$work/older.err" \
       || fail "the older kind is not told: $(cat "$work/older.err")"
-    for t in 000500 000700 000900; do
-      [ -e "$work/older/tick-$t.png" ] || { echo "without the clock's readings, tick $t never came"; continue; }
-      echo "without the clock's readings, tick $t differs by" \
-        "$(compare -metric AE "$work/window/tick-$t.png" "$work/older/tick-$t.png" /dev/null 2>&1) pixels"
-    done
+    differ=0
+    for f in $(cd "$work/window" && ls tick-*); do cmp -s "$work/window/$f" "$work/older/$f" || differ=$(( differ + 1 )); done
+    echo "without the clock's readings and the sounds' ends and fades, $differ of 55 checked frames differ"
     ;;
   *)
     fail "unknown mode $mode"

@@ -45,7 +45,7 @@ class RecordTest : public ::testing::Test {
   // Runs a script for `ticks`; the checksums of the chosen frames, and the
   // recording when one is asked for.
   std::string run(const std::string& script, long long ticks, const std::set<long long>& frames,
-                  const std::string& recordTo = "") {
+                  const std::string& recordTo = "", bool withSounds = false) {
     PlimOptions o;
     o.headless = true;
     o.bundleDir = bundle;
@@ -58,6 +58,7 @@ class RecordTest : public ::testing::Test {
     AppQELplim::_applicationSuperState = 0;
     std::unique_ptr<InputRecorder> input;
     if (!recordTo.empty()) input = std::make_unique<InputRecorder>(recordTo, game.tickNumber);
+    if (input && withSounds) input->startSounds();
     EXPECT_EQ(runHeadless(o, game, input.get()), 0);
     return readAll(dir / "sums");
   }
@@ -159,6 +160,52 @@ TEST_F(RecordTest, TheRecordingHoldsTheClockAndPlaysByItAndOneWithoutItStillPlay
     if (l.find(" clock ") == std::string::npos && l.find(" origin ") == std::string::npos) older += l + "\n";
   }
   EXPECT_EQ(run(older, 230, frames), original);
+}
+
+TEST_F(RecordTest, SoundsEndAndFadeInTheReplayWhereTheRecordedRunHadThem) {
+  // Yes to sound, no to tilt control, play, revolution, and into the first
+  // level, the focus lost and back twice on the way: sounds play, end and
+  // fade out and in.
+  std::string taps;
+  for (int t : {163, 174, 218, 227, 272, 303}) {
+    const char* at = t == 174 ? "295 462" : t == 218 ? "160 212" : t == 227 ? "160 300" : "20 462";
+    taps += "t" + std::to_string(t) + " press " + at + "\nt" + std::to_string(t + 2) + " release " + at + "\n";
+  }
+  taps += "t240 resign\nt246 activate\nt310 resign\nt312 activate\n";
+  const std::set<long long> frames{230, 250, 275, 300, 330};
+  const auto path = dir / "heard.replay";
+  const std::string original = run(taps, 340, frames, path.string(), true);
+  const std::string text = readAll(path);
+  ASSERT_NE(text.find("\nt0 sounds\n"), std::string::npos) << text;
+  ASSERT_NE(text.find(" played "), std::string::npos) << text;
+  ASSERT_NE(text.find(" fade\n"), std::string::npos) << text;
+  // Played back, each sound ends and each fade steps where the recording
+  // says: the same run, and recorded again the same ends and steps in the
+  // same places.
+  const auto again = dir / "again.replay";
+  EXPECT_EQ(run(text, 340, frames, again.string()), original);
+  auto soundLines = [](const std::string& all) {
+    std::istringstream lines(all);
+    std::string kept;
+    for (std::string l; std::getline(lines, l);) {
+      if (l.find(" played ") != std::string::npos || l.find(" fade") != std::string::npos ||
+          l.find(" clock ") != std::string::npos) {
+        kept += l + "\n";
+      }
+    }
+    return kept;
+  };
+  EXPECT_EQ(soundLines(readAll(again)), soundLines(text));
+  // Told ends and nothing else: a sound whose end never came plays on, and
+  // its queue hands nothing back.
+  std::istringstream lines(text);
+  std::string unended;
+  for (std::string l; std::getline(lines, l);) {
+    if (l.find(" played ") == std::string::npos) unended += l + "\n";
+  }
+  const auto none = dir / "none.replay";
+  run(unended, 340, frames, none.string());
+  EXPECT_EQ(readAll(none).find(" played "), std::string::npos);
 }
 
 TEST_F(RecordTest, AFailedStartLeavesTheOldFileAndNoTemporaryOne) {

@@ -5,6 +5,7 @@
 #include "InputRecorder.h"
 #include "PlimProgram.h"
 #include "TheGame.h"
+#include "com/kestrovane/platform/media/AudioPlayer.h"
 #include "host/RecordingClock.h"
 #include "defaultpkg/AppQELplim.h"
 #include "plimAppDelegate.h"
@@ -57,6 +58,12 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
     input->startClock(h.clock.now());
     readings = std::make_unique<host::RecordingClock>(h.clock, [&](host::Micros t) { input->clockRead(t); });
     host::installClock(readings.get());
+    // And when the sound device finished each piece of a sound: it runs at
+    // its own pace, and a playing sound holds the game back.
+    input->startSounds();
+    h.audioQueues->setDeliveryObserver([&](std::uint64_t q) { input->soundPlayed(q); });
+    // And each step of a fade, which falls due on the machine's time.
+    com::kestrovane::platform::media::AudioPlayer::setFadeStepObserver([&] { input->soundFaded(); });
   }
   plimAppDelegate delegate(game.environment);
   h.application.setDelegate(&delegate);
@@ -85,6 +92,10 @@ int runWindowed(const PlimOptions& o, const PlimGame& game) {
   h.application.setDelegate(nullptr);
   h.screen->setFrameObserver(nullptr);
   if (readings) host::installClock(&h.clock);
+  if (input) {
+    h.audioQueues->setDeliveryObserver(nullptr);
+    com::kestrovane::platform::media::AudioPlayer::setFadeStepObserver(nullptr);
+  }
   if (h.displayLost()) {
     std::fprintf(stderr, "plim: the window's display connection was lost (the X server ended, or the window was "
                          "killed); the game ended as if its window had been closed\n");

@@ -17,10 +17,14 @@ AudioPlayer* AudioPlayer::_firstPlayer = nullptr;
 int AudioPlayer::_fadeState = 0;
 host::RunLoop::TimerId AudioPlayer::_timer = 0;
 double AudioPlayer::_fadeStartTime = 0;
+bool AudioPlayer::_fadeStepsTold = false;
+std::function<void()> AudioPlayer::_fadeStepObserver;
 
 namespace {
 
 constexpr host::Micros kFadeInterval = 100000;  // 0.1 s
+// Marks a running fade whose steps are told: no run-loop timer is behind it.
+constexpr host::RunLoop::TimerId kToldFade = ~host::RunLoop::TimerId{0};
 
 // Players may be released at exit, after the host has gone.
 host::AudioQueues* queues() { return host::installedAudioQueues(); }
@@ -270,13 +274,23 @@ void AudioPlayer::reload() {
 
 void AudioPlayer::startFadeTimer(void (*callback)()) {
   _fadeStartTime = host::clock().absoluteTime();
+  // Read either way: a replay reads the time as often as the recorded run.
   host::Micros first = host::clock().now() + kFadeInterval;
-  _timer = host::runLoop().addTimer(first, kFadeInterval, callback);
+  _timer = _fadeStepsTold ? kToldFade : host::runLoop().addTimer(first, kFadeInterval, callback);
 }
 
 void AudioPlayer::stopFadeTimer() {
-  host::runLoop().invalidateTimer(_timer);
+  if (_timer != kToldFade) host::runLoop().invalidateTimer(_timer);
   _timer = 0;
+}
+
+void AudioPlayer::setFadeStepObserver(std::function<void()> observer) { _fadeStepObserver = std::move(observer); }
+
+void AudioPlayer::setFadeStepsTold(bool told) { _fadeStepsTold = told; }
+
+void AudioPlayer::fadeStepNow() {
+  if (_timer == 0 || _fadeState == 0) return;
+  fadeStep(_fadeState == 2);
 }
 
 void AudioPlayer::fadeOutPlayers() {
@@ -306,6 +320,7 @@ void AudioPlayer::fadeOutCallback() { fadeStep(true); }
 void AudioPlayer::fadeInCallback() { fadeStep(false); }
 
 void AudioPlayer::fadeStep(bool out) {
+  if (_fadeStepObserver) _fadeStepObserver();
   double t = host::clock().absoluteTime() - _fadeStartTime;
   for (AudioPlayer* p = _firstPlayer; p; p = p->nextPlayer) {
     // Players not realized yet have no control and are left alone.

@@ -6,6 +6,7 @@
 // start again. Every player made from a file name is in one list, which the
 // process-wide fades and the restart after an audio interruption walk.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ class AudioPlayer : public javax::microedition::media::Player {
   static int _fadeState;
   static host::RunLoop::TimerId _timer;  // 0 while no fade runs
   static double _fadeStartTime;          // absolute time, seconds
+  static bool _fadeStepsTold;
+  static std::function<void()> _fadeStepObserver;
 
   // From a locator: UNREALIZED and listed.
   explicit AudioPlayer(Reference<java::lang::String> locator);
@@ -92,6 +95,15 @@ class AudioPlayer : public javax::microedition::media::Player {
   static void cleanup();
   static void fadeOutCallback();
   static void fadeInCallback();
+
+  // A fade's steps fall due on the machine's time: a recording notes each
+  // (the observer hears just before the step runs), and a replay with
+  // steps told runs them only through fadeStepNow, where the recorded run
+  // did, never on a timer of its own.
+  static void setFadeStepObserver(std::function<void()> observer);
+  static void setFadeStepsTold(bool told);
+  // The running fade's next step, now; nothing when no fade runs.
+  static void fadeStepNow();
 
  private:
   void newQueue();
