@@ -200,10 +200,16 @@ std::string readAll(const std::filesystem::path& p) {
   return s.str();
 }
 
-TEST(InputRecorderClock, WritesTheOriginAndEveryReadingByTickAndReadsBackTheSame) {
-  const auto dir = std::filesystem::temp_directory_path() / ("plim-clock-" + std::to_string(::getpid()));
+// An empty folder of this test's own in the temporary folder.
+std::filesystem::path freshFolder(const std::string& prefix) {
+  const auto dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(InputRecorderClock, WritesTheOriginAndEveryReadingByTickAndReadsBackTheSame) {
+  const auto dir = freshFolder("plim-clock-");
   const auto path = dir / "r.replay";
   long long tick = 0;
   const Micros origin = 1766215380123456LL - kUnix2001;
@@ -259,9 +265,7 @@ TEST(InputRecorderClock, WritesTheOriginAndEveryReadingByTickAndReadsBackTheSame
 }
 
 TEST(InputRecorderSounds, EachHandBackIsWrittenAmongTheReadingsWhereItCameAndAfterTheEventItCameIn) {
-  const auto dir = std::filesystem::temp_directory_path() / ("plim-sounds-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = freshFolder("plim-sounds-");
   const auto path = dir / "r.replay";
   long long tick = 0;
   const Micros origin = 1766215380000000LL - kUnix2001;
