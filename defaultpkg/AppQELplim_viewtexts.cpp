@@ -45,7 +45,6 @@ constexpr int STRING_TILT_CONFIRM_TILT = sf::TILT_CONFIRM_TILT;
 constexpr int STRING_TILT_CONFIRM_TRAINING = sf::TILT_CONFIRM_TRAINING;
 constexpr int STRING_FIRST_BLOCK_IN_DISTRICT = 234;
 constexpr int STRING_LEVEL_INFO = 238;
-constexpr int STRING_LEVEL_INFO_NO_RECORD = 6;
 constexpr int STRING_CREDITS = 107;
 constexpr int STRING_ABOUT = 109;
 constexpr int STRING_HELP_CHAPTER_TITLE = 110;
@@ -195,15 +194,13 @@ Reference<String> AppQELplim::getTextForView_FirstBlockInDistrictText() {
 Reference<String> AppQELplim::getTextForView_LevelInfo() {
   int s = levelSlot();
   int best = levelHighScores && s >= 0 && s < levelHighScores->length ? levelHighScores[s] : 0;
-  Reference<String> exitScore = num(tableValue(s, LEVEL_EXIT_SCORE) * TABLE_POINTS);
-  Reference<String> timeLimit = getTimeString(tableValue(s, LEVEL_TIME) * TABLE_TIME_MS);
-  Reference<String> starScore = num(tableValue(s, LEVEL_STAR_SCORE) * TABLE_POINTS);
-  Reference<String> starTime = getTimeString(tableValue(s, LEVEL_STAR_TIME) * TABLE_TIME_MS);
-  // Only a win sets a best score, and a win needs the exit score: a block
-  // never won has no record, only the 0 and the time limit it starts with.
-  if (best <= 0) return fill(STRING_LEVEL_INFO_NO_RECORD, {exitScore, timeLimit, starScore, starTime});
-  return fill(STRING_LEVEL_INFO,
-              {exitScore, timeLimit, num(best), getTimeString(slotRecordTime(s)), starScore, starTime});
+  // A block never won shows the 0 and the time limit its records start
+  // with: the string's words are chosen so that reads true too.
+  return fill(STRING_LEVEL_INFO, {num(tableValue(s, LEVEL_EXIT_SCORE) * TABLE_POINTS),
+                                  getTimeString(tableValue(s, LEVEL_TIME) * TABLE_TIME_MS), num(best),
+                                  getTimeString(slotRecordTime(s)),
+                                  num(tableValue(s, LEVEL_STAR_SCORE) * TABLE_POINTS),
+                                  getTimeString(tableValue(s, LEVEL_STAR_TIME) * TABLE_TIME_MS)});
 }
 
 Reference<String> AppQELplim::getTextForView_Credits() { return str(STRING_CREDITS + lastCreditsChapter); }

@@ -8,8 +8,9 @@
 #   tools/measure-hidden.sh [BUILD_DIR] [--block N]... [--seed S]... [--jobs J]
 #                           [--hidden-only|--wedges-only] [--slants] [-v] [--shots DIR]
 #
-# Prints three lines a level, the worst over its seeds (eight unless
-# --seed names them) and both plim sizes:
+# Prints three lines a level, the worst over its seeds (unless --seed
+# names them, sixteen for the hidden sweeps, eight of them for the
+# wedges) and both plim sizes:
 #   block N: plim wholly hidden at most T ticks (seed S, column C, row R, size Z; K moments over E seeds); needed sprites hidden or under the HUD: S
 #   block N: parked vehicles pinning a hidden plim: P
 #   block N: places that hold the largest plim over 2 s: W

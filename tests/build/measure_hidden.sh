@@ -2,10 +2,10 @@
 # The shipped levels as the game's own frames show them: for each block
 # asked, the plim is never wholly hidden for more than two ticks (120 ms)
 # running, no parked vehicle pins a hidden plim, nothing the player must
-# find or reach lies mostly under the heads-up display or a roof, and no
-# place holds the largest plim over two seconds under a held finger
-# (plim-measure-hidden's lines, with the processor time its sweeps took;
-# -v says where, for the level's author).
+# find or reach lies mostly under a roof or partly under the heads-up
+# display, and no place holds the largest plim over two seconds under a
+# held finger (plim-measure-hidden's lines, with the processor time its
+# sweeps took; -v says where, for the level's author).
 #
 #   measure_hidden.sh TOOL BUNDLE BLOCK... [TOOL OPTIONS]
 set -eu

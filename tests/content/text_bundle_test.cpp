@@ -451,9 +451,9 @@ TEST_F(BundleText, EverySentenceOfALandmarksTextsStartsWithACapital) {
 }
 
 // The block's information before it starts, for a block never finished:
-// its best score is 0 and its record time the time limit, which no one
-// has set, so nothing is shown to beat; for a block won, its best score and
-// record time; and the best-score row of a result, which shows the block's
+// its best score 0 and its record time the time limit, shown as what a
+// first win beats, never called a record or the player's best; for a block
+// won, its best score and record time; and the best-score row of a result, which shows the block's
 // record time, an older run's when this one was slower.
 TEST_F(BundleText, TheRecordTextsReadTrueForTheValuesTheGameFillsIn) {
   AppQELplim::initGameModes();
@@ -472,8 +472,12 @@ TEST_F(BundleText, TheRecordTextsReadTrueForTheValuesTheGameFillsIn) {
     return info.substr(from, info.find("For a star", from) - from);
   };
   const std::string unwon = toBeat();
-  EXPECT_EQ(unwon.find_first_of("0123456789"), std::string::npos) << "a block never won has no record: " << unwon;
-  EXPECT_NE(unwon.find("No record yet"), std::string::npos) << unwon;
+  const std::string limit = plain(AppQELplim::getTimeString(AppQELplim::levelRecordTimes[slot]));
+  EXPECT_NE(unwon.find("Score:0|"), std::string::npos) << unwon;
+  EXPECT_NE(unwon.find("Time:" + limit + "|"), std::string::npos) << unwon;
+  for (const char* untrue : {"ecord", "best", "Best", "your", "Your"}) {
+    EXPECT_EQ(unwon.find(untrue), std::string::npos) << "no one set these: " << unwon;
+  }
   AppQELplim::levelHighScores[slot] = 12345;
   AppQELplim::levelRecordTimes[slot] = 95000;
   const std::string won = toBeat();

@@ -59,7 +59,6 @@ class ViewTexts : public ::testing::Test {
     }
     set(243, "{0}:{1}");
     set(238, "info {0} {1} {2} {3} {4} {5}");
-    set(6, "unwon {0} {1} {2} {3}");
     set(259, "{0}.{1}.{2}");
     set(263, "start {0} {1}");
     set(109, "about {0} {1}");
@@ -146,12 +145,13 @@ TEST_F(ViewTexts, LevelInfoReadsTheRowOfTheLevelsSlot) {
     std::string expected = "info " + std::to_string((s + 1) * 1000) + " " + time(s + 10) + " 4321 1:15 " +
                            std::to_string((s + 30) * 1000) + " " + time(s + 20);
     EXPECT_EQ(text(h.game.app->getTextForView_LevelInfo()), expected) << s;
-    // Never won: the 0 and the time limit it starts with are no record.
+    // Never won: the same string, with the 0 and the time limit its
+    // records start with.
     AppQELplim::levelHighScores[c.slot] = 0;
     AppQELplim::levelRecordTimes[c.slot] = (s + 10) * 10000;
     EXPECT_EQ(text(h.game.app->getTextForView_LevelInfo()),
-              "unwon " + std::to_string((s + 1) * 1000) + " " + time(s + 10) + " " + std::to_string((s + 30) * 1000) +
-                  " " + time(s + 20))
+              "info " + std::to_string((s + 1) * 1000) + " " + time(s + 10) + " 0 " + time(s + 10) + " " +
+                  std::to_string((s + 30) * 1000) + " " + time(s + 20))
         << s;
   }
 }

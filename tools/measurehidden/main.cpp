@@ -19,7 +19,11 @@
 // with its lean, the bar, the discs, the badge, the attack button and the
 // pause knob) round the plim with and without it, and, for each letter,
 // leech bot, giver, race flag and exit cell the player is after, over its
-// pixels without it too. The wedge sweep steers the largest plim, bare and
+// pixels without it too: near the plim, or with the camera stopped at an
+// edge along it, more than half of one under roofs or the display is
+// hidden, and more than a twentieth under the display alone (anywhere in
+// view in the half by a top or bottom edge the camera stands at); the
+// units walking by are left out of that cover. The wedge sweep steers the largest plim, bare and
 // painted, through every cell it fits in, straight on and round each turn
 // (see sweepWedges); with --slants the slant sweep presses it on each
 // diagonal from every cell, as a player's finger held beyond a crossing
@@ -65,6 +69,7 @@
 #include "defaultpkg/Sprite.h"
 #include "defaultpkg/Unit.h"
 #include "defaultpkg/ViewFlowCodes.h"
+#include "defaultpkg/formats/GameScreenFormat.h"
 #include "defaultpkg/formats/LevelFormat.h"
 #include "defaultpkg/formats/UnitFormat.h"
 #include "host/PngWriter.h"
@@ -79,6 +84,7 @@ using defaultpkg::Unit;
 using javax::microedition::lcdui::Graphics;
 using javax::microedition::lcdui::Image;
 namespace lf = defaultpkg::levelformat;
+namespace gs = defaultpkg::gamescreen;
 using autoplay::Cell;
 using autoplay::Driver;
 
@@ -90,6 +96,15 @@ constexpr int kHiddenBelow = 9;
 // its pixels are covered: a giver showing only its legs under a roof, a
 // bot half under a disc, no longer reads as what it is.
 constexpr double kSpriteHiddenFraction = 0.5;
+// The heads-up display is held to more: what the player is after reads
+// as covered by the bar, a disc, the knob or the attack button well before
+// half of it is (a bot's top under the button, a flag's ring under the
+// bar), so more than this much of it there counts.
+constexpr double kSpriteUnderHudFraction = 0.05;
+// A race flag is found by its rings, the first of which reaches this far
+// out of its cell: its cell grown by them is what must keep clear of the
+// heads-up display.
+constexpr int kFlagRing = 8;
 // Nearer than this (in cells, either axis) the player is after the sprite,
 // as the level compiler judges the moving camera.
 constexpr int kSpriteReach = 2;
@@ -101,8 +116,13 @@ constexpr int kRollTicks = 90;
 constexpr int kWedgeTicks = 34;
 // The seeds every level is measured from: the game's draws (traffic, the
 // bots' turns, where the letters go) differ by seed, and a player's game
-// may fall on any.
-const int kSeeds[] = {2024, 2025, 2026, 2027, 3000, 3001, 7, 42};
+// may fall on any. The wedge sweeps take the first eight; the hidden
+// sweeps, whose figures a seed moves by the tick or two a roof's edge
+// hides a plim nudged off its line, take all sixteen, so that a place
+// only some seeds' paths reach is met (over thirty seeds besides these
+// gave no more than these at the levels they hold).
+const int kSeeds[] = {2024, 2025, 2026, 2027, 3000, 3001, 7, 42, 1, 99, 7919, 31337, 104729, 123456, 65537, 8191};
+constexpr int kWedgeSeedCount = 8;
 
 // The screen the game paints, as its frame clears it.
 int screenW() { return defaultpkg::Config::SCREEN_WIDTH; }
@@ -278,6 +298,36 @@ const char* kindName(int kind) {
   }
 }
 
+// The units that walk the streets (grey units and civilians) pass over
+// whatever lies on their way, at a place and time each seed draws anew:
+// they cover a bot, a giver or an exit cell for a moment whatever the
+// layout, so the cover a sweep judges is painted without them (and
+// without the reticle the game draws round a marked one).
+class WalkersAside {
+ public:
+  WalkersAside() {
+    for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) {
+      const int k = s->kind;
+      if ((k == lf::KIND_GRIX_PATROL || k == lf::KIND_GRIX_TROOP || k == lf::KIND_CIVILIAN) && s->visible) {
+        s->visible = false;
+        hidden_.push_back(s);
+      }
+    }
+    target_ = A::targettedSprite;
+    A::targettedSprite.release();
+  }
+  ~WalkersAside() {
+    for (const Reference<Sprite>& s : hidden_) s->visible = true;
+    A::targettedSprite = target_;
+  }
+  WalkersAside(const WalkersAside&) = delete;
+  WalkersAside& operator=(const WalkersAside&) = delete;
+
+ private:
+  std::vector<Reference<Sprite>> hidden_;
+  Reference<Sprite> target_;
+};
+
 bool parkedVehicle(const Sprite& s) { return s.kind == lf::KIND_VEHICLE || s.kind == lf::KIND_BIG_VEHICLE; }
 
 // The edges of the level the camera stands stopped at.
@@ -305,6 +355,32 @@ bool judged(Cell at, int px, int py, Cell plim, const Stops& stops) {
          (dr <= kSpriteReach && ((stops.left && sx < screenW() / 2) || (stops.right && sx >= screenW() / 2)));
 }
 
+// Whether the screen pixel lies under a part of the heads-up display: the
+// bar, the colour disc, the painted badge with its percentage, the pause
+// knob or the attack button, as the game draws them over the world.
+bool underHud(int x, int y) {
+  const int w = screenW(), h = screenH();
+  if (y < gs::TOP_BAR_HEIGHT) return true;
+  for (const gs::ScreenRect& r : {gs::colourDisc(), gs::badgeDisc(w), gs::pauseKnob(h), gs::attackButton(w, h)})
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  return false;
+}
+
+// Whether the heads-up display is judged over what lies at world pixel
+// (px, py): wherever it is judged at all, and, while the camera stands
+// stopped at the top or the bottom edge, anywhere in view in that half
+// however far along the edge the plim is: the camera then holds it at its
+// height on the screen, the height of the bar and the discs (the knob and
+// the button) along that edge, while the plim rolls along the street there,
+// so that it passes under them on the way. (A thing passing under them as
+// the camera scrolls up or down to it is under them only a moment.)
+bool judgedUnderHud(Cell at, int px, int py, Cell plim, const Stops& stops) {
+  if (judged(at, px, py, plim, stops)) return true;
+  const int sx = px - A::ax, sy = py - A::ay;
+  if (sx < 0 || sy < 0 || sx >= screenW() || sy >= screenH()) return false;
+  return (stops.top && sy < screenH() / 2) || (stops.bottom && sy >= screenH() / 2);
+}
+
 bool exitCell(Cell c) {
   const int t = A::getTile(c.col, c.row);
   const int type = t & lf::TILE_TYPE_MASK;
@@ -314,6 +390,7 @@ bool exitCell(Cell c) {
 struct SpriteWorst {
   int kind = 0;
   Cell home;
+  bool hud = false;  // covered by the heads-up display, not by roofs
   double hidden = 0;
   Cell plim;
   int camX = 0, camY = 0;
@@ -326,7 +403,7 @@ struct Figures {
   int longest = 0;                                     // ticks
   int moments = 0;                                     // runs of wholly hidden ticks
   int pinning = 0;                                     // vehicle sides that pin a hidden plim
-  std::map<std::pair<int, int>, SpriteWorst> sprites;  // by kind and home cell, hidden ones
+  std::map<std::tuple<int, int, bool>, SpriteWorst> sprites;  // by kind, home cell and cover, hidden ones
   std::vector<std::uint32_t> longestFrame;             // with --shots: the last frame of the longest run
   Cell longestAt;
 };
@@ -576,24 +653,29 @@ class Measure {
     return shown;
   }
 
-  // Every sprite the player must find near the plim, or anywhere in view
-  // while the camera stands at an edge: how much of it the roofs and the
-  // heads-up display cover, in the frame without the plim (the plim rolling
-  // over a bot does not hide it).
+  // Every sprite the player must find near the plim, or along the edge
+  // the camera stands at: how much of it the roofs cover, in the frame
+  // without the plim (the plim rolling over a bot does not hide it); and
+  // how much the heads-up display covers, there and anywhere in view on
+  // the side of an edge the camera stands at.
   void checkSprites() {
     const Cell plim = autoplay::plimCell();
     const Stops stops = cameraStops();
     for (Reference<Sprite> s = A::_firstSprite; s; s = s->getNextAttached()) {
       if (!neededKind(s->kind) || !s->visible || s.get() == A::avatar.get()) continue;
       const Cell at{s->getCol(), s->getRow()};
-      if (!judged(at, s->viewX, s->viewY, plim, stops)) continue;
+      const bool near = judged(at, s->viewX, s->viewY, plim, stops);
+      if (!near && !judgedUnderHud(at, s->viewX, s->viewY, plim, stops)) continue;
       // A stand-in flag is drawn as the race's next one while looked at.
       const bool standIn = s->kind == lf::KIND_RACE_WAYPOINT && s->parameter >= kStandInFlag;
       const int next = A::nextRaceWaypoint;
       if (standIn) A::nextRaceWaypoint = s->parameter;
-      const double hidden = hiddenFraction(*s);
+      const Footprint f = footprintOf(*s, page_);
+      const double hidden = near ? hiddenFraction(*s, f) : 0;
       A::nextRaceWaypoint = next;
-      if (hidden > kSpriteHiddenFraction) note(s->kind, at, hidden, plim);
+      if (hidden > kSpriteHiddenFraction) note(s->kind, at, hidden, plim, false);
+      const double hud = underHudFraction(*s, f);
+      if (hud > kSpriteUnderHudFraction) note(s->kind, at, hud, plim, true);
     }
     // The exit's cells: the ground alone against the screen without the
     // plim, cell by cell, both painted over the cells looked at.
@@ -608,6 +690,7 @@ class Measure {
                   std::max(cells.y1, y0 + 32)};
     }
     if (looked.empty()) return;
+    const WalkersAside aside;
     A::avatar->attached = false;
     paintGameScreen(without_, painted(cells));
     A::avatar->attached = true;
@@ -619,7 +702,7 @@ class Measure {
         for (int x = x0; x < x0 + 32; ++x)
           shown += without_.pixels()[y * screenW() + x] == ground_.pixels()[y * screenW() + x];
       const double hidden = 1.0 - shown / 1024.0;
-      if (hidden > kSpriteHiddenFraction) note(kExitKind, e, hidden, plim);
+      if (hidden > kSpriteHiddenFraction) note(kExitKind, e, hidden, plim, false);
     }
   }
 
@@ -627,10 +710,10 @@ class Measure {
   // the camera does not show whole (leaving the screen's edge is not
   // hiding). The frame without the plim is painted over the sprite's
   // pixels, with the sprite and without.
-  double hiddenFraction(Sprite& s) {
-    const Footprint f = footprintOf(s, page_);
+  double hiddenFraction(Sprite& s, const Footprint& f) {
     if (f.total == 0 || static_cast<int>(f.onScreen.size()) < f.total) return 0;
     const Box box = painted(f.box);
+    const WalkersAside aside;
     A::avatar->attached = false;
     paintGameScreen(withSprite_, box);
     s.visible = false;
@@ -643,10 +726,29 @@ class Measure {
     return 1.0 - static_cast<double>(shown) / f.total;
   }
 
-  void note(int kind, Cell at, double hidden, Cell plim) {
-    SpriteWorst& w = figures.sprites[{kind, at.col * 1000 + at.row}];
+  // How much of the sprite the heads-up display covers, on the screen:
+  // the share of its pixels (of a race flag's cell with its first ring)
+  // that fall under the display's parts. Off the screen is not covered.
+  double underHudFraction(const Sprite& s, const Footprint& f) const {
+    if (s.kind == lf::KIND_RACE_WAYPOINT) {
+      const int x0 = A::VIEWPORT_REAL_X + s.getCol() * 32 - A::ax - kFlagRing;
+      const int y0 = A::VIEWPORT_REAL_Y + s.getRow() * 32 - A::ay - kFlagRing;
+      const int side = 32 + 2 * kFlagRing;
+      int covered = 0;
+      for (int y = std::max(0, y0); y < std::min(screenH(), y0 + side); ++y)
+        for (int x = std::max(0, x0); x < std::min(screenW(), x0 + side); ++x) covered += underHud(x, y);
+      return static_cast<double>(covered) / (side * side);
+    }
+    if (f.total == 0) return 0;
+    int covered = 0;
+    for (int i : f.onScreen) covered += underHud(i % screenW(), i / screenW());
+    return static_cast<double>(covered) / f.total;
+  }
+
+  void note(int kind, Cell at, double hidden, Cell plim, bool hud) {
+    SpriteWorst& w = figures.sprites[{kind, at.col * 1000 + at.row, hud}];
     if (hidden > w.hidden) {
-      w = SpriteWorst{kind, at, hidden, plim, A::ax, A::ay, {}};
+      w = SpriteWorst{kind, at, hud, hidden, plim, A::ax, A::ay, {}};
       if (shots) w.frame = copyOf(with_);
     }
   }
@@ -1096,13 +1198,13 @@ void runSweep(Driver& d, int block, Sweep sweep, bool verbose) {
   std::fprintf(jobOut, "H %d %d %d %d %d %d\n", f.longest, f.moments, f.pinning, f.longestAt.col, f.longestAt.row,
                size + 1);
   for (const auto& [key, s] : f.sprites) {
-    std::fprintf(jobOut, "S %d %d %d %.4f %d %d %d %d %d\n", s.kind, s.home.col, s.home.row, s.hidden, s.plim.col,
-                 s.plim.row, s.camX, s.camY, size + 1);
+    std::fprintf(jobOut, "S %d %d %d %.4f %d %d %d %d %d %d\n", s.kind, s.home.col, s.home.row, s.hidden, s.plim.col,
+                 s.plim.row, s.camX, s.camY, size + 1, s.hud ? 1 : 0);
     if (!s.frame.empty()) {
       std::string name = kindName(s.kind);
       std::replace(name.begin(), name.end(), ' ', '-');
       host::writePng(shotsDir + "/block" + std::to_string(block) + "-" + name + "-" + std::to_string(s.home.col) + "-" +
-                         std::to_string(s.home.row) + seedTag() + ".png",
+                         std::to_string(s.home.row) + (s.hud ? "-hud" : "") + seedTag() + ".png",
                      s.frame.data(), screenW(), screenH());
     }
   }
@@ -1125,7 +1227,7 @@ struct LevelSum {
   bool fault = false;
   int longest = -1, seed = 0, size = 0, moments = 0, pinning = 0, seeds = 0;
   Cell at;
-  std::map<std::tuple<int, int, int>, std::pair<double, std::string>> sprites;  // worst of each
+  std::map<std::tuple<int, int, int, int>, std::pair<double, std::string>> sprites;  // worst of each
   std::set<std::pair<int, int>> wedgePlaces, slantPlaces;
   bool hidden = false, wedges = false, slants = false;
   double hiddenCpu = 0, wedgesCpu = 0, slantsCpu = 0;  // processor seconds of each sweep's jobs
@@ -1137,7 +1239,8 @@ int main(int argc, char** argv) {
   const char* usage =
       "usage: plim-measure-hidden BUNDLE [--block N]... [--seed S]... [--jobs J] [--hidden-only|--wedges-only] [--slants] "
       "[-v] [--shots DIR]\n"
-      "Sweeps each level of BUNDLE asked (all 17 unless --block) from each seed (eight unless --seed), J jobs at a\n"
+      "Sweeps each level of BUNDLE asked (all 17 unless --block) from each seed (unless --seed, sixteen for the\n"
+      "hidden sweeps and the first eight of them for the wedges), J jobs at a\n"
       "time (the cores unless --jobs): how long the plim is wholly hidden, the sprites the player needs hidden or\n"
       "under the HUD, the vehicles pinning a hidden plim (--hidden-only: these alone) and the places that hold\n"
       "the largest plim over 2 s (--wedges-only: these alone; --slants: pressed on the slant as well). -v names\n"
@@ -1194,7 +1297,8 @@ int main(int argc, char** argv) {
   if (blocks.empty()) {
     for (int b = 0; b < 17; ++b) blocks.push_back(b);
   }
-  if (seeds.empty()) seeds.assign(std::begin(kSeeds), std::end(kSeeds));
+  const bool ownSeeds = seeds.empty();
+  if (ownSeeds) seeds.assign(std::begin(kSeeds), std::end(kSeeds));
   for (int b : blocks) {
     if (b < 0 || b > 16) {
       std::fprintf(stderr, "plim-measure-hidden: no block %d (0 to 16)\n", b);
@@ -1203,10 +1307,12 @@ int main(int argc, char** argv) {
   }
   std::vector<Job> todo;
   for (int b : blocks)
-    for (int s : seeds) {
+    for (size_t i = 0; i < seeds.size(); ++i) {
+      const int s = seeds[i];
+      const bool wedgeSeed = !ownSeeds || i < static_cast<size_t>(kWedgeSeedCount);
       if (hidden) todo.push_back(Job{b, s, Sweep::HiddenSmallest}), todo.push_back(Job{b, s, Sweep::HiddenLargest});
-      if (wedges) todo.push_back(Job{b, s, Sweep::Wedges});
-      if (slants) todo.push_back(Job{b, s, Sweep::Slants});
+      if (wedges && wedgeSeed) todo.push_back(Job{b, s, Sweep::Wedges});
+      if (slants && wedgeSeed) todo.push_back(Job{b, s, Sweep::Slants});
     }
   std::fflush(stdout);
   std::fflush(stderr);
@@ -1269,17 +1375,19 @@ int main(int argc, char** argv) {
         sum.pinning += p;
         if (!counted) counted = true;
       } else if (tag == 'S') {
-        int kind, c, r, pc, pr, cx, cy, z;
+        int kind, c, r, pc, pr, cx, cy, z, hud;
         double h;
-        if (std::sscanf(rest.c_str(), "%d %d %d %lf %d %d %d %d %d", &kind, &c, &r, &h, &pc, &pr, &cx, &cy, &z) != 9)
+        if (std::sscanf(rest.c_str(), "%d %d %d %lf %d %d %d %d %d %d", &kind, &c, &r, &h, &pc, &pr, &cx, &cy, &z,
+                        &hud) != 10)
           continue;
-        auto& w = sum.sprites[{kind, c, r}];
+        auto& w = sum.sprites[{kind, c, r, hud}];
         if (h > w.first) {
           char said[256];
           std::snprintf(said, sizeof said,
-                        "block %d: %s at column %d, row %d %.0f %% hidden (plim size %d at column %d, row %d, camera "
+                        "block %d: %s at column %d, row %d %.0f %% %s (plim size %d at column %d, row %d, camera "
                         "%d,%d, seed %d)",
-                        j.block, kindName(kind), c, r, h * 100, z, pc, pr, cx, cy, j.seed);
+                        j.block, kindName(kind), c, r, h * 100, hud ? "under the heads-up display" : "hidden", z, pc,
+                        pr, cx, cy, j.seed);
           w = {h, said};
         }
       } else if (tag == 'W') {
